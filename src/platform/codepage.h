@@ -1,0 +1,26 @@
+#pragma once
+// Windows-1252, the code page of every 8-bit text file the program reads or writes
+// (templates, language modules, tag files, pages, scripts, logs, ini files).
+// The mapping is total both ways on bytes: every byte value decodes to one code point and
+// encodes back to the same byte. The five bytes Windows leaves undefined (0x81, 0x8D, 0x8F,
+// 0x90, 0x9D) map to the C1 control code points of the same value.
+#include <QByteArray>
+#include <QString>
+
+namespace mx {
+
+// Decodes code-page bytes to text. Never fails.
+QString fromCp1252(const QByteArray& bytes);
+QString fromCp1252(const char* bytes, qsizetype len);
+
+// Encodes text to code-page bytes. A character outside the code page becomes '?'.
+QByteArray toCp1252(const QString& text);
+
+// Encodes text for HTML or XML output: a character outside the code page becomes a numeric
+// character reference ("&#8364;" is never needed for the euro, which the code page has).
+QByteArray toCp1252Html(const QString& text);
+
+// True when every character of text exists in the code page.
+bool isCp1252(const QString& text);
+
+} // namespace mx

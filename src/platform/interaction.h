@@ -1,0 +1,45 @@
+#pragma once
+// Everything the program asks of the user goes through this interface: the Qt implementation
+// (platform/ui) shows real dialogs, tests install a scripted one.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace mx {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+enum class MsgResult { Ok, Cancel, Yes, No, Retry, Abort, Ignore };
+
+struct Message {
+    QString text;
+    MsgIcon icon = MsgIcon::None;
+    MsgButtons buttons = MsgButtons::Ok;
+    int defaultButton = 0; // 0 = first, 1 = second, 2 = third
+    QString title;         // empty: the program's messages carry no title
+};
+
+class UserInteraction {
+public:
+    virtual ~UserInteraction() = default;
+    virtual MsgResult message(const Message& m) = 0;
+    // A text typed by the user; nullopt-equivalent "" with ok=false on cancel.
+    virtual QString inputText(const QString& prompt, const QString& def, bool* ok) = 0;
+    // File chooser; "" on cancel. filter as in Qt ("Immagini (*.jpg *.gif)").
+    virtual QString chooseFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // Folder chooser; "" on cancel.
+    virtual QString chooseFolder(const QString& title, const QString& start) = 0;
+    // Opens a document or address with its associated program; false when it failed.
+    virtual bool openDocument(const QString& fileOrUrl) = 0;
+};
+
+// The installed implementation (never null once the application or a test has set one).
+UserInteraction& ui();
+// Installs impl and returns the previous one (ownership stays with the caller).
+UserInteraction* setUserInteraction(UserInteraction* impl);
+
+// Shorthand for the common message shapes.
+MsgResult MsgBox(const QString& text, MsgIcon icon = MsgIcon::None,
+                 MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0);
+
+} // namespace mx

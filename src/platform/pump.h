@@ -1,0 +1,23 @@
+#pragma once
+// Long jobs run on the GUI thread: they call pump() at their checkpoints so that windows
+// repaint and a Cancel button can set the job's flag, then read the flag.
+#include <atomic>
+#include <functional>
+
+namespace mx {
+
+// Lets pending events run (the Qt implementation processes events; tests may install a hook).
+void pump();
+void setPumpHook(std::function<void()> hook);
+
+class CancelFlag {
+public:
+    void cancel() { m_cancelled = true; }
+    void reset() { m_cancelled = false; }
+    bool isCancelled() const { return m_cancelled; }
+
+private:
+    std::atomic<bool> m_cancelled { false };
+};
+
+} // namespace mx

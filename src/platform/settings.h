@@ -1,0 +1,15 @@
+#pragma once
+// Per-user settings: an INI file (organisation and application "Mercatix") in place of the
+// registry. Sections "AppIni" and "LoadImage". A missing value reads as "".
+#include <QString>
+
+namespace mx {
+
+QString GetSetting(const QString& section, const QString& key);
+void SaveSetting(const QString& section, const QString& key, const QString& value);
+void DeleteSetting(const QString& section, const QString& key);
+
+// Reads a setting and, when it is empty, writes and returns the default.
+QString settingWithDefault(const QString& section, const QString& key, const QString& def);
+
+} // namespace mx

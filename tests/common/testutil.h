@@ -1,0 +1,31 @@
+#pragma once
+// Small helpers shared by every test binary.
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace mx::test {
+
+// Folder of the checked-in fixtures (tests/data).
+QString dataDir();
+// The program folder assembled by the build (build/bin/program).
+QString builtProgramDir();
+
+QByteArray readBytes(const QString& path);
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir();
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Copies a whole folder tree (used to give a test its own program folder or shop).
+void copyTree(const QString& from, const QString& to);
+
+} // namespace mx::test
