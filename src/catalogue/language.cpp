@@ -1,0 +1,91 @@
+#include "catalogue/language.h"
+
+#include "shop/shopstate.h"
+
+#include <cstring>
+
+namespace mx {
+
+namespace {
+
+struct ColumnList {
+    const char* table;
+    const char* sql;
+};
+
+const ColumnList kLists[] = {
+#include "language_lists.inc"
+};
+
+} // namespace
+
+int linguaDaArgomento(const QVariant& language)
+{
+    if (!language.isValid() || language.isNull())
+        return 1;
+    if (language.typeId() == QMetaType::QString) {
+        const QString s = language.toString();
+        if (s == QLatin1String("_l2"))
+            return 2;
+        if (s == QLatin1String("_l3"))
+            return 3;
+        if (s == QLatin1String("_l4"))
+            return 4;
+        bool ok = false;
+        const int n = s.toInt(&ok);
+        return ok && n >= 1 && n <= 4 ? n : 1;
+    }
+    bool ok = false;
+    const int n = language.toInt(&ok);
+    return ok && n >= 1 && n <= 4 ? n : 1;
+}
+
+QString suffissoLingua(int n)
+{
+    return n >= 2 && n <= 4 ? QStringLiteral("_l") + QString::number(n) : QString();
+}
+
+QString SelectLingua(const QString& table, const QVariant& language, const QString& clause)
+{
+    const int n = linguaDaArgomento(language);
+    QString sql;
+    if (n == 1) {
+        sql = QStringLiteral("SELECT * FROM ") + table;
+    } else {
+        const QString lower = table.toLower();
+        for (const ColumnList& l : kLists) {
+            if (lower == QLatin1String(l.table)) {
+                sql = QString::fromLatin1(l.sql);
+                sql.replace(QLatin1Char('%'), QString::number(n));
+                break;
+            }
+        }
+        if (sql.isEmpty()) // no caller passes another table; keep the plain form
+            sql = QStringLiteral("SELECT * FROM ") + table;
+    }
+    if (!clause.isEmpty())
+        sql += QLatin1Char(' ') + clause;
+    return sql;
+}
+
+QString CampoLingua(const QString& column, const ShopState& state)
+{
+    const QString lower = column.toLower();
+    if (lower == QLatin1String("codice") || lower == QLatin1String("id"))
+        return column;
+    return column + suffissoLingua(state.LinguaCorrente);
+}
+
+int contaLingue(const std::array<QString, 4>& names)
+{
+    int n = 4;
+    if (names[3].isEmpty())
+        n = 3;
+    if (names[2].isEmpty())
+        n = 2;
+    if (names[1].isEmpty())
+        n = 1;
+    return n;
+}
+
+} // namespace mx
