@@ -1,27 +1,32 @@
 #pragma once
 // Files and paths. Paths use "/" separators. Names are matched without regard to case where
 // the program relies on it; a "hidden" file is a dot-file.
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 namespace mx {
 
-// Names (not paths) of the files of folder matching pattern ("*", "?" wildcards; case
-// ignored), hidden files skipped, sorted without regard to case.
+// Names (not paths) of the files of folder matching pattern ("*", "?" wildcards, every other
+// character literal; case ignored; "*.*" matches every name), hidden files skipped, sorted
+// without regard to case. An empty or missing folder has no files.
 QStringList listFiles(const QString& folder, const QString& pattern = QStringLiteral("*"));
 // Names of the sub-folders of folder, hidden ones skipped, sorted without regard to case.
 QStringList listFolders(const QString& folder);
 // The actual name of an entry of folder that matches name without regard to case, or "".
+// An exact match wins over others.
 QString findNoCase(const QString& folder, const QString& name);
 
 bool fileExists(const QString& path);   // a file (not a folder)
 bool folderExists(const QString& path); // a folder
 
-// Copies a file over any existing one, keeping the source's modification time.
+// Copies a file over any existing one, keeping the source's modification time. The copy is
+// written beside the target and renamed into place, so a failed copy leaves the target as it was.
 bool copyFile(const QString& from, const QString& to);
-// Copies a folder tree into an existing folder: every sub-folder is made, every file copied
-// over files of the same name. Failures are skipped; returns false when anything failed.
+// Copies a folder tree (hidden files included) into to, which is made when missing: every
+// sub-folder is made, every file copied over files of the same name. Failures are skipped;
+// returns false when anything failed.
 bool copyFolder(const QString& from, const QString& to);
 
 // Replaces path with bytes atomically: writes a temporary file beside it, then renames it.
@@ -31,11 +36,12 @@ bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 // rename (the temporary file is removed).
 void setAtomicFailBeforeRenameForTest(bool fail);
 
+// The whole content of a file; ok (when given) tells whether it could be read.
 QByteArray readFileBytes(const QString& path, bool* ok = nullptr);
 
 // Drops one trailing "/" (or "\"), as the program's callers expect: "C:/" -> "C:", "a//" -> "a/".
 QString TogliBackslash(const QString& path);
-// Joins folder and name with one "/".
+// Joins folder and name with one "/". An empty folder gives name, an empty name gives folder.
 QString joinPath(const QString& folder, const QString& name);
 
 } // namespace mx

@@ -1,6 +1,12 @@
 #pragma once
 // Everything the program asks of the user goes through this interface: the Qt implementation
-// (platform/ui) shows real dialogs, tests install a scripted one.
+// (platform/ui, installed by the application) shows real dialogs, tests install a scripted one
+// (platform/scripted_interaction.h).
+//
+// When nothing is installed, a headless implementation answers: every message gets its default
+// button (and is logged), a text input returns its default text as if confirmed, the file and
+// folder choosers return "" (cancel) and nothing is opened (openDocument returns false).
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -23,7 +29,7 @@ class UserInteraction {
 public:
     virtual ~UserInteraction() = default;
     virtual MsgResult message(const Message& m) = 0;
-    // A text typed by the user; nullopt-equivalent "" with ok=false on cancel.
+    // A text typed by the user; "" with ok=false on cancel.
     virtual QString inputText(const QString& prompt, const QString& def, bool* ok) = 0;
     // File chooser; "" on cancel. filter as in Qt ("Immagini (*.jpg *.gif)").
     virtual QString chooseFile(const QString& title, const QString& folder, const QString& filter) = 0;
@@ -33,13 +39,19 @@ public:
     virtual bool openDocument(const QString& fileOrUrl) = 0;
 };
 
-// The installed implementation (never null once the application or a test has set one).
+// The installed implementation (the headless one when none has been installed).
 UserInteraction& ui();
-// Installs impl and returns the previous one (ownership stays with the caller).
+// Installs impl and returns the previous one (ownership stays with the caller). nullptr goes
+// back to the headless implementation.
 UserInteraction* setUserInteraction(UserInteraction* impl);
 
 // Shorthand for the common message shapes.
 MsgResult MsgBox(const QString& text, MsgIcon icon = MsgIcon::None,
                  MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0);
+
+// The answers of a button set, in the order the buttons are shown ("Sì", "No", "Annulla").
+QList<MsgResult> buttonResults(MsgButtons buttons);
+// The answer of the default button of m (the first button when the index is out of range).
+MsgResult defaultResult(const Message& m);
 
 } // namespace mx

@@ -6,7 +6,8 @@
 
 namespace mx {
 
-// Lets pending events run (the Qt implementation processes events; tests may install a hook).
+// Lets pending events run: processes the pending Qt events, or calls the hook when one is set
+// (tests use it to cancel a job at a chosen checkpoint). An empty hook restores the default.
 void pump();
 void setPumpHook(std::function<void()> hook);
 

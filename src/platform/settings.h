@@ -1,6 +1,8 @@
 #pragma once
 // Per-user settings: an INI file (organisation and application "Mercatix") in place of the
 // registry. Sections "AppIni" and "LoadImage". A missing value reads as "".
+// Keys are matched without regard to case, as registry values are; a value keeps the spelling
+// of the key that first wrote it.
 #include <QString>
 
 namespace mx {

@@ -1,0 +1,79 @@
+#include "platform/interaction.h"
+
+#include <QDebug>
+
+namespace mx {
+
+namespace {
+
+// Used until the application or a test installs an implementation: nobody can be asked, so
+// every question takes its default answer.
+class HeadlessInteraction final : public UserInteraction {
+public:
+    MsgResult message(const Message& m) override
+    {
+        qInfo().noquote() << m.text;
+        return defaultResult(m);
+    }
+    QString inputText(const QString&, const QString& def, bool* ok) override
+    {
+        if (ok)
+            *ok = true;
+        return def;
+    }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+};
+
+HeadlessInteraction g_headless;
+UserInteraction* g_installed = nullptr;
+
+} // namespace
+
+UserInteraction& ui() { return g_installed ? *g_installed : g_headless; }
+
+UserInteraction* setUserInteraction(UserInteraction* impl)
+{
+    UserInteraction* previous = g_installed;
+    g_installed = impl;
+    return previous;
+}
+
+MsgResult MsgBox(const QString& text, MsgIcon icon, MsgButtons buttons, int defaultButton)
+{
+    Message m;
+    m.text = text;
+    m.icon = icon;
+    m.buttons = buttons;
+    m.defaultButton = defaultButton;
+    return ui().message(m);
+}
+
+QList<MsgResult> buttonResults(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return { MsgResult::Ok };
+    case MsgButtons::OkCancel:
+        return { MsgResult::Ok, MsgResult::Cancel };
+    case MsgButtons::YesNo:
+        return { MsgResult::Yes, MsgResult::No };
+    case MsgButtons::YesNoCancel:
+        return { MsgResult::Yes, MsgResult::No, MsgResult::Cancel };
+    case MsgButtons::RetryCancel:
+        return { MsgResult::Retry, MsgResult::Cancel };
+    case MsgButtons::AbortRetryIgnore:
+        return { MsgResult::Abort, MsgResult::Retry, MsgResult::Ignore };
+    }
+    return { MsgResult::Ok };
+}
+
+MsgResult defaultResult(const Message& m)
+{
+    const QList<MsgResult> results = buttonResults(m.buttons);
+    return m.defaultButton >= 0 && m.defaultButton < results.size() ? results.at(m.defaultButton)
+                                                                      : results.first();
+}
+
+} // namespace mx
