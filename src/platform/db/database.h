@@ -1,0 +1,192 @@
+#pragma once
+// mx::Database: an open SQLite database file, in place of the engine's Database object.
+//
+// A Database is a cheap handle: copies share one connection (the program's data sources and
+// record sets all use the connection of the open shop). The connection closes when close() is
+// called on any handle, or when the last handle goes away; after close() every use throws
+// DbError(Other), isOpen() is false.
+//
+// Opening (open):
+// - A missing file fails with NotFound and nothing is created; a file that is not a database
+//   (also an empty one) fails with NotADatabase; a file that cannot be written (or whose
+//   folder cannot be written, so no journal can be made) fails with ReadOnly unless opened
+//   with readOnly = true.
+// - Exclusive: no other process can open the file (shared or exclusive) for as long as it is
+//   open here; they get InUse at once. Shared: any number of processes may open it shared;
+//   an exclusive open elsewhere then fails with InUse. The lock is an advisory flock() on the
+//   database file itself, taken at open and held until close (it is independent of SQLite's
+//   own locks, and leaves no file behind).
+// - Within this process, opening a file that is already open gives a handle to the same
+//   connection (like the engine, which lets the program open its exclusive database again);
+//   an exclusive request over a shared connection upgrades the lock or fails with InUse.
+// - The journal is the rollback journal (journal_mode=DELETE), never WAL: a closed database
+//   is one plain file. Disposable databases may switch synchronous off (setSynchronous).
+// - Foreign keys are not enforced (the engine's relations are not used by the program).
+//
+// Type checks: for every table of the database (and of each attached one) the connection keeps
+// temporary triggers that refuse a write (INSERT or UPDATE, from any SQL or from a record set)
+// that does not fit a column's Jet type (jettype.h) with TypeMismatch, and that number a
+// COUNTER column left Null by an INSERT (the largest value + 1). The triggers are temporary:
+// they are not stored in the file. They are renewed by this layer's table-definition calls and
+// after execute() of CREATE / ALTER / DROP statements.
+//
+// SQL dialect: SQLite's. Values always go in as bound parameters (? or ?NNN or :name in
+// order), never pasted into the text. Cross-database statements attach the other file under an
+// alias first; the engine's  INSERT INTO t IN "other.mdb" SELECT ...  becomes
+//     db.attach(otherPath, "ext");  db.execute("INSERT INTO ext.t SELECT ...");  db.detach("ext");
+// (or the ScopedAttach guard), and  SELECT * INTO t2 FROM t  becomes copyTable("t", "t2")
+// (which keeps the declared types, defaults, required flags and indexes, unlike a plain
+// CREATE TABLE ... AS SELECT).
+//
+// Errors: every failure throws mx::DbError (dberror.h); SQLite's codes map to kinds:
+// BUSY/LOCKED -> InUse, READONLY -> ReadOnly, NOTADB -> NotADatabase, constraint NOT NULL ->
+// Required, UNIQUE/PRIMARY KEY -> Duplicate, "no such table" -> NoSuchTable, "no such column"
+// -> NoSuchField, other compile errors -> Syntax, the type triggers -> TypeMismatch.
+#include "platform/db/dberror.h"
+#include "platform/db/tabledef.h"
+#include "platform/db/value.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+struct sqlite3;
+
+namespace mx {
+
+class Recordset; // platform/db/recordset.h
+enum class RecordsetType;
+
+enum class OpenMode { Shared, Exclusive };
+
+class Database {
+public:
+    Database(); // not open
+    ~Database();
+    Database(const Database&);
+    Database& operator=(const Database&);
+    Database(Database&&) noexcept;
+    Database& operator=(Database&&) noexcept;
+
+    // Opens an existing database file (see above). readOnly opens it for reading only; every
+    // write then fails with ReadOnly.
+    static Database open(const QString& path, OpenMode mode = OpenMode::Shared, bool readOnly = false);
+    // Creates a new, empty database file and opens it (the given mode). An existing file fails
+    // with Other ("database already exists") and is left alone; a missing folder with NotFound.
+    static Database create(const QString& path, OpenMode mode = OpenMode::Shared);
+    // Compacts a closed database file into a new file (VACUUM INTO). from missing -> NotFound;
+    // to existing -> Other (nothing overwritten). from stays as it was.
+    static void compact(const QString& from, const QString& to);
+
+    bool isOpen() const;
+    QString path() const;       // the path given to open/create ("" when not open)
+    bool isExclusive() const;
+    bool isReadOnly() const;
+    void close();               // closes the shared connection; no-op when not open
+
+    // Disposable databases (staging, tag database): synchronous=OFF speeds up fills.
+    void setSynchronous(bool on);
+
+    // --- SQL -------------------------------------------------------------------------------
+    // Runs one statement with bound parameters; returns the rows changed (0 for others).
+    qint64 execute(const QString& sql, const QList<Value>& params = {});
+    // Runs several statements separated by ";" without parameters (schema text).
+    void executeScript(const QString& sql);
+    // The first column of the first row of a query (read by the stored kind), Null when none.
+    Value scalar(const QString& sql, const QList<Value>& params = {});
+    // All rows of a query, each a list of values (read by declared Jet type where the column
+    // comes from a table column, else by stored kind). For small lookups; use a Recordset for
+    // anything you move through.
+    QList<QList<Value>> query(const QString& sql, const QList<Value>& params = {});
+    qint64 lastInsertRowId() const;
+
+    // --- Cross-database statements -----------------------------------------------------------
+    // Attaches another database file under alias (then "alias.table" in SQL). A missing file
+    // fails with NotFound and nothing is created; a non-database with NotADatabase. The
+    // attached tables get the same type checks.
+    void attach(const QString& path, const QString& alias);
+    void detach(const QString& alias);
+
+    // --- Transactions (one level, like the engine's workspace) ------------------------------
+    void beginTrans();
+    void commitTrans();
+    void rollback();            // no-op when no transaction is open
+    bool inTransaction() const;
+
+    // --- Compaction ---------------------------------------------------------------------------
+    // Writes a compacted copy of the open database to path (VACUUM INTO); path must not exist
+    // (Other). The database stays open.
+    void compactTo(const QString& path);
+
+    // --- Table definitions (tabledef.h) ------------------------------------------------------
+    // Names of the user tables in creation order (no sqlite_ tables, no views).
+    QStringList tableNames() const;
+    bool hasTable(const QString& table) const; // without regard to case
+    // The definition of a table as declared; NoSuchTable when missing. The names are spelled
+    // as in the database.
+    TableDef tableDef(const QString& table) const;
+    // Creates a table with its indexes; an existing table fails with Other.
+    void createTable(const TableDef& def);
+    // Appends a field (ALTER TABLE ADD COLUMN). Returns true when the field was new, false when
+    // the table already had a field of that name (without regard to case; nothing changes).
+    // NoSuchTable when the table is missing. A required field needs a default (Required).
+    bool addField(const QString& table, const FieldDef& field);
+    // Creates an index of a table (stored as "table.name"); Duplicate when existing rows break
+    // a unique index; Other when an index of that name exists.
+    void createIndex(const QString& table, const IndexDef& index);
+    void dropIndex(const QString& table, const QString& index);
+    // Drops a table and its indexes; NoSuchTable when missing.
+    void dropTable(const QString& table);
+    // Makes table to as a copy of table from: the same fields (types, sizes, required flags,
+    // defaults, collations), the same indexes (named "to.name") and every row, COUNTER values
+    // kept. to must not exist (Other). Runs in one transaction unless one is already open.
+    void copyTable(const QString& from, const QString& to);
+
+    // --- Record sets (recordset.h) -------------------------------------------------------------
+    // source: a table name, or an SQL SELECT (anything starting with SELECT or WITH).
+    Recordset openRecordset(const QString& source, RecordsetType type, const QList<Value>& params = {}) const;
+
+    // The connection, for the layer's own use (record sets, data sources).
+    sqlite3* handle() const;
+    // Two handles on one connection.
+    bool operator==(const Database& other) const { return m_conn == other.m_conn; }
+
+    struct Connection; // shared state (database.cpp)
+
+private:
+    explicit Database(std::shared_ptr<Connection> conn);
+    Connection& conn() const; // throws Other when closed
+    std::shared_ptr<Connection> m_conn;
+    friend class Recordset;
+};
+
+// Begins a transaction and rolls it back when it goes out of scope without commit().
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database& m_db;
+    bool m_open = false;
+};
+
+// Attaches a database for the lifetime of the guard.
+class ScopedAttach {
+public:
+    ScopedAttach(Database& db, const QString& path, const QString& alias);
+    ~ScopedAttach(); // detaches; errors on detach are ignored
+    ScopedAttach(const ScopedAttach&) = delete;
+    ScopedAttach& operator=(const ScopedAttach&) = delete;
+
+private:
+    Database& m_db;
+    QString m_alias;
+};
+
+} // namespace mx

@@ -1,0 +1,99 @@
+#pragma once
+// mx::DataSource: the data control without a widget. It has a database, a record source (a
+// table name or a SELECT), and the record set of its current record; controls bind to it
+// through the binder of platform/ui, and the program's logic reads its current record.
+//
+// Life: setDatabase() and setRecordSource() only store; refresh() (re)opens the record set on
+// the record source (a Dynaset unless setRecordsetType says otherwise), makes the first record
+// current and emits reposition(). An empty record source or no open database closes the record
+// set (recordset() is nullptr). A failing refresh emits error() and leaves no record set.
+//
+// Moves (moveFirst/moveNext/movePrevious/moveLast/moveToBookmark, and any move, find or
+// bookmark change made directly on recordset()): first validate(action, &cancel) is emitted;
+// a handler that sets cancel stops the move (nothing changes, the call returns false). Then a
+// pending edit of the current record is saved (update); when saving fails, error() is emitted
+// and the move does not happen. Then the record set moves and reposition() is emitted.
+// Moving past the last record stays on the last one, before the first stays on the first
+// (the data control's buttons do not run into EOF/BOF); on an empty set nothing moves.
+//
+// Editing: setField() puts the current record into edit mode when it is not (edit()) and sets
+// the field; the change is written by updateRecord(), by the next move or refresh, or
+// discarded by cancelUpdate(). updateRecord() also emits validate(Update). Errors of these
+// calls are emitted through error() and returned as false; they do not throw.
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+namespace mx {
+
+class DataSource : public QObject {
+    Q_OBJECT
+public:
+    // Why validate() is emitted (the data control's Validate actions).
+    enum class Action { MoveFirst, MovePrevious, MoveNext, MoveLast, Bookmark, Find, Update, Refresh, Close };
+    Q_ENUM(Action)
+
+    explicit DataSource(QObject* parent = nullptr);
+    ~DataSource() override;
+
+    void setDatabase(const Database& db);
+    Database database() const;
+    void setRecordSource(const QString& source);
+    QString recordSource() const;
+    void setRecordsetType(RecordsetType type);
+    RecordsetType recordsetType() const;
+
+    // (Re)opens the record set; saves a pending edit first. Returns false on error (emitted).
+    bool refresh();
+    // Saves a pending edit, then closes the record set.
+    void close();
+
+    // The record set of the current record; nullptr when not open. Moving it directly goes
+    // through validate/save/reposition as the data source's own moves do.
+    Recordset* recordset();
+    const Recordset* recordset() const;
+    bool hasCurrentRecord() const; // open, not at EOF/BOF, record not deleted
+
+    bool moveFirst();
+    bool moveNext();
+    bool movePrevious();
+    bool moveLast();
+    bool moveToBookmark(const Bookmark& b);
+
+    // A field of the current record (of the pending record while editing); Null when there is
+    // no current record or no such field.
+    Value field(const QString& name) const;
+    // Sets a field of the current record, starting an edit when none is pending. False (and
+    // error()) when there is no current record, no such field, or the value does not fit.
+    bool setField(const QString& name, const Value& v);
+    // Saves the pending edit (validate(Update), then the record set's update()). True when
+    // nothing was pending or the save succeeded.
+    bool updateRecord();
+    // Drops the pending edit and emits reposition() so bound controls show the stored values.
+    void cancelUpdate();
+
+signals:
+    // Before a move, update, refresh or close; set *cancel = true to stop it.
+    void validate(mx::DataSource::Action action, bool* cancel);
+    // After the current record changed (also after refresh and cancelUpdate).
+    void reposition();
+    // A database error in one of the data source's operations.
+    void error(const mx::DbError& error);
+
+private:
+    struct Observer;
+    bool saveBeforeMove(Action action);
+    bool runMove(Action action, const std::function<void()>& move);
+
+    Database m_db;
+    QString m_source;
+    RecordsetType m_type = RecordsetType::Dynaset;
+    std::unique_ptr<Recordset> m_rs;
+    std::unique_ptr<Observer> m_observer;
+    bool m_inMove = false;
+};
+
+} // namespace mx
