@@ -13,11 +13,13 @@ namespace mx {
 QString fromCp1252(const QByteArray& bytes);
 QString fromCp1252(const char* bytes, qsizetype len);
 
-// Encodes text to code-page bytes. A character outside the code page becomes '?'.
+// Encodes text to code-page bytes. A character outside the code page becomes one '?' (also
+// a character beyond the BMP, held as a surrogate pair).
 QByteArray toCp1252(const QString& text);
 
 // Encodes text for HTML or XML output: a character outside the code page becomes a numeric
-// character reference ("&#8364;" is never needed for the euro, which the code page has).
+// character reference of its code point ("&#256;"; a lone surrogate gives "&#65533;").
+// The euro and the other characters the code page has stay bytes.
 QByteArray toCp1252Html(const QString& text);
 
 // True when every character of text exists in the code page.

@@ -9,6 +9,8 @@ namespace mx {
 enum class LineEnds {
     CrLf,     // a line ends at LF, a CR before it is dropped (CR LF or a lone LF)
     CrOrCrLf, // a line ends at CR LF, at a lone CR or at a lone LF
+    CrOnly,   // a line ends at CR LF or at a lone CR; a lone LF stays inside the line
+              // (the classic "Line Input" rule of tag files and language modules)
 };
 
 // Reads a whole code-page file as text; nullopt when it cannot be read.
@@ -24,5 +26,6 @@ QStringList splitLines(const QString& text, LineEnds ends = LineEnds::CrLf);
 bool writeTextFile(const QString& path, const QString& text);
 // Writes each line followed by CR LF, atomically.
 bool writeLines(const QString& path, const QStringList& lines);
+// Characters outside the code page are written as '?' by both writers.
 
 } // namespace mx

@@ -1,0 +1,94 @@
+#include "platform/codepage.h"
+
+#include <array>
+
+namespace mx {
+
+namespace {
+
+// Code points of the bytes 0x80..0x9F. The five bytes Windows leaves undefined keep
+// their C1 control code point so that every byte survives a round trip.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, // 88..8F
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98..9F
+};
+
+// The byte of a UTF-16 code unit, or -1 when the code page has no such character.
+int byteOf(char16_t c)
+{
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < int(kHigh.size()); ++i)
+        if (kHigh[i] == c)
+            return 0x80 + i;
+    return -1;
+}
+
+// Walks text character by character (a surrogate pair is one character); for a character
+// outside the code page calls onMissing with its code point (0xFFFD for a lone surrogate).
+template <typename OnMissing>
+QByteArray encode(const QString& text, OnMissing onMissing)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const int b = byteOf(c);
+        if (b >= 0) {
+            out.append(char(b));
+            continue;
+        }
+        char32_t cp = c;
+        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            cp = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            cp = 0xFFFD;
+        }
+        onMissing(out, cp);
+    }
+    return out;
+}
+
+} // namespace
+
+QString fromCp1252(const char* bytes, qsizetype len)
+{
+    QString out(len, Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < len; ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        d[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+    }
+    return out;
+}
+
+QString fromCp1252(const QByteArray& bytes)
+{
+    return fromCp1252(bytes.constData(), bytes.size());
+}
+
+QByteArray toCp1252(const QString& text)
+{
+    return encode(text, [](QByteArray& out, char32_t) { out.append('?'); });
+}
+
+QByteArray toCp1252Html(const QString& text)
+{
+    return encode(text, [](QByteArray& out, char32_t cp) {
+        out.append("&#").append(QByteArray::number(uint(cp))).append(';');
+    });
+}
+
+bool isCp1252(const QString& text)
+{
+    for (const QChar c : text)
+        if (byteOf(c.unicode()) < 0)
+            return false;
+    return true;
+}
+
+} // namespace mx
