@@ -362,6 +362,25 @@ bool isAsciiDigit(QChar c)
     return c.unicode() >= '0' && c.unicode() <= '9';
 }
 
+// Reads digits with one decimal point from s[i] into mantissa (the point written as ".");
+// a thousands separator after a digit and before the point is skipped. Returns the end.
+qsizetype readMantissa(const QString& s, qsizetype i, QChar decimal, QChar thousands, std::string* mantissa)
+{
+    bool point = false;
+    for (; i < s.size(); ++i) {
+        const QChar c = s.at(i);
+        if (isAsciiDigit(c)) {
+            *mantissa += char(c.unicode());
+        } else if (c == decimal && !point) {
+            *mantissa += '.';
+            point = true;
+        } else if (c != thousands || thousands.isNull() || point || mantissa->empty()) {
+            break;
+        }
+    }
+    return i;
+}
+
 } // namespace
 
 // --- Currency -------------------------------------------------------------------------
@@ -473,21 +492,8 @@ double Val(const QString& text)
     if (i < s.size() && (s.at(i) == QLatin1Char('+') || s.at(i) == QLatin1Char('-')))
         negative = s.at(i++) == QLatin1Char('-');
     std::string mantissa;
-    bool point = false;
-    bool anyDigit = false;
-    for (; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (isAsciiDigit(c)) {
-            mantissa += char(c.unicode());
-            anyDigit = true;
-        } else if (c == QLatin1Char('.') && !point) {
-            mantissa += '.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit)
+    i = readMantissa(s, i, QLatin1Char('.'), QChar(), &mantissa);
+    if (mantissa.find_first_of("0123456789") == std::string::npos)
         return 0;
     long exponent = 0;
     if (i < s.size() && isExponentMark(s.at(i)))
@@ -539,24 +545,8 @@ std::optional<double> parseNumber(const QString& text)
     }
 
     std::string mantissa;
-    bool point = false;
-    bool anyDigit = false;
-    qsizetype i = 0;
-    for (; i < s.size(); ++i) {
-        const QChar c = s.at(i);
-        if (isAsciiDigit(c)) {
-            mantissa += char(c.unicode());
-            anyDigit = true;
-        } else if (c == kThousandsSep && !point && anyDigit) {
-            // thousands separators inside the whole part are skipped
-        } else if (c == kDecimalSep && !point) {
-            mantissa += '.';
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit)
+    qsizetype i = readMantissa(s, 0, kDecimalSep, kThousandsSep, &mantissa);
+    if (mantissa.find_first_of("0123456789") == std::string::npos)
         return std::nullopt;
     long exponent = 0;
     if (i < s.size() && isExponentMark(s.at(i))) {
