@@ -1,0 +1,3 @@
+<?php
+// syspayrec: gateway page template, expanded by the build with the tag language.
+?>

@@ -1,0 +1,3 @@
+<?php
+// syspayurlms: gateway page template, expanded by the build with the tag language.
+?>

@@ -1,0 +1,40 @@
+#pragma once
+// The payment-gateway files of a shop's code folder: installing the gateways a shop lacks,
+// the script-code steps that bring the shop's copies of changed files up to date, and the
+// script-code version file code/ve.dat that records which steps a shop has had.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace mx {
+
+// The fifteen gateway folders, in installation order.
+const QStringList& gatewayFolders();
+
+// The folder of gateway name under shopFolder/code, or nullopt when the name is not one plain
+// path segment (a name read from shop data must never reach outside the code folder).
+std::optional<QString> gatewayFolder(const QString& shopFolder, const QString& name);
+// The message that refuses such a name.
+QString gatewayNameRefusal(const QString& name);
+
+// Adds every gateway of the list whose folder under shopFolder/code holds no ordinary file:
+// makes the folder, copies programFolder/new/code/<gateway> into it and the description
+// <gateway>.xpg beside it. Every failure is skipped.
+void InstallaGateway(const QString& shopFolder, const QString& programFolder);
+
+// The script-code steps: copy their fixed files from programFolder/new/code over the shop's
+// copies. Nothing happens when the shop folder is the program folder. A settings file the shop
+// already has (conf.ini) is the user's and is kept. Every failure is skipped.
+void AggiornaFileGateway104(const QString& shopFolder, const QString& programFolder);
+void AggiornaFileGateway106(const QString& shopFolder, const QString& programFolder);
+void AggiornaFileGateway108(const QString& shopFolder, const QString& programFolder);
+
+// The current script-code version, written to code/ve.dat by the upgrade.
+inline constexpr const char* kVersioneCodice = "1.0.8";
+
+// Runs the steps the shop's code/ve.dat asks for (all of them when the file is missing or its
+// first line is empty) and records "1.0.8"; a file already at "1.0.8" or above is left alone.
+// Versions compare as plain strings, code value by code value.
+void AggiornaCodice(const QString& shopFolder, const QString& programFolder);
+
+} // namespace mx

@@ -1,0 +1,96 @@
+#include "shop/shopfolder.h"
+
+#include "platform/codepage.h"
+#include "platform/files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace mx {
+
+namespace {
+
+const QString kServerPath = QStringLiteral("serverpath.net");
+const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+QString cleanAbsolute(const QString& path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return QDir::cleanPath(QDir(p).absolutePath());
+}
+
+} // namespace
+
+QString LeggiServerPath(const QString& programFolder)
+{
+    bool ok = false;
+    const QByteArray bytes = readFileBytes(joinPath(programFolder, kServerPath), &ok);
+    if (!ok || bytes.isEmpty())
+        return programFolder;
+    const QString text = bytes.startsWith(kUtf8Bom) ? QString::fromUtf8(bytes.mid(kUtf8Bom.size()))
+                                                    : fromCp1252(bytes);
+    qsizetype end = 0;
+    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
+        ++end;
+    return text.left(end).trimmed();
+}
+
+bool ScriviServerPath(const QString& programFolder, const QString& folder)
+{
+    const QString file = joinPath(programFolder, kServerPath);
+    if (sameFolder(folder, programFolder)) {
+        QFile::remove(file);
+        return true;
+    }
+    const QString line = folder + QStringLiteral("\r\n");
+    const QByteArray bytes = isCp1252(line) ? toCp1252(line) : kUtf8Bom + line.toUtf8();
+    return writeFileAtomic(file, bytes);
+}
+
+void SvuotaCartella(const QString& folder)
+{
+    for (const QString& name : listFiles(folder, QStringLiteral("*"))) {
+        const QString path = joinPath(folder, name);
+        const QFileInfo info(path);
+        if (!info.isFile() || !(info.permissions() & QFileDevice::WriteOwner))
+            continue; // read-only files stay, as the listing of ordinary files leaves them
+        QFile::remove(path);
+    }
+}
+
+void CopiaCartella(const QString& source, const QString& destination)
+{
+    if (folderExists(destination))
+        copyFolder(source, destination);
+}
+
+bool isDriveRoot(const QString& folder)
+{
+    if (folder == QLatin1String("/"))
+        return true;
+    return folder.size() == 3 && folder[1] == QLatin1Char(':')
+        && (folder[2] == QLatin1Char('\\') || folder[2] == QLatin1Char('/'));
+}
+
+bool sameFolder(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    return cleanAbsolute(a).compare(cleanAbsolute(b), Qt::CaseInsensitive) == 0;
+}
+
+bool isPlainSegment(const QString& name)
+{
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20
+            || c.unicode() == 0x7F)
+            return false;
+    }
+    return true;
+}
+
+} // namespace mx

@@ -1,0 +1,221 @@
+// Opening, creating and closing a shop.
+#include "shop/shopstore.h"
+
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "shop/compaction.h"
+#include "shop/dbopener.h"
+#include "shop/shopfolder.h"
+#include "shop/shopstate.h"
+#include "shop/shopwindow.h"
+#include "shop/upgrade.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace mx {
+
+namespace {
+
+enum class Esito { Accettata, Rifiutata, Riprova };
+
+// The first file of the program's empty shop that a copy into folder would overwrite.
+QString primoFileSovrascritto(const QString& source, const QString& folder)
+{
+    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    const QDir src(source);
+    while (it.hasNext()) {
+        const QString rel = src.relativeFilePath(it.next());
+        if (QFileInfo::exists(joinPath(folder, rel)))
+            return rel;
+    }
+    return {};
+}
+
+// Asks whether to import a folder of an exported shop into the program folder.
+void offriImportazione(const QString& from, const QString& to, const QString& question)
+{
+    if (!QFileInfo(from).isDir())
+        return;
+    if (MsgBox(question, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgResult::Yes)
+        CopiaCartella(from, to);
+}
+
+} // namespace
+
+bool ShopStore::ApriNegozio(const QString& argument)
+{
+    const QString nonNegozio =
+        QStringLiteral("La cartella selezionata non contiene un negozio\n(oppure il negozio contenuto è corrotto)");
+    for (;;) {
+        QString folder;
+        if (argument != QLatin1String("*")) {
+            folder = argument;
+        } else {
+            folder = ui().chooseFolder(QStringLiteral("Selezionare la cartella che contiene il negozio da aprire:"),
+                                       m_state.CartellaNegozio);
+            m_state.CartelleVerificate = false;
+        }
+        if (isDriveRoot(folder)) {
+            MsgBox(QStringLiteral("La cartella '") + folder
+                       + QStringLiteral("' è la root di un disco: non è consentito aprire un negozio in questa posizione"),
+                   MsgIcon::Exclamation);
+            return false;
+        }
+        if (folder.isEmpty())
+            return false;
+
+        // H1: the folder does not look like a shop; the user may choose again.
+        const auto h1 = [&] {
+            if (MsgBox(nonNegozio + QStringLiteral("\n\nSelezionare un'altra cartella?"), MsgIcon::Exclamation,
+                       MsgButtons::YesNo)
+                == MsgResult::Yes)
+                return Esito::Riprova;
+            m_state.CartelleVerificate = true;
+            return Esito::Rifiutata;
+        };
+
+        bool accepted = true;
+        QString message = nonNegozio;
+        for (const QString& name : { m_state.NomeFileCatalogo, QStringLiteral("/mxftp.mdb"), m_state.NomeFileSorgente })
+            if (!fileExists(folder + name))
+                accepted = false;
+        Esito esito = Esito::Accettata;
+        if (accepted) {
+            const QStringList subfolders { m_state.CartellaLavoro, QStringLiteral("online"), QStringLiteral("scripts"),
+                                           QStringLiteral("db") };
+            for (const QString& sub : subfolders)
+                QDir(folder).mkdir(sub);
+            for (const QString& sub : subfolders)
+                if (!QFileInfo::exists(joinPath(folder, sub)))
+                    esito = Esito::Riprova;
+        }
+        if (esito == Esito::Riprova) {
+            if (h1() == Esito::Riprova)
+                continue;
+            return false;
+        }
+
+        qint64 version = 0;
+        try {
+            Database db = ApriDatabase(folder + m_state.NomeFileCatalogo, false);
+            Recordset generale = Recordset::open(db, QStringLiteral("generale"), RecordsetType::Dynaset);
+            try {
+                const Value v = generale.value(QStringLiteral("versione"));
+                if (!v.isNull())
+                    version = v.toInt();
+            } catch (const DbError&) {
+            }
+            // The handles go out of scope here: the connection closes unless this is the open
+            // shop itself, whose database must stay open.
+        } catch (const DbError& e) {
+            MsgBox(QStringLiteral("Impossibile aprire il database:\n") + DbError::kindName(e.kind())
+                       + QLatin1Char(' ') + e.message(),
+                   MsgIcon::Exclamation);
+            m_state.CartelleVerificate = true;
+            return false;
+        }
+
+        if (version < 299) {
+            message = QStringLiteral("Il negozio è stato realizzato con una versione Vetus\n"
+                                     "e non può essere aperto direttamente.\n"
+                                     "Utilizzare l'apposito comando del menu \"File\" per\n"
+                                     "importare tutti i dati.");
+            accepted = false;
+        } else if (!versioneAccettata(version)) {
+            message = QStringLiteral("Versione non riconosciuta: il negozio non può essere aperto.");
+            accepted = false;
+        }
+        if (!accepted) {
+            MsgBox(message, MsgIcon::Exclamation);
+            m_state.CartelleVerificate = true;
+            return false;
+        }
+
+        if (!ScriviServerPath(m_program, folder)) {
+            if (h1() == Esito::Riprova)
+                continue;
+            return false;
+        }
+
+        if (!sameFolder(folder, m_program)) {
+            offriImportazione(joinPath(folder, QStringLiteral("template")), joinPath(m_program, QStringLiteral("template")),
+                              QStringLiteral("Il negozio selezionato contiene uno o più template. \n\n"
+                                             "Se si sceglie di importare i template, eventuali template\n"
+                                             "già installati con lo stesso nome saranno sovrascritti.\n\n"
+                                             "Importare i template?"));
+            offriImportazione(joinPath(folder, QStringLiteral("languages")),
+                              joinPath(m_program, QStringLiteral("languages")),
+                              QStringLiteral("Il negozio selezionato contiene uno o più moduli linguistici. \n\n"
+                                             "Se si sceglie di importarli, eventuali moduli linguistici\n"
+                                             "già installati con lo stesso nome saranno sovrascritti.\n\n"
+                                             "Importare i moduli linguistici?"));
+        }
+        ChiudiNegozio();
+        return true;
+    }
+}
+
+void ShopStore::NuovoNegozio()
+{
+    const QString folder = ui().chooseFolder(
+        QStringLiteral("Selezionare la cartella del nuovo negozio (la cartella deve essere preferibilmente vuota):"),
+        QString());
+    if (isDriveRoot(folder)) {
+        MsgBox(QStringLiteral("La cartella '") + folder
+                   + QStringLiteral("' è la root di un disco, e non è consentito crearvi un nuovo negozio"),
+               MsgIcon::Exclamation);
+        return;
+    }
+    if (folder.isEmpty())
+        return;
+    if (fileExists(folder + m_state.NomeFileCatalogo)) {
+        MsgBox(QStringLiteral("Nel percorso specificato è già presente un negozio"), MsgIcon::Exclamation);
+        return;
+    }
+    const QString source = joinPath(m_program, QStringLiteral("new"));
+    const QString overwritten = primoFileSovrascritto(source, folder);
+    if (!overwritten.isEmpty()
+        && MsgBox(QStringLiteral("Nella cartella selezionata sono già presenti file di un negozio (ad esempio \"")
+                      + overwritten
+                      + QStringLiteral("\"), che saranno sovrascritti dai file del nuovo negozio.\n\nContinuare?"),
+                  MsgIcon::Exclamation, MsgButtons::YesNo, 1)
+            != MsgResult::Yes)
+        return;
+    // A copy that did not complete is reported here, instead of opening half a shop.
+    if (!folderExists(folder) || !copyFolder(source, folder)) {
+        MsgBox(QStringLiteral("Impossibile creare un negozio nel percorso specificato"), MsgIcon::Exclamation);
+        return;
+    }
+    ApriNegozio(folder);
+}
+
+void ShopStore::ChiudiNegozio()
+{
+    m_window.setEnabled(false);
+    const std::shared_ptr<Database> db = m_state.DatabaseNegozio;
+    m_state.clearOnClose();
+    // The unload of a reload: the window releases its content and the shop database is closed
+    // (a reload never compacts).
+    m_window.unload();
+    if (db)
+        db->close();
+    m_window.show();
+    m_window.setEnabled(true);
+    CaricaFinestra();
+}
+
+void ShopStore::ScaricaFinestra()
+{
+    m_window.unload();
+    if (m_state.DatabaseNegozio)
+        m_state.DatabaseNegozio->close();
+    m_state.DatabaseNegozio.reset();
+    if (m_state.UscitaUtente)
+        CompattaCatalogo(m_state.CartellaNegozio, m_compaction);
+}
+
+} // namespace mx

@@ -1,0 +1,70 @@
+#pragma once
+// The shop store: loads the shop named by the open-shop state into the main window, opens a
+// folder chosen by the user, creates a new shop from the program's empty one and closes the
+// open shop. Closing reloads the main window's content through ShopWindow; the reload reads
+// serverpath.net, so every change of shop goes through that file.
+#include "platform/db/dberror.h"
+#include "shop/compaction.h"
+
+#include <QString>
+#include <functional>
+
+namespace mx {
+
+struct ShopState;
+class ShopWindow;
+
+// The template check, which lives with the template chooser: CaricaModelli fills the page-model
+// list from the template folder; VerificaTemplate lets the user choose a template and returns
+// whether one with page models was chosen (it then sets CartellaTemplate and fills the list).
+struct TemplateHooks {
+    std::function<void()> CaricaModelli;
+    std::function<bool()> VerificaTemplate;
+};
+
+class ShopStore {
+public:
+    ShopStore(ShopState& state, ShopWindow& window, QString programFolder, TemplateHooks templates = {});
+
+    // The main window's load as far as the shop is concerned: takes the shop folder from
+    // serverpath.net, offers another shop when it holds no catalog.mdb, runs CaricaNegozio and
+    // hands the result to the window. Returns that result (0, 1 or 2).
+    int CaricaFinestra();
+
+    // Loads the shop of CartellaNegozio: 0 = not loaded, 1 = loaded, 2 = another shop was chosen
+    // and has been loaded by a nested reload.
+    int CaricaNegozio();
+
+    // Validates folder (or lets the user choose one with "*") and makes it the current shop;
+    // True when it was accepted (the window has then been reloaded for it).
+    bool ApriNegozio(const QString& folder);
+
+    // Creates a shop from the program's empty shop in a folder the user chooses, then opens it.
+    void NuovoNegozio();
+
+    // Clears the open-shop state, unloads the window's content and loads it again.
+    void ChiudiNegozio();
+
+    // The main window's unload: releases its content and closes the shop database; on a close
+    // by the user (UscitaUtente) it then counts the close for the compaction.
+    void ScaricaFinestra();
+
+    // Hooks of the compaction run by a user's close (notice window; renames in tests).
+    void setCompactionHooks(CompactionHooks hooks) { m_compaction = std::move(hooks); }
+
+    const QString& programFolder() const { return m_program; }
+
+private:
+    int gestisciErrore(DbErrorKind kind);
+    bool riparaSolaLettura();
+    void impostaCartelleLavoro();
+    void verificaTemplate();
+
+    ShopState& m_state;
+    ShopWindow& m_window;
+    QString m_program;
+    TemplateHooks m_templates;
+    CompactionHooks m_compaction;
+};
+
+} // namespace mx

@@ -1,0 +1,94 @@
+#include "shop/upgrade.h"
+
+#include "platform/db/database.h"
+#include "platform/files.h"
+#include "shop/dbopener.h"
+#include "shop/gatewayfiles.h"
+
+namespace mx {
+
+namespace {
+
+FieldDef campo(const QString& name, JetType type)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    return f;
+}
+
+// Numbers the records of table in the given order 100, 105, 110 ... in one statement.
+void renumber(Database& db, const QString& table, const QString& order)
+{
+    db.execute(QStringLiteral("UPDATE %1 SET ordinamento = 100 + 5 * r.n FROM "
+                              "(SELECT rowid AS rid, ROW_NUMBER() OVER (ORDER BY %2) - 1 AS n FROM %1) AS r "
+                              "WHERE %1.rowid = r.rid")
+                   .arg(table, order));
+}
+
+// Runs one step of the settings upgrade on its own: a failing step is skipped.
+template <typename F>
+void step(F&& f)
+{
+    try {
+        f();
+    } catch (const DbError&) {
+    }
+}
+
+const QString kFirstGenerale = QStringLiteral("WHERE rowid = (SELECT rowid FROM generale LIMIT 1)");
+
+} // namespace
+
+void RinumeraOrdinamenti(Database& db)
+{
+    Transaction t(db);
+    renumber(db, QStringLiteral("articoli"), QStringLiteral("catID, ordinamento, ID"));
+    renumber(db, QStringLiteral("categorie"), QStringLiteral("livello, ordinamento, contatore, ID"));
+    t.commit();
+}
+
+UpgradeResult AggiornaDatabase(const QString& shopFolder, const QString& programFolder)
+{
+    {
+        Database db;
+        try {
+            db = ApriDatabase(joinPath(shopFolder, QStringLiteral("catalog.mdb")), false);
+            // A database of another format is left exactly as it is: the load refuses it.
+            const Value v = db.scalar(QStringLiteral("SELECT versione FROM generale"));
+            if (v.isNull() || !versioneAccettata(v.toInt()))
+                return UpgradeResult::Refused;
+            RinumeraOrdinamenti(db);
+        } catch (const DbError&) {
+            return UpgradeResult::Failed;
+        }
+
+        const QString generale = QStringLiteral("generale");
+        const auto yesNo = [](const char* name) { return campo(QLatin1String(name), JetType::YesNo); };
+        step([&] {
+            if (db.addField(generale, campo(QStringLiteral("p3p"), JetType::Memo)))
+                db.execute(QStringLiteral("UPDATE generale SET p3p = ? ") + kFirstGenerale,
+                           { QString::fromLatin1(kP3pPredefinito) });
+        });
+        for (const char* name : { "subtitleincart", "regprices", "singleitem_search", "singleitem_vet", "reglist" })
+            step([&] { db.addField(generale, yesNo(name)); });
+        step([&] {
+            if (db.addField(generale, yesNo("showsigns")))
+                db.execute(QStringLiteral("UPDATE generale SET showsigns = ? ") + kFirstGenerale, { true });
+        });
+        step([&] {
+            db.execute(QStringLiteral("UPDATE generale SET versione = ? ") + kFirstGenerale, { kVersioneDatabase });
+        });
+    } // the shop database is released here (the load opens it exclusively next)
+
+    step([&] {
+        Database source = ApriDatabase(joinPath(shopFolder, QStringLiteral("source.new")), false);
+        source.addField(QStringLiteral("categoria"),
+                        campo(QStringLiteral("compact_privacy_policy"), JetType::Memo));
+    });
+
+    AggiornaCodice(shopFolder, programFolder);
+    return UpgradeResult::Upgraded;
+}
+
+} // namespace mx
