@@ -1,0 +1,192 @@
+#include "common/testutil.h"
+#include "platform/files.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace mx;
+using mx::test::TempDir;
+
+namespace {
+
+const QDateTime kOld(QDate(2004, 5, 6), QTime(7, 8, 9), Qt::UTC);
+
+void makeFile(const QString& path, const QByteArray& bytes, const QDateTime& modified = kOld)
+{
+    test::writeBytes(path, bytes);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(f.setFileTime(modified, QFileDevice::FileModificationTime));
+}
+
+QDateTime modified(const QString& path) { return QFileInfo(path).lastModified().toUTC(); }
+
+QStringList names(const std::vector<const char*>& list)
+{
+    QStringList out;
+    for (const char* n : list)
+        out << QString::fromLatin1(n);
+    return out;
+}
+
+std::string joined(const QStringList& list) { return list.join(QLatin1Char('|')).toStdString(); }
+
+} // namespace
+
+TEST(Files, ListFilesMatchesWithoutCaseAndSkipsHidden)
+{
+    TempDir d;
+    for (const char* n : { "Modello1.htm", "modello2.HTM", "MODELLO3.htm", "modello.txt",
+                           ".modello4.htm", "other.htm", "README", "[a].htm", "a.htm" })
+        makeFile(d.file(QString::fromLatin1(n)), "x");
+    QDir(d.path()).mkdir(QStringLiteral("modelloDir.htm"));
+
+    struct Case {
+        const char* pattern;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        { "modello*.htm", { "Modello1.htm", "modello2.HTM", "MODELLO3.htm" } },
+        { "MODELLO?.HTM", { "Modello1.htm", "modello2.HTM", "MODELLO3.htm" } },
+        { "*", { "[a].htm", "a.htm", "modello.txt", "Modello1.htm", "modello2.HTM", "MODELLO3.htm",
+                 "other.htm", "README" } },
+        { "*.*", { "[a].htm", "a.htm", "modello.txt", "Modello1.htm", "modello2.HTM", "MODELLO3.htm",
+                   "other.htm", "README" } },
+        { "[a].htm", { "[a].htm" } },
+        { "*.gif", {} },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(joined(listFiles(d.path(), QString::fromLatin1(c.pattern))), joined(names(c.expected)))
+            << c.pattern;
+
+    EXPECT_TRUE(listFiles(d.file(QStringLiteral("missing"))).isEmpty());
+    EXPECT_TRUE(listFiles(QString()).isEmpty());
+}
+
+TEST(Files, ListFoldersAndFindNoCase)
+{
+    TempDir d;
+    for (const char* n : { "beta", "Alpha", ".hidden", "gamma" })
+        QDir(d.path()).mkdir(QString::fromLatin1(n));
+    makeFile(d.file(QStringLiteral("Logo.GIF")), "x");
+    makeFile(d.file(QStringLiteral("logo.gif")), "y");
+    makeFile(d.file(QStringLiteral("Banner.JPG")), "z");
+
+    EXPECT_EQ(joined(listFolders(d.path())), "Alpha|beta|gamma");
+
+    EXPECT_EQ(findNoCase(d.path(), QStringLiteral("banner.jpg")), QStringLiteral("Banner.JPG"));
+    EXPECT_EQ(findNoCase(d.path(), QStringLiteral("logo.gif")), QStringLiteral("logo.gif"));
+    EXPECT_EQ(findNoCase(d.path(), QStringLiteral("ALPHA")), QStringLiteral("Alpha"));
+    EXPECT_EQ(findNoCase(d.path(), QStringLiteral("missing.gif")), QString());
+
+    EXPECT_TRUE(fileExists(d.file(QStringLiteral("Banner.JPG"))));
+    EXPECT_FALSE(fileExists(d.file(QStringLiteral("beta"))));
+    EXPECT_TRUE(folderExists(d.file(QStringLiteral("beta"))));
+    EXPECT_FALSE(folderExists(d.file(QStringLiteral("Banner.JPG"))));
+    EXPECT_FALSE(fileExists(QString()));
+}
+
+TEST(Files, CopyFileReplacesTargetAndKeepsModificationTime)
+{
+    TempDir d;
+    const QString from = d.file(QStringLiteral("a.jpg"));
+    const QString to = d.file(QStringLiteral("b.jpg"));
+    makeFile(from, QByteArray(200000, 'a'));
+    makeFile(to, "older and shorter", QDateTime::currentDateTimeUtc());
+
+    ASSERT_TRUE(copyFile(from, to));
+    EXPECT_EQ(test::readBytes(to), QByteArray(200000, 'a'));
+    EXPECT_EQ(modified(to), kOld);
+
+    // A failed copy leaves the target as it was.
+    EXPECT_FALSE(copyFile(d.file(QStringLiteral("missing.jpg")), to));
+    EXPECT_FALSE(copyFile(from, d.file(QStringLiteral("no/such/folder/c.jpg"))));
+    EXPECT_EQ(test::readBytes(to), QByteArray(200000, 'a'));
+    EXPECT_EQ(joined(QDir(d.path()).entryList(QDir::Files | QDir::Hidden)), "a.jpg|b.jpg");
+}
+
+TEST(Files, CopyFolderCopiesTheTreeOverExistingFiles)
+{
+    TempDir src, dst;
+    makeFile(src.file(QStringLiteral("index.htm")), "new index");
+    makeFile(src.file(QStringLiteral("img/logo.gif")), "logo");
+    makeFile(src.file(QStringLiteral("img/sub/deep.png")), "deep");
+    makeFile(src.file(QStringLiteral(".htaccess")), "deny");
+    QDir(src.path()).mkpath(QStringLiteral("empty"));
+    makeFile(dst.file(QStringLiteral("index.htm")), "old index", QDateTime::currentDateTimeUtc());
+    makeFile(dst.file(QStringLiteral("keep.txt")), "keep");
+
+    ASSERT_TRUE(copyFolder(src.path(), dst.path()));
+    EXPECT_EQ(test::readBytes(dst.file(QStringLiteral("index.htm"))), "new index");
+    EXPECT_EQ(test::readBytes(dst.file(QStringLiteral("img/sub/deep.png"))), "deep");
+    EXPECT_EQ(test::readBytes(dst.file(QStringLiteral(".htaccess"))), "deny");
+    EXPECT_EQ(test::readBytes(dst.file(QStringLiteral("keep.txt"))), "keep");
+    EXPECT_TRUE(folderExists(dst.file(QStringLiteral("empty"))));
+    EXPECT_EQ(modified(dst.file(QStringLiteral("img/logo.gif"))), kOld);
+
+    EXPECT_FALSE(copyFolder(src.file(QStringLiteral("missing")), dst.path()));
+}
+
+TEST(Files, AtomicWriteReplacesOrLeavesTheOldFileIntact)
+{
+    TempDir d;
+    const QString path = d.file(QStringLiteral("personal.tag"));
+    ASSERT_TRUE(writeFileAtomic(path, "first"));
+    ASSERT_TRUE(writeFileAtomic(path, "second version"));
+    EXPECT_EQ(test::readBytes(path), "second version");
+
+    setAtomicFailBeforeRenameForTest(true);
+    const bool written = writeFileAtomic(path, "third, never seen");
+    const bool createdNew = writeFileAtomic(d.file(QStringLiteral("new.tag")), "x");
+    setAtomicFailBeforeRenameForTest(false);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(createdNew);
+    EXPECT_EQ(test::readBytes(path), "second version");
+    // No temporary file stays behind, and the failed new file does not exist.
+    EXPECT_EQ(joined(QDir(d.path()).entryList(QDir::Files | QDir::Hidden)), "personal.tag");
+
+    EXPECT_FALSE(writeFileAtomic(d.file(QStringLiteral("no/such/folder/x")), "x"));
+}
+
+TEST(Files, ReadFileBytesTellsWhetherItRead)
+{
+    TempDir d;
+    bool ok = false;
+    makeFile(d.file(QStringLiteral("empty")), QByteArray());
+    EXPECT_EQ(readFileBytes(d.file(QStringLiteral("empty")), &ok), QByteArray());
+    EXPECT_TRUE(ok);
+    EXPECT_EQ(readFileBytes(d.file(QStringLiteral("missing")), &ok), QByteArray());
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(readFileBytes(d.path(), &ok), QByteArray());
+    EXPECT_FALSE(ok);
+}
+
+TEST(Files, TogliBackslashDropsOneTrailingSeparator)
+{
+    const char* cases[][2] = {
+        { "C:/", "C:" },   { "C:\\", "C:" }, { "a//", "a/" }, { "a\\\\", "a\\" },
+        { "", "" },        { "/", "" },      { "/home/shop", "/home/shop" },
+        { "/home/shop/", "/home/shop" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TogliBackslash(QString::fromLatin1(c[0])), QString::fromLatin1(c[1])) << c[0];
+}
+
+TEST(Files, JoinPathUsesOneSeparator)
+{
+    const char* cases[][3] = {
+        { "/shop", "img", "/shop/img" },   { "/shop/", "img", "/shop/img" },
+        { "/shop//", "/img", "/shop/img" }, { "/", "tmp", "/tmp" },
+        { "", "img", "img" },              { "/shop", "", "/shop" },
+        { "C:\\shop\\", "a.htm", "C:\\shop/a.htm" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joinPath(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])),
+                  QString::fromLatin1(c[2]))
+            << c[0] << " + " << c[1];
+}
