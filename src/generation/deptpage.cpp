@@ -1,0 +1,209 @@
+#include "generation/deptpage.h"
+
+#include "generation/expander_blocks.h"
+#include "generation/expander_records.h"
+#include "generation/tagparse_pass.h"
+#include "generation/textfuncs.h"
+
+#include <QStringList>
+
+namespace mx {
+
+namespace {
+
+QString lines(std::initializer_list<QString> l)
+{
+    return QStringList(l).join(QLatin1String(kCrLf));
+}
+
+QString L(const char* s)
+{
+    return QLatin1String(s);
+}
+
+} // namespace
+
+MarkerError findItemBlock(const QString& text, ItemBlock* block)
+{
+    const QLatin1String startMarker(kItemStart), endMarker(kItemEnd);
+    const qsizetype start = text.indexOf(startMarker, 0, Qt::CaseInsensitive);
+    if (start < 0)
+        return MarkerError::NoStart;
+    if (text.indexOf(startMarker, start + startMarker.size(), Qt::CaseInsensitive) >= 0)
+        return MarkerError::TwoStarts;
+    const qsizetype end = text.indexOf(endMarker, 0, Qt::CaseInsensitive);
+    if (end < 0)
+        return MarkerError::NoEnd;
+    if (text.indexOf(endMarker, end + endMarker.size(), Qt::CaseInsensitive) >= 0)
+        return MarkerError::TwoEnds;
+    if (end < start)
+        return MarkerError::EndBeforeStart;
+    block->start = start;
+    block->end = end;
+    return MarkerError::None;
+}
+
+QString markerMessage(MarkerError error, const QString& templatePath)
+{
+    const QString file = QStringLiteral("Il file '") + templatePath + QLatin1Char('\'');
+    const QString start = L(kItemStart), end = L(kItemEnd);
+    switch (error) {
+    case MarkerError::NoStart:
+        return file + QStringLiteral(" non contiene il tag ") + start;
+    case MarkerError::TwoStarts:
+        return file + QStringLiteral(" contiene più di un tag ") + start;
+    case MarkerError::NoEnd:
+        return file + QStringLiteral(" non contiene il tag ") + end;
+    case MarkerError::TwoEnds:
+        return file + QStringLiteral(" contiene più di un tag ") + end;
+    case MarkerError::EndBeforeStart:
+        return QStringLiteral("Nel file '") + templatePath + QStringLiteral("' il tag ") + end +
+               QStringLiteral(" precede il tag ") + start;
+    case MarkerError::None:
+        break;
+    }
+    return QString();
+}
+
+ColumnCodes columnCodes(int columns, int position, bool last)
+{
+    ColumnCodes c;
+    if (columns < 2)
+        return c;
+    const QString inner = QStringLiteral("<table border=0 width=100%><tr><td valign=top>");
+    const QString innerEnd = QStringLiteral("</td></tr></table>");
+    const int width = 100 / columns;
+    const int r = (position - 1) % columns;
+    auto cell = [&](int w) {
+        return QStringLiteral("<td valign=top width=") + QString::number(w) + QStringLiteral("%>") + inner;
+    };
+    if (r == 0) {
+        c.before = QStringLiteral("<tr>") + cell(width);
+        c.after = innerEnd + QStringLiteral("</td>");
+    } else if (r == columns - 1) {
+        c.before = cell(100 - (columns - 1) * width);
+        c.after = innerEnd + QStringLiteral("</td></tr>");
+    } else {
+        c.before = cell(width);
+        c.after = innerEnd + QStringLiteral("</td>");
+    }
+    if (last && !c.after.endsWith(QLatin1String("</tr>")))
+        c.after += QStringLiteral("</tr>");
+    return c;
+}
+
+QString departmentPrologue(const QString& suffix, const QString& pageRoot, const QString& phpVars)
+{
+    const QString s = phpString(suffix);
+    const QString block = lines({
+        L("<?php"),
+        L("include(\"funcs") + s + L(".php\");"),
+        L("$sp = $HTTP_GET_VARS['n'];"),
+        L("$Lingua = \"") + s + L("\";"),
+        L("$PageRoot = \"") + phpString(pageRoot) + L("\";"),
+        L("$sql = \"SELECT * FROM articoli$Lingua WHERE pagina='$PageRoot' ORDER BY sottopagina DESC\";"),
+        L("$resultArt = mysql_query($sql);"),
+        L("if (mysql_num_rows($resultArt) == 0) {"),
+        L("$mp = 1;"),
+        L("} else {"),
+        L("$rowArt = mysql_fetch_array($resultArt);"),
+        L("$mp = $rowArt['sottopagina'];"),
+        L("}"),
+        L("if ($sp < 1 || $sp > $mp) {$sp = 1;}"),
+        L("mysql_free_result($resultArt);"),
+        L("$sql = \"SELECT *, articoli$Lingua.pagina as 'linkPage' FROM articoli$Lingua INNER JOIN "
+          "dettaglio USING (ID) INNER JOIN ordinamento USING (ID) WHERE "
+          "articoli$Lingua.pagina='$PageRoot' AND articoli$Lingua.sottopagina=$sp ORDER BY "
+          "contatore + 0 ASC\";"),
+        L("$resultArt = mysql_query($sql);"),
+        L("?>"),
+    });
+    return block + L(kCrLf) + L("<?php") + L(kCrLf) + phpVars + L("?>") + L(kCrLf);
+}
+
+QString loopOpening(int columns)
+{
+    QStringList l{L("<?php"), L("$Contatore = 0;"), L("$prod=$HTTP_GET_VARS['prod'];")};
+    if (columns >= 2)
+        l << L("if ($prod == 0 ) { echo\"<table border=0>\"; }");
+    l << L("while ($rowArt = mysql_fetch_array($resultArt)) {") << L("$Contatore = $Contatore + 1;")
+      << L("$artID = $rowArt['ID'];") << L("if ($prod == 0) {") << L("print ViewArt(\"beforecode\");")
+      << L("}") << L("if ($prod == 0 || $prod == $Contatore) {") << L("?>");
+    return l.join(L(kCrLf)) + L(kCrLf);
+}
+
+QString loopClosing(int columns)
+{
+    QStringList l{L("<?php"), L("}"), L("if ($prod == 0) {"), L("print ViewArt(\"aftercode\");"),
+                  L("}"), L("}")};
+    if (columns >= 2)
+        l << L("if ($prod == 0 ) { echo\"</table>\"; }");
+    l << L("?>");
+    return l.join(L(kCrLf));
+}
+
+QString queryRelease()
+{
+    return lines({L("<?php"), L("mysql_free_result($resultArt);"), L("?>")});
+}
+
+void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const TagRecord& item,
+                    const ColumnCodes& codes)
+{
+    TagRecord articoli;
+    articoli.add(QStringLiteral("pagina"), Value(page.pageRoot));
+    articoli.add(QStringLiteral("sottopagina"), Value(page.subPage));
+    for (const auto& f : item.fields())
+        articoli.add(f.name, f.value);
+    staging.addRow(QStringLiteral("articoli") + page.suffix, articoli);
+    if (!page.suffix.isEmpty())
+        return;
+    TagRecord dettaglio;
+    dettaglio.add(QStringLiteral("beforecode"), Value(codes.before));
+    dettaglio.add(QStringLiteral("aftercode"), Value(codes.after));
+    for (const auto& f : item.fields())
+        dettaglio.add(f.name, f.value);
+    staging.addRow(QStringLiteral("dettaglio"), dettaglio);
+    staging.addRow(QStringLiteral("ordinamento"), item);
+}
+
+QString buildDepartmentPage(const QString& text, const ItemBlock& block, const DepartmentPage& page,
+                            const QList<TagRecord>& items, StagingTarget* staging)
+{
+    const qsizetype blockFrom = block.start + qsizetype(qstrlen(kItemStart));
+    const QString itemBlock = QStringLiteral("<a name=<<2-/COUNTER/>>></a>") +
+                              text.mid(blockFrom, block.end - blockFrom);
+    QString expanded;
+    if (staging)
+        staging->begin();
+    try {
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            const int position = int(i) + 1;
+            if (expanded.isEmpty())
+                expanded = InterpretaTag(itemBlock, &items[i], 2, position, -1);
+            if (staging)
+                addStagingRows(*staging, page, items[i],
+                               columnCodes(page.columns, position, i == items.size() - 1));
+        }
+        if (staging)
+            staging->commit();
+    } catch (...) {
+        if (staging)
+            staging->rollback();
+        throw;
+    }
+
+    const QString after = text.mid(block.end + qsizetype(qstrlen(kItemEnd)));
+    QString out;
+    out.reserve(text.size() + expanded.size() + 4096);
+    out += departmentPrologue(page.suffix, page.pageRoot, page.phpVars);
+    out += QStringView(text).first(block.start);
+    out += loopOpening(page.columns);
+    out += expanded;
+    out += loopClosing(page.columns);
+    out += after;
+    out += queryRelease();
+    return out;
+}
+
+} // namespace mx

@@ -1,0 +1,232 @@
+#include "generation/expander.h"
+
+#include "generation/deptpage.h"
+#include "generation/expander_blocks.h"
+#include "generation/expander_db.h"
+#include "generation/expander_records.h"
+#include "generation/tagfiles.h"
+#include "generation/tagparse.h"
+#include "generation/tagparse_pass.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/numbers.h"
+#include "platform/settings.h"
+#include "platform/textfile.h"
+#include "shop/shopstate.h"
+
+#include <algorithm>
+
+namespace mx {
+
+namespace {
+
+const QLatin1String kPageNumber("?n=");
+
+qsizetype lastSeparator(const QString& path, qsizetype before)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/'), before), path.lastIndexOf(QLatin1Char('\\'), before));
+}
+
+QString fileNameOf(const QString& path)
+{
+    return path.mid(lastSeparator(path, -1) + 1);
+}
+
+bool endsWithName(const QString& path, const char* name)
+{
+    const QLatin1String n(name);
+    if (!path.endsWith(n, Qt::CaseInsensitive) || path.size() == n.size())
+        return false;
+    const QChar sep = path[path.size() - n.size() - 1];
+    return sep == u'/' || sep == u'\\';
+}
+
+bool isHtmlPath(const QString& path)
+{
+    return path.endsWith(QLatin1String(".htm"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".html"), Qt::CaseInsensitive);
+}
+
+// The text without leading and trailing blanks (spaces only, not line ends).
+QStringView trimSpaces(QStringView t)
+{
+    qsizetype a = 0, b = t.size();
+    while (a < b && t[a] == u' ')
+        ++a;
+    while (b > a && t[b - 1] == u' ')
+        --b;
+    return t.mid(a, b - a);
+}
+
+// One pass over the page; a template error is placed in the template file.
+QString runPass(const QString& text, const QString& templateText, const PageOptions& o,
+                const TagRecord* record, int pass, qint64 counter)
+{
+    try {
+        return InterpretaTag(text, record, pass, counter, o.phpPage ? -1 : 0, o.tags);
+    } catch (TemplateError& e) {
+        e.locate(o.templatePath, templateText, text);
+        throw;
+    }
+}
+
+QString prologueFor(const PageOptions& o)
+{
+    QString p = pagePrologue(o.suffix);
+    if (endsWithName(o.templatePath, "order.htm"))
+        p += orderPageBlocks(o.priceListOneRestricted);
+    else if (endsWithName(o.templatePath, "cart.htm"))
+        p += cartPageBlock();
+    return p;
+}
+
+} // namespace
+
+QString cutPageNumber(const QString& path)
+{
+    const qsizetype q = path.indexOf(kPageNumber);
+    return q < 0 ? path : path.left(q);
+}
+
+PageAddress parsePageAddress(const QString& outputPath)
+{
+    PageAddress a;
+    const qsizetype php = outputPath.indexOf(QLatin1String(".php"));
+    if (php >= 0)
+        a.pageRoot = outputPath.mid(lastSeparator(outputPath, php) + 1, php - lastSeparator(outputPath, php) - 1);
+    const qsizetype q = outputPath.indexOf(kPageNumber);
+    if (q >= 0) {
+        const double n = Val(outputPath.mid(q + kPageNumber.size()));
+        a.subPage = int(std::clamp(n, -1e9, 1e9));
+    }
+    a.path = cutPageNumber(outputPath);
+    return a;
+}
+
+std::optional<QString> expandPage(const QString& templateText, const PageOptions& o,
+                                  const TagRecord& page, const QList<TagRecord>& items,
+                                  StagingTarget& staging)
+{
+    QString text = templateText;
+
+    const QString generator = generatorTag(o.phpPage);
+    if (isHtmlPath(o.templatePath) && !text.contains(generator)) {
+        const qsizetype title = text.indexOf(QLatin1String("<TITLE>"), 0, Qt::CaseInsensitive);
+        if (title >= 0)
+            text.insert(title, generator + QLatin1String(kCrLf));
+    }
+
+    if (o.php41Vars)
+        text = modernisePhpVars(text);
+
+    text = runPass(text, templateText, o, &page, 1, 0);
+    text = runPass(text, templateText, o, nullptr, 4, 0);
+    if (o.tags && !o.tags->IndiceTagPersonali.isEmpty())
+        text = runPass(text, templateText, o, nullptr, 5, 0);
+    if (endsWithName(o.templatePath, "results.htm"))
+        text = runPass(text, templateText, o, &page, 3, 0);
+
+    if (o.phpPage) {
+        ItemBlock block;
+        const MarkerError err = findItemBlock(text, &block);
+        if (err != MarkerError::None) {
+            MsgBox(markerMessage(err, o.templatePath), MsgIcon::Exclamation);
+            return std::nullopt;
+        }
+        DepartmentPage dept;
+        dept.suffix = o.suffix;
+        dept.pageRoot = o.pageRoot;
+        dept.subPage = o.subPage;
+        dept.columns = o.columns;
+        dept.phpVars = page.text(QStringLiteral("php_vars")).value_or(QString());
+        try {
+            return buildDepartmentPage(text, block, dept, items, &staging);
+        } catch (TemplateError& e) {
+            e.locate(o.templatePath, templateText, text);
+            throw;
+        }
+    }
+
+    if (isHtmlPath(o.templatePath) && !o.templatePath.contains(QLatin1String("RESULTS.HTM"), Qt::CaseInsensitive)) {
+        const QStringView trimmed = trimSpaces(text);
+        if (!trimmed.startsWith(QLatin1String("<?php"))) {
+            if (trimmed.startsWith(u'<'))
+                text.prepend(QLatin1String(kCrLf));
+            text.prepend(prologueFor(o));
+        }
+    }
+    return text;
+}
+
+PageWriteError::PageWriteError(const QString& path)
+    : std::runtime_error((QStringLiteral("Impossibile scrivere il file ") + path).toStdString()), m_path(path)
+{
+}
+
+bool writePage(const QString& path, const QString& text, bool selective)
+{
+    const QByteArray bytes = toCp1252Html(text);
+    if (selective) {
+        bool ok = false;
+        QByteArray old = readFileBytes(path, &ok);
+        if (!ok)
+            old.clear();
+        while (old.endsWith("\r\n") && old.size() > bytes.size())
+            old.chop(2);
+        if (!old.isEmpty() && old == bytes)
+            return false;
+    }
+    if (!writeFileAtomic(path, bytes + "\r\n"))
+        throw PageWriteError(path);
+    return true;
+}
+
+int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& staging,
+                const QString& templatePath, const QString& outputPath, int phpPageFlag,
+                const QString& suffix, int columns)
+{
+    const PageAddress address = parsePageAddress(outputPath);
+    PageOptions o;
+    o.templatePath = cutPageNumber(templatePath);
+    o.phpPage = phpPageFlag != 0;
+    o.suffix = suffix;
+    o.columns = columns;
+    o.pageRoot = address.pageRoot;
+    o.subPage = address.subPage;
+    o.php41Vars = GetSetting(QStringLiteral("AppIni"), QStringLiteral("PHP4.1VARS")) == QLatin1String("1");
+    o.priceListOneRestricted = env.priceListOneRestricted;
+    o.tags = env.tags;
+
+    const TagRecord page = source.pageRecord();
+    const QList<TagRecord> items = o.phpPage ? source.itemRecords() : QList<TagRecord>();
+    staging.checkTables(suffix);
+
+    const std::optional<QString> templateText = readTextFile(o.templatePath);
+    if (!templateText) {
+        MsgBox(QStringLiteral("Il file ") + fileNameOf(o.templatePath) +
+                   QStringLiteral(" non è presente nel template selezionato.") + QLatin1Char('\r') +
+                   QStringLiteral("Selezionare un altro template per il sito o un altro modello per i reparti."),
+               MsgIcon::Exclamation);
+        return 0;
+    }
+
+    const std::optional<QString> text = expandPage(*templateText, o, page, items, staging);
+    if (!text)
+        return 0;
+    if (address.subPage < 2)
+        writePage(address.path, *text, env.shop && env.shop->CostruzioneSelettiva);
+    return -1;
+}
+
+int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
+                const QString& outputPath, int phpPageFlag, const QString& suffix, int columns)
+{
+    ExpanderDatabases own;
+    ExpanderDatabases& dbs = env.databases ? *env.databases : own;
+    TagSource& source = dbs.tagSource(tagDatabasePath);
+    StagingTarget& staging = dbs.staging(stagingDatabasePath(env.shop ? env.shop->CartellaNegozio : QString()));
+    return ElaboraFile(env, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
+}
+
+} // namespace mx

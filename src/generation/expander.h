@@ -1,0 +1,96 @@
+#pragma once
+// The page expander: merges one template page with the page record (and, for department
+// pages, the item records) of the tag database into one output page.
+//
+// The merge runs in small stages that can be used alone: the page address (parsePageAddress),
+// the text stages (expandPage: generator tag, modern PHP names, the tag passes, the department
+// mode or the page prologue) and the writing of the page (writePage). ElaboraFile runs them in
+// order over a tag source and a staging target, or over the databases at the given paths.
+#include <QList>
+#include <QString>
+#include <optional>
+#include <stdexcept>
+
+namespace mx {
+
+struct ShopState;
+class TagTables;
+class TagSource;
+class StagingTarget;
+class ExpanderDatabases;
+class TagRecord;
+
+// What a merge takes from around it.
+struct ExpanderEnv {
+    const ShopState* shop = nullptr;     // CartellaNegozio (staging database), CostruzioneSelettiva
+    const TagTables* tags = nullptr;     // language module and custom tags (null: none loaded)
+    bool priceListOneRestricted = false; // the price-list-1 block of the order page (see
+                                         // priceListOneRestricted in expander_blocks.h)
+    // Databases kept open across merges (once per build language); null: every call opens
+    // and closes its own.
+    ExpanderDatabases* databases = nullptr;
+};
+
+// What the output path tells: the path to write (without "?n=..."), the page root (the file
+// name before the first ".php", "" without ".php") and the sub-page number (the number that
+// starts the text after "?n=", 0 without "?n=").
+struct PageAddress {
+    QString path;
+    QString pageRoot;
+    int subPage = 0;
+};
+PageAddress parsePageAddress(const QString& outputPath);
+// path without "?n=" and what follows.
+QString cutPageNumber(const QString& path);
+
+// Everything the text stages need to know about one merge.
+struct PageOptions {
+    QString templatePath;  // without "?n="
+    bool phpPage = false;  // department mode
+    QString suffix;        // language suffix
+    int columns = 1;
+    QString pageRoot;
+    int subPage = 0;
+    bool php41Vars = false;              // setting "PHP4.1VARS" is "1"
+    bool priceListOneRestricted = false;
+    const TagTables* tags = nullptr;
+};
+
+// The text stages from the template as read to the page to write. Returns nullopt after
+// showing the message of a faulty item block (department mode). Throws TemplateError (already
+// located in the template file) for a faulty tag, DbError from the databases.
+// items: the item records (used in department mode only).
+std::optional<QString> expandPage(const QString& templateText, const PageOptions& options,
+                                  const TagRecord& page, const QList<TagRecord>& items,
+                                  StagingTarget& staging);
+
+// The failure to write an output page.
+class PageWriteError : public std::runtime_error {
+public:
+    explicit PageWriteError(const QString& path);
+    const QString& path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Writes the page text followed by CR LF (as code-page bytes, characters outside the code page
+// as character references), atomically. With selective, an existing file that holds the same
+// text (followed by any number of CR LF) is left untouched; an empty one is always rewritten.
+// Returns true when the file was written. Throws PageWriteError when it cannot be written.
+bool writePage(const QString& path, const QString& text, bool selective);
+
+// The merge. Result -1 when the page was produced (or left unchanged by the selective build,
+// or not written because it is a sub-page from the second on), 0 after a message (missing
+// template, faulty item block). A tag opening with no ">>" after it and a value that expands
+// itself without end throw TemplateError, placed in the template file; database errors throw
+// DbError; a page that cannot be written throws PageWriteError.
+int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& staging,
+                const QString& templatePath, const QString& outputPath, int phpPageFlag,
+                const QString& suffix, int columns);
+// The same over the tag database at tagDatabasePath and the staging database of the shop
+// folder (env.shop->CartellaNegozio + "/db/sql.mdb").
+int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
+                const QString& outputPath, int phpPageFlag, const QString& suffix, int columns);
+
+} // namespace mx

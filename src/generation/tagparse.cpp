@@ -1,0 +1,283 @@
+#include "generation/tagparse.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <vector>
+
+namespace mx {
+
+namespace {
+
+QString openingOf(int pass)
+{
+    return QStringLiteral("<<") + QChar(u'0' + pass) + QLatin1Char('-');
+}
+
+// The text a pass scans: a stack of views, the front of the text last. The template text is
+// the bottom view; every non-empty replacement is pushed on top (without its first character,
+// which is already written out), so a replacement is scanned again without copying what
+// follows it. Openings and closings may straddle two views.
+class TagStream {
+public:
+    struct Seg {
+        QStringView view;
+        int depth;        // 0 for the pass's own text, n for a value inserted n levels deep
+        qsizetype origin; // for depth > 0: offset in the pass text of the outermost tag
+    };
+
+    TagStream(const QString& text) : m_text(text)
+    {
+        if (!text.isEmpty())
+            m_segs.push_back({QStringView(text), 0, 0});
+    }
+
+    // Offset (from the front) of the first occurrence of needle at or after from, or -1.
+    qsizetype find(QStringView needle, qsizetype from) const
+    {
+        qsizetype base = 0;
+        for (auto i = qsizetype(m_segs.size()) - 1; i >= 0; --i) {
+            const QStringView v = m_segs[size_t(i)].view;
+            const qsizetype n = v.size();
+            if (from < base + n) {
+                const qsizetype start = from > base ? from - base : 0;
+                const qsizetype idx = v.indexOf(needle, start);
+                if (idx >= 0)
+                    return base + idx;
+                const qsizetype firstStraddle = std::max(start, n - needle.size() + 1);
+                for (qsizetype p = firstStraddle; p < n; ++p)
+                    if (matchesAt(i, p, needle))
+                        return base + p;
+            }
+            base += n;
+        }
+        return -1;
+    }
+
+    // Appends the first n characters to out and drops them.
+    void emitTo(QString& out, qsizetype n)
+    {
+        while (n > 0 && !m_segs.empty()) {
+            Seg& s = m_segs.back();
+            const qsizetype k = std::min(n, s.view.size());
+            out.append(s.view.first(k));
+            advance(k);
+            n -= k;
+        }
+    }
+
+    void emitAll(QString& out) { emitTo(out, std::numeric_limits<qsizetype>::max()); }
+
+    QString take(qsizetype n)
+    {
+        QString t;
+        emitTo(t, n);
+        return t;
+    }
+
+    // Up to n characters from the front, up to the first line end, without dropping them.
+    QString peekLine(qsizetype n) const
+    {
+        QString t;
+        for (auto i = m_segs.rbegin(); i != m_segs.rend() && t.size() < n; ++i)
+            for (const QChar c : i->view) {
+                if (c == u'\r' || c == u'\n' || t.size() >= n)
+                    return t;
+                t += c;
+            }
+        return t;
+    }
+
+    void push(QString text, qsizetype from, int depth, qsizetype origin)
+    {
+        if (from >= text.size())
+            return;
+        m_store.push_back(std::move(text));
+        m_segs.push_back({QStringView(m_store.back()).mid(from), depth, origin});
+    }
+
+    bool empty() const { return m_segs.empty(); }
+    int frontDepth() const { return m_segs.back().depth; }
+    // Offset in the pass text of the front character, or of the tag whose value holds it.
+    qsizetype frontOrigin() const
+    {
+        const Seg& s = m_segs.back();
+        return s.depth == 0 ? s.view.data() - m_text.constData() : s.origin;
+    }
+
+private:
+    bool matchesAt(qsizetype seg, qsizetype pos, QStringView needle) const
+    {
+        qsizetype k = 0;
+        for (auto i = seg; i >= 0 && k < needle.size(); --i) {
+            const QStringView v = m_segs[size_t(i)].view;
+            for (qsizetype p = (i == seg ? pos : 0); p < v.size() && k < needle.size(); ++p, ++k)
+                if (v[p] != needle[k])
+                    return false;
+        }
+        return k == needle.size();
+    }
+
+    void advance(qsizetype k)
+    {
+        Seg& s = m_segs.back();
+        s.view = s.view.mid(k);
+        if (s.view.isEmpty())
+            m_segs.pop_back();
+    }
+
+    const QString& m_text;
+    std::vector<Seg> m_segs;
+    std::deque<QString> m_store;
+};
+
+int lineBreaksBefore(const QString& text, qsizetype offset, qsizetype* lineStart)
+{
+    int lines = 0;
+    *lineStart = 0;
+    for (qsizetype i = 0; i < offset && i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\n' || (c == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n'))) {
+            ++lines;
+            *lineStart = i + 1;
+        }
+    }
+    return lines;
+}
+
+// Offset of the first opening of the pass after which no ">>" follows, or -1.
+qsizetype firstUnclosedOpening(const QString& text, int pass)
+{
+    const QString opening = openingOf(pass);
+    const qsizetype lastClose = text.lastIndexOf(QLatin1String(">>"));
+    qsizetype from = lastClose < 0 ? 0 : std::max<qsizetype>(0, lastClose - 3);
+    for (qsizetype p = text.indexOf(opening, from); p >= 0; p = text.indexOf(opening, p + 1))
+        if (lastClose < p + 4)
+            return p;
+    return -1;
+}
+
+} // namespace
+
+TemplateError::TemplateError(Kind kind, int pass, qsizetype offset, QString tag)
+    : std::runtime_error("template error"), m_kind(kind), m_pass(pass), m_offset(offset),
+      m_tag(std::move(tag))
+{
+    refresh();
+}
+
+void TemplateError::setPosition(const QString& text, qsizetype offset)
+{
+    qsizetype lineStart = 0;
+    m_line = lineBreaksBefore(text, offset, &lineStart) + 1;
+    m_column = int(offset - lineStart) + 1;
+}
+
+void TemplateError::locate(const QString& fileName, const QString& templateText,
+                           const QString& passText)
+{
+    m_file = fileName;
+    // An opening that stays unclosed in the template itself is the fault; otherwise the tag
+    // as the pass saw it usually stands in the template as written.
+    const QString normalised = NormalizzaTag(templateText);
+    qsizetype inTemplate = m_kind == Kind::Unclosed ? firstUnclosedOpening(normalised, m_pass) : -1;
+    if (inTemplate < 0 && !m_tag.isEmpty())
+        inTemplate = normalised.indexOf(m_tag);
+    if (inTemplate >= 0)
+        setPosition(normalised, inTemplate);
+    else
+        setPosition(passText, m_offset);
+    refresh();
+}
+
+QString TemplateError::message() const
+{
+    QString where;
+    if (!m_file.isEmpty())
+        where = QStringLiteral(" (file '%1', riga %2, colonna %3)").arg(m_file).arg(m_line).arg(m_column);
+    else
+        where = QStringLiteral(" (posizione %1)").arg(m_offset + 1);
+    if (m_kind == Kind::Unclosed)
+        return QStringLiteral("Errore nel template: il tag ") + m_tag +
+               QStringLiteral(" non è chiuso da >>") + where;
+    return QStringLiteral("Errore nel template: il valore del tag ") + m_tag +
+           QStringLiteral(" contiene il tag stesso e si ripeterebbe senza fine") + where;
+}
+
+void TemplateError::refresh()
+{
+    m_what = message().toUtf8();
+}
+
+QString NormalizzaTag(const QString& text)
+{
+    QString t = text;
+    if (t.contains(QLatin1String("&lt;")) || t.contains(QLatin1String("&gt;"))) {
+        t.replace(QLatin1String("&lt;&lt;"), QLatin1String("<<"));
+        t.replace(QLatin1String("<&lt;"), QLatin1String("<<"));
+        t.replace(QLatin1String("&lt;<"), QLatin1String("<<"));
+        t.replace(QLatin1String("&gt;&gt;"), QLatin1String(">>"));
+        t.replace(QLatin1String(">&gt;"), QLatin1String(">>"));
+        t.replace(QLatin1String("&gt;>"), QLatin1String(">>"));
+    }
+    if (t.contains(QLatin1String("%3"))) {
+        t.replace(QLatin1String("%3c"), QLatin1String("%3C"));
+        t.replace(QLatin1String("%3e"), QLatin1String("%3E"));
+        t.replace(QLatin1String("%3C%3C"), QLatin1String("<<"));
+        t.replace(QLatin1String("<%3C"), QLatin1String("<<"));
+        t.replace(QLatin1String("%3C<"), QLatin1String("<<"));
+        t.replace(QLatin1String("%3E%3E"), QLatin1String(">>"));
+        t.replace(QLatin1String(">%3E"), QLatin1String(">>"));
+        t.replace(QLatin1String("%3E>"), QLatin1String(">>"));
+    }
+    return t;
+}
+
+QString PutSuffisso(const QString& fileName, const QString& suffix)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return fileName;
+    return fileName.left(dot) + suffix + fileName.mid(dot);
+}
+
+QString expandTags(const QString& text, int pass, const TagReplacer& replace)
+{
+    const QString opening = openingOf(pass);
+    if (!text.contains(opening))
+        return text;
+
+    TagStream stream(text);
+    QString out;
+    out.reserve(text.size() + text.size() / 4);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = stream.find(opening, from);
+        if (at < 0) {
+            stream.emitAll(out);
+            return out;
+        }
+        stream.emitTo(out, at);
+        const int depth = stream.frontDepth();
+        const qsizetype origin = stream.frontOrigin();
+        const qsizetype close = stream.find(u">>", opening.size());
+        if (close < 0)
+            throw TemplateError(TemplateError::Kind::Unclosed, pass, origin, stream.peekLine(40));
+        stream.take(opening.size());
+        const QString name = stream.take(close - opening.size());
+        stream.take(2);
+        if (depth >= kMaxTagNesting)
+            throw TemplateError(TemplateError::Kind::Runaway, pass, origin,
+                                opening + name + QLatin1String(">>"));
+        QString value = replace(name);
+        if (value.isEmpty()) {
+            from = 0;
+            continue;
+        }
+        out += value.front();
+        stream.push(std::move(value), 1, depth + 1, origin);
+        from = 0;
+    }
+}
+
+} // namespace mx

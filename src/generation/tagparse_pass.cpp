@@ -1,0 +1,52 @@
+#include "generation/tagparse_pass.h"
+
+#include "generation/expander_records.h"
+#include "generation/tagfiles.h"
+#include "generation/tagparse.h"
+#include "generation/textfuncs.h"
+
+namespace mx {
+
+QString counterPhp()
+{
+    return QStringLiteral("<?php echo $Contatore; ?>");
+}
+
+QString viewArtCall(const QString& fieldName)
+{
+    return QStringLiteral("<?php echo ViewArt(\"") + phpString(fieldName) +
+           QStringLiteral("\"); ?>");
+}
+
+QString tagReplacement(const QString& name, int pass, const TagRecord* record,
+                       const TagTables* tags, qint64 counter, bool phpPage)
+{
+    if (name == QLatin1String("/COUNTER/"))
+        return phpPage ? counterPhp() : QString::number(counter);
+    const QString self = QStringLiteral("<<") + QChar(u'0' + pass) + QLatin1Char('-') + name +
+                         QLatin1String(">>");
+    switch (pass) {
+    case 2:
+        return viewArtCall(name);
+    case 4:
+        return tags ? tags->TestoTagLingua(name) : self;
+    case 5:
+        return tags ? tags->TestoTagPersonale(name) : self;
+    default:
+        if (record)
+            if (auto v = record->text(name))
+                return *v;
+        return self;
+    }
+}
+
+QString InterpretaTag(const QString& text, const TagRecord* record, int pass, qint64 counter,
+                      int phpPageFlag, const TagTables* tags)
+{
+    const bool php = phpPageFlag != 0;
+    return expandTags(NormalizzaTag(text), pass, [&](const QString& name) {
+        return tagReplacement(name, pass, record, tags, counter, php);
+    });
+}
+
+} // namespace mx

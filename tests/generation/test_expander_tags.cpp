@@ -1,0 +1,166 @@
+// The tag language: escaped brackets, the language suffix of file names and one tag pass.
+#include "generation/expander_records.h"
+#include "generation/tagfiles.h"
+#include "generation/tagparse.h"
+#include "generation/tagparse_pass.h"
+#include "test_expander_doubles.h"
+
+#include <gtest/gtest.h>
+
+using namespace mx;
+using mx::test::record;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+TagRecord pageRecord()
+{
+    return record({{"IDlingua", Value(s("it"))},
+                   {"vuoto", Value()},
+                   {"prezzo", Value(1.5)},
+                   {"quanti", Value(12)},
+                   {"conTag", Value(s("x<<1-IDlingua>>"))},
+                   {"inizioTag", Value(s("<<1-IDlingua>>"))},
+                   {"apertura", Value(s("y<<1-"))},
+                   {"se", Value(s("z<<1-se>>"))},
+                   {"ping", Value(s("a<<1-pong>>"))},
+                   {"pong", Value(s("b<<1-ping>>"))}});
+}
+
+QString pass(const char* text, int p, qint64 counter = 0, int phpFlag = 0, const TagTables* tags = nullptr)
+{
+    const TagRecord r = pageRecord();
+    return InterpretaTag(s(text), &r, p, counter, phpFlag, tags);
+}
+
+} // namespace
+
+TEST(NormalizzaTag, EscapedBracketsBecomePlainInOrder)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"&lt;&lt;1-a&gt;&gt;", "<<1-a>>"},
+        {"<&lt;1-a>&gt;", "<<1-a>>"},
+        {"&lt;<1-a&gt;>", "<<1-a>>"},
+        {"%3C%3C1-a%3E%3E", "<<1-a>>"},
+        {"%3c%3c1-a%3e%3e", "<<1-a>>"},
+        {"<%3C1-a>%3E", "<<1-a>>"},
+        {"%3C<1-a%3E>", "<<1-a>>"},
+        {"href=a%3cb%3ec", "href=a%3Cb%3Ec"},     // every %3c / %3e is upper-cased
+        {"&lt;b&gt; &amp; &LT;&LT;", "&lt;b&gt; &amp; &LT;&LT;"}, // single or upper-case entities stay
+        {"&lt;&lt;&lt;", "<<<"},                 // step 1 then step 2
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NormalizzaTag(s(c.in)), s(c.out)) << c.in;
+}
+
+TEST(PutSuffisso, SuffixGoesBeforeTheLastDot)
+{
+    EXPECT_EQ(PutSuffisso(s("thankyou.htm"), s("_l3")), s("thankyou_l3.htm"));
+    EXPECT_EQ(PutSuffisso(s("index.htm"), s("")), s("index.htm"));
+    EXPECT_EQ(PutSuffisso(s("senzapunto"), s("_l2")), s("senzapunto"));
+    EXPECT_EQ(PutSuffisso(s("/shop/sito.v2/pagina"), s("_l2")), s("/shop/sito_l2.v2/pagina"));
+    EXPECT_EQ(PutSuffisso(s("a.tar.gz"), s("_l4")), s("a.tar_l4.gz"));
+}
+
+TEST(TagPass, PageRecordValues)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"<<1-IDlingua>>", "it"},
+        {"[<<1-idlingua>>]", "[it]"},                         // field names ignore case
+        {"a<<1-vuoto>>b", "ab"},                              // Null gives ""
+        {"<<1-vuoto>><<1-IDlingua>>", "it"},                  // scan goes on at the same place
+        {"<<1-nessuno>> <<1-IDlingua>>", "<<1-nessuno>> it"}, // unknown names stay
+        {"<<1-prezzo>>|<<1-quanti>>", "1,5|12"},              // regional number text
+        {"<<1-conTag>>", "xit"},                              // tags inside values expand
+        {"<<1-inizioTag>>", "<<1-IDlingua>>"},                // ... after their first character
+        {"<<1-apertura>>IDlingua>>", "yit"},                  // a tag across value and page
+        {"<<2-titolo>> <<4-x>> <<1-IDlingua>>", "<<2-titolo>> <<4-x>> it"}, // other passes stay
+        {"&lt;&lt;1-IDlingua&gt;&gt; %3C%3C1-IDlingua%3E%3E", "it it"},
+        {"<<1-/COUNTER/>>", "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(pass(c.in, 1), s(c.out)) << c.in;
+}
+
+TEST(TagPass, CounterAndItemFields)
+{
+    EXPECT_EQ(pass("n=<<2-/COUNTER/>>", 2, 7), s("n=7"));
+    EXPECT_EQ(pass("<<2-/COUNTER/>>", 2, 7, -1), s("<?php echo $Contatore; ?>"));
+    EXPECT_EQ(pass("<<1-/COUNTER/>>", 1, 0, -1), s("<?php echo $Contatore; ?>"));
+    EXPECT_EQ(pass("<<1-/counter/>>", 1), s("<<1-/counter/>>")); // exact case only
+    // Item fields become ViewArt calls whether or not the record has them; the name is
+    // escaped for the PHP string literal.
+    EXPECT_EQ(pass("<<2-titolo>>", 2, 1, -1), s("<?php echo ViewArt(\"titolo\"); ?>"));
+    EXPECT_EQ(pass("<<2-a\"b$c\\d>>", 2, 1, -1), s("<?php echo ViewArt(\"a\\\"b\\$c\\\\d\"); ?>"));
+}
+
+TEST(TagPass, LanguageAndCustomTags)
+{
+    TagTables tags;
+    tags.IndiceTagLingua = s("001<<4-saluto>>002<<4-firma>>003<<4-vuota>>");
+    tags.TestiTagLingua = QStringList{QString(), s("Ciao <<4-firma>> <<1-IDlingua>>"), s("Mario"), QString()};
+    tags.IndiceTagPersonali = s("001<<5-banner>>");
+    tags.TestiTagPersonali = QStringList{QString(), s("<b>banner</b>")};
+    EXPECT_EQ(pass("<<4-saluto>>", 4, 0, 0, &tags), s("Ciao Mario <<1-IDlingua>>"));
+    EXPECT_EQ(pass("[<<4-vuota>>]<<4-ignota>>", 4, 0, 0, &tags), s("[]<<4-ignota>>"));
+    EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), s("<b>banner</b> <<5-altro>>"));
+    EXPECT_EQ(pass("<<4-saluto>>", 4), s("<<4-saluto>>")); // no module loaded
+}
+
+TEST(TagPass, UnclosedOpeningIsATemplateErrorWithItsPosition)
+{
+    const TagRecord r = pageRecord();
+    const QString text = s("<html>\r\n<<1-IDlingua>>\r\n  <<1-titolo\r\n</html>");
+    try {
+        InterpretaTag(text, &r, 1, 0, 0);
+        FAIL() << "no error";
+    } catch (TemplateError& e) {
+        EXPECT_EQ(e.kind(), TemplateError::Kind::Unclosed);
+        EXPECT_EQ(e.tag(), s("<<1-titolo"));
+        e.locate(s("/t/index.htm"), text, text);
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_EQ(e.column(), 3);
+        EXPECT_EQ(e.message(), s("Errore nel template: il tag <<1-titolo non è chiuso da >> "
+                                 "(file '/t/index.htm', riga 3, colonna 3)"));
+    }
+    // An opening of another pass is plain text to this one.
+    EXPECT_EQ(pass("<<4-aperto", 1), s("<<4-aperto"));
+}
+
+TEST(TagPass, ValueThatExpandsItselfStops)
+{
+    for (const char* text : {"<<1-se>>", "<<1-ping>>"}) {
+        try {
+            pass(text, 1);
+            FAIL() << text;
+        } catch (const TemplateError& e) {
+            EXPECT_EQ(e.kind(), TemplateError::Kind::Runaway) << text;
+            EXPECT_EQ(e.offset(), 0) << text;
+        }
+    }
+    // A chain of values nested as deep as the bound allows is expanded in full; one more
+    // level is refused.
+    auto chain = [](int levels) {
+        TagRecord r;
+        for (int i = 0; i < levels - 1; ++i)
+            r.add(QStringLiteral("v%1").arg(i), Value(QStringLiteral("%1<<1-v%2>>").arg(i % 10).arg(i + 1)));
+        r.add(QStringLiteral("v%1").arg(levels - 1), Value(s("!")));
+        return r;
+    };
+    const TagRecord deepest = chain(kMaxTagNesting);
+    const QString out = InterpretaTag(s("<<1-v0>>"), &deepest, 1, 0, 0);
+    EXPECT_TRUE(out.endsWith(QLatin1Char('!'))) << out.toStdString();
+    EXPECT_EQ(out.size(), kMaxTagNesting);
+    const TagRecord tooDeep = chain(kMaxTagNesting + 1);
+    EXPECT_THROW(InterpretaTag(s("<<1-v0>>"), &tooDeep, 1, 0, 0), TemplateError);
+}
