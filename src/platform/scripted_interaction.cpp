@@ -186,29 +186,30 @@ QString ScriptedInteraction::inputText(const QString& prompt, const QString& def
     return t.text;
 }
 
+QString ScriptedInteraction::chooser(Kind kind, const QString& title, const QString& start)
+{
+    QStringList& queue = kind == Kind::File ? m_files : m_folders;
+    Event& e = record(kind);
+    e.title = title;
+    e.start = start;
+    if (!queue.isEmpty())
+        e.answer = queue.takeFirst();
+    else
+        unexpected(QStringLiteral("unexpected %1 chooser: %2")
+                       .arg(kind == Kind::File ? QStringLiteral("file") : QStringLiteral("folder"), title));
+    return e.answer;
+}
+
 QString ScriptedInteraction::chooseFile(const QString& title, const QString& folder, const QString& filter)
 {
-    Event& e = record(Kind::File);
-    e.title = title;
-    e.start = folder;
-    e.filter = filter;
-    if (!m_files.isEmpty())
-        e.answer = m_files.takeFirst();
-    else
-        unexpected(QStringLiteral("unexpected file chooser: %1").arg(title));
-    return e.answer;
+    const QString path = chooser(Kind::File, title, folder);
+    m_events.last().filter = filter;
+    return path;
 }
 
 QString ScriptedInteraction::chooseFolder(const QString& title, const QString& start)
 {
-    Event& e = record(Kind::Folder);
-    e.title = title;
-    e.start = start;
-    if (!m_folders.isEmpty())
-        e.answer = m_folders.takeFirst();
-    else
-        unexpected(QStringLiteral("unexpected folder chooser: %1").arg(title));
-    return e.answer;
+    return chooser(Kind::Folder, title, start);
 }
 
 bool ScriptedInteraction::openDocument(const QString& fileOrUrl)

@@ -103,6 +103,8 @@ private:
     void problem(const QString& what);
     bool unexpected(const QString& what); // false in AnswerDefault mode (no problem recorded)
     Event& record(Kind kind);
+    // A file or folder chooser: records it and answers from its queue.
+    QString chooser(Kind kind, const QString& title, const QString& start);
 
     UserInteraction* m_previous = nullptr;
     Unexpected m_mode = Unexpected::Throw;
