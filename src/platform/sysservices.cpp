@@ -63,39 +63,26 @@ bool ShellAndWait(const QString& commandLine)
 
 QString CartellaSpeciale(int csidl)
 {
-    QStandardPaths::StandardLocation where;
-    switch (csidl) {
-    case 0:  // desktop
-    case 16: // desktop folder
-        where = QStandardPaths::DesktopLocation;
-        break;
-    case 5:  // documents
-    case 12:
-        where = QStandardPaths::DocumentsLocation;
-        break;
-    case 13: // music
-        where = QStandardPaths::MusicLocation;
-        break;
-    case 14: // videos
-        where = QStandardPaths::MoviesLocation;
-        break;
-    case 26: // application data
-    case 28: // local application data
-        where = QStandardPaths::GenericDataLocation;
-        break;
-    case 32: // internet cache
-        where = QStandardPaths::GenericCacheLocation;
-        break;
-    case 39: // pictures
-        where = QStandardPaths::PicturesLocation;
-        break;
-    case 40: // user profile
-        where = QStandardPaths::HomeLocation;
-        break;
-    default:
-        return QString();
-    }
-    return QStandardPaths::writableLocation(where);
+    static const struct {
+        int csidl;
+        QStandardPaths::StandardLocation where;
+    } folders[] = {
+        { 0, QStandardPaths::DesktopLocation },      // desktop
+        { 16, QStandardPaths::DesktopLocation },     // desktop folder
+        { 5, QStandardPaths::DocumentsLocation },    // documents
+        { 12, QStandardPaths::DocumentsLocation },
+        { 13, QStandardPaths::MusicLocation },
+        { 14, QStandardPaths::MoviesLocation },
+        { 26, QStandardPaths::GenericDataLocation }, // application data
+        { 28, QStandardPaths::GenericDataLocation }, // local application data
+        { 32, QStandardPaths::GenericCacheLocation }, // internet cache
+        { 39, QStandardPaths::PicturesLocation },
+        { 40, QStandardPaths::HomeLocation },        // user profile
+    };
+    for (const auto& f : folders)
+        if (f.csidl == csidl)
+            return QStandardPaths::writableLocation(f.where);
+    return QString();
 }
 
 QString TitoloFinestra(const QString& caption) { return caption; }
