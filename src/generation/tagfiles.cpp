@@ -1,0 +1,239 @@
+#include "generation/tagfiles.h"
+
+#include "generation/textfuncs.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/programdir.h"
+#include "shop/shopstate.h"
+
+namespace mx {
+
+namespace {
+
+const QLatin1String kLanguagePrefix("<<4-");
+const QLatin1String kCustomPrefix("<<5-");
+const QLatin1String kTagEnd(">>");
+const QLatin1String kListinoTag("<<4-listino_obbligatorio>>");
+const QLatin1String kCrLf("\r\n");
+
+bool hasTagForm(const QString& s, QLatin1String prefix)
+{
+    return s.startsWith(prefix) && s.endsWith(kTagEnd);
+}
+
+// The body rule: the first non-empty contribution becomes the text, later lines follow CR LF.
+void addBodyLine(QString& text, const QString& line)
+{
+    if (text.isEmpty())
+        text = line;
+    else
+        text += kCrLf + line;
+}
+
+// The actual name of a file of folder matched without regard to case (the given name when
+// there is none).
+QString resolveFile(const QString& folder, const QString& name)
+{
+    const QString actual = findNoCase(folder, name);
+    return joinPath(folder, actual.isEmpty() ? name : actual);
+}
+
+// A module name must be one plain path segment.
+bool isPlainSegment(const QString& name)
+{
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
+        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QChar(0));
+}
+
+// Index lookup shared by both tables: the entry whose number precedes the first occurrence
+// of tag, or nullptr.
+const QString* lookup(const QString& index, const QStringList& texts, const QString& tag)
+{
+    const qsizetype pos = index.indexOf(tag);
+    if (pos < 3)
+        return nullptr;
+    bool ok = false;
+    const int n = index.mid(pos - 3, 3).toInt(&ok);
+    if (!ok || n < 0 || n >= texts.size())
+        return nullptr;
+    return &texts.at(n);
+}
+
+} // namespace
+
+// Reads the lines of tag files into one table, numbering continuing across files.
+struct TagTables::Reader {
+    QLatin1String prefix;
+    bool module;                     // language module: comment, section and empty lines skipped
+    QString& index;
+    QStringList& texts;
+    QStringList* names = nullptr;    // custom tags: names by number
+    QString* shopList = nullptr;     // custom tags of the shop file: "#nnn" list
+    int n = 0;
+    bool full = false;
+
+    void read(const QStringList& lines)
+    {
+        for (const QString& line : lines) {
+            if (full)
+                return;
+            const QString trimmed = trimBlanks(line);
+            if (hasTagForm(trimmed, prefix)) {
+                if (n >= kMaxEntries) {
+                    full = true;
+                    return;
+                }
+                ++n;
+                texts.append(QString());
+                index += tagNumber(n) + trimmed;
+                if (names)
+                    names->append(trimmed.mid(4, trimmed.size() - 6));
+                if (shopList)
+                    *shopList += QLatin1Char('#') + tagNumber(n);
+                continue;
+            }
+            if (module
+                && (line.isEmpty() || line.startsWith(QLatin1Char('/'))
+                    || line.startsWith(QLatin1Char('['))))
+                continue;
+            addBodyLine(texts[n], line);
+        }
+    }
+};
+
+TagTables::TagTables()
+    : TestiTagLingua(1)
+    , TestiTagPersonali(1)
+    , NomiTagPersonali(1)
+{
+}
+
+void TagTables::CaricaTagFile(const ShopState& shop, const QString& programFolder)
+{
+    TestiTagPersonali = QStringList(1);
+    NomiTagPersonali = QStringList(1);
+    IndiceTagPersonali.clear();
+    TagDelNegozio.clear();
+
+    Reader reader { kCustomPrefix, false, IndiceTagPersonali, TestiTagPersonali };
+    reader.names = &NomiTagPersonali;
+
+    if (!shop.CartellaNegozio.isEmpty()) {
+        const QString shopName = findNoCase(shop.CartellaNegozio, QStringLiteral("shoptag.tag"));
+        bool ok = false;
+        const QByteArray bytes = shopName.isEmpty()
+            ? QByteArray()
+            : readFileBytes(joinPath(shop.CartellaNegozio, shopName), &ok);
+        if (ok) {
+            reader.shopList = &TagDelNegozio;
+            reader.read(splitTagFileLines(fromCp1252(bytes)));
+            reader.shopList = nullptr;
+        }
+    }
+
+    bool ok = false;
+    const QByteArray bytes
+        = readFileBytes(resolveFile(programFolder, QStringLiteral("personal.tag")), &ok);
+    if (ok)
+        reader.read(splitTagFileLines(fromCp1252(bytes)));
+}
+
+void TagTables::CaricaTagFile(const ShopState& shop)
+{
+    CaricaTagFile(shop, programDir());
+}
+
+bool TagTables::CaricaLngFile(const QString& sLingua, const QString& programFolder)
+{
+    TestiTagLingua = QStringList(1);
+    IndiceTagLingua.clear();
+    if (!isPlainSegment(sLingua))
+        return false;
+
+    const QString path = resolveFile(joinPath(programFolder, QStringLiteral("languages")),
+                                      sLingua + QLatin1String(".lng"));
+    bool ok = false;
+    QByteArray bytes = readFileBytes(path, &ok);
+    if (!ok)
+        return false;
+
+    if (!bytes.contains(QByteArray(kListinoTag.data(), kListinoTag.size()))) {
+        const QString entry = kCrLf + kCrLf + kListinoTag + kCrLf
+            + defaultListinoObbligatorio(sLingua);
+        const QByteArray extended = bytes + toCp1252(entry);
+        // A module that cannot be rewritten (read-only program folder) is used as it is.
+        if (writeFileAtomic(path, extended))
+            bytes = extended;
+    }
+
+    Reader reader { kLanguagePrefix, true, IndiceTagLingua, TestiTagLingua };
+    reader.read(splitTagFileLines(fromCp1252(bytes)));
+    return true;
+}
+
+bool TagTables::CaricaLngFile(const QString& sLingua)
+{
+    return CaricaLngFile(sLingua, programDir());
+}
+
+QString TagTables::TestoTagLingua(const QString& tag) const
+{
+    const QString whole = hasTagForm(tag, kLanguagePrefix) ? tag : kLanguagePrefix + tag + kTagEnd;
+    const QString* text = lookup(IndiceTagLingua, TestiTagLingua, whole);
+    return text ? *text : whole;
+}
+
+QString TagTables::TestoTagPersonale(const QString& tag) const
+{
+    const QString whole = hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd;
+    if (IndiceTagPersonali.isEmpty())
+        return whole;
+    const QString* text = lookup(IndiceTagPersonali, TestiTagPersonali, whole);
+    return text ? *text : whole;
+}
+
+bool TagTables::isShopTag(int n) const
+{
+    return n >= 1 && n <= kMaxEntries && TagDelNegozio.contains(QLatin1Char('#') + tagNumber(n));
+}
+
+QString TagTables::defaultListinoObbligatorio(const QString& moduleName)
+{
+    const QString name = moduleName.toLower();
+    if (name == QLatin1String("italiano"))
+        return QStringLiteral("Siamo spiacenti, non sei abilitato ad effettuare acquisti: per "
+                              "maggiori informazioni rivolgiti al gestore del negozio");
+    if (name == QLatin1String("francese"))
+        return QStringLiteral(
+            "Nous sommes d&eacutesol&eacutes, mais vous n'avez pas la facult&eacute de faire "
+            "des achats sur ce site. Pour plus d'information, veuillez contacter nostre service "
+            "client.");
+    return QStringLiteral("Sorry, you're not allowed to buy on this store: please apply to the "
+                          "store manager for further information");
+}
+
+QStringList splitTagFileLines(const QString& text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text.at(i) != QLatin1Char('\r'))
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+QString tagNumber(int n)
+{
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+} // namespace mx

@@ -1,0 +1,4 @@
+<<5-common>>
+shop body
+<<5-shop_only>>
+Negozio di prova
