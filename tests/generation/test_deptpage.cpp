@@ -1,0 +1,175 @@
+// The department page mode: item block markers, column codes, the PHP loop and the staging
+// rows.
+#include "common/testutil.h"
+#include "generation/deptpage.h"
+#include "generation/expander.h"
+#include "platform/scripted_interaction.h"
+#include "shop/shopstate.h"
+#include "test_expander_doubles.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace mx;
+using mx::test::readBytes;
+using mx::test::record;
+using mx::test::TempDir;
+using mx::test::writeBytes;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString cell(int width) { return QStringLiteral("<td valign=top width=%1%><table border=0 width=100%><tr><td valign=top>").arg(width); }
+const QString kEnd = QStringLiteral("</td></tr></table></td>");
+
+TagRecord item(int id, const char* titolo)
+{
+    return record({{"ID", Value(id)}, {"titolo", Value(s(titolo))}, {"contatore", Value(QString::number(id))}});
+}
+
+} // namespace
+
+TEST(DeptColumns, CodesByPositionInTheRow)
+{
+    struct Case {
+        int columns, position;
+        bool last;
+        QString before, after;
+    };
+    const Case cases[] = {
+        {1, 1, true, QString(), QString()},
+        {0, 3, false, QString(), QString()},
+        // three columns, five products: 33, 33, 34; the fifth closes its row as the last one
+        {3, 1, false, s("<tr>") + cell(33), kEnd},
+        {3, 2, false, cell(33), kEnd},
+        {3, 3, false, cell(34), kEnd + s("</tr>")},
+        {3, 4, false, s("<tr>") + cell(33), kEnd},
+        {3, 5, true, cell(33), kEnd + s("</tr>")},
+        // two columns, four products: the last one ends its row already
+        {2, 3, false, s("<tr>") + cell(50), kEnd},
+        {2, 4, true, cell(50), kEnd + s("</tr>")},
+        {2, 1, true, s("<tr>") + cell(50), kEnd + s("</tr>")},
+        {6, 6, false, cell(20), kEnd + s("</tr>")},
+        {6, 2, false, cell(16), kEnd},
+    };
+    for (const Case& c : cases) {
+        const ColumnCodes codes = columnCodes(c.columns, c.position, c.last);
+        EXPECT_EQ(codes.before, c.before) << c.columns << "/" << c.position;
+        EXPECT_EQ(codes.after, c.after) << c.columns << "/" << c.position;
+    }
+}
+
+TEST(DeptMarkers, FaultyItemBlocksAreReportedAndNothingIsWritten)
+{
+    struct Case {
+        const char* text;
+        const char* message; // %1 stands for the template path
+    };
+    const Case cases[] = {
+        {"<p>nessun blocco</p>", "Il file '%1' non contiene il tag <MX_START>"},
+        {"<MX_START>a<mx_start>b<MX_END>", "Il file '%1' contiene più di un tag <MX_START>"},
+        {"<MX_START>a", "Il file '%1' non contiene il tag <MX_END>"},
+        {"<MX_END><MX_START>a<Mx_End>", "Il file '%1' contiene più di un tag <MX_END>"},
+        {"<MX_END>a<MX_START>", "Nel file '%1' il tag <MX_END> precede il tag <MX_START>"},
+    };
+    TempDir dir;
+    ShopState shop;
+    shop.CostruzioneSelettiva = false;
+    ExpanderEnv env;
+    env.shop = &shop;
+    test::MemorySource source;
+    source.items = {item(1, "a")};
+    test::MemoryStaging staging;
+    ScriptedInteraction user;
+    const QString tpl = dir.file(s("modello.htm"));
+    const QString out = dir.file(s("cat001.php"));
+    for (const Case& c : cases) {
+        writeBytes(tpl, c.text);
+        EXPECT_EQ(ElaboraFile(env, source, staging, tpl + s("?n=1"), out + s("?n=1"), -1, s(""), 2), 0) << c.text;
+        EXPECT_EQ(user.lastMessage().text, s(c.message).arg(tpl)) << c.text;
+        EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(staging.rows.isEmpty());
+}
+
+TEST(DeptPage, PageIsRebuiltAroundThePhpLoop)
+{
+    const QString text = s("<h1>Reparto</h1><mx_start><b><<2-titolo>></b><MX_end><p>fine</p>");
+    ItemBlock block;
+    ASSERT_EQ(findItemBlock(text, &block), MarkerError::None);
+    DepartmentPage page;
+    page.pageRoot = s("cat007");
+    page.subPage = 1;
+    page.columns = 1;
+    page.phpVars = s("$x = 1;\r\n");
+    const QString out = buildDepartmentPage(text, block, page, {item(5, "a"), item(6, "b")}, nullptr);
+    const QString expected = departmentPrologue(s(""), s("cat007"), s("$x = 1;\r\n")) + s("<h1>Reparto</h1>") +
+                             loopOpening(1) +
+                             s("<a name=<?php echo $Contatore; ?>></a><b><?php echo ViewArt(\"titolo\"); ?></b>") +
+                             loopClosing(1) + s("<p>fine</p>") + queryRelease();
+    EXPECT_EQ(out, expected);
+    EXPECT_TRUE(out.contains(s("$PageRoot = \"cat007\";\r\n")));
+    EXPECT_TRUE(out.contains(s("?>\r\n<?php\r\n$x = 1;\r\n?>\r\n<h1>")));
+
+    // No items: the loop opening is followed by the loop closing, without block or anchor.
+    const QString empty = buildDepartmentPage(text, block, page, {}, nullptr);
+    EXPECT_TRUE(empty.contains(loopOpening(1) + loopClosing(1) + s("<p>fine</p>")));
+    // Adjacent markers: the block is the anchor alone.
+    const QString adjacent = s("<MX_START><MX_END>");
+    ASSERT_EQ(findItemBlock(adjacent, &block), MarkerError::None);
+    EXPECT_TRUE(buildDepartmentPage(adjacent, block, page, {item(1, "a")}, nullptr)
+                    .contains(loopOpening(1) + s("<a name=<?php echo $Contatore; ?>></a>") + loopClosing(1)));
+}
+
+TEST(DeptPage, LoopHasTableEchoesOnlyWithColumns)
+{
+    const QString open = s("if ($prod == 0 ) { echo\"<table border=0>\"; }\r\n");
+    const QString close = s("if ($prod == 0 ) { echo\"</table>\"; }\r\n");
+    EXPECT_FALSE(loopOpening(1).contains(open));
+    EXPECT_FALSE(loopClosing(1).contains(close));
+    EXPECT_TRUE(loopOpening(2).contains(s("$prod=$HTTP_GET_VARS['prod'];\r\n") + open + s("while (")));
+    EXPECT_TRUE(loopClosing(3).endsWith(s("}\r\n") + close + s("?>")));
+    EXPECT_TRUE(loopOpening(1).endsWith(s("if ($prod == 0 || $prod == $Contatore) {\r\n?>\r\n")));
+    // Text the page takes from outside goes into PHP literals escaped.
+    EXPECT_TRUE(departmentPrologue(s("_l2"), s("a\"b$c"), QString()).contains(s("$PageRoot = \"a\\\"b\\$c\";")));
+}
+
+TEST(DeptStaging, RowsByLanguageWithPageAndColumnCodes)
+{
+    test::MemoryStaging staging;
+    DepartmentPage page;
+    page.pageRoot = s("cat003");
+    page.subPage = 2;
+    page.columns = 2;
+    const QString text = s("<MX_START>x<MX_END>");
+    ItemBlock block;
+    ASSERT_EQ(findItemBlock(text, &block), MarkerError::None);
+    buildDepartmentPage(text, block, page, {item(1, "a"), item(2, "b"), item(3, "c")}, &staging);
+    EXPECT_EQ(staging.commits, 1);
+    ASSERT_EQ(staging.rows[s("articoli")].size(), 3);
+    EXPECT_EQ(staging.rows[s("articoli")][2],
+              (QStringList{s("pagina=Text \"cat003\""), s("sottopagina=Int 2"), s("id=Int 3"),
+                           s("titolo=Text \"c\""), s("contatore=Text \"3\"")}));
+    ASSERT_EQ(staging.rows[s("dettaglio")].size(), 3);
+    EXPECT_EQ(staging.rows[s("dettaglio")][2].mid(0, 3),
+              (QStringList{s("beforecode=Text \"<tr>") + cell(50) + s("\""),
+                           s("aftercode=Text \"") + kEnd + s("</tr>\""), s("id=Int 3")}));
+    EXPECT_EQ(staging.rows[s("ordinamento")][0],
+              (QStringList{s("id=Int 1"), s("titolo=Text \"a\""), s("contatore=Text \"1\"")}));
+
+    // Another language adds rows to its own articoli table only.
+    test::MemoryStaging second;
+    page.suffix = s("_l2");
+    page.subPage = 3;
+    buildDepartmentPage(text, block, page, {item(1, "a")}, &second);
+    EXPECT_EQ(second.rows.keys(), QStringList{s("articoli_l2")});
+    EXPECT_EQ(second.rows[s("articoli_l2")][0].mid(0, 2), (QStringList{s("pagina=Text \"cat003\""), s("sottopagina=Int 3")}));
+
+    // An item field named like the page columns overwrites them (copied after them).
+    test::MemoryStaging third;
+    page.suffix.clear();
+    buildDepartmentPage(text, block, page, {record({{"ID", Value(9)}, {"Pagina", Value(s("altra"))}})}, &third);
+    EXPECT_EQ(third.rows[s("articoli")][0].first(), s("pagina=Text \"altra\""));
+}

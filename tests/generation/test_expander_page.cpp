@@ -1,0 +1,238 @@
+// The page expander's stages on general pages: page address, generator tag, modern PHP
+// names, prologues, and the writing of the page.
+#include "common/testutil.h"
+#include "generation/expander.h"
+#include "generation/expander_blocks.h"
+#include "generation/tagfiles.h"
+#include "generation/tagparse.h"
+#include "platform/scripted_interaction.h"
+#include "platform/settings.h"
+#include "shop/shopstate.h"
+#include "test_expander_doubles.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+using namespace mx;
+using mx::test::readBytes;
+using mx::test::record;
+using mx::test::TempDir;
+using mx::test::writeBytes;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+const QString CRLF = QStringLiteral("\r\n");
+
+// Merges text as the template at templatePath (flag off) with a small page record.
+QString merge(const QString& text, const QString& templatePath, bool priceListOne = false)
+{
+    PageOptions o;
+    o.templatePath = templatePath;
+    o.suffix = s("_l2");
+    o.priceListOneRestricted = priceListOne;
+    test::MemoryStaging staging;
+    const TagRecord page = record({{"titolo", Value(s("Negozio"))}, {"ric", Value(s("R"))}});
+    return expandPage(text, o, page, {}, staging).value();
+}
+
+const QString kPrologue = s("<?php\r\ninclude(\"funcs_l2.php\");\r\n$Lingua = \"_l2\";\r\n?>");
+
+} // namespace
+
+TEST(ExpanderAddress, OutputPathGivesPageRootAndSubPage)
+{
+    struct Case {
+        const char* path;
+        const char* written;
+        const char* root;
+        int subPage;
+    };
+    const Case cases[] = {
+        {"/sito/cat001_l2.php?n=3", "/sito/cat001_l2.php", "cat001_l2", 3},
+        {"/sito/cat001.php?n=1_tmp", "/sito/cat001.php", "cat001", 1},
+        {"/sito/index.php", "/sito/index.php", "index", 0},
+        {"/sito/index.htm", "/sito/index.htm", "", 0},
+        {"C:\\sito\\cat9.php?n=12", "C:\\sito\\cat9.php", "cat9", 12},
+        {"/sito.php/a.php?n=", "/sito.php/a.php", "sito", 0},
+    };
+    for (const Case& c : cases) {
+        const PageAddress a = parsePageAddress(s(c.path));
+        EXPECT_EQ(a.path, s(c.written)) << c.path;
+        EXPECT_EQ(a.pageRoot, s(c.root)) << c.path;
+        EXPECT_EQ(a.subPage, c.subPage) << c.path;
+    }
+}
+
+TEST(ExpanderPage, PrologueOfGeneralPages)
+{
+    struct Case {
+        const char* templatePath;
+        const char* text;
+        bool prologue;
+        bool lineBreak;
+    };
+    const Case cases[] = {
+        {"/t/index.htm", "<html><<1-titolo>></html>", true, true},
+        {"/t/index.HTML", "  <p>", true, true},
+        {"/t/index.htm", "Testo", true, false},               // no line break before a non-tag
+        {"/t/index.htm", "  <?php echo 1; ?>  ", false, false}, // PHP pages keep their own code
+        {"/t/index.htm", "\r\n<?php echo 1; ?>", true, false},  // only blanks are skipped
+        {"/t/results.htm", "<html>", false, false},
+        {"/t/RESULTS.HTM.d/x.htm", "<html>", false, false},
+        {"/t/script.php", "<html>", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString out = merge(s(c.text), s(c.templatePath));
+        QString body = s(c.text).replace(s("<<1-titolo>>"), s("Negozio"));
+        const QString expected = c.prologue ? kPrologue + (c.lineBreak ? CRLF : QString()) + body : body;
+        EXPECT_EQ(out, expected) << c.templatePath << " " << c.text;
+    }
+}
+
+TEST(ExpanderPage, OrderAndCartBlocksFollowThePrologue)
+{
+    const QString registration = s("\r\n<?php\r\nif ($cliente==0 && $regobbl) {\r\n"
+                                   "header(\"Location: login$Lingua.php?m=23\");\r\n}\r\n?>");
+    const QString priceListOne = s("\r\n<?php\r\nif ($cliente > 0 && $listino==0 && $regobbl) {\r\n"
+                                   "header(\"Location: login$Lingua.php?m=37&t=.37.\");\r\n}\r\n?>");
+    const QString availability = s("\r\n<?php\r\n$cartdisp = CheckDispCart();\r\n"
+                                   "if (is_integer(strpos($cartdisp, \"0\"))) {\r\n"
+                                   "header(\"Location: login$Lingua.php?m=53\");\r\n}\r\n"
+                                   "$ordercliente = LoadDatiCliente();\r\n?>");
+    const QString cart = s("\r\n<?php\r\n$cartdisp = CheckDispCart();\r\n$ordercliente = \"\";\r\n?>");
+    const QString body = s("<p>x</p>");
+    EXPECT_EQ(merge(body, s("/t/order.htm")), kPrologue + registration + availability + CRLF + body);
+    EXPECT_EQ(merge(body, s("/t/Order.HTM"), true),
+              kPrologue + registration + priceListOne + availability + CRLF + body);
+    EXPECT_EQ(merge(body, s("/t/cart.htm"), true), kPrologue + cart + CRLF + body);
+    EXPECT_EQ(merge(body, s("/t/neworder.htm"), true), kPrologue + CRLF + body);
+
+    EXPECT_TRUE(priceListOneRestricted(1, 0, 1));
+    EXPECT_TRUE(priceListOneRestricted(0, 2, 1));
+    EXPECT_FALSE(priceListOneRestricted(1, 1, 0));
+    EXPECT_FALSE(priceListOneRestricted(0, 0, 1));
+}
+
+TEST(ExpanderPage, GeneratorTagGoesBeforeTheFirstTitle)
+{
+    const QString gen = generatorTag(false);
+    EXPECT_TRUE(gen.startsWith(s("<meta name=\"generator\" content=\"Mercatix "))) << gen.toStdString();
+    EXPECT_TRUE(gen.contains(s(".01."))) << gen.toStdString();
+    EXPECT_TRUE(generatorTag(true).startsWith(s("<meta name=\"generator\" content=\"Mercatix x.x.x.01.")));
+
+    const QString page = s("<head><title>a</title><TITLE>b</TITLE></head>");
+    EXPECT_EQ(merge(page, s("/t/a.php")), page); // not an HTML template
+    const QString withTag = merge(page, s("/t/a.htm"));
+    EXPECT_EQ(withTag, kPrologue + CRLF + s("<head>") + gen + CRLF + s("<title>a</title><TITLE>b</TITLE></head>"));
+    const QString already = s("<head>") + gen + s("<title>a</title></head>");
+    EXPECT_EQ(merge(already, s("/t/a.htm")), kPrologue + CRLF + already);
+    EXPECT_EQ(merge(s("<p>no title</p>"), s("/t/a.htm")), kPrologue + CRLF + s("<p>no title</p>"));
+}
+
+TEST(ExpanderPage, OldPhpNamesModernisedWhenSet)
+{
+    const QString php = s("<?php $a=$HTTP_GET_VARS['x']; $b=$HTTP_POST_VARS; $c=$HTTP_COOKIE_VARS; "
+                          "$d=$HTTP_SERVER_VARS; $e=$HTTP_POST_FILES; $f=$HTTP_ENV_VARS; $g=$http_get_vars; ?>");
+    const QString modern = s("<?php $a=$_GET['x']; $b=$_POST; $c=$_COOKIE; $d=$_SERVER; $e=$_FILES; "
+                             "$f=$_ENV; $g=$http_get_vars; ?>");
+    EXPECT_EQ(modernisePhpVars(php), modern);
+
+    PageOptions o;
+    o.templatePath = s("/t/a.php");
+    o.php41Vars = true;
+    test::MemoryStaging staging;
+    EXPECT_EQ(expandPage(php, o, TagRecord(), {}, staging).value(), modern);
+    o.php41Vars = false;
+    EXPECT_EQ(expandPage(php, o, TagRecord(), {}, staging).value(), php);
+}
+
+TEST(ExpanderPage, ResultsPassOnlyOnTheResultsPage)
+{
+    const QString text = s("<<1-titolo>>/<<3-ric>>");
+    EXPECT_EQ(merge(text, s("/t/results.htm")), s("Negozio/R"));
+    EXPECT_EQ(merge(text, s("/t/a.php")), s("Negozio/<<3-ric>>"));
+}
+
+TEST(ExpanderWrite, SelectiveBuildLeavesAnEqualPageAlone)
+{
+    TempDir dir;
+    const QString path = dir.file(s("p.php"));
+    struct Case {
+        const char* old; // nullptr: no file
+        bool selective;
+        bool written;
+    };
+    const Case cases[] = {
+        {nullptr, true, true},
+        {"", true, true},               // an empty file is always rewritten
+        {"abc\r\n", true, false},
+        {"abc\r\n\r\n\r\n", true, false}, // any number of trailing CR LF
+        {"abc", true, false},
+        {"abcd\r\n", true, true},
+        {"ab\r\n", true, true},
+        {"abc\r\n", false, true},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(path);
+        if (c.old)
+            writeBytes(path, QByteArray(c.old));
+        EXPECT_EQ(writePage(path, s("abc"), c.selective), c.written) << (c.old ? c.old : "none");
+        EXPECT_EQ(readBytes(path), c.written ? QByteArray("abc\r\n") : QByteArray(c.old));
+    }
+    // Characters outside the code page become character references; the euro is in it.
+    writePage(path, s("€ \u4e2d"), false);
+    EXPECT_EQ(readBytes(path), QByteArray("\x80 &#20013;\r\n"));
+    EXPECT_THROW(writePage(dir.file(s("missing/p.php")), s("x"), false), PageWriteError);
+}
+
+TEST(ExpanderMerge, ElaboraFileReadsWritesAndReports)
+{
+    TempDir dir;
+    ShopState shop;
+    shop.CostruzioneSelettiva = false;
+    ExpanderEnv env;
+    env.shop = &shop;
+    test::MemorySource source;
+    source.page = record({{"titolo", Value(s("Negozio"))}});
+    test::MemoryStaging staging;
+    ScriptedInteraction user;
+
+    // A missing template: the message names the file without its folders.
+    EXPECT_EQ(ElaboraFile(env, source, staging, dir.file(s("manca.htm?n=2")), dir.file(s("out.php")), 0, s(""), 1), 0);
+    EXPECT_EQ(user.lastMessage().text, s("Il file manca.htm non è presente nel template selezionato.\r"
+                                         "Selezionare un altro template per il sito o un altro modello per i reparti."));
+    EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
+    EXPECT_FALSE(QFileInfo::exists(dir.file(s("out.php"))));
+
+    // The second merge of a sub-page reads and rewrites the same file.
+    const QString page = dir.file(s("cat001.php"));
+    writeBytes(page, "<p><<1-titolo>> <<1-elenco>></p>\r\n");
+    EXPECT_EQ(ElaboraFile(env, source, staging, page + s("?n=1"), page + s("?n=1"), 0, s(""), 1), -1);
+    EXPECT_EQ(readBytes(page), QByteArray("<p>Negozio <<1-elenco>></p>\r\n\r\n"));
+
+    // From the second sub-page on nothing is written.
+    const QString other = dir.file(s("cat002.php"));
+    EXPECT_EQ(ElaboraFile(env, source, staging, page, other + s("?n=2"), 0, s(""), 1), -1);
+    EXPECT_FALSE(QFileInfo::exists(other));
+
+    // A missing staging table fails every merge.
+    staging.tables.removeAll(s("ordinamento"));
+    EXPECT_THROW(ElaboraFile(env, source, staging, page, other, 0, s(""), 1), DbError);
+
+    // An unclosed tag names the template and the place of the tag in it.
+    staging.tables << s("ordinamento");
+    const QString bad = dir.file(s("bad.htm"));
+    writeBytes(bad, "<html>\r\n<title><<1-titolo>></title>\r\n<p>\r\n\t<<4-saluto\r\n</html>");
+    try {
+        ElaboraFile(env, source, staging, bad, other, 0, s(""), 1);
+        FAIL() << "no error";
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(e.file(), bad);
+        EXPECT_EQ(e.line(), 4);
+        EXPECT_EQ(e.column(), 2);
+        EXPECT_TRUE(e.message().contains(s("<<4-saluto"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
