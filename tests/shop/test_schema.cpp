@@ -2,6 +2,7 @@
 // and column with its Jet type, the keys, and the content a shop must start with.
 #include "catalogue/language.h"
 #include "common/testutil.h"
+#include "platform/db/database.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -630,4 +631,43 @@ TEST(ShopSchema, ProgramFolderIsADemoShopLikeTheEmptyShop)
                 << shop.toStdString() << "/" << dir;
     // The schema text is not shipped.
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/schema")));
+}
+
+// The program's database layer reads every declared type and numbers the counters.
+TEST(ShopSchema, DatabaseLayerWorksOnTheBuiltCatalog)
+{
+    mx::test::TempDir dir;
+    mx::test::copyTree(mx::test::builtProgramDir() + QStringLiteral("/new"), dir.path());
+    for (const char* file : {"source.new", "mxftp.mdb", "catalog.mdb"}) {
+        mx::Database db = mx::Database::open(dir.file(QLatin1String(file)), mx::OpenMode::Exclusive, true);
+        for (const QString& table : db.tableNames())
+            for (const mx::FieldDef& f : db.tableDef(table).fields)
+                EXPECT_NE(f.type, mx::JetType::Unknown) << file << ": " << table.toStdString() << "." << f.name.toStdString();
+    }
+    mx::Database db = mx::Database::open(dir.file(QStringLiteral("catalog.mdb")), mx::OpenMode::Exclusive);
+
+    const mx::TableDef dep = db.tableDef(QStringLiteral("categorie"));
+    ASSERT_NE(dep.index(QStringLiteral("PrimaryKey")), nullptr);
+    EXPECT_EQ(dep.index(QStringLiteral("PrimaryKey"))->fields, QStringList{QStringLiteral("ID")});
+    ASSERT_NE(dep.index(QStringLiteral("contatore")), nullptr);
+    EXPECT_TRUE(dep.index(QStringLiteral("contatore"))->unique);
+
+    // Counters continue after the seeded records; a memo keeps a text that looks like a number.
+    db.execute(QStringLiteral("INSERT INTO categorie (ID, titolo) VALUES (?, ?)"),
+               {mx::Value(QStringLiteral("cat999")), mx::Value(QStringLiteral("Nuovo Reparto"))});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT contatore FROM categorie WHERE ID = 'cat999'")).toInt(),
+              db.scalar(QStringLiteral("SELECT count(*) FROM categorie")).toInt());
+    db.execute(QStringLiteral("INSERT INTO articoli (catID, descrizione) VALUES ('cat999', ?)"),
+               {mx::Value(QStringLiteral("0012"))});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT descrizione FROM articoli WHERE catID = 'cat999'")).toString(),
+              QStringLiteral("0012"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ID FROM articoli WHERE catID = 'cat999'")).toInt(),
+              db.scalar(QStringLiteral("SELECT max(ID) FROM articoli WHERE catID <> 'cat999'")).toInt() + 1);
+    try {
+        db.execute(QStringLiteral("UPDATE articoli SET prezzo = ? WHERE catID = 'cat999'"),
+                   {mx::Value(QStringLiteral("dodici"))});
+        ADD_FAILURE() << "a text in a Currency column was accepted";
+    } catch (const mx::DbError& e) {
+        EXPECT_EQ(e.kind(), mx::DbErrorKind::TypeMismatch);
+    }
 }
