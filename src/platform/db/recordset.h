@@ -69,13 +69,17 @@ struct Bookmark {
 
 class Recordset;
 
+// What kind of move is about to happen (for MoveObserver).
+enum class MoveKind { First, Last, Next, Previous, Bookmark, Find, Position };
+
 // Told before and after a record set moves (a DataSource listens to its record set through
 // this, so that moving the record set directly behaves like moving the data source).
+// A find tells beforeMove once before it searches and afterMove only when it found a record.
 class MoveObserver {
 public:
     virtual ~MoveObserver() = default;
     // Before the current record changes: return false to cancel the move (nothing changes).
-    virtual bool beforeMove(Recordset& rs) = 0;
+    virtual bool beforeMove(Recordset& rs, MoveKind kind) = 0;
     // After the current record changed (also after a move to EOF/BOF).
     virtual void afterMove(Recordset& rs) = 0;
 };

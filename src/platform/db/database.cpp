@@ -1,0 +1,443 @@
+#include "platform/db/database.h"
+
+#include "platform/db/recordset.h"
+#include "platform/db/sqlite_p.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QUrl>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mx {
+
+using dbi::fail;
+using dbi::quoteIdent;
+using dbi::Stmt;
+using dbi::throwSqlite;
+
+namespace {
+
+// Open connections of this process by canonical file path: a second open of the same file
+// shares the connection (SQLite's own locks would otherwise keep the program out of its own
+// exclusive database).
+QHash<QString, std::weak_ptr<Database::Connection>>& registry()
+{
+    static QHash<QString, std::weak_ptr<Database::Connection>> r;
+    return r;
+}
+
+bool looksLikeSqlite(const QString& path, qint64 size)
+{
+    if (size < 100)
+        return false;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true; // let SQLite report why it cannot read it
+    return f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// A file that cannot be written: no write permission, or its read-only mark (no write bit),
+// or a folder in which no journal can be made.
+bool cannotWrite(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(p.constData(), &st) != 0)
+        return false;
+    if (::access(p.constData(), W_OK) != 0 || (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    const QByteArray dir = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::access(dir.constData(), W_OK) != 0;
+}
+
+bool isDdl(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(sql).hasMatch();
+}
+
+} // namespace
+
+// --- Connection --------------------------------------------------------------------------------
+
+Database::Connection::~Connection()
+{
+    close();
+}
+
+void Database::Connection::close()
+{
+    if (db) {
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+        db = nullptr;
+    }
+    // The lock is released only after SQLite let go of the file (closing a descriptor of the
+    // file would drop the process's POSIX locks on it).
+    if (lockFd >= 0) {
+        ::flock(lockFd, LOCK_UN);
+        ::close(lockFd);
+        lockFd = -1;
+    }
+    auto& r = registry();
+    auto it = r.find(canonical);
+    if (it != r.end() && (it->expired() || it->lock().get() == this))
+        r.erase(it);
+    columnCache.clear();
+    checkTriggers.clear();
+    attached.clear();
+}
+
+const QList<dbi::ColumnInfo>& Database::Connection::columns(const QString& schema, const QString& table)
+{
+    const QString key = (schema + QLatin1Char('\t') + table).toLower();
+    auto it = columnCache.find(key);
+    if (it != columnCache.end())
+        return *it;
+    QList<dbi::ColumnInfo> cols;
+    Stmt st(db, QStringLiteral("PRAGMA %1.table_info(%2)").arg(quoteIdent(schema), quoteIdent(table)));
+    while (st.step()) {
+        dbi::ColumnInfo c;
+        c.name = st.value(1).toString();
+        c.type = parseDeclaredType(st.value(2).toString());
+        c.required = st.value(3).toInt() != 0;
+        c.defaultText = st.value(4).toString();
+        c.pk = int(st.value(5).toInt());
+        cols.append(c);
+    }
+    return *columnCache.insert(key, cols);
+}
+
+void Database::Connection::schemaChanged()
+{
+    columnCache.clear();
+    installChecks(QStringLiteral("main"));
+    for (auto it = attached.cbegin(); it != attached.cend(); ++it)
+        installChecks(it.key());
+}
+
+// --- Database ----------------------------------------------------------------------------------
+
+Database::Database() = default;
+Database::~Database() = default;
+Database::Database(const Database&) = default;
+Database& Database::operator=(const Database&) = default;
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::Database(std::shared_ptr<Connection> conn) : m_conn(std::move(conn)) {}
+
+Database::Connection& Database::conn() const
+{
+    if (!m_conn || !m_conn->db)
+        fail(DbErrorKind::Other, QStringLiteral("the database is not open"));
+    return *m_conn;
+}
+
+Database Database::open(const QString& path, OpenMode mode, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
+    if (!fi.isFile())
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database file: ") + path);
+    const QString canonical = fi.canonicalFilePath();
+    const bool exclusive = mode == OpenMode::Exclusive;
+
+    if (auto existing = registry().value(canonical).lock(); existing && existing->db) {
+        if (exclusive && !existing->exclusive) {
+            if (::flock(existing->lockFd, LOCK_EX | LOCK_NB) != 0) {
+                ::flock(existing->lockFd, LOCK_SH | LOCK_NB);
+                fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+            }
+            existing->exclusive = true;
+        }
+        if (!readOnly && existing->readOnly)
+            fail(DbErrorKind::ReadOnly, QStringLiteral("database open read-only: ") + path);
+        return Database(existing);
+    }
+
+    if (!looksLikeSqlite(path, fi.size()))
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
+    if (!readOnly && cannotWrite(path))
+        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
+
+    auto c = std::make_shared<Connection>();
+    c->path = path;
+    c->canonical = canonical;
+    c->exclusive = exclusive;
+    c->readOnly = readOnly;
+    c->lockFd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+    if (c->lockFd < 0)
+        fail(DbErrorKind::Other, QStringLiteral("cannot open: ") + path);
+    if (::flock(c->lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+        ::close(c->lockFd);
+        c->lockFd = -1;
+        fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+    }
+
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+    int rc = sqlite3_open_v2(QFile::encodeName(canonical).constData(), &c->db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = c->db ? QString::fromUtf8(sqlite3_errmsg(c->db)) : QString();
+        c->close();
+        fail(DbErrorKind::Other, QStringLiteral("cannot open %1: %2").arg(path, msg));
+    }
+    sqlite3_extended_result_codes(c->db, 1);
+    sqlite3_busy_timeout(c->db, 2000);
+    try {
+        // Reading the schema proves that the file is a database.
+        Stmt(c->db, QStringLiteral("SELECT count(*) FROM sqlite_master")).step();
+        if (!readOnly) {
+            Stmt jm(c->db, QStringLiteral("PRAGMA journal_mode=DELETE"));
+            jm.step();
+        }
+        c->installChecks(QStringLiteral("main"));
+    } catch (...) {
+        c->close();
+        throw;
+    }
+    registry().insert(canonical, c);
+    return Database(c);
+}
+
+Database Database::create(const QString& path, OpenMode mode)
+{
+    const QFileInfo fi(path);
+    if (fi.exists())
+        fail(DbErrorKind::Other, QStringLiteral("database already exists: ") + path);
+    if (!fi.absoluteDir().exists())
+        fail(DbErrorKind::NotFound, QStringLiteral("folder not found: ") + fi.absolutePath());
+    sqlite3* db = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(fi.absoluteFilePath()).constData(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK) {
+        // Write the header now: an empty file would not read as a database.
+        rc = sqlite3_exec(db, "PRAGMA journal_mode=DELETE; CREATE TABLE mx_new(x); DROP TABLE mx_new;",
+                          nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+        sqlite3_close_v2(db);
+        QFile::remove(path);
+        fail(rc == SQLITE_READONLY || rc == SQLITE_CANTOPEN ? DbErrorKind::ReadOnly : DbErrorKind::Other,
+             QStringLiteral("cannot create %1: %2").arg(path, msg));
+    }
+    sqlite3_close_v2(db);
+    return open(path, mode);
+}
+
+void Database::compact(const QString& from, const QString& to)
+{
+    Database db = open(from, OpenMode::Shared, true);
+    db.compactTo(to);
+}
+
+bool Database::isOpen() const { return m_conn && m_conn->db; }
+QString Database::path() const { return isOpen() ? m_conn->path : QString(); }
+bool Database::isExclusive() const { return isOpen() && m_conn->exclusive; }
+bool Database::isReadOnly() const { return isOpen() && m_conn->readOnly; }
+
+void Database::close()
+{
+    if (m_conn)
+        m_conn->close();
+}
+
+void Database::setSynchronous(bool on)
+{
+    execute(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
+sqlite3* Database::handle() const
+{
+    return conn().db;
+}
+
+// --- SQL -----------------------------------------------------------------------------------------
+
+qint64 Database::execute(const QString& sql, const QList<Value>& params)
+{
+    Connection& c = conn();
+    Stmt st(c.db, sql, params);
+    while (st.step()) {
+    }
+    const qint64 changed = sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(c.db);
+    if (isDdl(sql))
+        c.schemaChanged();
+    return changed;
+}
+
+void Database::executeScript(const QString& sql)
+{
+    Connection& c = conn();
+    char* err = nullptr;
+    const int rc = sqlite3_exec(c.db, sql.toUtf8().constData(), nullptr, nullptr, &err);
+    if (err)
+        sqlite3_free(err);
+    if (rc != SQLITE_OK) {
+        c.schemaChanged();
+        throwSqlite(c.db, rc, QString(), false);
+    }
+    c.schemaChanged();
+}
+
+Value Database::scalar(const QString& sql, const QList<Value>& params)
+{
+    Stmt st(conn().db, sql, params);
+    return st.step() ? st.value(0) : Value();
+}
+
+QList<QList<Value>> Database::query(const QString& sql, const QList<Value>& params)
+{
+    Stmt st(conn().db, sql, params);
+    const int n = st.columnCount();
+    QList<ColumnType> types;
+    for (int i = 0; i < n; ++i)
+        types.append(parseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(st.get(), i))));
+    QList<QList<Value>> rows;
+    while (st.step()) {
+        QList<Value> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(fromStorage(st.value(i), types[i]));
+        rows.append(row);
+    }
+    return rows;
+}
+
+qint64 Database::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(conn().db);
+}
+
+// --- Cross-database ------------------------------------------------------------------------------
+
+void Database::attach(const QString& path, const QString& alias)
+{
+    Connection& c = conn();
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
+    if (!looksLikeSqlite(path, fi.size()))
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
+    // Respect another process's exclusive open (unless the file is open in this process: then
+    // closing a descriptor of it would drop SQLite's locks).
+    const QString canonical = fi.canonicalFilePath();
+    if (!registry().value(canonical).lock()) {
+        const int fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+            ::close(fd);
+            if (busy)
+                fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+        }
+    }
+    // A URI without mode=rwc so that nothing is ever created.
+    QString uri = QStringLiteral("file:") + QString::fromUtf8(QUrl::toPercentEncoding(fi.absoluteFilePath(), "/"));
+    uri += c.readOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw");
+    Stmt st(c.db, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdent(alias), {Value(uri)});
+    st.step();
+    c.attached.insert(alias.toLower(), fi.absoluteFilePath());
+    c.columnCache.clear();
+    c.installChecks(alias.toLower());
+}
+
+void Database::detach(const QString& alias)
+{
+    Connection& c = conn();
+    c.dropChecks(alias.toLower());
+    Stmt st(c.db, QStringLiteral("DETACH DATABASE ") + quoteIdent(alias));
+    st.step();
+    c.attached.remove(alias.toLower());
+    c.columnCache.clear();
+}
+
+// --- Transactions --------------------------------------------------------------------------------
+
+void Database::beginTrans()
+{
+    execute(QStringLiteral("BEGIN"));
+}
+
+void Database::commitTrans()
+{
+    execute(QStringLiteral("COMMIT"));
+}
+
+void Database::rollback()
+{
+    if (inTransaction())
+        execute(QStringLiteral("ROLLBACK"));
+}
+
+bool Database::inTransaction() const
+{
+    return sqlite3_get_autocommit(conn().db) == 0;
+}
+
+void Database::compactTo(const QString& path)
+{
+    Connection& c = conn();
+    if (QFileInfo::exists(path))
+        fail(DbErrorKind::Other, QStringLiteral("file already exists: ") + path);
+    Stmt st(c.db, QStringLiteral("VACUUM INTO ?"), {Value(QFileInfo(path).absoluteFilePath())});
+    st.step();
+}
+
+Recordset Database::openRecordset(const QString& source, RecordsetType type, const QList<Value>& params) const
+{
+    return Recordset::open(*this, source, type, params);
+}
+
+// --- Guards ------------------------------------------------------------------------------------
+
+Transaction::Transaction(Database& db) : m_db(db)
+{
+    m_db.beginTrans();
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open) {
+        try {
+            m_db.rollback();
+        } catch (...) {
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    m_db.commitTrans();
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    m_open = false;
+    m_db.rollback();
+}
+
+ScopedAttach::ScopedAttach(Database& db, const QString& path, const QString& alias) : m_db(db), m_alias(alias)
+{
+    m_db.attach(path, alias);
+}
+
+ScopedAttach::~ScopedAttach()
+{
+    try {
+        m_db.detach(m_alias);
+    } catch (...) {
+    }
+}
+
+} // namespace mx

@@ -1,0 +1,720 @@
+#include "platform/db/recordset.h"
+
+#include "platform/db/sqlite_p.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+
+namespace mx {
+
+using dbi::fail;
+using dbi::quoteIdent;
+using dbi::Stmt;
+
+namespace {
+
+struct FieldInfo {
+    QString name;   // as the record set shows it
+    QString origin; // the table column (updatable sets)
+    ColumnType type;
+    QString defaultText;
+};
+
+bool isSelect(const QString& source)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*\\(?\\s*(SELECT|WITH|VALUES)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(source).hasMatch();
+}
+
+// Whether a SELECT merges or repeats rows, so that its rows are not rows of one table.
+bool mergesRows(const QString& sql)
+{
+    QString s = sql;
+    s.remove(QRegularExpression(QStringLiteral("'(?:[^']|'')*'")));
+    static const QRegularExpression re(QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|UNION|INTERSECT|EXCEPT|HAVING)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re.match(s).hasMatch();
+}
+
+// The SELECT with the rowid of its table put in front of its columns.
+QString withRowid(const QString& sql, const QString& rowidRef)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*SELECT(\\s+ALL)?\\s"), QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    return sql.left(m.capturedEnd()) + rowidRef + QStringLiteral(" AS mx_rowid_, ") + sql.mid(m.capturedEnd());
+}
+
+} // namespace
+
+struct Recordset::Data {
+    Database db;
+    QString source;
+    RecordsetType type = RecordsetType::Dynaset;
+    QList<Value> params;
+    bool updatable = false;
+    QString schema = QStringLiteral("main");
+    QString table;
+    QList<FieldInfo> fields;
+    QHash<QString, int> byName;   // lower-case name -> index
+    QList<QList<Value>> rows;     // rows of a read-only set
+    sqlite3_stmt* fetch = nullptr; // reads one row of an updatable set by rowid
+
+    ~Data()
+    {
+        if (fetch)
+            sqlite3_finalize(fetch);
+    }
+};
+
+struct Recordset::State {
+    std::shared_ptr<Data> d;
+    QList<qint64> keys;       // rowids, or row numbers of a read-only set
+    int pos = -1;
+    bool onDeleted = false;   // the current record was deleted; pos is the one that followed
+    mutable QList<Value> row; // cached current row
+    mutable qint64 rowKey = -1;
+    mutable qint64 rowStamp = -1;
+    EditMode mode = EditMode::None;
+    QList<Value> buffer;
+    QList<bool> dirty;
+    qint64 editKey = -1;
+    Bookmark lastModified;
+    qint64 lastRowId = 0;
+    bool noMatch = false;
+    MoveObserver* observer = nullptr;
+
+    sqlite3* db() const { return d->db.handle(); }
+    bool empty() const { return keys.isEmpty(); }
+    bool bof() const { return keys.isEmpty() || pos < 0; }
+    bool eof() const { return keys.isEmpty() || (!onDeleted && pos >= keys.size()); }
+    bool hasCurrent() const { return !bof() && !eof() && !onDeleted; }
+
+    void requireCurrent() const
+    {
+        if (!hasCurrent())
+            fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
+    }
+
+    const QList<Value>& current() const
+    {
+        requireCurrent();
+        const qint64 key = keys[pos];
+        if (!d->updatable)
+            return d->rows[int(key)];
+        const qint64 stamp = sqlite3_total_changes64(db());
+        if (key == rowKey && stamp == rowStamp)
+            return row;
+        if (!d->fetch) {
+            QStringList cols;
+            for (const auto& f : d->fields)
+                cols.append(quoteIdent(f.origin));
+            const QByteArray sql = QStringLiteral("SELECT %1 FROM %2.%3 WHERE rowid = ?")
+                                       .arg(cols.join(QStringLiteral(", ")), quoteIdent(d->schema), quoteIdent(d->table))
+                                       .toUtf8();
+            const int rc = sqlite3_prepare_v2(db(), sql.constData(), int(sql.size()), &d->fetch, nullptr);
+            if (rc != SQLITE_OK)
+                dbi::throwSqlite(db(), rc, QString::fromUtf8(sql), true);
+        }
+        sqlite3_stmt* st = d->fetch;
+        sqlite3_reset(st);
+        sqlite3_bind_int64(st, 1, key);
+        const int rc = sqlite3_step(st);
+        if (rc == SQLITE_DONE) {
+            sqlite3_reset(st);
+            fail(DbErrorKind::NoCurrentRecord, QStringLiteral("the record was deleted"));
+        }
+        if (rc != SQLITE_ROW) {
+            sqlite3_reset(st);
+            dbi::throwSqlite(db(), rc, d->source);
+        }
+        row.clear();
+        for (int i = 0; i < d->fields.size(); ++i)
+            row.append(fromStorage(dbi::columnValue(st, i), d->fields[i].type));
+        sqlite3_reset(st);
+        rowKey = key;
+        rowStamp = stamp;
+        return row;
+    }
+
+    void dropPending()
+    {
+        mode = EditMode::None;
+        buffer.clear();
+        dirty.clear();
+    }
+
+    void requireUpdatable() const
+    {
+        if (!d->updatable)
+            fail(DbErrorKind::ReadOnly, QStringLiteral("the record set is read-only: ") + d->source);
+    }
+
+    int index(const QString& name) const
+    {
+        const int i = d->byName.value(name.toLower(), -1);
+        if (i < 0)
+            fail(DbErrorKind::NoSuchField, QStringLiteral("no such field: ") + name);
+        return i;
+    }
+
+    void checkIndex(int i) const
+    {
+        if (i < 0 || i >= d->fields.size())
+            fail(DbErrorKind::NoSuchField, QStringLiteral("no field number %1").arg(i));
+    }
+
+    bool notify(Recordset& rs, MoveKind kind)
+    {
+        return !observer || observer->beforeMove(rs, kind);
+    }
+
+    void moved(Recordset& rs)
+    {
+        rowKey = -1;
+        if (observer)
+            observer->afterMove(rs);
+    }
+};
+
+Recordset::Recordset() = default;
+Recordset::~Recordset() = default;
+Recordset::Recordset(Recordset&&) noexcept = default;
+Recordset& Recordset::operator=(Recordset&&) noexcept = default;
+
+static void indexFields(Recordset::Data& d)
+{
+    d.byName.clear();
+    for (int i = 0; i < d.fields.size(); ++i)
+        if (!d.byName.contains(d.fields[i].name.toLower()))
+            d.byName.insert(d.fields[i].name.toLower(), i);
+}
+
+// Reads every row of a prepared statement into the record set (read-only sets).
+static void loadRows(Recordset::Data& d, Stmt& st, QList<qint64>& keys)
+{
+    while (st.step()) {
+        QList<Value> r;
+        r.reserve(d.fields.size());
+        for (int i = 0; i < d.fields.size(); ++i)
+            r.append(fromStorage(st.value(i), d.fields[i].type));
+        keys.append(d.rows.size());
+        d.rows.append(r);
+    }
+}
+
+Recordset Recordset::open(const Database& db, const QString& source, RecordsetType type, const QList<Value>& params)
+{
+    auto d = std::make_shared<Data>();
+    d->db = db;
+    d->source = source;
+    d->type = type;
+    d->params = params;
+    sqlite3* h = db.handle();
+    Database::Connection& conn = db.conn();
+    Recordset rs;
+    rs.m = std::make_unique<State>();
+    rs.m->d = d;
+    QList<qint64>& keys = rs.m->keys;
+
+    if (!isSelect(source)) {
+        QString table;
+        bool isTable = false;
+        {
+            Stmt st(h, QStringLiteral("SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view') "
+                                      "AND name = ? COLLATE NOCASE"),
+                    {Value(dbi::bareName(source))});
+            if (!st.step())
+                fail(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + source);
+            table = st.value(0).toString();
+            isTable = st.value(1).toString() == QLatin1String("table");
+        }
+        for (const auto& c : conn.columns(QStringLiteral("main"), table))
+            d->fields.append({c.name, c.name, c.type, c.defaultText});
+        indexFields(*d);
+        d->table = table;
+        if (isTable && type != RecordsetType::Snapshot) {
+            d->updatable = true;
+            Stmt st(h, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid").arg(quoteIdent(table)));
+            while (st.step())
+                keys.append(st.value(0).toInt());
+        } else {
+            Stmt st(h, QStringLiteral("SELECT * FROM main.%1").arg(quoteIdent(table)));
+            loadRows(*d, st, keys);
+        }
+    } else {
+        Stmt st(h, source, params);
+        const int n = st.columnCount();
+        QString table, schema;
+        bool oneTable = type != RecordsetType::Snapshot && n > 0 && !mergesRows(source);
+        for (int i = 0; i < n; ++i) {
+            FieldInfo f;
+            f.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+            f.type = parseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(st.get(), i)));
+            const char* t = sqlite3_column_table_name(st.get(), i);
+            const char* o = sqlite3_column_origin_name(st.get(), i);
+            const char* s = sqlite3_column_database_name(st.get(), i);
+            if (!t || !o || !s) {
+                oneTable = false;
+            } else {
+                f.origin = QString::fromUtf8(o);
+                if (i == 0) {
+                    table = QString::fromUtf8(t);
+                    schema = QString::fromUtf8(s);
+                } else if (table != QString::fromUtf8(t) || schema != QString::fromUtf8(s)) {
+                    oneTable = false;
+                }
+            }
+            d->fields.append(f);
+        }
+        indexFields(*d);
+        if (oneTable) {
+            // Updatable when the rowid of the one table can be selected beside the columns and
+            // no row of it comes twice.
+            for (const QString& ref : {quoteIdent(table) + QStringLiteral(".rowid"), QStringLiteral("rowid")}) {
+                try {
+                    const QString sql = withRowid(source, ref);
+                    if (sql.isEmpty())
+                        break;
+                    Stmt ks(h, sql, params);
+                    if (ks.columnCount() != n + 1)
+                        continue;
+                    QList<qint64> found;
+                    QSet<qint64> seen;
+                    bool unique = true;
+                    while (ks.step()) {
+                        const qint64 k = ks.value(0).toInt();
+                        if (seen.contains(k)) {
+                            unique = false;
+                            break;
+                        }
+                        seen.insert(k);
+                        found.append(k);
+                    }
+                    if (!unique)
+                        break;
+                    keys = found;
+                    d->updatable = true;
+                    break;
+                } catch (const DbError&) {
+                }
+            }
+        }
+        if (d->updatable) {
+            d->table = table;
+            d->schema = schema;
+            const auto& cols = conn.columns(schema, table);
+            for (auto& f : d->fields)
+                for (const auto& c : cols)
+                    if (c.name.compare(f.origin, Qt::CaseInsensitive) == 0)
+                        f.defaultText = c.defaultText;
+        } else {
+            loadRows(*d, st, keys);
+        }
+    }
+    rs.m->pos = keys.isEmpty() ? -1 : 0;
+    return rs;
+}
+
+bool Recordset::isOpen() const { return m && m->d; }
+
+void Recordset::close()
+{
+    m.reset();
+}
+
+static Recordset::State& st(const std::unique_ptr<Recordset::State>& m)
+{
+    if (!m || !m->d)
+        fail(DbErrorKind::Other, QStringLiteral("the record set is not open"));
+    if (!m->d->db.isOpen())
+        fail(DbErrorKind::Other, QStringLiteral("the database of the record set is closed"));
+    return *m;
+}
+
+RecordsetType Recordset::type() const { return st(m).d->type; }
+bool Recordset::isUpdatable() const { return st(m).d->updatable; }
+QString Recordset::source() const { return st(m).d->source; }
+Database Recordset::database() const { return st(m).d->db; }
+
+void Recordset::requery()
+{
+    State& s = st(m);
+    Recordset fresh = open(s.d->db, s.d->source, s.d->type, s.d->params);
+    MoveObserver* observer = s.observer;
+    m = std::move(fresh.m);
+    m->observer = observer;
+    m->moved(*this);
+}
+
+// --- Moves -----------------------------------------------------------------------------------------
+
+void Recordset::moveFirst()
+{
+    State& s = st(m);
+    if (s.empty())
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
+    if (!s.notify(*this, MoveKind::First))
+        return;
+    s.dropPending();
+    s.pos = 0;
+    s.onDeleted = false;
+    s.moved(*this);
+}
+
+void Recordset::moveLast()
+{
+    State& s = st(m);
+    if (s.empty())
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
+    if (!s.notify(*this, MoveKind::Last))
+        return;
+    s.dropPending();
+    s.pos = int(s.keys.size()) - 1;
+    s.onDeleted = false;
+    s.moved(*this);
+}
+
+void Recordset::moveNext()
+{
+    State& s = st(m);
+    if (s.eof())
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
+    if (!s.notify(*this, MoveKind::Next))
+        return;
+    s.dropPending();
+    if (s.onDeleted)
+        s.onDeleted = false;
+    else
+        ++s.pos;
+    s.moved(*this);
+}
+
+void Recordset::movePrevious()
+{
+    State& s = st(m);
+    if (s.bof())
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
+    if (!s.notify(*this, MoveKind::Previous))
+        return;
+    s.dropPending();
+    s.onDeleted = false;
+    s.pos = std::min(s.pos, int(s.keys.size())) - 1;
+    s.moved(*this);
+}
+
+bool Recordset::eof() const { return st(m).eof(); }
+bool Recordset::bof() const { return st(m).bof(); }
+int Recordset::recordCount() const { return int(st(m).keys.size()); }
+
+int Recordset::absolutePosition() const
+{
+    const State& s = st(m);
+    return s.hasCurrent() ? s.pos : -1;
+}
+
+void Recordset::setAbsolutePosition(int index)
+{
+    State& s = st(m);
+    if (index < 0 || index >= s.keys.size())
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no record at position %1").arg(index));
+    if (!s.notify(*this, MoveKind::Position))
+        return;
+    s.dropPending();
+    s.pos = index;
+    s.onDeleted = false;
+    s.moved(*this);
+}
+
+// --- Fields ----------------------------------------------------------------------------------------
+
+int Recordset::fieldCount() const { return int(st(m).d->fields.size()); }
+
+QStringList Recordset::fieldNames() const
+{
+    QStringList names;
+    for (const auto& f : st(m).d->fields)
+        names.append(f.name);
+    return names;
+}
+
+QString Recordset::fieldName(int index) const
+{
+    const State& s = st(m);
+    s.checkIndex(index);
+    return s.d->fields[index].name;
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    return st(m).d->byName.value(name.toLower(), -1);
+}
+
+ColumnType Recordset::fieldType(const QString& name) const
+{
+    const State& s = st(m);
+    return s.d->fields[s.index(name)].type;
+}
+
+Value Recordset::value(const QString& name) const
+{
+    return value(st(m).index(name));
+}
+
+Value Recordset::value(int index) const
+{
+    const State& s = st(m);
+    s.checkIndex(index);
+    if (s.mode != EditMode::None)
+        return s.buffer[index];
+    return s.current()[index];
+}
+
+void Recordset::setValue(const QString& name, const Value& v)
+{
+    setValue(st(m).index(name), v);
+}
+
+void Recordset::setValue(int index, const Value& v)
+{
+    State& s = st(m);
+    s.checkIndex(index);
+    if (s.mode == EditMode::None)
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("update without AddNew or Edit"));
+    const FieldInfo& f = s.d->fields[index];
+    if (f.type.type == JetType::Counter && s.mode == EditMode::InProgress && !(v == s.buffer[index]))
+        fail(DbErrorKind::ReadOnly, QStringLiteral("an AutoNumber field cannot be changed: ") + f.name);
+    s.buffer[index] = fromStorage(toStorage(v, f.type, f.name), f.type);
+    s.dirty[index] = true;
+}
+
+// --- Editing ---------------------------------------------------------------------------------------
+
+void Recordset::addNew()
+{
+    State& s = st(m);
+    s.requireUpdatable();
+    s.dropPending();
+    const int n = int(s.d->fields.size());
+    s.buffer = QList<Value>(n);
+    s.dirty = QList<bool>(n, false);
+    // Defaults and the next AutoNumber, all in one statement.
+    QStringList exprs;
+    QList<int> which;
+    for (int i = 0; i < n; ++i) {
+        const FieldInfo& f = s.d->fields[i];
+        if (f.type.type == JetType::Counter)
+            exprs.append(QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2.%3)")
+                             .arg(quoteIdent(f.origin), quoteIdent(s.d->schema), quoteIdent(s.d->table)));
+        else if (!f.defaultText.isEmpty())
+            exprs.append(QStringLiteral("(%1)").arg(f.defaultText));
+        else
+            continue;
+        which.append(i);
+    }
+    if (!exprs.isEmpty()) {
+        try {
+            Stmt q(s.db(), QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")));
+            if (q.step())
+                for (int k = 0; k < which.size(); ++k)
+                    s.buffer[which[k]] = fromStorage(q.value(k), s.d->fields[which[k]].type);
+        } catch (const DbError&) {
+            // A default SQLite cannot evaluate alone stays Null here and is applied on insert.
+        }
+    }
+    s.mode = EditMode::Add;
+}
+
+void Recordset::edit()
+{
+    State& s = st(m);
+    s.requireUpdatable();
+    s.dropPending();
+    s.buffer = s.current();
+    s.dirty = QList<bool>(s.buffer.size(), false);
+    s.editKey = s.keys[s.pos];
+    s.mode = EditMode::InProgress;
+}
+
+void Recordset::update()
+{
+    State& s = st(m);
+    if (s.mode == EditMode::None)
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("update without AddNew or Edit"));
+    const QString target = quoteIdent(s.d->schema) + QLatin1Char('.') + quoteIdent(s.d->table);
+    QStringList cols;
+    QList<Value> params;
+    for (int i = 0; i < s.d->fields.size(); ++i) {
+        const FieldInfo& f = s.d->fields[i];
+        const bool write = s.mode == EditMode::Add ? (s.dirty[i] || !s.buffer[i].isNull()) : s.dirty[i];
+        if (!write)
+            continue;
+        cols.append(quoteIdent(f.origin));
+        params.append(toStorage(s.buffer[i], f.type, f.name));
+    }
+    if (s.mode == EditMode::InProgress) {
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const auto& c : cols)
+                sets.append(c + QStringLiteral(" = ?"));
+            params.append(Value(s.editKey));
+            Stmt(s.db(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(target, sets.join(QStringLiteral(", "))), params)
+                .step();
+        }
+        s.lastModified = Bookmark{s.editKey};
+    } else {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target);
+        } else {
+            QStringList marks(cols.size(), QStringLiteral("?"));
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        }
+        Stmt(s.db(), sql, params).step();
+        const qint64 rowid = sqlite3_last_insert_rowid(s.db());
+        const bool atEof = !s.empty() && !s.onDeleted && s.pos >= s.keys.size();
+        s.keys.append(rowid);
+        if (atEof)
+            s.pos = int(s.keys.size());
+        s.lastModified = Bookmark{rowid};
+        s.lastRowId = rowid;
+    }
+    s.dropPending();
+    s.rowKey = -1;
+}
+
+void Recordset::cancelUpdate()
+{
+    st(m).dropPending();
+}
+
+void Recordset::deleteRecord()
+{
+    State& s = st(m);
+    s.requireUpdatable();
+    s.requireCurrent();
+    s.dropPending();
+    Stmt(s.db(), QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?").arg(quoteIdent(s.d->schema), quoteIdent(s.d->table)),
+         {Value(s.keys[s.pos])})
+        .step();
+    s.keys.removeAt(s.pos);
+    s.onDeleted = true;
+    s.rowKey = -1;
+}
+
+EditMode Recordset::editMode() const { return st(m).mode; }
+
+bool Recordset::isDirty() const
+{
+    return st(m).dirty.contains(true);
+}
+
+Bookmark Recordset::lastModified() const { return st(m).lastModified; }
+qint64 Recordset::lastInsertRowId() const { return st(m).lastRowId; }
+
+// --- Bookmarks and clones ----------------------------------------------------------------------------
+
+Bookmark Recordset::bookmark() const
+{
+    const State& s = st(m);
+    s.requireCurrent();
+    return Bookmark{s.keys[s.pos]};
+}
+
+void Recordset::setBookmark(const Bookmark& b)
+{
+    State& s = st(m);
+    const int i = int(s.keys.indexOf(b.key));
+    if (!b.isValid() || i < 0)
+        fail(DbErrorKind::NoCurrentRecord, QStringLiteral("the bookmark names no record of the set"));
+    if (!s.notify(*this, MoveKind::Bookmark))
+        return;
+    s.dropPending();
+    s.pos = i;
+    s.onDeleted = false;
+    s.moved(*this);
+}
+
+Recordset Recordset::clone() const
+{
+    const State& s = st(m);
+    Recordset c;
+    c.m = std::make_unique<State>();
+    c.m->d = s.d;
+    c.m->keys = s.keys;
+    c.m->pos = s.keys.isEmpty() ? -1 : 0;
+    return c;
+}
+
+// --- Finding -----------------------------------------------------------------------------------------
+
+static bool findFrom(Recordset& rs, Recordset::State& s, const Recordset::Predicate& p, int start, int step)
+{
+    if (!s.notify(rs, MoveKind::Find)) {
+        s.noMatch = true;
+        return false;
+    }
+    s.dropPending();
+    const int oldPos = s.pos;
+    const bool oldDeleted = s.onDeleted;
+    s.onDeleted = false;
+    for (int i = start; i >= 0 && i < s.keys.size(); i += step) {
+        s.pos = i;
+        bool match = false;
+        try {
+            match = p(rs);
+        } catch (const DbError& e) {
+            if (e.kind() != DbErrorKind::NoCurrentRecord)
+                throw;
+        }
+        if (match) {
+            s.noMatch = false;
+            s.moved(rs);
+            return true;
+        }
+    }
+    s.pos = oldPos;
+    s.onDeleted = oldDeleted;
+    s.noMatch = true;
+    return false;
+}
+
+bool Recordset::findFirst(const Predicate& p)
+{
+    State& s = st(m);
+    return findFrom(*this, s, p, 0, 1);
+}
+
+bool Recordset::findLast(const Predicate& p)
+{
+    State& s = st(m);
+    return findFrom(*this, s, p, int(s.keys.size()) - 1, -1);
+}
+
+bool Recordset::findNext(const Predicate& p)
+{
+    State& s = st(m);
+    const int start = s.bof() ? 0 : s.onDeleted ? s.pos : s.pos + 1;
+    return findFrom(*this, s, p, start, 1);
+}
+
+bool Recordset::findPrevious(const Predicate& p)
+{
+    State& s = st(m);
+    const int start = s.eof() ? int(s.keys.size()) - 1 : s.pos - 1;
+    return findFrom(*this, s, p, start, -1);
+}
+
+bool Recordset::noMatch() const { return st(m).noMatch; }
+
+void Recordset::setMoveObserver(MoveObserver* observer)
+{
+    st(m).observer = observer;
+}
+
+} // namespace mx
