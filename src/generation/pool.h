@@ -1,0 +1,44 @@
+#pragma once
+// The working pool of a build: before each language is built, the shop's "tmp" folder receives
+// a private copy of the template's files (page pool "tmp/1") and of the site's scripts (script
+// pool "tmp/2"), with every reference between pool files rewritten to carry the language
+// placeholder. Also the small name and address helpers of the build that go with it.
+#include "shop/scriptpatcher.h"
+
+#include <QString>
+
+namespace mx {
+
+struct ShopState;
+
+// The pool folders of the last CreaPool (no trailing separator); read by the build, the menu
+// snippet loader and the showcase cell loader.
+struct Pool {
+    QString CartellaPoolPagine; // the page pool, shop folder + "/tmp/1"
+    QString CartellaPoolScript; // the script pool, shop folder + "/tmp/2"
+};
+
+// Rebuilds the pool for the language with suffix sLingua ("", "_l2", "_l3", "_l4"): empties
+// it, copies the template folder, the template's sub-folder of the language's module, the
+// program's and the shop's scripts, patches the scripts and rewrites the links. Reports
+// nothing: a step that fails contributes nothing and the next runs.
+void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
+              const ScriptPatchOptions& patchOptions);
+
+// False for the template side files that must not reach the site as they are.
+bool CanCopy(const QString& sOut);
+
+// The name with a final ".htm" replaced by the page extension (results*.htm excepted).
+QString PutExt(const QString& sNome, const QString& pageExtension);
+
+// Writes the page NomeFileInput to NomeFileOutput with the relative addresses of SRC=, HREF=,
+// BACKGROUND= and (in the department menu) OPTION VALUE= made absolute under siteUrl. False
+// when the output could not be written.
+bool MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl);
+// Replaces the file NomeFileOutput by OrigineHTML followed by CR LF. False on failure.
+bool AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML);
+
+// The relative path that leads from Folder1 to Folder2 ("a/b", "a/x" give "../x").
+QString MakeRelative(const QString& Folder1, const QString& Folder2);
+
+} // namespace mx

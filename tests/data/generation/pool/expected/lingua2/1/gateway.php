@@ -1,0 +1,2 @@
+<?php include "funcs.php"; ?>
+<a href="index.htm">Home</a>

@@ -1,0 +1,1 @@
+var back = "cart<<1-IDlingua>>.php";

@@ -1,0 +1,3 @@
+<?php
+echo '<a href="index<<1-IDlingua>>.php">';
+?>

@@ -1,0 +1,4 @@
+<?php
+// program copy
+$Lingua = "";
+?>

@@ -1,0 +1,4 @@
+function Aggiungi(thecode, theitem) {
+				DettagliOrd=DettagliOrd+"Articolo: " + theitem + "   ";
+	self.location="cart.htm";
+}

@@ -1,0 +1,4 @@
+<?php
+$alldisp = "";
+header("Location: index.htm");
+?>

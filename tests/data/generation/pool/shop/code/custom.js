@@ -1,0 +1,1 @@
+var back = "cart.htm";

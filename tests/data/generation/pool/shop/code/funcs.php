@@ -1,0 +1,7 @@
+<?php
+// shop copy
+if (!isset($Lingua)) {
+	$Lingua = "";
+}
+$home = 'index.htm';
+?>

@@ -1,0 +1,4 @@
+<?php
+        <input type="password" name="pw" maxlength="100">
+	$Out = @readfile($name);
+	$Out = "";
