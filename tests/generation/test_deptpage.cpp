@@ -5,7 +5,7 @@
 #include "generation/expander.h"
 #include "platform/scripted_interaction.h"
 #include "shop/shopstate.h"
-#include "test_expander_doubles.h"
+#include "test_expander_support.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -112,10 +112,12 @@ TEST(DeptPage, PageIsRebuiltAroundThePhpLoop)
     EXPECT_EQ(out, expected);
     EXPECT_TRUE(out.contains(s("$PageRoot = \"cat007\";\r\n")));
     EXPECT_TRUE(out.contains(s("?>\r\n<?php\r\n$x = 1;\r\n?>\r\n<h1>")));
+    EXPECT_PHP_SYNTAX_OK(out.toLatin1());
 
     // No items: the loop opening is followed by the loop closing, without block or anchor.
     const QString empty = buildDepartmentPage(text, block, page, {}, nullptr);
     EXPECT_TRUE(empty.contains(loopOpening(1) + loopClosing(1) + s("<p>fine</p>")));
+    EXPECT_PHP_SYNTAX_OK(empty.toLatin1());
     // Adjacent markers: the block is the anchor alone.
     const QString adjacent = s("<MX_START><MX_END>");
     ASSERT_EQ(findItemBlock(adjacent, &block), MarkerError::None);

@@ -8,7 +8,7 @@
 #include "platform/scripted_interaction.h"
 #include "platform/settings.h"
 #include "shop/shopstate.h"
-#include "test_expander_doubles.h"
+#include "test_expander_support.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -88,7 +88,16 @@ TEST(ExpanderPage, PrologueOfGeneralPages)
         QString body = s(c.text).replace(s("<<1-titolo>>"), s("Negozio"));
         const QString expected = c.prologue ? kPrologue + (c.lineBreak ? CRLF : QString()) + body : body;
         EXPECT_EQ(out, expected) << c.templatePath << " " << c.text;
+        EXPECT_PHP_SYNTAX_OK(out.toLatin1());
     }
+}
+
+TEST(PhpLint, Installed)
+{
+    if (!test::phpAvailable())
+        GTEST_SKIP() << "php-cli is not installed: generated pages are not checked with php -l";
+    EXPECT_TRUE(test::phpLint("<?php echo 1; ?>").isEmpty());
+    EXPECT_FALSE(test::phpLint("<?php echo ; ?>").isEmpty());
 }
 
 TEST(ExpanderPage, OrderAndCartBlocksFollowThePrologue)
@@ -108,6 +117,8 @@ TEST(ExpanderPage, OrderAndCartBlocksFollowThePrologue)
               kPrologue + registration + priceListOne + availability + CRLF + body);
     EXPECT_EQ(merge(body, s("/t/cart.htm"), true), kPrologue + cart + CRLF + body);
     EXPECT_EQ(merge(body, s("/t/neworder.htm"), true), kPrologue + CRLF + body);
+    EXPECT_PHP_SYNTAX_OK(merge(body, s("/t/order.htm"), true).toLatin1());
+    EXPECT_PHP_SYNTAX_OK(merge(body, s("/t/cart.htm")).toLatin1());
 
     EXPECT_TRUE(priceListOneRestricted(1, 0, 1));
     EXPECT_TRUE(priceListOneRestricted(0, 2, 1));

@@ -1,10 +1,13 @@
 #pragma once
-// In-memory stand-ins for the tag database and the staging database of the page expander.
+// Test support of the page expander: in-memory stand-ins for the tag database and the
+// staging database, and the PHP syntax check of generated pages.
 #include "generation/expander_records.h"
 #include "platform/db/dberror.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QSet>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace mx::test {
@@ -63,4 +66,36 @@ public:
     void commit() override { ++commits; }
 };
 
+// Whether php-cli is installed (pages are then checked with php -l).
+inline bool phpAvailable()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("php")).isEmpty();
+}
+
+// php -l over a page given as bytes: "" when it passes, else what php said.
+inline QString phpLint(const QByteArray& page)
+{
+    QProcess php;
+    php.start(QStringLiteral("php"), {QStringLiteral("-n"), QStringLiteral("-l")});
+    if (!php.waitForStarted(10000))
+        return QStringLiteral("php did not start");
+    php.write(page);
+    php.closeWriteChannel();
+    if (!php.waitForFinished(30000))
+        return QStringLiteral("php did not finish");
+    if (php.exitStatus() == QProcess::NormalExit && php.exitCode() == 0)
+        return QString();
+    return QString::fromLocal8Bit(php.readAllStandardOutput() + php.readAllStandardError());
+}
+
 } // namespace mx::test
+
+// Checks a generated page with php -l when php-cli is installed (the test PhpLint.Installed
+// reports, as skipped, when it is not).
+#define EXPECT_PHP_SYNTAX_OK(page)                                                        \
+    do {                                                                                  \
+        if (mx::test::phpAvailable()) {                                                   \
+            const QString lint_ = mx::test::phpLint(page);                                \
+            EXPECT_TRUE(lint_.isEmpty()) << lint_.toStdString();                          \
+        }                                                                                 \
+    } while (0)

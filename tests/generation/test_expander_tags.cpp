@@ -3,7 +3,7 @@
 #include "generation/tagfiles.h"
 #include "generation/tagparse.h"
 #include "generation/tagparse_pass.h"
-#include "test_expander_doubles.h"
+#include "test_expander_support.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,2 @@
+<<5-banner>>
+<img src="banner.gif" alt="<<4-benvenuto>>">
