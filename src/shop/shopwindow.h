@@ -21,7 +21,9 @@ public:
     virtual void AggiornaTotaleArticoli() = 0;
     virtual void RiempiAlbero(bool reload) = 0; // database errors reach the caller
 
-    // The data source the window binds its fields to (never null while the window exists).
+    // The data source the window binds its fields to. The settings and options data sources
+    // keep the record sources the window gives them (the tables generale and opzioni); the
+    // load sets the database of all five and the record sources of products and departments.
     virtual DataSource& dataSource(ShopData which) = 0;
 
     // The work-folder boxes txtSetting 0 (site) and 1 (scripts), bound to generale.
