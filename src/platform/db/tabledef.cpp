@@ -210,11 +210,11 @@ void Database::dropIndex(const QString& table, const QString& index)
     Connection& c = conn();
     const TableDef def = tableDef(table);
     for (const QString& name : {def.name + QLatin1Char('.') + index, index}) {
-        Stmt st(c.db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index' AND name = ? COLLATE NOCASE "
-                                     "AND tbl_name = ? COLLATE NOCASE"),
-                {Value(name), Value(def.name)});
-        if (st.step()) {
-            Stmt(c.db, QStringLiteral("DROP INDEX main.") + quoteIdent(st.value(0).toString())).step();
+        const Value found = scalar(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'index' "
+                                                 "AND name = ? COLLATE NOCASE AND tbl_name = ? COLLATE NOCASE"),
+                                   {Value(name), Value(def.name)});
+        if (!found.isNull()) {
+            Stmt(c.db, QStringLiteral("DROP INDEX main.") + quoteIdent(found.toString())).step();
             return;
         }
     }

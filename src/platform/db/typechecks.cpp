@@ -24,8 +24,8 @@ QString badCondition(const QString& x, const ColumnType& t)
     case JetType::Text:
         return QStringLiteral("(%1 = 'blob' OR length(%2) > %3)").arg(ty, x).arg(t.size);
     case JetType::YesNo:
-    case JetType::Single:
     case JetType::Double: return QStringLiteral("%1 NOT IN ('integer','real')").arg(ty);
+    case JetType::Single: return QStringLiteral("(%1 NOT IN ('integer','real') OR abs(%2) > 3.4028234663852886e38)").arg(ty, x);
     case JetType::Byte: return whole(0, 255);
     case JetType::Integer: return whole(-32768, 32767);
     case JetType::Long:

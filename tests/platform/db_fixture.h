@@ -1,0 +1,43 @@
+#pragma once
+// Shared set-up of the database layer tests: a fresh database made from the sample schema.
+#include "common/testutil.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace mx::test {
+
+inline QString sampleSchema()
+{
+    return QString::fromUtf8(readBytes(dataDir() + QStringLiteral("/platform/db/sample.sql")));
+}
+
+// A new database file at path holding the sample schema and rows, closed again.
+inline void makeSample(const QString& path)
+{
+    Database db = Database::create(path);
+    db.executeScript(sampleSchema());
+    db.close();
+}
+
+// Runs f and returns the kind of the DbError it threw; fails the test when nothing was thrown.
+template <typename F>
+DbErrorKind errorKind(F&& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no DbError thrown";
+    return DbErrorKind::Other;
+}
+
+} // namespace mx::test
+
+namespace mx {
+inline void PrintTo(DbErrorKind k, std::ostream* os) { *os << DbError::kindName(k).toStdString(); }
+inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
+} // namespace mx

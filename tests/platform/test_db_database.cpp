@@ -1,0 +1,320 @@
+// Opening, locking between processes, SQL, transactions, attached databases and compaction.
+#include "platform/db_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+using namespace mx;
+using namespace mx::test;
+
+namespace {
+
+// The child side of the process tests: opens MX_DB_CHILD (mode MX_DB_CHILD_MODE), writes "OK"
+// or the error kind to MX_DB_CHILD_OUT and, when MX_DB_CHILD_HOLD names a file, keeps the
+// database open until that file exists.
+TEST(DbChildProcess, Open)
+{
+    const QString path = qEnvironmentVariable("MX_DB_CHILD");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as a child process";
+    const bool exclusive = qEnvironmentVariable("MX_DB_CHILD_MODE") == QLatin1String("exclusive");
+    QString result = QStringLiteral("OK");
+    Database db;
+    try {
+        db = Database::open(path, exclusive ? OpenMode::Exclusive : OpenMode::Shared);
+        db.scalar(QStringLiteral("SELECT count(*) FROM reparti"));
+    } catch (const DbError& e) {
+        result = DbError::kindName(e.kind());
+    }
+    writeBytes(qEnvironmentVariable("MX_DB_CHILD_OUT"), result.toUtf8());
+    const QString hold = qEnvironmentVariable("MX_DB_CHILD_HOLD");
+    QElapsedTimer t;
+    t.start();
+    while (!hold.isEmpty() && !QFile::exists(hold) && t.elapsed() < 30000)
+        QThread::msleep(20);
+}
+
+class Child {
+public:
+    Child(const TempDir& dir, const QString& db, const QString& mode, bool hold)
+        : m_out(dir.file(QStringLiteral("child-%1.out").arg(++s_count))),
+          m_release(hold ? dir.file(QStringLiteral("child-%1.release").arg(s_count)) : QString())
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("MX_DB_CHILD"), db);
+        env.insert(QStringLiteral("MX_DB_CHILD_MODE"), mode);
+        env.insert(QStringLiteral("MX_DB_CHILD_OUT"), m_out);
+        env.insert(QStringLiteral("MX_DB_CHILD_HOLD"), m_release);
+        m_proc.setProcessEnvironment(env);
+        m_proc.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DbChildProcess.Open")});
+        EXPECT_TRUE(m_proc.waitForStarted(10000));
+    }
+    ~Child()
+    {
+        release();
+        if (!m_proc.waitForFinished(30000))
+            m_proc.kill();
+    }
+    // What the child's open gave ("OK" or an error kind), once it has tried.
+    QString result()
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!QFile::exists(m_out) && t.elapsed() < 30000) {
+            if (m_proc.state() == QProcess::NotRunning && !QFile::exists(m_out))
+                return QStringLiteral("child ended: ") + QString::fromUtf8(m_proc.readAllStandardOutput());
+            QThread::msleep(20);
+        }
+        QThread::msleep(20); // the file is written in one go, but give the write a moment
+        return QString::fromUtf8(readBytes(m_out));
+    }
+    void release()
+    {
+        if (!m_release.isEmpty() && !QFile::exists(m_release))
+            writeBytes(m_release, "x");
+        m_proc.waitForFinished(30000);
+    }
+
+private:
+    QProcess m_proc;
+    QString m_out;
+    QString m_release;
+    static inline int s_count = 0;
+};
+
+QString runChild(const TempDir& dir, const QString& db, const QString& mode)
+{
+    Child c(dir, db, mode, false);
+    return c.result();
+}
+
+} // namespace
+
+TEST(DbOpen, ExclusiveOpenKeepsOtherProcessesOutUntilClosed)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("catalog.mdb"));
+    makeSample(path);
+
+    Database db = Database::open(path, OpenMode::Exclusive);
+    EXPECT_EQ(runChild(dir, path, QStringLiteral("shared")), QStringLiteral("InUse"));
+    EXPECT_EQ(runChild(dir, path, QStringLiteral("exclusive")), QStringLiteral("InUse"));
+
+    // The program's own second open shares the connection.
+    Database again = Database::open(path, OpenMode::Shared);
+    EXPECT_TRUE(again == db);
+    EXPECT_EQ(again.scalar(QStringLiteral("SELECT count(*) FROM reparti")).toInt(), 5);
+
+    db.close();
+    EXPECT_FALSE(again.isOpen());
+    EXPECT_EQ(runChild(dir, path, QStringLiteral("exclusive")), QStringLiteral("OK"));
+}
+
+TEST(DbOpen, SharedOpenElsewhereRefusesExclusiveHere)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("catalog.mdb"));
+    makeSample(path);
+
+    Child holder(dir, path, QStringLiteral("shared"), true);
+    ASSERT_EQ(holder.result(), QStringLiteral("OK"));
+    EXPECT_EQ(errorKind([&] { Database::open(path, OpenMode::Exclusive); }), DbErrorKind::InUse);
+    Database shared = Database::open(path, OpenMode::Shared);
+    EXPECT_EQ(shared.scalar(QStringLiteral("SELECT count(*) FROM reparti")).toInt(), 5);
+    // Upgrading our shared connection is refused as well while the other process holds it.
+    EXPECT_EQ(errorKind([&] { Database::open(path, OpenMode::Exclusive); }), DbErrorKind::InUse);
+    shared.close();
+    holder.release();
+    Database exclusive = Database::open(path, OpenMode::Exclusive);
+    EXPECT_TRUE(exclusive.isExclusive());
+}
+
+TEST(DbOpen, FailuresHaveTheirKindAndCreateNothing)
+{
+    TempDir dir;
+    const QString missing = dir.file(QStringLiteral("missing.mdb"));
+    EXPECT_EQ(errorKind([&] { Database::open(missing); }), DbErrorKind::NotFound);
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    const QString text = dir.file(QStringLiteral("text.mdb"));
+    writeBytes(text, QByteArray("Standard Jet DB\0 this is not SQLite at all, padded to be long enough for a header ......", 100));
+    EXPECT_EQ(errorKind([&] { Database::open(text); }), DbErrorKind::NotADatabase);
+    const QString empty = dir.file(QStringLiteral("empty.mdb"));
+    writeBytes(empty, QByteArray());
+    EXPECT_EQ(errorKind([&] { Database::open(empty); }), DbErrorKind::NotADatabase);
+    EXPECT_EQ(readBytes(empty), QByteArray());
+
+    const QString ro = dir.file(QStringLiteral("readonly.mdb"));
+    makeSample(ro);
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+    EXPECT_EQ(errorKind([&] { Database::open(ro, OpenMode::Exclusive); }), DbErrorKind::ReadOnly);
+    Database reading = Database::open(ro, OpenMode::Shared, true);
+    EXPECT_EQ(reading.scalar(QStringLiteral("SELECT count(*) FROM reparti")).toInt(), 5);
+    EXPECT_EQ(errorKind([&] { reading.execute(QStringLiteral("DELETE FROM reparti")); }), DbErrorKind::ReadOnly);
+
+    EXPECT_EQ(errorKind([&] { Database::create(ro); }), DbErrorKind::Other); // exists: left alone
+    EXPECT_EQ(errorKind([&] { Database::create(dir.file(QStringLiteral("no/such/folder.mdb"))); }), DbErrorKind::NotFound);
+}
+
+TEST(DbOpen, ClosedDatabaseIsOnePlainFile)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("catalog.mdb"));
+    makeSample(path);
+    {
+        Database db = Database::open(path, OpenMode::Exclusive);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+        db.execute(QStringLiteral("UPDATE reparti SET titolo = ? WHERE ID = ?"), {Value(QStringLiteral("Vino")), Value(QStringLiteral("cat001"))});
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("catalog.mdb")});
+}
+
+TEST(DbSql, ExecuteBindsValuesAndMapsErrors)
+{
+    TempDir dir;
+    makeSample(dir.file(QStringLiteral("a.mdb")));
+    Database db = Database::open(dir.file(QStringLiteral("a.mdb")));
+
+    // A value with quotes goes in whole: it is bound, never pasted into the text.
+    const QString tricky = QStringLiteral("x'); DROP TABLE reparti; --");
+    EXPECT_EQ(db.execute(QStringLiteral("UPDATE reparti SET note = ? WHERE genitore = ?"), {Value(tricky), Value(QStringLiteral("cat001"))}), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT note FROM reparti WHERE ID = 'cat002'")).toString(), tricky);
+    EXPECT_EQ(db.execute(QStringLiteral("SELECT * FROM reparti")), 0);
+
+    const struct {
+        const char* sql;
+        DbErrorKind kind;
+    } cases[] = {
+        {"SELEC * FROM reparti", DbErrorKind::Syntax},
+        {"SELECT * FROM nessuna", DbErrorKind::NoSuchTable},
+        {"SELECT prezzo FROM reparti", DbErrorKind::NoSuchField},
+        {"INSERT INTO reparti (ID) VALUES ('cat001')", DbErrorKind::Duplicate},
+        {"INSERT INTO reparti (titolo) VALUES ('senza ID')", DbErrorKind::Required},
+        {"UPDATE reparti SET livello = 'alto'", DbErrorKind::TypeMismatch},
+        {"CREATE TABLE reparti (x LONG)", DbErrorKind::Other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(errorKind([&] { db.execute(QString::fromUtf8(c.sql)); }), c.kind) << c.sql;
+    EXPECT_EQ(errorKind([&] { db.execute(QStringLiteral("SELECT ?"), {}); }), DbErrorKind::Other);
+}
+
+TEST(DbSql, CounterIsNumberedForSqlInserts)
+{
+    TempDir dir;
+    makeSample(dir.file(QStringLiteral("a.mdb")));
+    Database db = Database::open(dir.file(QStringLiteral("a.mdb")));
+    db.execute(QStringLiteral("INSERT INTO reparti (ID) VALUES ('cat010')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT contatore FROM reparti WHERE ID = 'cat010'")).toInt(), 6);
+    // Tables made later get their checks and numbering too.
+    db.execute(QStringLiteral("CREATE TABLE paesi (ID COUNTER, paese TEXT(5))"));
+    db.execute(QStringLiteral("INSERT INTO paesi (paese) VALUES ('IT')"));
+    db.execute(QStringLiteral("INSERT INTO paesi (paese) VALUES ('FR')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT max(ID) FROM paesi")).toInt(), 2);
+    EXPECT_EQ(errorKind([&] { db.execute(QStringLiteral("INSERT INTO paesi (paese) VALUES ('Italia')")); }), DbErrorKind::TypeMismatch);
+}
+
+TEST(DbTransaction, RollbackLeavesNoTraceAndCommitKeeps)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.mdb"));
+    makeSample(path);
+    Database db = Database::open(path, OpenMode::Exclusive);
+    const auto snapshot = [&] { return db.query(QStringLiteral("SELECT * FROM reparti ORDER BY ID")); };
+    const auto before = snapshot();
+    {
+        Transaction t(db);
+        EXPECT_TRUE(db.inTransaction());
+        db.execute(QStringLiteral("UPDATE reparti SET titolo = 'X'"));
+        db.execute(QStringLiteral("DELETE FROM reparti WHERE livello = 2"));
+        db.execute(QStringLiteral("INSERT INTO reparti (ID) VALUES ('cat099')"));
+        db.copyTable(QStringLiteral("reparti"), QStringLiteral("tempreparti"));
+    } // no commit: rolled back
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_FALSE(db.hasTable(QStringLiteral("tempreparti")));
+
+    db.beginTrans();
+    db.execute(QStringLiteral("DELETE FROM reparti WHERE ID = 'cat005'"));
+    db.rollback();
+    EXPECT_EQ(snapshot(), before);
+
+    {
+        Transaction t(db);
+        db.execute(QStringLiteral("DELETE FROM reparti WHERE ID = 'cat005'"));
+        t.commit();
+    }
+    db.close();
+    Database reopened = Database::open(path);
+    EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT count(*) FROM reparti")).toInt(), 4);
+}
+
+TEST(DbAttach, CrossDatabaseInsertReachesTheOtherFile)
+{
+    TempDir dir;
+    const QString shop = dir.file(QStringLiteral("catalog.mdb"));
+    const QString staging = dir.file(QStringLiteral("sql.mdb"));
+    makeSample(shop);
+    {
+        Database s = Database::create(staging);
+        s.executeScript(QStringLiteral("CREATE TABLE opcodici (ID LONG, codice TEXT(6), OpID LONG);"));
+    }
+    Database db = Database::open(shop, OpenMode::Exclusive);
+    {
+        ScopedAttach ext(db, staging, QStringLiteral("ext"));
+        EXPECT_EQ(db.execute(QStringLiteral("INSERT INTO ext.opcodici SELECT contatore, TRIM(ID), livello FROM reparti WHERE livello = ?"),
+                             {Value(2)}),
+                  3);
+        // The attached tables are held to their types as well.
+        EXPECT_EQ(errorKind([&] { db.execute(QStringLiteral("INSERT INTO ext.opcodici (codice) VALUES ('troppo lungo')")); }),
+                  DbErrorKind::TypeMismatch);
+    }
+    EXPECT_EQ(errorKind([&] { db.execute(QStringLiteral("SELECT * FROM ext.opcodici")); }), DbErrorKind::NoSuchTable);
+    const QString missing = dir.file(QStringLiteral("nessuno.mdb"));
+    EXPECT_EQ(errorKind([&] { db.attach(missing, QStringLiteral("ext")); }), DbErrorKind::NotFound);
+    EXPECT_FALSE(QFile::exists(missing));
+    db.close();
+
+    Database s = Database::open(staging);
+    const auto rows = s.query(QStringLiteral("SELECT ID, codice, OpID FROM opcodici ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows[0], (QList<Value>{Value(2), Value(QStringLiteral("cat002")), Value(2)}));
+}
+
+TEST(DbCompact, CopyKeepsEveryRowAndTheDefinitions)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("catalog.mdb"));
+    makeSample(path);
+    {
+        Database db = Database::open(path, OpenMode::Exclusive);
+        Transaction t(db);
+        for (int i = 0; i < 2000; ++i)
+            db.execute(QStringLiteral("INSERT INTO prodotti (codice, prezzo, descrizione) VALUES (?, ?, ?)"),
+                       {Value(QString::number(i)), Value(Currency::fromRaw(i * 12345)), Value(QString(200, QLatin1Char('x')))});
+        t.commit();
+        db.execute(QStringLiteral("DELETE FROM prodotti WHERE codice LIKE '1%'"));
+        // The open database can be compacted to a copy while it stays open.
+        db.compactTo(dir.file(QStringLiteral("open.tm0")));
+        EXPECT_EQ(errorKind([&] { db.compactTo(dir.file(QStringLiteral("open.tm0"))); }), DbErrorKind::Other);
+    }
+    const QString copy = dir.file(QStringLiteral("catalog.tm0"));
+    Database::compact(path, copy);
+    EXPECT_LT(QFileInfo(copy).size(), QFileInfo(path).size());
+
+    Database a = Database::open(path);
+    Database b = Database::open(copy);
+    for (const QString& table : a.tableNames()) {
+        EXPECT_EQ(b.tableDef(table).fields, a.tableDef(table).fields) << table.toStdString();
+        EXPECT_EQ(b.tableDef(table).indexes, a.tableDef(table).indexes) << table.toStdString();
+        const QString all = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(table);
+        EXPECT_EQ(b.query(all), a.query(all)) << table.toStdString();
+    }
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT count(*) FROM prodotti")).toInt(), 2000 - 1111);
+    EXPECT_EQ(errorKind([&] { Database::compact(dir.file(QStringLiteral("nessuno.mdb")), dir.file(QStringLiteral("x.tm0"))); }),
+              DbErrorKind::NotFound);
+}

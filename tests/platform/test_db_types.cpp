@@ -1,0 +1,158 @@
+// Jet column types: what each column takes, what it refuses, and how values read back.
+#include "platform/db_fixture.h"
+
+#include <QDateTime>
+
+using namespace mx;
+using namespace mx::test;
+
+namespace {
+
+struct TypeCase {
+    const char* field;
+    Value in;
+    Value stored; // what reads back; Null with refused = true: TypeMismatch
+    bool refused = false;
+};
+
+QString txt(const char* s) { return QString::fromUtf8(s); }
+
+std::vector<TypeCase> typeCases()
+{
+    const QDateTime when(QDate(2024, 3, 1), QTime(10, 20, 30));
+    return {
+        // TEXT(10)
+        {"codice", Value(txt("abcdefghij")), Value(txt("abcdefghij"))},
+        {"codice", Value(txt("abcdefghijk")), Value(), true},
+        {"codice", Value(12), Value(txt("12"))},
+        {"codice", Value(true), Value(txt("True"))},
+        // LONGTEXT: number-like text stays text
+        {"descrizione", Value(txt("0012")), Value(txt("0012"))},
+        {"descrizione", Value(QString(70000, QLatin1Char('m'))), Value(QString(70000, QLatin1Char('m')))},
+        // CURRENCY: exact ten-thousandths
+        {"prezzo", Value(Currency::fromRaw(9223372036854775807LL)), Value(Currency::fromRaw(9223372036854775807LL))},
+        {"prezzo", Value(0.1), Value(Currency::fromRaw(1000))},
+        {"prezzo", Value(txt("12.34565")), Value(Currency::fromRaw(123456))},
+        {"prezzo", Value(7), Value(Currency::fromRaw(70000))},
+        {"prezzo", Value(txt("dieci")), Value(), true},
+        {"prezzo", Value(1e300), Value(), true},
+        // SINGLE rounds to single precision, DOUBLE keeps the double
+        {"peso", Value(0.1), Value(double(0.1f))},
+        {"peso", Value(1e39), Value(), true},
+        {"peso", Value(txt("x")), Value(), true},
+        {"rapporto", Value(0.1), Value(0.1)},
+        {"rapporto", Value(Currency::fromRaw(15000)), Value(1.5)},
+        // BYTE, INTEGER, LONG: ranges, rounding half to even, number text
+        {"scorta", Value(255), Value(255)},
+        {"scorta", Value(256), Value(), true},
+        {"scorta", Value(-1), Value(), true},
+        {"scorta", Value(2.5), Value(2)},
+        {"scorta", Value(3.5), Value(4)},
+        {"quantita", Value(-32768), Value(-32768)},
+        {"quantita", Value(32768), Value(), true},
+        {"visite", Value(2147483647LL), Value(2147483647LL)},
+        {"visite", Value(2147483648LL), Value(), true},
+        {"visite", Value(txt(" 42 ")), Value(42)},
+        {"visite", Value(txt("42 pezzi")), Value(), true},
+        {"visite", Value(when), Value(), true},
+        // YESNO
+        {"offerta", Value(true), Value(true)},
+        {"offerta", Value(-1), Value(true)},
+        {"offerta", Value(0), Value(false)},
+        {"offerta", Value(txt("forse")), Value(), true},
+        // DATETIME: ISO text
+        {"aggiunto", Value(when), Value(when)},
+        {"aggiunto", Value(txt("2024-03-01")), Value(QDateTime(QDate(2024, 3, 1), QTime(0, 0)))},
+        {"aggiunto", Value(txt("ieri")), Value(), true},
+        {"aggiunto", Value(5), Value(), true},
+        // Null goes everywhere that is not required
+        {"prezzo", Value(), Value()},
+    };
+}
+
+class DbTypes : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeSample(m_dir.file(QStringLiteral("a.mdb")));
+        m_db = Database::open(m_dir.file(QStringLiteral("a.mdb")));
+        m_db.execute(QStringLiteral("INSERT INTO prodotti (codice) VALUES ('base')"));
+    }
+    TempDir m_dir;
+    Database m_db;
+};
+
+} // namespace
+
+TEST_F(DbTypes, RecordsetWritesAreCheckedAndReadBackByType)
+{
+    for (const auto& c : typeCases()) {
+        const QString field = txt(c.field);
+        SCOPED_TRACE(c.field + std::string(" <- ") + describe(c.in).toStdString());
+        Recordset rs = m_db.openRecordset(QStringLiteral("prodotti"), RecordsetType::Dynaset);
+        rs.addNew();
+        if (c.refused) {
+            EXPECT_EQ(errorKind([&] { rs.setValue(field, c.in); }), DbErrorKind::TypeMismatch);
+            rs.cancelUpdate();
+            continue;
+        }
+        rs.setValue(field, c.in);
+        rs.update();
+        rs.setBookmark(rs.lastModified());
+        const Value got = rs.value(field);
+        EXPECT_EQ(got, c.stored);
+        EXPECT_EQ(got.type(), c.stored.type());
+    }
+}
+
+TEST_F(DbTypes, SqlWritesAreRefusedLikeRecordsetWrites)
+{
+    for (const auto& c : typeCases()) {
+        if (!c.refused)
+            continue;
+        const QString field = txt(c.field);
+        SCOPED_TRACE(c.field + std::string(" <- ") + describe(c.in).toStdString());
+        EXPECT_EQ(errorKind([&] { m_db.execute(QStringLiteral("UPDATE prodotti SET %1 = ?").arg(field), {c.in}); }),
+                  DbErrorKind::TypeMismatch);
+        EXPECT_EQ(errorKind([&] { m_db.execute(QStringLiteral("INSERT INTO prodotti (%1) VALUES (?)").arg(field), {c.in}); }),
+                  DbErrorKind::TypeMismatch);
+    }
+    // Literal values in the SQL text are held to the types too.
+    EXPECT_EQ(errorKind([&] { m_db.execute(QStringLiteral("UPDATE prodotti SET codice = 'abcdefghijk'")); }), DbErrorKind::TypeMismatch);
+    EXPECT_EQ(errorKind([&] { m_db.execute(QStringLiteral("UPDATE prodotti SET prezzo = prezzo + 0.5")); }), DbErrorKind::TypeMismatch);
+    EXPECT_EQ(m_db.execute(QStringLiteral("UPDATE prodotti SET scorta = '12'")), 1);
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT scorta FROM prodotti")), Value(12));
+}
+
+TEST_F(DbTypes, YesNoReadsAnyNonZeroAsTrueAndStoresOneAndZero)
+{
+    // An imported file may hold the engine's -1.
+    m_db.execute(QStringLiteral("UPDATE prodotti SET offerta = -1"));
+    Recordset rs = m_db.openRecordset(QStringLiteral("SELECT offerta FROM prodotti"), RecordsetType::Snapshot);
+    EXPECT_EQ(rs.value(QStringLiteral("offerta")), Value(true));
+
+    m_db.execute(QStringLiteral("UPDATE prodotti SET offerta = ?"), {Value(true)});
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM prodotti WHERE offerta = TRUE")).toInt(), 1);
+    m_db.execute(QStringLiteral("UPDATE prodotti SET offerta = ?"), {Value(false)});
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM prodotti WHERE offerta <> TRUE")).toInt(), 1);
+}
+
+TEST(DbValue, ConversionsFollowTheRuntime)
+{
+    EXPECT_EQ(Value(true).toInt(), -1);
+    EXPECT_EQ(Value(2.5).toInt(), 2);
+    EXPECT_EQ(Value(-3.5).toInt(), -4);
+    EXPECT_EQ(Value(Currency::fromRaw(25000)).toInt(), 2);
+    EXPECT_EQ(Value(QStringLiteral("12.5")).toDouble(), 12.5);
+    EXPECT_EQ(Value(QStringLiteral("abc")).toDouble(), 0);
+    EXPECT_EQ(Value().toString(), QString());
+    EXPECT_EQ(Value(0.1).toString(), QStringLiteral("0.1"));
+    EXPECT_EQ(Value(Currency::fromRaw(-125000)).toString(), QStringLiteral("-12.5"));
+    EXPECT_EQ(Value(QStringLiteral("0.30000000000000004")).toCurrency().raw(), 3000);
+    EXPECT_EQ(Value(QStringLiteral("Vero")).toBool(), true);
+    EXPECT_EQ(Value(QStringLiteral("0")).toBool(), false);
+    EXPECT_EQ(Value(Currency::fromRaw(10000)), Value(1));
+    EXPECT_FALSE(Value(QStringLiteral("1")) == Value(1));
+    EXPECT_EQ(Value::fromVariant(QVariant()), Value());
+    EXPECT_EQ(Value::fromVariant(QVariant(qlonglong(7))), Value(7));
+}
