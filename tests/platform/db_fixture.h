@@ -22,6 +22,18 @@ inline void makeSample(const QString& path)
     db.close();
 }
 
+// A test with its own copy of the sample database, open exclusively as m_db.
+class SampleDbTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        makeSample(m_dir.file(QStringLiteral("a.mdb")));
+        m_db = Database::open(m_dir.file(QStringLiteral("a.mdb")), OpenMode::Exclusive);
+    }
+    TempDir m_dir;
+    Database m_db;
+};
+
 // Runs f and returns the kind of the DbError it threw; fails the test when nothing was thrown.
 template <typename F>
 DbErrorKind errorKind(F&& f)

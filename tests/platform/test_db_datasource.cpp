@@ -7,12 +7,11 @@ using namespace mx::test;
 
 namespace {
 
-class DbDataSource : public ::testing::Test {
+class DbDataSource : public SampleDbTest {
 protected:
     void SetUp() override
     {
-        makeSample(m_dir.file(QStringLiteral("a.mdb")));
-        m_db = Database::open(m_dir.file(QStringLiteral("a.mdb")), OpenMode::Exclusive);
+        SampleDbTest::SetUp();
         m_ds.setDatabase(m_db);
         QObject::connect(&m_ds, &DataSource::reposition, [this] { ++m_repositions; });
         QObject::connect(&m_ds, &DataSource::validate, [this](DataSource::Action a, bool* cancel) {
@@ -27,8 +26,6 @@ protected:
     QString id() const { return m_ds.field(QStringLiteral("ID")).toString(); }
     Value stored(const char* sql) { return m_db.scalar(QString::fromUtf8(sql)); }
 
-    TempDir m_dir;
-    Database m_db;
     DataSource m_ds;
     int m_repositions = 0;
     QList<DataSource::Action> m_actions;

@@ -6,13 +6,8 @@ using namespace mx::test;
 
 namespace {
 
-class DbRecordset : public ::testing::Test {
+class DbRecordset : public SampleDbTest {
 protected:
-    void SetUp() override
-    {
-        makeSample(m_dir.file(QStringLiteral("a.mdb")));
-        m_db = Database::open(m_dir.file(QStringLiteral("a.mdb")), OpenMode::Exclusive);
-    }
     Recordset table() { return m_db.openRecordset(QStringLiteral("reparti"), RecordsetType::Table); }
     static QString id(const Recordset& rs) { return rs.value(QStringLiteral("ID")).toString(); }
     static Recordset::Predicate childOf(const char* parent)
@@ -20,8 +15,6 @@ protected:
         const QString p = QString::fromUtf8(parent);
         return [p](const Recordset& r) { return r.value(QStringLiteral("genitore")).toString() == p; };
     }
-    TempDir m_dir;
-    Database m_db;
 };
 
 } // namespace

@@ -34,19 +34,12 @@ TableDef expectedReparti()
     return t;
 }
 
-class DbTableDef : public ::testing::Test {
+class DbTableDef : public SampleDbTest {
 protected:
-    void SetUp() override
-    {
-        makeSample(m_dir.file(QStringLiteral("a.mdb")));
-        m_db = Database::open(m_dir.file(QStringLiteral("a.mdb")), OpenMode::Exclusive);
-    }
     QList<QList<Value>> rows(const QString& table)
     {
         return m_db.query(QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
     }
-    TempDir m_dir;
-    Database m_db;
 };
 
 } // namespace

@@ -70,16 +70,13 @@ std::vector<TypeCase> typeCases()
     };
 }
 
-class DbTypes : public ::testing::Test {
+class DbTypes : public SampleDbTest {
 protected:
     void SetUp() override
     {
-        makeSample(m_dir.file(QStringLiteral("a.mdb")));
-        m_db = Database::open(m_dir.file(QStringLiteral("a.mdb")));
+        SampleDbTest::SetUp();
         m_db.execute(QStringLiteral("INSERT INTO prodotti (codice) VALUES ('base')"));
     }
-    TempDir m_dir;
-    Database m_db;
 };
 
 } // namespace

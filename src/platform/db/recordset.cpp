@@ -353,17 +353,23 @@ void Recordset::requery()
 
 // --- Moves -----------------------------------------------------------------------------------------
 
+// Every move: the observer may cancel it; a pending record is dropped.
+static void moveTo(Recordset& rs, Recordset::State& s, MoveKind kind, int pos)
+{
+    if (!s.notify(rs, kind))
+        return;
+    s.dropPending();
+    s.pos = pos;
+    s.onDeleted = false;
+    s.moved(rs);
+}
+
 void Recordset::moveFirst()
 {
     State& s = st(m);
     if (s.empty())
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
-    if (!s.notify(*this, MoveKind::First))
-        return;
-    s.dropPending();
-    s.pos = 0;
-    s.onDeleted = false;
-    s.moved(*this);
+    moveTo(*this, s, MoveKind::First, 0);
 }
 
 void Recordset::moveLast()
@@ -371,12 +377,7 @@ void Recordset::moveLast()
     State& s = st(m);
     if (s.empty())
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
-    if (!s.notify(*this, MoveKind::Last))
-        return;
-    s.dropPending();
-    s.pos = int(s.keys.size()) - 1;
-    s.onDeleted = false;
-    s.moved(*this);
+    moveTo(*this, s, MoveKind::Last, int(s.keys.size()) - 1);
 }
 
 void Recordset::moveNext()
@@ -384,14 +385,8 @@ void Recordset::moveNext()
     State& s = st(m);
     if (s.eof())
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
-    if (!s.notify(*this, MoveKind::Next))
-        return;
-    s.dropPending();
-    if (s.onDeleted)
-        s.onDeleted = false;
-    else
-        ++s.pos;
-    s.moved(*this);
+    // After a delete the position already names the record that followed.
+    moveTo(*this, s, MoveKind::Next, s.onDeleted ? s.pos : s.pos + 1);
 }
 
 void Recordset::movePrevious()
@@ -399,12 +394,7 @@ void Recordset::movePrevious()
     State& s = st(m);
     if (s.bof())
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
-    if (!s.notify(*this, MoveKind::Previous))
-        return;
-    s.dropPending();
-    s.onDeleted = false;
-    s.pos = std::min(s.pos, int(s.keys.size())) - 1;
-    s.moved(*this);
+    moveTo(*this, s, MoveKind::Previous, std::min(s.pos, int(s.keys.size())) - 1);
 }
 
 bool Recordset::eof() const { return st(m).eof(); }
@@ -422,12 +412,7 @@ void Recordset::setAbsolutePosition(int index)
     State& s = st(m);
     if (index < 0 || index >= s.keys.size())
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no record at position %1").arg(index));
-    if (!s.notify(*this, MoveKind::Position))
-        return;
-    s.dropPending();
-    s.pos = index;
-    s.onDeleted = false;
-    s.moved(*this);
+    moveTo(*this, s, MoveKind::Position, index);
 }
 
 // --- Fields ----------------------------------------------------------------------------------------
@@ -632,12 +617,7 @@ void Recordset::setBookmark(const Bookmark& b)
     const int i = int(s.keys.indexOf(b.key));
     if (!b.isValid() || i < 0)
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("the bookmark names no record of the set"));
-    if (!s.notify(*this, MoveKind::Bookmark))
-        return;
-    s.dropPending();
-    s.pos = i;
-    s.onDeleted = false;
-    s.moved(*this);
+    moveTo(*this, s, MoveKind::Bookmark, i);
 }
 
 Recordset Recordset::clone() const

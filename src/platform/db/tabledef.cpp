@@ -157,28 +157,37 @@ TableDef Database::tableDef(const QString& tableName) const
     return def;
 }
 
-void Database::createTable(const TableDef& def)
+// Creates a table with its indexes and runs fill (may be empty), all in one transaction
+// unless one is open already.
+static void writeTable(Database& db, sqlite3* h, Database::Connection& c, const TableDef& def, const QString& fill)
 {
-    Connection& c = conn();
-    if (hasTable(def.name))
+    if (db.hasTable(def.name))
         fail(DbErrorKind::Other, QStringLiteral("table already exists: ") + def.name);
-    const bool own = !inTransaction();
+    const bool own = !db.inTransaction();
     if (own)
-        beginTrans();
+        db.beginTrans();
     try {
-        Stmt(c.db, createTableSql(def)).step();
+        Stmt(h, createTableSql(def)).step();
         for (const auto& i : def.indexes)
             if (!i.primary)
-                Stmt(c.db, createIndexSql(def.name, i)).step();
+                Stmt(h, createIndexSql(def.name, i)).step();
+        if (!fill.isEmpty())
+            Stmt(h, fill).step();
         if (own)
-            commitTrans();
+            db.commitTrans();
     } catch (...) {
         if (own)
-            rollback();
+            db.rollback();
         c.schemaChanged();
         throw;
     }
     c.schemaChanged();
+}
+
+void Database::createTable(const TableDef& def)
+{
+    Connection& c = conn();
+    writeTable(*this, c.db, c, def, QString());
 }
 
 bool Database::addField(const QString& table, const FieldDef& field)
@@ -235,31 +244,12 @@ void Database::copyTable(const QString& from, const QString& to)
     TableDef def = tableDef(from);
     const QString source = def.name;
     def.name = dbi::bareName(to);
-    if (hasTable(def.name))
-        fail(DbErrorKind::Other, QStringLiteral("table already exists: ") + def.name);
     QStringList cols;
     for (const auto& f : def.fields)
         cols.append(quoteIdent(f.name));
-    const bool own = !inTransaction();
-    if (own)
-        beginTrans();
-    try {
-        Stmt(c.db, createTableSql(def)).step();
-        for (const auto& i : def.indexes)
-            if (!i.primary)
-                Stmt(c.db, createIndexSql(def.name, i)).step();
-        Stmt(c.db, QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM main.%3 ORDER BY rowid")
-                       .arg(quoteIdent(def.name), cols.join(QStringLiteral(", ")), quoteIdent(source)))
-            .step();
-        if (own)
-            commitTrans();
-    } catch (...) {
-        if (own)
-            rollback();
-        c.schemaChanged();
-        throw;
-    }
-    c.schemaChanged();
+    writeTable(*this, c.db, c, def,
+               QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM main.%3 ORDER BY rowid")
+                   .arg(quoteIdent(def.name), cols.join(QStringLiteral(", ")), quoteIdent(source)));
 }
 
 } // namespace mx
