@@ -1,6 +1,7 @@
 #include "shop/scriptpatcher.h"
 
 #include "platform/codepage.h"
+#include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 
@@ -191,6 +192,14 @@ void writeScript(const QString& path, const QString& text)
 QString latin(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
+
+ScriptPatchOptions scriptPatchOptions(const DataSource& dataGenerale)
+{
+    // Yes/No fields are never Null in the shop's engine; a Null (a column the upgrade added to
+    // an existing record) reads as an unticked box.
+    const auto box = [&](const char* field) { return dataGenerale.field(latin(field)).toBool() ? 1 : 0; };
+    return { box("singleitem_search"), box("regobbl"), box("regprices"), box("reglist") };
+}
 
 qsizetype TrovaRiga(const QString& text, const QString& line, qsizetype start, qsizetype& end)
 {

@@ -10,6 +10,8 @@
 
 namespace mx {
 
+class DataSource;
+
 // Shop settings some patches depend on, as the check boxes of the settings record show them:
 // 0 unticked, 1 ticked, 2 undetermined (a Null field). A box counts as ticked when > 0.
 struct ScriptPatchOptions {
@@ -18,6 +20,9 @@ struct ScriptPatchOptions {
     int regPrices = 0;        // "Prezzi visibili solo agli utenti registrati" (generale.regprices)
     int regList = 0;          // "Estendi queste limitazioni agli utenti del listino 1" (generale.reglist)
 };
+
+// The four settings from the current record of the settings data source (dataGenerale).
+ScriptPatchOptions scriptPatchOptions(const DataSource& dataGenerale);
 
 // Patches js2.js, lognew.php, funcs.php, mxsearch.php, output.php, mxorder.php and
 // logcheck.php of folder, in that order. Reports nothing.

@@ -1,6 +1,8 @@
 // The script patcher: fixed old lines of the site's scripts replaced by their new form, its
 // switches and conditions, and the safe rewrite of each file.
 #include "common/testutil.h"
+#include "platform/db/database.h"
+#include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "shop/scriptpatcher.h"
@@ -250,4 +252,22 @@ TEST(SostituisciRiga, ReplacesEachLineOnceAndFindsLinesFromAPosition)
     end = -1;
     EXPECT_EQ(TrovaRiga(text, QStringLiteral("d"), 1, end), 0);
     EXPECT_EQ(end, -1);
+}
+
+TEST_F(ScriptPatcher, OptionsComeFromTheSettingsRecord)
+{
+    const QString path = tmp.file(QStringLiteral("catalog.mdb"));
+    Database db = Database::create(path);
+    db.execute(QStringLiteral("CREATE TABLE generale (singleitem_search YESNO, regobbl YESNO, regprices YESNO, reglist YESNO)"));
+    db.execute(QStringLiteral("INSERT INTO generale VALUES (?, ?, ?, ?)"), { true, false, Value(), true });
+    DataSource generale;
+    generale.setDatabase(db);
+    generale.setRecordSource(QStringLiteral("generale"));
+    ASSERT_TRUE(generale.refresh());
+    const ScriptPatchOptions o = scriptPatchOptions(generale);
+    EXPECT_EQ(o.singleItemSearch, 1);
+    EXPECT_EQ(o.regObbl, 0);
+    EXPECT_EQ(o.regPrices, 0);
+    EXPECT_EQ(o.regList, 1);
+    generale.close();
 }
