@@ -1,6 +1,7 @@
 // Opening a folder as the shop, creating a new shop and the reload that follows.
 #include "shop/test_store_base.h"
 
+#include "shop/gatewayfiles.h"
 #include "shop/shopfolder.h"
 
 #include <QFile>
@@ -295,4 +296,40 @@ TEST_F(StoreTest, NewShop)
                 EXPECT_EQ(readBytes(chosen + QStringLiteral("/mxftp.mdb")), "mio");
         }
     }
+}
+
+// The program folder as the build assembles it: its demo shop opens at the first start, a new
+// shop is made from its empty shop, and opening the program folder again returns to the demo.
+TEST(StoreWithBuiltProgram, FirstStartNewShopAndBack)
+{
+    TempDir tmp;
+    const QString program = tmp.path() + QStringLiteral("/program");
+    copyTree(builtProgramDir(), program);
+    ASSERT_TRUE(QFile::exists(program + QStringLiteral("/new/catalog.mdb")));
+    ScriptedInteraction user;
+    user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+    ShopState state;
+    FakeWindow window(state);
+    ShopStore store(state, window, program);
+
+    EXPECT_EQ(store.CaricaFinestra(), 1);
+    EXPECT_EQ(state.CartellaNegozio, program);
+    EXPECT_GT(state.TotaleArticoli, 0);
+
+    const QString created = tmp.path() + QStringLiteral("/nuovo");
+    QDir().mkpath(created);
+    user.folder(created);
+    store.NuovoNegozio();
+    EXPECT_EQ(state.CartellaNegozio, created);
+    EXPECT_EQ(LeggiServerPath(program), created);
+    for (const QString& g : gatewayFolders())
+        EXPECT_TRUE(QFile::exists(created + QStringLiteral("/code/") + g + QStringLiteral("/conf.ini"))) << g.toStdString();
+    EXPECT_EQ(readBytes(created + QStringLiteral("/code/ve.dat")), "1.0.8\r\n");
+    EXPECT_EQ(generaleValue(created, QStringLiteral("versione")).toInt(), 1002);
+
+    EXPECT_TRUE(store.ApriNegozio(program));
+    EXPECT_EQ(state.CartellaNegozio, program);
+    EXPECT_FALSE(QFile::exists(program + QStringLiteral("/serverpath.net")));
+    EXPECT_EQ(window.results, (QList<int> { 1, 1, 1 }));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }

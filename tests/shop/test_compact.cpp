@@ -1,0 +1,165 @@
+// Compaction of the shop database on every tenth close by the user.
+#include "shop/test_store_base.h"
+
+#include "platform/settings.h"
+#include "shop/compaction.h"
+#include "shop/shopfolder.h"
+
+#include <QFile>
+
+using namespace mx;
+using namespace mx::test;
+
+namespace {
+
+const QString kApp = QStringLiteral("AppIni");
+
+class CompactTest : public StoreTest {
+protected:
+    CompactTest()
+    {
+        SaveSetting(kApp, QStringLiteral("Times"), QString());
+        SaveSetting(kApp, QStringLiteral("Compact"), QString());
+        folder = shop(QStringLiteral("negozio"));
+        // Free pages for the compaction to give back.
+        Database db = Database::open(mdb());
+        db.execute(QStringLiteral("CREATE TABLE zavorra (testo MEMO)"));
+        Transaction t(db);
+        for (int i = 0; i < 200; ++i)
+            db.execute(QStringLiteral("INSERT INTO zavorra (testo) VALUES (?)"), { QString(2000, QLatin1Char('x')) });
+        db.execute(QStringLiteral("DELETE FROM zavorra"));
+        t.commit();
+    }
+    QString mdb() const { return folder + QStringLiteral("/catalog.mdb"); }
+    QString file(const char* name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
+    QString times() const { return GetSetting(kApp, QStringLiteral("Times")); }
+
+    QString folder;
+};
+
+} // namespace
+
+TEST_F(CompactTest, EveryTenthCloseCompacts)
+{
+    const QByteArray before = readBytes(mdb());
+    int notices = 0;
+    CompactionHooks hooks;
+    hooks.notice = [&](bool on) { notices += on ? 1 : 0; };
+    for (int i = 1; i <= 9; ++i) {
+        EXPECT_FALSE(CompattaCatalogo(folder, hooks));
+        EXPECT_EQ(times(), QString::number(i));
+    }
+    EXPECT_EQ(readBytes(mdb()), before);
+    EXPECT_EQ(notices, 0);
+
+    EXPECT_TRUE(CompattaCatalogo(folder, hooks));
+
+    EXPECT_EQ(times(), QStringLiteral("0"));
+    EXPECT_EQ(notices, 1);
+    EXPECT_EQ(readBytes(file("catalog.tmp")), before); // the previous database stays beside it
+    EXPECT_FALSE(QFile::exists(file("catalog.tm0")));
+    EXPECT_LT(QFileInfo(mdb()).size(), before.size());
+    EXPECT_EQ(generaleValue(folder, QStringLiteral("versione")).toInt(), 1002);
+    // The next close starts counting again.
+    EXPECT_FALSE(CompattaCatalogo(folder));
+    EXPECT_EQ(times(), QStringLiteral("1"));
+}
+
+TEST_F(CompactTest, CounterAndSwitch)
+{
+    struct Case {
+        const char* name;
+        QString timesBefore, compact;
+        bool result;
+        QString timesAfter;
+        bool compacted;
+    };
+    const Case cases[] = {
+        { "not a number counts as 0", QStringLiteral("abc"), QString(), false, QStringLiteral("1"), false },
+        { "ninth close", QStringLiteral("8"), QString(), false, QStringLiteral("9"), false },
+        { "tenth close, switched off", QStringLiteral("9"), QStringLiteral("0"), true, QStringLiteral("0"), false },
+        { "tenth close, 00 is not off", QStringLiteral("9"), QStringLiteral("00"), true, QStringLiteral("0"), true },
+        { "tenth close, no is not off", QStringLiteral("9"), QStringLiteral("no"), true, QStringLiteral("0"), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file("catalog.tmp"));
+        SaveSetting(kApp, QStringLiteral("Times"), c.timesBefore);
+        SaveSetting(kApp, QStringLiteral("Compact"), c.compact);
+        const QByteArray before = readBytes(mdb());
+
+        EXPECT_EQ(CompattaCatalogo(folder), c.result);
+
+        EXPECT_EQ(times(), c.timesAfter);
+        EXPECT_EQ(QFile::exists(file("catalog.tmp")), c.compacted);
+        if (!c.compacted)
+            EXPECT_EQ(readBytes(mdb()), before);
+    }
+}
+
+TEST_F(CompactTest, FolderWithoutDatabaseIsNotCounted)
+{
+    SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
+    EXPECT_FALSE(CompattaCatalogo(tmp.path()));
+    EXPECT_FALSE(CompattaCatalogo(QString()));
+    EXPECT_EQ(times(), QStringLiteral("9"));
+}
+
+// At every moment catalog.mdb or catalog.tmp holds the whole database.
+TEST_F(CompactTest, FailuresKeepTheDatabase)
+{
+    struct Case {
+        const char* name;
+        bool damaged;        // catalog.mdb is not a database: the compaction itself fails
+        QString failFrom;    // renaming this file fails
+        bool result;
+        bool tm0Left;
+    };
+    const Case cases[] = {
+        { "database cannot be moved aside", false, QStringLiteral("catalog.mdb"), false, true },
+        { "compacted copy cannot take its name", false, QStringLiteral("catalog.tm0"), true, true },
+        { "damaged database", true, QString(), false, false }, // last: it spoils the shop
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(file("catalog.tmp"));
+        QFile::remove(file("catalog.tm0"));
+        if (c.damaged)
+            writeBytes(mdb(), QByteArray(8192, 'z'));
+        const QByteArray before = readBytes(mdb());
+        SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
+        bool shown = false;
+        CompactionHooks hooks;
+        hooks.notice = [&](bool on) { shown = on; };
+        hooks.rename = [&](const QString& from, const QString& to) {
+            if (!c.failFrom.isEmpty() && from.endsWith(QLatin1Char('/') + c.failFrom))
+                return false;
+            return QFile::rename(from, to);
+        };
+
+        EXPECT_EQ(CompattaCatalogo(folder, hooks), c.result);
+
+        EXPECT_EQ(readBytes(mdb()), before);
+        EXPECT_FALSE(QFile::exists(file("catalog.tmp")));
+        EXPECT_EQ(QFile::exists(file("catalog.tm0")), c.tm0Left);
+        EXPECT_FALSE(shown); // the notice always goes away
+    }
+}
+
+// The user's close counts and compacts; the reloads of the shop never do.
+TEST_F(CompactTest, OnlyTheUsersCloseCompacts)
+{
+    state.CartellaNegozio = folder;
+    ASSERT_EQ(store->CaricaNegozio(), 1);
+    SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
+    ASSERT_TRUE(ScriviServerPath(program, folder));
+
+    store->ChiudiNegozio();
+    EXPECT_EQ(times(), QStringLiteral("9"));
+
+    state.UscitaUtente = true;
+    store->ScaricaFinestra();
+    EXPECT_EQ(times(), QStringLiteral("0"));
+    EXPECT_TRUE(QFile::exists(file("catalog.tmp")));
+    EXPECT_EQ(window.unloads, 2);
+}
