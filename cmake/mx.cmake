@@ -33,7 +33,7 @@ function(mx_tests name)
   add_executable(test_${name} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/common/test_main.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/common/testutil.cpp)
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(test_${name} PRIVATE ${MX_LIBS} Qt6::Widgets GTest::gtest GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE ${MX_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
     MX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     MX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

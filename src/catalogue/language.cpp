@@ -1,5 +1,6 @@
 #include "catalogue/language.h"
 
+#include "platform/db/recordset.h"
 #include "shop/shopstate.h"
 
 #include <cstring>
@@ -86,6 +87,31 @@ int contaLingue(const std::array<QString, 4>& names)
     if (names[1].isEmpty())
         n = 1;
     return n;
+}
+
+} // namespace mx
+
+namespace mx {
+
+void LeggiLingue(Database& db, ShopState& state)
+{
+    Recordset rs = Recordset::open(db, QStringLiteral("lingue"), RecordsetType::Dynaset);
+    for (int i = 0; i < 4; ++i) {
+        const Value v = rs.value(QStringLiteral("lingua") + QString::number(i + 1));
+        state.NomiLingue[size_t(i)] = v.isNull() ? QString() : v.toString();
+    }
+    rs.close();
+    state.NumeroLingue = contaLingue(state.NomiLingue);
+}
+
+void SalvaLingue(Database& db, const ShopState& state)
+{
+    Recordset rs = Recordset::open(db, QStringLiteral("lingue"), RecordsetType::Dynaset);
+    rs.edit();
+    for (int i = 0; i < 4; ++i)
+        rs.setValue(QStringLiteral("lingua") + QString::number(i + 1), Value(state.NomiLingue[size_t(i)]));
+    rs.update();
+    rs.close();
 }
 
 } // namespace mx
