@@ -7,6 +7,7 @@
 #include "platform/interaction.h"
 #include "shop/compaction.h"
 #include "shop/dbopener.h"
+#include "shop/pageextension.h"
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 #include "shop/shopwindow.h"
@@ -206,6 +207,14 @@ void ShopStore::ChiudiNegozio()
     m_window.show();
     m_window.setEnabled(true);
     CaricaFinestra();
+}
+
+bool ShopStore::AttivaFinestra()
+{
+    const bool first = !m_state.AvvioCompletato;
+    m_state.AvvioCompletato = true;
+    m_state.EstensionePagine = NomeIndex(&m_window);
+    return first;
 }
 
 void ShopStore::ScaricaFinestra()

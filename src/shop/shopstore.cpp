@@ -162,7 +162,7 @@ int ShopStore::gestisciErrore(DbErrorKind kind)
 
 // Gives the owner write permission on the whole shop tree, then checks that the database can
 // now be written, and says which of these really happened.
-bool ShopStore::riparaSolaLettura()
+void ShopStore::riparaSolaLettura()
 {
     const RiparazioneSolaLettura r = RendiScrivibile(m_state.CartellaNegozio);
     if (!r.falliti.isEmpty()) {
@@ -171,10 +171,11 @@ bool ShopStore::riparaSolaLettura()
                    .arg(r.falliti.size())
                    .arg(r.falliti.first()),
                MsgIcon::Exclamation);
-        return false;
+        return;
     }
     bool writable = true;
     try {
+        // A fresh open: a connection this process still held would not show the file's state.
         m_state.DatabaseNegozio.reset();
         ApriDatabase(m_state.CartellaNegozio + m_state.NomeFileCatalogo, false);
     } catch (const DbError& e) {
@@ -190,10 +191,9 @@ bool ShopStore::riparaSolaLettura()
                                     "lettura o per i permessi della cartella).")
                          .arg(r.modificati),
                MsgIcon::Exclamation);
-        return false;
+        return;
     }
     MsgBox(QStringLiteral("Operazione completata. Sarà necessario riavviare il programma."), MsgIcon::Information);
-    return true;
 }
 
 void ShopStore::impostaCartelleLavoro()

@@ -45,6 +45,11 @@ public:
     // Clears the open-shop state, unloads the window's content and loads it again.
     void ChiudiNegozio();
 
+    // The main window's activation: the first one ends the start-up (AvvioCompletato; the
+    // window closes the splash), every one takes the page extension again. Returns whether this
+    // was the first.
+    bool AttivaFinestra();
+
     // The main window's unload: releases its content and closes the shop database; on a close
     // by the user (UscitaUtente) it then counts the close for the compaction.
     void ScaricaFinestra();
@@ -56,7 +61,7 @@ public:
 
 private:
     int gestisciErrore(DbErrorKind kind);
-    bool riparaSolaLettura();
+    void riparaSolaLettura();
     void impostaCartelleLavoro();
     void verificaTemplate();
 

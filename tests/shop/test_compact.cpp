@@ -92,8 +92,9 @@ TEST_F(CompactTest, CounterAndSwitch)
 
         EXPECT_EQ(times(), c.timesAfter);
         EXPECT_EQ(QFile::exists(file("catalog.tmp")), c.compacted);
-        if (!c.compacted)
+        if (!c.compacted) {
             EXPECT_EQ(readBytes(mdb()), before);
+        }
     }
 }
 
@@ -156,6 +157,9 @@ TEST_F(CompactTest, OnlyTheUsersCloseCompacts)
 
     store->ChiudiNegozio();
     EXPECT_EQ(times(), QStringLiteral("9"));
+    EXPECT_TRUE(store->AttivaFinestra()); // the reload cleared AvvioCompletato
+    EXPECT_FALSE(store->AttivaFinestra());
+    EXPECT_EQ(state.EstensionePagine, QStringLiteral(".php"));
 
     state.UscitaUtente = true;
     store->ScaricaFinestra();

@@ -101,9 +101,11 @@ TEST_F(StoreTest, InstallaGatewayAddsOnlyMissingGateways)
         auto after = snapshot(code);
         const auto shipped = snapshot(program + QStringLiteral("/new/code"));
         for (const QString& g : c.restored) {
-            for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
-                if (it.key().startsWith(g + QLatin1Char('/')) || it.key() == g + QStringLiteral(".xpg"))
+            for (auto it = shipped.cbegin(); it != shipped.cend(); ++it) {
+                if (it.key().startsWith(g + QLatin1Char('/')) || it.key() == g + QStringLiteral(".xpg")) {
                     EXPECT_EQ(after.take(it.key()), it.value()) << it.key().toStdString();
+                }
+            }
         }
         auto unchanged = before;
         for (const QString& g : c.restored)
@@ -164,8 +166,9 @@ TEST(GatewayFiles, GatewayNameMustBeOnePlainSegment)
         const QString name = QString::fromUtf8(c.name);
         const auto folder = gatewayFolder(QStringLiteral("/negozi/uno"), name);
         EXPECT_EQ(folder.has_value(), c.accepted) << c.name;
-        if (folder)
+        if (folder) {
             EXPECT_EQ(*folder, QStringLiteral("/negozi/uno/code/") + name);
+        }
     }
     EXPECT_EQ(gatewayNameRefusal(QStringLiteral("../x")),
               QStringLiteral("Il nome del sistema di pagamento \"../x\" non è valido: deve essere il nome di una "

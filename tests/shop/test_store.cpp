@@ -329,8 +329,9 @@ TEST_F(StoreTest, WindowLoadFromServerPath)
         for (auto& ds : window.sources)
             ds.close();
         QFile::remove(program + QStringLiteral("/serverpath.net"));
-        if (!c.recorded.isEmpty())
+        if (!c.recorded.isEmpty()) {
             ASSERT_TRUE(ScriviServerPath(program, c.recorded));
+        }
         user.clear();
         for (MsgResult r : c.answers)
             user.answer(r);
@@ -343,9 +344,11 @@ TEST_F(StoreTest, WindowLoadFromServerPath)
         EXPECT_TRUE(user.ok()) << user.report().toStdString();
         EXPECT_EQ(window.results.last(), c.result);
         EXPECT_EQ(state.CartellaNegozio, c.loaded);
-        if (!c.answers.isEmpty())
+        if (!c.answers.isEmpty()) {
             EXPECT_EQ(user.messages().first().icon, MsgIcon::Critical);
-        if (c.recorded == nothing)
+        }
+        if (c.recorded == nothing) {
             EXPECT_EQ(user.messageTexts().first(), question);
+        }
     }
 }

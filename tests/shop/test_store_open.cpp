@@ -290,10 +290,12 @@ TEST_F(StoreTest, NewShop)
             EXPECT_TRUE(QFile::exists(chosen + QStringLiteral("/code/SysPay/conf.ini")));
         } else {
             EXPECT_FALSE(QFile::exists(program + QStringLiteral("/serverpath.net")));
-            if (!mine.isEmpty())
+            if (!mine.isEmpty()) {
                 EXPECT_EQ(readBytes(chosen + QStringLiteral("/catalog.mdb")), mine);
-            if (QFile::exists(chosen + QStringLiteral("/mxftp.mdb")))
+            }
+            if (QFile::exists(chosen + QStringLiteral("/mxftp.mdb"))) {
                 EXPECT_EQ(readBytes(chosen + QStringLiteral("/mxftp.mdb")), "mio");
+            }
         }
     }
 }
