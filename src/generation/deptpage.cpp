@@ -2,6 +2,7 @@
 
 #include "generation/expander_blocks.h"
 #include "generation/expander_records.h"
+#include "generation/tagparse.h"
 #include "generation/tagparse_pass.h"
 #include "generation/textfuncs.h"
 
@@ -171,8 +172,8 @@ QString buildDepartmentPage(const QString& text, const ItemBlock& block, const D
                             const QList<TagRecord>& items, StagingTarget* staging)
 {
     const qsizetype blockFrom = block.start + qsizetype(qstrlen(kItemStart));
-    const QString itemBlock = QStringLiteral("<a name=<<2-/COUNTER/>>></a>") +
-                              text.mid(blockFrom, block.end - blockFrom);
+    const QString anchor = QStringLiteral("<a name=<<2-/COUNTER/>>></a>");
+    const QString itemBlock = anchor + text.mid(blockFrom, block.end - blockFrom);
     QString expanded;
     if (staging)
         staging->begin();
@@ -187,6 +188,11 @@ QString buildDepartmentPage(const QString& text, const ItemBlock& block, const D
         }
         if (staging)
             staging->commit();
+    } catch (TemplateError& e) {
+        if (staging)
+            staging->rollback();
+        e.shift(blockFrom - anchor.size()); // an offset in the page rather than in the block
+        throw;
     } catch (...) {
         if (staging)
             staging->rollback();

@@ -1,6 +1,9 @@
 #include "generation/expander_db.h"
 
+#include "platform/db/jettype.h"
 #include "platform/db/recordset.h"
+
+#include <algorithm>
 
 namespace mx {
 
@@ -38,6 +41,12 @@ QList<TagRecord> TagDatabaseSource::itemRecords()
     return items;
 }
 
+struct StagingDatabase::Table {
+    QString name;
+    QList<FieldDef> fields;
+    QHash<QString, int> index; // lower-case field name -> position
+};
+
 StagingDatabase::StagingDatabase(Database db) : m_db(std::move(db)) {}
 
 StagingDatabase::~StagingDatabase()
@@ -55,40 +64,95 @@ void StagingDatabase::checkTables(const QString& suffix)
                           QStringLiteral("Tabella '%1' non trovata nel database %2").arg(t, m_db.path()));
 }
 
-Recordset& StagingDatabase::table(const QString& name)
+StagingDatabase::Table& StagingDatabase::table(const QString& name)
 {
-    auto& rs = m_tables[name.toLower()];
-    if (!rs)
-        rs = std::make_unique<Recordset>(Recordset::open(m_db, name, RecordsetType::Table));
-    return *rs;
+    auto& t = m_tables[name.toLower()];
+    if (!t) {
+        const TableDef def = m_db.tableDef(name);
+        t = std::make_unique<Table>();
+        t->name = def.name;
+        t->fields = def.fields;
+        for (int i = 0; i < def.fields.size(); ++i)
+            t->index.insert(def.fields[i].name.toLower(), i);
+    }
+    return *t;
 }
 
 void StagingDatabase::addRow(const QString& tableName, const TagRecord& row)
 {
-    Recordset& rs = table(tableName);
-    rs.addNew();
-    try {
-        for (const auto& f : row.fields()) {
-            const int i = rs.fieldIndex(f.name);
-            if (i < 0)
-                continue;
-            try {
-                rs.setValue(i, f.value);
-            } catch (const DbError& e) {
-                if (e.kind() != DbErrorKind::TypeMismatch && e.kind() != DbErrorKind::Required &&
-                    e.kind() != DbErrorKind::ReadOnly)
-                    throw;
-            }
+    Table& t = table(tableName);
+    QList<Value> values(t.fields.size());
+    QList<bool> set(t.fields.size(), false);
+    for (const auto& f : row.fields()) {
+        const int i = t.index.value(f.name.toLower(), -1);
+        if (i < 0)
+            continue;
+        const FieldDef& field = t.fields[i];
+        try {
+            values[i] = toStorage(f.value, ColumnType{field.type, field.size}, field.name);
+            set[i] = true;
+        } catch (const DbError& e) {
+            if (e.kind() != DbErrorKind::TypeMismatch)
+                throw;
         }
-        rs.update();
-    } catch (...) {
-        rs.cancelUpdate();
-        throw;
+    }
+    Row r;
+    for (int i = 0; i < set.size(); ++i)
+        if (set[i]) {
+            r.columns.append(i);
+            r.values.append(values[i]);
+        }
+    m_pending.emplace_back(&t, std::move(r));
+    if (!m_batch)
+        flush();
+}
+
+// Writes the pending rows table by table (each table's rows keep their order): rows of one
+// table with the same columns that follow each other share an INSERT of many rows.
+void StagingDatabase::flush()
+{
+    constexpr qsizetype kMaxParams = 999;
+    auto pending = std::move(m_pending);
+    m_pending.clear();
+    std::vector<const Table*> order;
+    for (const auto& p : pending)
+        if (std::find(order.begin(), order.end(), p.first) == order.end())
+            order.push_back(p.first);
+    std::stable_sort(pending.begin(), pending.end(), [&order](const auto& a, const auto& b) {
+        return std::find(order.begin(), order.end(), a.first) < std::find(order.begin(), order.end(), b.first);
+    });
+    for (size_t i = 0; i < pending.size();) {
+        const Table* t = pending[i].first;
+        const QList<int>& cols = pending[i].second.columns;
+        const qsizetype perRow = std::max<qsizetype>(1, cols.size());
+        size_t j = i;
+        QList<Value> params;
+        while (j < pending.size() && pending[j].first == t && pending[j].second.columns == cols &&
+               (j == i || params.size() + perRow <= kMaxParams)) {
+            params += pending[j].second.values;
+            ++j;
+        }
+        const QString target = QLatin1Char('"') + t->name + QLatin1Char('"');
+        if (cols.isEmpty()) {
+            for (size_t k = i; k < j; ++k)
+                m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
+        } else {
+            QStringList names;
+            for (int c : cols)
+                names << QLatin1Char('"') + t->fields[c].name + QLatin1Char('"');
+            const QString one = QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
+                                QLatin1Char(')');
+            m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                             .arg(target, names.join(QLatin1Char(',')), QStringList(qsizetype(j - i), one).join(QLatin1Char(','))),
+                         params);
+        }
+        i = j;
     }
 }
 
 void StagingDatabase::begin()
 {
+    m_batch = true;
     if (!m_db.inTransaction()) {
         m_db.beginTrans();
         m_ownTransaction = true;
@@ -97,6 +161,13 @@ void StagingDatabase::begin()
 
 void StagingDatabase::commit()
 {
+    m_batch = false;
+    try {
+        flush();
+    } catch (...) {
+        rollback();
+        throw;
+    }
     if (m_ownTransaction) {
         m_ownTransaction = false;
         m_db.commitTrans();
@@ -105,6 +176,8 @@ void StagingDatabase::commit()
 
 void StagingDatabase::rollback()
 {
+    m_batch = false;
+    m_pending.clear();
     if (m_ownTransaction) {
         m_ownTransaction = false;
         m_db.rollback();
@@ -139,6 +212,7 @@ StagingTarget& ExpanderDatabases::staging(const QString& path)
     if (!m_staging || path != m_stagingPath || !m_stagingDb.isOpen()) {
         m_staging.reset();
         m_stagingDb = Database::open(path, OpenMode::Shared);
+        m_stagingDb.setSynchronous(false); // a disposable database, remade by every build
         m_stagingPath = path;
         m_staging = std::make_unique<StagingDatabase>(m_stagingDb);
     }

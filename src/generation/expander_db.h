@@ -7,10 +7,9 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace mx {
-
-class Recordset;
 
 // The tag database: categoria holds the page record (its first record), articoli the item
 // records (read in the order of contatore + 0).
@@ -24,7 +23,9 @@ private:
     Database m_db;
 };
 
-// The staging database sql.mdb of the shop's db folder.
+// The staging database sql.mdb of the shop's db folder. The rows added between begin() and
+// commit() are written at commit, many to a statement; each value is checked against its
+// column's type first, and a value the column refuses is left out of the row.
 class StagingDatabase final : public StagingTarget {
 public:
     explicit StagingDatabase(Database db);
@@ -36,10 +37,18 @@ public:
     void rollback() override;
 
 private:
-    Recordset& table(const QString& name);
+    struct Table;
+    struct Row {
+        QList<int> columns; // indexes of the table's fields, in table order
+        QList<Value> values;
+    };
+    Table& table(const QString& name);
+    void flush();
 
     Database m_db;
-    std::map<QString, std::unique_ptr<Recordset>> m_tables; // by lower-case name
+    std::map<QString, std::unique_ptr<Table>> m_tables; // by lower-case name
+    std::vector<std::pair<Table*, Row>> m_pending;
+    bool m_batch = false;
     bool m_ownTransaction = false;
 };
 

@@ -9,6 +9,25 @@ namespace mx {
 
 namespace {
 
+// indexOf of a short needle: looks for its first character (a vectorised search) and
+// compares the rest, which is faster than the general substring search for the short
+// needles of the tag language.
+qsizetype findShort(QStringView hay, QStringView needle, qsizetype from = 0)
+{
+    const QChar first = needle.front();
+    const QStringView rest = needle.mid(1);
+    const qsizetype last = hay.size() - needle.size();
+    for (qsizetype i = hay.indexOf(first, from); i >= 0 && i <= last; i = hay.indexOf(first, i + 1))
+        if (hay.mid(i + 1, rest.size()) == rest)
+            return i;
+    return -1;
+}
+
+bool containsShort(QStringView hay, QStringView needle)
+{
+    return findShort(hay, needle) >= 0;
+}
+
 QString openingOf(int pass)
 {
     return QStringLiteral("<<") + QChar(u'0' + pass) + QLatin1Char('-');
@@ -41,7 +60,7 @@ public:
             const qsizetype n = v.size();
             if (from < base + n) {
                 const qsizetype start = from > base ? from - base : 0;
-                const qsizetype idx = v.indexOf(needle, start);
+                const qsizetype idx = findShort(v, needle, start);
                 if (idx >= 0)
                     return base + idx;
                 const qsizetype firstStraddle = std::max(start, n - needle.size() + 1);
@@ -211,8 +230,9 @@ void TemplateError::refresh()
 
 QString NormalizzaTag(const QString& text)
 {
+    // Every step needs "&lt;", "&gt;" or "%3": pages without them are returned at once.
     QString t = text;
-    if (t.contains(QLatin1String("&lt;")) || t.contains(QLatin1String("&gt;"))) {
+    if (containsShort(t, u"&lt;") || containsShort(t, u"&gt;")) {
         t.replace(QLatin1String("&lt;&lt;"), QLatin1String("<<"));
         t.replace(QLatin1String("<&lt;"), QLatin1String("<<"));
         t.replace(QLatin1String("&lt;<"), QLatin1String("<<"));
@@ -220,7 +240,7 @@ QString NormalizzaTag(const QString& text)
         t.replace(QLatin1String(">&gt;"), QLatin1String(">>"));
         t.replace(QLatin1String("&gt;>"), QLatin1String(">>"));
     }
-    if (t.contains(QLatin1String("%3"))) {
+    if (containsShort(t, u"%3")) {
         t.replace(QLatin1String("%3c"), QLatin1String("%3C"));
         t.replace(QLatin1String("%3e"), QLatin1String("%3E"));
         t.replace(QLatin1String("%3C%3C"), QLatin1String("<<"));
@@ -244,7 +264,7 @@ QString PutSuffisso(const QString& fileName, const QString& suffix)
 QString expandTags(const QString& text, int pass, const TagReplacer& replace)
 {
     const QString opening = openingOf(pass);
-    if (!text.contains(opening))
+    if (!containsShort(text, opening))
         return text;
 
     TagStream stream(text);

@@ -33,6 +33,9 @@ public:
     int line() const { return m_line; }
     int column() const { return m_column; }
 
+    // The error's offset moved by delta (for a pass run over part of a larger text).
+    void shift(qsizetype delta) { m_offset += delta; }
+
     // Names the template file and computes line and column (from 1) of the error in text.
     // For an unclosed opening that the template itself holds, the line and column are those
     // of that opening in templateText; otherwise the offset is placed in passText.

@@ -23,21 +23,25 @@ QString tagReplacement(const QString& name, int pass, const TagRecord* record,
 {
     if (name == QLatin1String("/COUNTER/"))
         return phpPage ? counterPhp() : QString::number(counter);
-    const QString self = QStringLiteral("<<") + QChar(u'0' + pass) + QLatin1Char('-') + name +
-                         QLatin1String(">>");
     switch (pass) {
     case 2:
         return viewArtCall(name);
     case 4:
-        return tags ? tags->TestoTagLingua(name) : self;
+        if (tags)
+            return tags->TestoTagLingua(name);
+        break;
     case 5:
-        return tags ? tags->TestoTagPersonale(name) : self;
+        if (tags)
+            return tags->TestoTagPersonale(name);
+        break;
     default:
         if (record)
             if (auto v = record->text(name))
                 return *v;
-        return self;
+        break;
     }
+    // No value: the tag stays as it is.
+    return QStringLiteral("<<") + QChar(u'0' + pass) + QLatin1Char('-') + name + QLatin1String(">>");
 }
 
 QString InterpretaTag(const QString& text, const TagRecord* record, int pass, qint64 counter,

@@ -1,0 +1,245 @@
+// Times the page expander on a generated template and tag database: general pages (passes 1,
+// 4 and 5 over a 60 KB page with 400 tags) and department sub-pages (20 items in 3 columns,
+// with their staging rows), both with the databases kept open for the language and with
+// every merge opening its own. Prints pages per second and MB/s of pages written.
+#include "generation/expander.h"
+#include "generation/expander_db.h"
+#include "generation/expander_records.h"
+#include "generation/tagfiles.h"
+#include "platform/db/database.h"
+#include "shop/shopstate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace mx;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeText(const QString& path, const QString& text)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(text.toLatin1());
+}
+
+constexpr int kPageFields = 100;
+constexpr int kItemsPerPage = 20;
+
+QString pageField(int i) { return QStringLiteral("campo%1").arg(i); }
+
+// The tag database: 100 page fields of about 200 characters, 20 items of 30 fields.
+void makeTagDatabase(const QString& path)
+{
+    Database db = Database::create(path);
+    QStringList cols;
+    for (int i = 0; i < kPageFields; ++i)
+        cols << pageField(i) + QStringLiteral(" LONGTEXT");
+    db.execute(QStringLiteral("CREATE TABLE categoria (%1, php_vars LONGTEXT)").arg(cols.join(QStringLiteral(", "))));
+    QStringList itemCols{QStringLiteral("ID LONG"), QStringLiteral("contatore TEXT(10)")};
+    for (int i = 0; i < 28; ++i)
+        itemCols << QStringLiteral("f%1 TEXT(100)").arg(i);
+    db.execute(QStringLiteral("CREATE TABLE articoli (%1)").arg(itemCols.join(QStringLiteral(", "))));
+
+    QList<Value> values;
+    QStringList marks;
+    for (int i = 0; i < kPageFields; ++i) {
+        values << Value(QStringLiteral("Valore %1 ").arg(i).repeated(20) + (i % 10 == 0 ? QStringLiteral("<<1-campo%1>>").arg(i + 1) : QString()));
+        marks << QStringLiteral("?");
+    }
+    values << Value(QStringLiteral("$x = 1;\r\n"));
+    marks << QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO categoria VALUES (%1)").arg(marks.join(QLatin1Char(','))), values);
+    Transaction t(db);
+    for (int n = 0; n < kItemsPerPage; ++n) {
+        QList<Value> item{Value(1000 + n), Value(QString::number(n + 1))};
+        for (int i = 0; i < 28; ++i)
+            item << Value(QStringLiteral("articolo %1 campo %2").arg(n).arg(i));
+        QStringList m(item.size(), QStringLiteral("?"));
+        db.execute(QStringLiteral("INSERT INTO articoli VALUES (%1)").arg(m.join(QLatin1Char(','))), item);
+    }
+    t.commit();
+}
+
+void makeStagingDatabase(const QString& path)
+{
+    Database db = Database::create(path);
+    QStringList cols{QStringLiteral("ID LONG"), QStringLiteral("contatore TEXT(10)")};
+    for (int i = 0; i < 28; ++i)
+        cols << QStringLiteral("f%1 TEXT(100)").arg(i);
+    const QString c = cols.join(QStringLiteral(", "));
+    db.execute(QStringLiteral("CREATE TABLE articoli (pagina TEXT(50), sottopagina LONG, %1)").arg(c));
+    db.execute(QStringLiteral("CREATE TABLE dettaglio (beforecode LONGTEXT, aftercode LONGTEXT, %1)").arg(c));
+    db.execute(QStringLiteral("CREATE TABLE ordinamento (%1)").arg(c));
+    db.setSynchronous(false);
+}
+
+// A 60 KB page: HTML around 400 tags of passes 1, 4 and 5, and an item block.
+QString makeTemplate(bool department)
+{
+    QString t = QStringLiteral("<html>\r\n<head><title><<1-campo0>></title></head>\r\n<body>\r\n");
+    for (int i = 0; i < 400; ++i) {
+        t += QStringLiteral("<p class=\"r%1\">Testo fisso della riga %1 con un poco di markup <b>qui</b> ").arg(i);
+        switch (i % 4) {
+        case 0: t += QStringLiteral("<<1-%1>>").arg(pageField(i % kPageFields)); break;
+        case 1: t += QStringLiteral("<<4-testo%1>>").arg(i % 50); break;
+        case 2: t += QStringLiteral("<<5-tag%1>>").arg(i % 20); break;
+        default: t += QStringLiteral("&lt;&lt;1-%1&gt;&gt;").arg(pageField(i % kPageFields)); break;
+        }
+        t += QStringLiteral("</p>\r\n");
+        if (department && i == 200) {
+            t += QStringLiteral("<MX_START>\r\n<div><<2-/COUNTER/>>");
+            for (int f = 0; f < 28; ++f)
+                t += QStringLiteral("<span><<2-f%1>></span>").arg(f);
+            t += QStringLiteral("<<4-compra>></div>\r\n<MX_END>\r\n");
+        }
+    }
+    return t + QStringLiteral("</body>\r\n</html>\r\n");
+}
+
+void makeTags(const QString& program, const QString& shop)
+{
+    QDir().mkpath(program + QStringLiteral("/languages"));
+    QString lng;
+    for (int i = 0; i < 50; ++i)
+        lng += QStringLiteral("<<4-testo%1>>\r\nTesto della lingua numero %1\r\n").arg(i);
+    lng += QStringLiteral("<<4-compra>>\r\nCompra\r\n");
+    writeText(program + QStringLiteral("/languages/italiano.lng"), lng);
+    QString tag;
+    for (int i = 0; i < 20; ++i)
+        tag += QStringLiteral("<<5-tag%1>>\r\n<img src=\"t%1.gif\" alt=\"<<4-testo%1>>\">\r\n").arg(i);
+    writeText(shop + QStringLiteral("/shoptag.tag"), tag);
+}
+
+struct Figures {
+    double seconds = 0;
+    qint64 bytes = 0;
+    int pages = 0;
+};
+
+Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, const QString& site,
+            bool department, int pages)
+{
+    Figures f;
+    QElapsedTimer timer;
+    timer.start();
+    for (int p = 0; p < pages; ++p) {
+        const QString out = QStringLiteral("%1/p%2.php").arg(site).arg(p % 50);
+        const int r = ElaboraFile(env, tagDb, tpl, department ? out + QStringLiteral("?n=1") : out,
+                                  department ? -1 : 0, QString(), 3);
+        if (r != -1)
+            std::fprintf(stderr, "merge failed\n");
+        f.bytes += QFileInfo(out).size();
+    }
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.pages = pages;
+    return f;
+}
+
+// The text stages alone (no databases, no files): the page record is read once.
+Figures runText(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, int pages)
+{
+    ExpanderDatabases open;
+    const TagRecord page = open.tagSource(tagDb).pageRecord();
+    const QString text = QString::fromLatin1(readAll(tpl));
+    PageOptions o;
+    o.templatePath = tpl;
+    o.tags = env.tags;
+    struct NoStaging final : StagingTarget {
+        void checkTables(const QString&) override {}
+        void addRow(const QString&, const TagRecord&) override {}
+    } staging;
+    Figures f;
+    QElapsedTimer timer;
+    timer.start();
+    for (int p = 0; p < pages; ++p)
+        f.bytes += expandPage(text, o, page, {}, staging)->size();
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.pages = pages;
+    return f;
+}
+
+void print(const char* what, const Figures& f)
+{
+    std::printf("%-44s %6d pages  %8.1f pages/s  %7.2f MB/s\n", what, f.pages, f.pages / f.seconds,
+                f.bytes / f.seconds / 1e6);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Mercatix"));
+    QCoreApplication::setApplicationName(QStringLiteral("Mercatix"));
+
+    QTemporaryDir dir;
+    const QString shopDir = dir.path() + QStringLiteral("/shop");
+    const QString program = dir.path() + QStringLiteral("/program");
+    const QString site = shopDir + QStringLiteral("/site");
+    for (const QString& d : {shopDir + QStringLiteral("/db"), site, shopDir + QStringLiteral("/tmp/1")})
+        QDir().mkpath(d);
+    const QString tagDb = shopDir + QStringLiteral("/source.mdb");
+    makeTagDatabase(tagDb);
+    makeStagingDatabase(stagingDatabasePath(shopDir));
+    makeTags(program, shopDir);
+    const QString general = shopDir + QStringLiteral("/tmp/1/index.htm");
+    const QString department = shopDir + QStringLiteral("/tmp/1/modello.htm");
+    writeText(general, makeTemplate(false));
+    writeText(department, makeTemplate(true));
+
+    ShopState shop;
+    shop.CartellaNegozio = shopDir;
+    shop.CostruzioneSelettiva = false;
+    TagTables tags;
+    tags.CaricaLngFile(QStringLiteral("italiano"), program);
+    tags.CaricaTagFile(shop, program);
+
+    ExpanderEnv env;
+    env.shop = &shop;
+    env.tags = &tags;
+    const int pages = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 300;
+    // A second argument runs one figure only: "text" (text stages), "general" or "department"
+    // (databases kept open).
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (!only.isEmpty()) {
+        ExpanderDatabases open;
+        env.databases = &open;
+        if (only == QLatin1String("text")) {
+            print("general pages, text stages only", runText(env, tagDb, general, pages));
+            return 0;
+        }
+        const bool dept = only == QLatin1String("department");
+        print(dept ? "department pages, databases kept open" : "general pages, databases kept open",
+              run(env, tagDb, dept ? department : general, site, dept, pages));
+        return 0;
+    }
+
+    std::printf("template %lld bytes, %d page fields, %d items per department page\n",
+                static_cast<long long>(QFileInfo(general).size()), kPageFields, kItemsPerPage);
+    print("general pages, text stages only", runText(env, tagDb, general, pages));
+    print("general pages, databases opened per merge", run(env, tagDb, general, site, false, pages));
+    print("department pages, databases opened per merge", run(env, tagDb, department, site, true, pages));
+    ExpanderDatabases open;
+    env.databases = &open;
+    print("general pages, databases kept open", run(env, tagDb, general, site, false, pages));
+    print("department pages, databases kept open", run(env, tagDb, department, site, true, pages));
+    shop.CostruzioneSelettiva = true;
+    print("general pages, kept open, selective (same)", run(env, tagDb, general, site, false, pages));
+    return 0;
+}
