@@ -1,0 +1,83 @@
+// The tag and staging databases as the page expander reads and writes them.
+#include "common/testutil.h"
+#include "generation/expander_db.h"
+#include "platform/db/database.h"
+#include "test_expander_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace mx;
+using mx::test::record;
+using mx::test::TempDir;
+
+namespace {
+
+QString s(const char* utf8) { return QString::fromUtf8(utf8); }
+
+} // namespace
+
+TEST(ExpanderDb, StagingRowsSkipRefusedValuesAndMissingColumns)
+{
+    TempDir dir;
+    const QString path = dir.file(s("sql.mdb"));
+    {
+        Database db = Database::create(path);
+        db.executeScript(s("CREATE TABLE articoli (pagina TEXT(10), sottopagina LONG, ID LONG, peso DOUBLE);"
+                           "CREATE TABLE dettaglio (ID LONG NOT NULL, beforecode LONGTEXT);"
+                           "CREATE TABLE ordinamento (ID LONG)"));
+    }
+    ExpanderDatabases dbs;
+    StagingTarget& staging = dbs.staging(path);
+    EXPECT_NO_THROW(staging.checkTables(QString()));
+    EXPECT_THROW(staging.checkTables(s("_l2")), DbError);
+
+    staging.begin();
+    staging.addRow(s("articoli"), record({{"pagina", Value(s("cat001"))}, {"ID", Value(1)}, {"peso", Value(s("2.5"))},
+                                          {"nessuna", Value(s("x"))}}));
+    staging.addRow(s("Articoli"), record({{"pagina", Value(s("troppo lungo"))}, {"ID", Value(2)}, {"peso", Value(s("pesante"))}}));
+    staging.addRow(s("articoli"), record({{"ID", Value(3)}, {"id", Value(4)}}));
+    staging.commit();
+    Database db = Database::open(path);
+    EXPECT_EQ(db.query(s("SELECT pagina, ID, peso FROM articoli ORDER BY rowid")),
+              (QList<QList<Value>>{{Value(s("cat001")), Value(1), Value(2.5)},
+                                   {Value(), Value(2), Value()},
+                                   {Value(), Value(4), Value()}}));
+
+    // A row the table cannot take (a required column left Null) fails the whole sub-page.
+    staging.begin();
+    staging.addRow(s("ordinamento"), record({{"ID", Value(5)}}));
+    staging.addRow(s("dettaglio"), record({{"beforecode", Value(s("<tr>"))}}));
+    EXPECT_THROW(staging.commit(), DbError);
+    EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM ordinamento")), Value(0));
+    EXPECT_FALSE(db.inTransaction());
+}
+
+TEST(ExpanderDb, TagRecordsByNameAndCounterOrder)
+{
+    TempDir dir;
+    const QString path = dir.file(s("source.mdb"));
+    Database db = Database::create(path);
+    db.executeScript(s("CREATE TABLE categoria (titolo TEXT(50), prezzo DOUBLE, php_vars LONGTEXT);"
+                       "CREATE TABLE articoli (ID LONG, contatore TEXT(5));"
+                       "INSERT INTO articoli VALUES (1, '10'); INSERT INTO articoli VALUES (2, '9');"
+                       "INSERT INTO articoli VALUES (3, '100')"));
+    ExpanderDatabases dbs;
+    TagSource& source = dbs.tagSource(path);
+
+    // No page record yet: the fields exist, reading one is an error.
+    const TagRecord none = source.pageRecord();
+    EXPECT_FALSE(none.hasCurrent());
+    EXPECT_EQ(none.text(s("nessuno")), std::nullopt);
+    EXPECT_THROW(none.text(s("titolo")), DbError);
+
+    // The record is read again for every page.
+    db.execute(s("INSERT INTO categoria VALUES ('Vasi', 1234.5, NULL)"));
+    const TagRecord page = source.pageRecord();
+    EXPECT_EQ(page.text(s("TITOLO")), s("Vasi"));
+    EXPECT_EQ(page.text(s("prezzo")), s("1234,5"));
+    EXPECT_EQ(page.text(s("php_vars")), s(""));
+    QList<qint64> ids;
+    for (const TagRecord& item : source.itemRecords())
+        ids << item.field(s("id"))->value.toInt();
+    EXPECT_EQ(ids, (QList<qint64>{2, 1, 3}));
+}
