@@ -93,8 +93,10 @@ PageAddress parsePageAddress(const QString& outputPath)
 {
     PageAddress a;
     const qsizetype php = outputPath.indexOf(QLatin1String(".php"));
-    if (php >= 0)
-        a.pageRoot = outputPath.mid(lastSeparator(outputPath, php) + 1, php - lastSeparator(outputPath, php) - 1);
+    if (php >= 0) {
+        const qsizetype from = lastSeparator(outputPath, php) + 1;
+        a.pageRoot = outputPath.mid(from, php - from);
+    }
     const qsizetype q = outputPath.indexOf(kPageNumber);
     if (q >= 0) {
         const double n = Val(outputPath.mid(q + kPageNumber.size()));
@@ -148,7 +150,8 @@ std::optional<QString> expandPage(const QString& templateText, const PageOptions
         }
     }
 
-    if (isHtmlPath(o.templatePath) && !o.templatePath.contains(QLatin1String("RESULTS.HTM"), Qt::CaseInsensitive)) {
+    const bool results = o.templatePath.contains(QLatin1String("RESULTS.HTM"), Qt::CaseInsensitive);
+    if (isHtmlPath(o.templatePath) && !results) {
         const QStringView trimmed = trimSpaces(text);
         if (!trimmed.startsWith(QLatin1String("<?php"))) {
             if (trimmed.startsWith(u'<'))
@@ -225,7 +228,8 @@ int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QS
     ExpanderDatabases own;
     ExpanderDatabases& dbs = env.databases ? *env.databases : own;
     TagSource& source = dbs.tagSource(tagDatabasePath);
-    StagingTarget& staging = dbs.staging(stagingDatabasePath(env.shop ? env.shop->CartellaNegozio : QString()));
+    const QString shopFolder = env.shop ? env.shop->CartellaNegozio : QString();
+    StagingTarget& staging = dbs.staging(stagingDatabasePath(shopFolder));
     return ElaboraFile(env, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
 }
 

@@ -118,9 +118,9 @@ void StagingDatabase::flush()
     for (const auto& p : pending)
         if (std::find(order.begin(), order.end(), p.first) == order.end())
             order.push_back(p.first);
-    std::stable_sort(pending.begin(), pending.end(), [&order](const auto& a, const auto& b) {
-        return std::find(order.begin(), order.end(), a.first) < std::find(order.begin(), order.end(), b.first);
-    });
+    auto rank = [&order](const Table* t) { return std::find(order.begin(), order.end(), t); };
+    std::stable_sort(pending.begin(), pending.end(),
+                     [&rank](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
     for (size_t i = 0; i < pending.size();) {
         const Table* t = pending[i].first;
         const QList<int>& cols = pending[i].second.columns;
@@ -140,10 +140,10 @@ void StagingDatabase::flush()
             QStringList names;
             for (int c : cols)
                 names << QLatin1Char('"') + t->fields[c].name + QLatin1Char('"');
-            const QString one = QLatin1Char('(') + QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')) +
-                                QLatin1Char(')');
-            m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                             .arg(target, names.join(QLatin1Char(',')), QStringList(qsizetype(j - i), one).join(QLatin1Char(','))),
+            const QString marks = QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','));
+            const QString rows = QStringList(qsizetype(j - i), QLatin1Char('(') + marks + QLatin1Char(')'))
+                                     .join(QLatin1Char(','));
+            m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(target, names.join(QLatin1Char(',')), rows),
                          params);
         }
         i = j;
