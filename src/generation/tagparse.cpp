@@ -230,26 +230,23 @@ void TemplateError::refresh()
 
 QString NormalizzaTag(const QString& text)
 {
+    static const char* const entitySteps[][2] = {
+        {"&lt;&lt;", "<<"}, {"<&lt;", "<<"}, {"&lt;<", "<<"},
+        {"&gt;&gt;", ">>"}, {">&gt;", ">>"}, {"&gt;>", ">>"},
+    };
+    static const char* const percentSteps[][2] = {
+        {"%3c", "%3C"}, {"%3e", "%3E"},
+        {"%3C%3C", "<<"}, {"<%3C", "<<"}, {"%3C<", "<<"},
+        {"%3E%3E", ">>"}, {">%3E", ">>"}, {"%3E>", ">>"},
+    };
     // Every step needs "&lt;", "&gt;" or "%3": pages without them are returned at once.
     QString t = text;
-    if (containsShort(t, u"&lt;") || containsShort(t, u"&gt;")) {
-        t.replace(QLatin1String("&lt;&lt;"), QLatin1String("<<"));
-        t.replace(QLatin1String("<&lt;"), QLatin1String("<<"));
-        t.replace(QLatin1String("&lt;<"), QLatin1String("<<"));
-        t.replace(QLatin1String("&gt;&gt;"), QLatin1String(">>"));
-        t.replace(QLatin1String(">&gt;"), QLatin1String(">>"));
-        t.replace(QLatin1String("&gt;>"), QLatin1String(">>"));
-    }
-    if (containsShort(t, u"%3")) {
-        t.replace(QLatin1String("%3c"), QLatin1String("%3C"));
-        t.replace(QLatin1String("%3e"), QLatin1String("%3E"));
-        t.replace(QLatin1String("%3C%3C"), QLatin1String("<<"));
-        t.replace(QLatin1String("<%3C"), QLatin1String("<<"));
-        t.replace(QLatin1String("%3C<"), QLatin1String("<<"));
-        t.replace(QLatin1String("%3E%3E"), QLatin1String(">>"));
-        t.replace(QLatin1String(">%3E"), QLatin1String(">>"));
-        t.replace(QLatin1String("%3E>"), QLatin1String(">>"));
-    }
+    if (containsShort(t, u"&lt;") || containsShort(t, u"&gt;"))
+        for (const auto& step : entitySteps)
+            t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+    if (containsShort(t, u"%3"))
+        for (const auto& step : percentSteps)
+            t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
     return t;
 }
 
