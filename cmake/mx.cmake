@@ -40,5 +40,5 @@ function(mx_tests name)
     MX_PROGRAM_BUILD_DIR="${CMAKE_BINARY_DIR}/bin/program")
   add_dependencies(test_${name} mx_program_folder)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

@@ -154,14 +154,26 @@ TEST_F(TemplateChooser, Answers)
         EXPECT_EQ(f.result(), QDialog::Rejected);
     }
     // The modal form: the caller gets the reply.
-    QTimer::singleShot(0, [] {
+    // Wait for the modal form to be up (a loaded machine may take a while), then answer; a
+    // form that never shows ends the wait instead of hanging the test.
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         auto* f = qobject_cast<frmTemplate*>(QApplication::activeModalWidget());
-        ASSERT_NE(f, nullptr);
+        if (!f) {
+            if (++tries > 500) {
+                poll.stop();
+                ADD_FAILURE() << "the chooser never became modal";
+            }
+            return;
+        }
+        poll.stop();
         auto* lst = f->findChild<QListWidget*>(QStringLiteral("lstTemplate"));
-        EXPECT_EQ(lst->currentItem()->text(), QStringLiteral("alfa"));
+        EXPECT_EQ(lst->currentItem() ? lst->currentItem()->text() : QString(), QStringLiteral("alfa"));
         lst->setCurrentRow(1);
         f->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
+    poll.start(10);
     EXPECT_EQ(frmTemplate::scegli(program(), QStringLiteral("alfa")), QStringLiteral("beta"));
 }
 
