@@ -56,11 +56,21 @@ bool cannotWrite(const QString& path)
     return ::access(dir.constData(), W_OK) != 0;
 }
 
-bool isDdl(const QString& sql)
+// What a statement does to the schema. ALTER and DROP run without the type-check triggers:
+// SQLite checks every trigger of a table against its new shape, and a trigger that names a
+// dropped column makes the ALTER fail.
+enum class SchemaEffect { None, Create, AlterOrDrop };
+
+SchemaEffect schemaEffect(const QString& sql)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*(CREATE|ALTER|DROP)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    return re.match(sql).hasMatch();
+    static const QRegularExpression re(QStringLiteral("^(?:\\s+|--[^\\n]*(?:\\n|$)|/\\*.*?\\*/)*(CREATE|ALTER|DROP)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption
+                                           | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch())
+        return SchemaEffect::None;
+    return m.capturedView(1).compare(QLatin1String("CREATE"), Qt::CaseInsensitive) == 0 ? SchemaEffect::Create
+                                                                                           : SchemaEffect::AlterOrDrop;
 }
 
 } // namespace
@@ -77,6 +87,7 @@ void Database::Connection::close()
     if (db) {
         if (!sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        statements.clear();
         sqlite3_close_v2(db);
         db = nullptr;
     }
@@ -91,8 +102,8 @@ void Database::Connection::close()
     auto it = r.find(canonical);
     if (it != r.end() && (it->expired() || it->lock().get() == this))
         r.erase(it);
-    columnCache.clear();
-    checkTriggers.clear();
+    dropCaches();
+    schemaChangedInTransaction = false;
     attached.clear();
 }
 
@@ -116,9 +127,17 @@ const QList<dbi::ColumnInfo>& Database::Connection::columns(const QString& schem
     return *columnCache.insert(key, cols);
 }
 
-void Database::Connection::schemaChanged()
+void Database::Connection::dropCaches()
 {
     columnCache.clear();
+    statements.clear();
+}
+
+void Database::Connection::schemaChanged()
+{
+    dropCaches();
+    if (db && !sqlite3_get_autocommit(db))
+        schemaChangedInTransaction = true;
     installChecks(QStringLiteral("main"));
     for (auto it = attached.cbegin(); it != attached.cend(); ++it)
         installChecks(it.key());
@@ -266,38 +285,89 @@ sqlite3* Database::handle() const
 qint64 Database::execute(const QString& sql, const QList<Value>& params)
 {
     Connection& c = conn();
-    Stmt st(c.db, sql, params);
-    while (st.step()) {
+    const SchemaEffect effect = schemaEffect(sql);
+    if (effect == SchemaEffect::None) {
+        qint64 changed = 0;
+        {
+            Stmt st(c, sql, params);
+            while (st.step()) {
+            }
+            changed = sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(c.db);
+        }
+        // A transaction that changed the schema ended: a rollback brought the old schema (and
+        // the old temporary triggers, which fit it) back, so what was read of it is stale.
+        if (c.schemaChangedInTransaction && sqlite3_get_autocommit(c.db)) {
+            c.schemaChangedInTransaction = false;
+            c.dropCaches();
+        }
+        return changed;
     }
-    const qint64 changed = sqlite3_stmt_readonly(st.get()) ? 0 : sqlite3_changes64(c.db);
-    if (isDdl(sql))
-        c.schemaChanged();
-    return changed;
+    if (effect == SchemaEffect::AlterOrDrop)
+        c.dropAllChecks();
+    try {
+        Stmt st(c.db, sql, params);
+        while (st.step()) {
+        }
+    } catch (...) {
+        if (effect == SchemaEffect::AlterOrDrop)
+            c.schemaChanged();
+        throw;
+    }
+    c.schemaChanged();
+    return 0;
 }
 
+// Runs the statements one at a time, so that ALTER and DROP get the same care as through
+// execute() and the writes after them are checked against the new shape.
 void Database::executeScript(const QString& sql)
 {
     Connection& c = conn();
-    char* err = nullptr;
-    const int rc = sqlite3_exec(c.db, sql.toUtf8().constData(), nullptr, nullptr, &err);
-    if (err)
-        sqlite3_free(err);
-    if (rc != SQLITE_OK) {
+    const QByteArray text = sql.toUtf8();
+    const char* next = text.constData();
+    const char* const end = next + text.size();
+    bool checksOff = false;
+    try {
+        while (next < end) {
+            sqlite3_stmt* raw = nullptr;
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v2(c.db, next, int(end - next), &raw, &tail);
+            if (rc != SQLITE_OK)
+                throwSqlite(c.db, rc, QString(), false);
+            std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> st(raw, sqlite3_finalize);
+            const QString one = QString::fromUtf8(next, int(tail - next));
+            next = tail;
+            if (!st)
+                continue; // blanks or comments only
+            const SchemaEffect effect = schemaEffect(one);
+            if (effect == SchemaEffect::AlterOrDrop && !checksOff) {
+                c.dropAllChecks();
+                checksOff = true;
+            } else if (effect == SchemaEffect::None && checksOff) {
+                c.schemaChanged();
+                checksOff = false;
+            }
+            int step;
+            while ((step = sqlite3_step(st.get())) == SQLITE_ROW) {
+            }
+            if (step != SQLITE_DONE)
+                throwSqlite(c.db, step, QString(), false);
+        }
+    } catch (...) {
         c.schemaChanged();
-        throwSqlite(c.db, rc, QString(), false);
+        throw;
     }
     c.schemaChanged();
 }
 
 Value Database::scalar(const QString& sql, const QList<Value>& params)
 {
-    Stmt st(conn().db, sql, params);
+    Stmt st(conn(), sql, params);
     return st.step() ? st.value(0) : Value();
 }
 
 QList<QList<Value>> Database::query(const QString& sql, const QList<Value>& params)
 {
-    Stmt st(conn().db, sql, params);
+    Stmt st(conn(), sql, params);
     const int n = st.columnCount();
     QList<ColumnType> types;
     for (int i = 0; i < n; ++i)
@@ -346,7 +416,7 @@ void Database::attach(const QString& path, const QString& alias)
     Stmt st(c.db, QStringLiteral("ATTACH DATABASE ? AS ") + quoteIdent(alias), {Value(uri)});
     st.step();
     c.attached.insert(alias.toLower(), fi.absoluteFilePath());
-    c.columnCache.clear();
+    c.dropCaches();
     c.installChecks(alias.toLower());
 }
 
@@ -354,10 +424,11 @@ void Database::detach(const QString& alias)
 {
     Connection& c = conn();
     c.dropChecks(alias.toLower());
+    c.dropCaches();
     Stmt st(c.db, QStringLiteral("DETACH DATABASE ") + quoteIdent(alias));
     st.step();
     c.attached.remove(alias.toLower());
-    c.columnCache.clear();
+    c.dropCaches();
 }
 
 // --- Transactions --------------------------------------------------------------------------------

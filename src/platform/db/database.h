@@ -28,7 +28,18 @@
 // that does not fit a column's Jet type (jettype.h) with TypeMismatch, and that number a
 // COUNTER column left Null by an INSERT (the largest value + 1). The triggers are temporary:
 // they are not stored in the file. They are renewed by this layer's table-definition calls and
-// after execute() of CREATE / ALTER / DROP statements.
+// after CREATE / ALTER / DROP statements run by execute() or executeScript(). ALTER and DROP
+// statements run with the triggers taken away for the moment (SQLite holds every trigger of a
+// table to its new shape, so a trigger naming a column would make ALTER TABLE ... DROP COLUMN
+// fail) and renewed at once after, also when the statement fails; every write after them is
+// checked against the new shape. A transaction rolled back over a schema change brings the old
+// triggers back with the old schema.
+//
+// Prepared statements: each connection keeps up to 64 prepared statements, keyed by their SQL
+// text, for execute() (all but CREATE / ALTER / DROP), scalar(), query() and the record sets'
+// reads and writes, so a statement run again (with the type checks compiled into it) is not
+// compiled again. Each is reset and cleared of its bindings after every use, so it holds no
+// lock; all are finalized on a schema change and on close().
 //
 // SQL dialect: SQLite's. Values always go in as bound parameters (? or ?NNN or :name in
 // order), never pasted into the text. Cross-database statements attach the other file under an
@@ -89,9 +100,11 @@ public:
     void setSynchronous(bool on);
 
     // --- SQL -------------------------------------------------------------------------------
-    // Runs one statement with bound parameters; returns the rows changed (0 for others).
+    // Runs one statement with bound parameters; returns the rows changed (0 for others, and for
+    // CREATE / ALTER / DROP).
     qint64 execute(const QString& sql, const QList<Value>& params = {});
-    // Runs several statements separated by ";" without parameters (schema text).
+    // Runs several statements separated by ";" without parameters (schema text), one after
+    // the other; the first failure stops it (the statements before it stay done).
     void executeScript(const QString& sql);
     // The first column of the first row of a query (read by the stored kind), Null when none.
     Value scalar(const QString& sql, const QList<Value>& params = {});

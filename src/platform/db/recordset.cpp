@@ -62,13 +62,7 @@ struct Recordset::Data {
     QList<FieldInfo> fields;
     QHash<QString, int> byName;   // lower-case name -> index
     QList<QList<Value>> rows;     // rows of a read-only set
-    sqlite3_stmt* fetch = nullptr; // reads one row of an updatable set by rowid
-
-    ~Data()
-    {
-        if (fetch)
-            sqlite3_finalize(fetch);
-    }
+    QString fetchSql;             // reads one row of an updatable set by rowid
 };
 
 struct Recordset::State {
@@ -89,6 +83,7 @@ struct Recordset::State {
     MoveObserver* observer = nullptr;
 
     sqlite3* db() const { return d->db.handle(); }
+    Database::Connection& conn() const { return d->db.conn(); }
     bool empty() const { return keys.isEmpty(); }
     bool bof() const { return keys.isEmpty() || pos < 0; }
     bool eof() const { return keys.isEmpty() || (!onDeleted && pos >= keys.size()); }
@@ -109,33 +104,20 @@ struct Recordset::State {
         const qint64 stamp = sqlite3_total_changes64(db());
         if (key == rowKey && stamp == rowStamp)
             return row;
-        if (!d->fetch) {
+        if (d->fetchSql.isEmpty()) {
             QStringList cols;
             for (const auto& f : d->fields)
                 cols.append(quoteIdent(f.origin));
-            const QByteArray sql = QStringLiteral("SELECT %1 FROM %2.%3 WHERE rowid = ?")
-                                       .arg(cols.join(QStringLiteral(", ")), quoteIdent(d->schema), quoteIdent(d->table))
-                                       .toUtf8();
-            const int rc = sqlite3_prepare_v2(db(), sql.constData(), int(sql.size()), &d->fetch, nullptr);
-            if (rc != SQLITE_OK)
-                dbi::throwSqlite(db(), rc, QString::fromUtf8(sql), true);
+            d->fetchSql = QStringLiteral("SELECT %1 FROM %2.%3 WHERE rowid = ?")
+                              .arg(cols.join(QStringLiteral(", ")), quoteIdent(d->schema), quoteIdent(d->table));
         }
-        sqlite3_stmt* st = d->fetch;
-        sqlite3_reset(st);
-        sqlite3_bind_int64(st, 1, key);
-        const int rc = sqlite3_step(st);
-        if (rc == SQLITE_DONE) {
-            sqlite3_reset(st);
+        Stmt st(conn(), d->fetchSql, {Value(key)});
+        if (!st.step())
             fail(DbErrorKind::NoCurrentRecord, QStringLiteral("the record was deleted"));
-        }
-        if (rc != SQLITE_ROW) {
-            sqlite3_reset(st);
-            dbi::throwSqlite(db(), rc, d->source);
-        }
         row.clear();
+        row.reserve(d->fields.size());
         for (int i = 0; i < d->fields.size(); ++i)
-            row.append(fromStorage(dbi::columnValue(st, i), d->fields[i].type));
-        sqlite3_reset(st);
+            row.append(fromStorage(st.value(i), d->fields[i].type));
         rowKey = key;
         rowStamp = stamp;
         return row;
@@ -214,7 +196,6 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
     d->source = source;
     d->type = type;
     d->params = params;
-    sqlite3* h = db.handle();
     Database::Connection& conn = db.conn();
     Recordset rs;
     rs.m = std::make_unique<State>();
@@ -225,7 +206,7 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
         QString table;
         bool isTable = false;
         {
-            Stmt st(h, QStringLiteral("SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view') "
+            Stmt st(conn, QStringLiteral("SELECT name, type FROM main.sqlite_master WHERE type IN ('table','view') "
                                       "AND name = ? COLLATE NOCASE"),
                     {Value(dbi::bareName(source))});
             if (!st.step())
@@ -239,15 +220,15 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
         d->table = table;
         if (isTable && type != RecordsetType::Snapshot) {
             d->updatable = true;
-            Stmt st(h, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid").arg(quoteIdent(table)));
+            Stmt st(conn, QStringLiteral("SELECT rowid FROM main.%1 ORDER BY rowid").arg(quoteIdent(table)));
             while (st.step())
                 keys.append(st.value(0).toInt());
         } else {
-            Stmt st(h, QStringLiteral("SELECT * FROM main.%1").arg(quoteIdent(table)));
+            Stmt st(conn, QStringLiteral("SELECT * FROM main.%1").arg(quoteIdent(table)));
             loadRows(*d, st, keys);
         }
     } else {
-        Stmt st(h, source, params);
+        Stmt st(conn, source, params);
         const int n = st.columnCount();
         QString table, schema;
         bool oneTable = type != RecordsetType::Snapshot && n > 0 && !mergesRows(source);
@@ -280,7 +261,7 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
                     const QString sql = withRowid(source, ref);
                     if (sql.isEmpty())
                         break;
-                    Stmt ks(h, sql, params);
+                    Stmt ks(conn, sql, params);
                     if (ks.columnCount() != n + 1)
                         continue;
                     QList<qint64> found;
@@ -503,7 +484,7 @@ void Recordset::addNew()
     }
     if (!exprs.isEmpty()) {
         try {
-            Stmt q(s.db(), QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")));
+            Stmt q(s.conn(), QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")));
             if (q.step())
                 for (int k = 0; k < which.size(); ++k)
                     s.buffer[which[k]] = fromStorage(q.value(k), s.d->fields[which[k]].type);
@@ -547,7 +528,7 @@ void Recordset::update()
             for (const auto& c : cols)
                 sets.append(c + QStringLiteral(" = ?"));
             params.append(Value(s.editKey));
-            Stmt(s.db(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(target, sets.join(QStringLiteral(", "))), params)
+            Stmt(s.conn(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(target, sets.join(QStringLiteral(", "))), params)
                 .step();
         }
         s.lastModified = Bookmark{s.editKey};
@@ -560,7 +541,7 @@ void Recordset::update()
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        Stmt(s.db(), sql, params).step();
+        Stmt(s.conn(), sql, params).step();
         const qint64 rowid = sqlite3_last_insert_rowid(s.db());
         const bool atEof = !s.empty() && !s.onDeleted && s.pos >= s.keys.size();
         s.keys.append(rowid);
@@ -584,7 +565,7 @@ void Recordset::deleteRecord()
     s.requireUpdatable();
     s.requireCurrent();
     s.dropPending();
-    Stmt(s.db(), QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?").arg(quoteIdent(s.d->schema), quoteIdent(s.d->table)),
+    Stmt(s.conn(), QStringLiteral("DELETE FROM %1.%2 WHERE rowid = ?").arg(quoteIdent(s.d->schema), quoteIdent(s.d->table)),
          {Value(s.keys[s.pos])})
         .step();
     s.keys.removeAt(s.pos);

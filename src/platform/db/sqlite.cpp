@@ -123,20 +123,66 @@ Value columnValue(sqlite3_stmt* st, int col)
     }
 }
 
-Stmt::Stmt(sqlite3* db, const QString& sql, const QList<Value>& params) : m_db(db), m_sql(sql)
+// --- Statement cache ----------------------------------------------------------------------------
+
+sqlite3_stmt* StatementCache::take(const QString& sql)
 {
-    const QByteArray text = sql.toUtf8();
+    auto it = m_entries.find(sql);
+    if (it == m_entries.end())
+        return nullptr;
+    sqlite3_stmt* st = it->st;
+    m_entries.erase(it);
+    return st;
+}
+
+void StatementCache::give(const QString& sql, sqlite3_stmt* st, quint64 generation)
+{
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    if (generation != m_generation || m_entries.contains(sql)) {
+        sqlite3_finalize(st);
+        return;
+    }
+    if (m_entries.size() >= capacity) {
+        auto oldest = m_entries.begin();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it)
+            if (it->lastUse < oldest->lastUse)
+                oldest = it;
+        sqlite3_finalize(oldest->st);
+        m_entries.erase(oldest);
+    }
+    m_entries.insert(sql, Entry{st, ++m_clock});
+}
+
+void StatementCache::clear()
+{
+    for (const Entry& e : std::as_const(m_entries))
+        sqlite3_finalize(e.st);
+    m_entries.clear();
+    ++m_generation;
+}
+
+// --- Stmt ----------------------------------------------------------------------------------------
+
+void Stmt::prepare(unsigned flags)
+{
+    const QByteArray text = m_sql.toUtf8();
     const char* tail = nullptr;
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &m_st, &tail);
+    const int rc = sqlite3_prepare_v3(m_db, text.constData(), int(text.size()), flags, &m_st, &tail);
     if (rc != SQLITE_OK)
-        throwSqlite(db, rc, sql, true);
+        throwSqlite(m_db, rc, m_sql, true);
     if (!m_st)
         fail(DbErrorKind::Syntax, QStringLiteral("empty statement"));
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(m_st);
         m_st = nullptr;
-        fail(DbErrorKind::Syntax, QStringLiteral("one statement expected: ") + sql);
+        fail(DbErrorKind::Syntax, QStringLiteral("one statement expected: ") + m_sql);
     }
+}
+
+Stmt::Stmt(sqlite3* db, const QString& sql, const QList<Value>& params) : m_db(db), m_sql(sql)
+{
+    prepare(0);
     try {
         bindAll(m_st, params);
     } catch (...) {
@@ -146,9 +192,28 @@ Stmt::Stmt(sqlite3* db, const QString& sql, const QList<Value>& params) : m_db(d
     }
 }
 
+Stmt::Stmt(Database::Connection& conn, const QString& sql, const QList<Value>& params)
+    : m_db(conn.db), m_sql(sql), m_cache(&conn.statements), m_generation(conn.statements.generation())
+{
+    m_st = m_cache->take(sql);
+    if (!m_st)
+        prepare(SQLITE_PREPARE_PERSISTENT);
+    try {
+        bindAll(m_st, params);
+    } catch (...) {
+        m_cache->give(m_sql, m_st, m_generation);
+        m_st = nullptr;
+        throw;
+    }
+}
+
 Stmt::~Stmt()
 {
-    if (m_st)
+    if (!m_st)
+        return;
+    if (m_cache)
+        m_cache->give(m_sql, m_st, m_generation);
+    else
         sqlite3_finalize(m_st);
 }
 

@@ -32,10 +32,46 @@ void bindAll(sqlite3_stmt* st, const QList<Value>& params);
 // The stored value of a result column: Null, Int, Double or Text (blobs read as Latin-1 text).
 Value columnValue(sqlite3_stmt* st, int col);
 
-// A prepared statement finalized at scope end.
+// Prepared statements of one connection kept for reuse, keyed by their SQL text, so that a
+// statement run again (with its type-check triggers compiled into it) is not compiled again.
+// A statement is taken out while in use and given back afterwards, reset and cleared of its
+// bindings; the same text in use twice at once simply gets a second statement. clear()
+// finalizes every kept statement; one given back after a clear() is finalized too. The
+// connection clears it on every schema change and before it closes.
+class StatementCache {
+public:
+    StatementCache() = default;
+    ~StatementCache() { clear(); }
+    StatementCache(const StatementCache&) = delete;
+    StatementCache& operator=(const StatementCache&) = delete;
+
+    // The kept statement for sql, taken out of the cache; nullptr when there is none.
+    sqlite3_stmt* take(const QString& sql);
+    // Resets st and keeps it (generation: generation() when it was taken or prepared); the
+    // statement used least recently is finalized when more than capacity are kept.
+    void give(const QString& sql, sqlite3_stmt* st, quint64 generation);
+    quint64 generation() const { return m_generation; }
+    void clear();
+    int size() const { return int(m_entries.size()); }
+
+    static constexpr int capacity = 64;
+
+private:
+    struct Entry {
+        sqlite3_stmt* st = nullptr;
+        quint64 lastUse = 0;
+    };
+    QHash<QString, Entry> m_entries;
+    quint64 m_generation = 0;
+    quint64 m_clock = 0;
+};
+
+// A prepared statement for one use: finalized at scope end, or, made from a connection, taken
+// from its statement cache and given back at scope end.
 class Stmt {
 public:
     Stmt(sqlite3* db, const QString& sql, const QList<Value>& params = {});
+    Stmt(Database::Connection& conn, const QString& sql, const QList<Value>& params = {});
     ~Stmt();
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
@@ -46,9 +82,12 @@ public:
     int columnCount() const { return sqlite3_column_count(m_st); }
 
 private:
+    void prepare(unsigned flags);
     sqlite3* m_db;
     sqlite3_stmt* m_st = nullptr;
     QString m_sql;
+    StatementCache* m_cache = nullptr;
+    quint64 m_generation = 0;
 };
 
 // Plain number text ("12", "-3.5", ".5", "1e3"; blanks around): value.cpp.
@@ -72,16 +111,20 @@ struct Database::Connection {
     bool readOnly = false;
     QHash<QString, QString> attached;                        // alias (lower) -> path
     QHash<QString, QList<dbi::ColumnInfo>> columnCache;     // "schema\ttable" (lower) -> columns
-    QHash<QString, QStringList> checkTriggers;               // schema -> quoted trigger names
+    dbi::StatementCache statements;
+    bool schemaChangedInTransaction = false; // the caches are dropped again when it ends
 
     ~Connection();
     void close();
     // Columns of a table in a schema ("main" or an alias); empty when the table is missing.
     const QList<dbi::ColumnInfo>& columns(const QString& schema, const QString& table);
     void schemaChanged(); // drops caches and renews the type-check triggers
-    // Type-check triggers (typechecks.cpp).
+    void dropCaches();    // column and statement caches
+    // Type-check triggers (typechecks.cpp). dropChecks finds the triggers by name in the
+    // temporary schema, so it also drops those a rolled-back transaction brought back.
     void installChecks(const QString& schema);
     void dropChecks(const QString& schema);
+    void dropAllChecks(); // of main and of every attached database
 };
 
 } // namespace mx

@@ -72,8 +72,8 @@ QString createIndexSql(const QString& table, const IndexDef& index)
 QStringList Database::tableNames() const
 {
     QStringList names;
-    Stmt st(conn().db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
-                                      "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    Stmt st(conn(), QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' "
+                                   "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     while (st.step())
         names.append(st.value(0).toString());
     return names;
@@ -81,7 +81,7 @@ QStringList Database::tableNames() const
 
 bool Database::hasTable(const QString& table) const
 {
-    Stmt st(conn().db, QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+    Stmt st(conn(), QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
             {Value(dbi::bareName(table))});
     return st.step();
 }
@@ -91,7 +91,7 @@ TableDef Database::tableDef(const QString& tableName) const
     Connection& c = conn();
     TableDef def;
     {
-        Stmt st(c.db, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+        Stmt st(c, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
                 {Value(dbi::bareName(tableName))});
         if (!st.step())
             fail(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + tableName);

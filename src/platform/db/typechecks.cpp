@@ -47,8 +47,24 @@ QString triggerName(const QString& kind, const QString& schema, const QString& t
 
 void Database::Connection::dropChecks(const QString& schema)
 {
-    for (const QString& n : checkTriggers.take(schema))
-        Stmt(db, QStringLiteral("DROP TRIGGER IF EXISTS temp.") + n).step();
+    QStringList names;
+    {
+        Stmt st(db, QStringLiteral("SELECT name FROM temp.sqlite_master WHERE type = 'trigger' AND substr(name, 1, 3) = 'mx:'"));
+        while (st.step()) {
+            const QString name = st.value(0).toString();
+            if (name.section(QLatin1Char(':'), 2, 2) == schema)
+                names.append(name);
+        }
+    }
+    for (const QString& n : names)
+        Stmt(db, QStringLiteral("DROP TRIGGER temp.") + quoteIdent(n)).step();
+}
+
+void Database::Connection::dropAllChecks()
+{
+    dropChecks(QStringLiteral("main"));
+    for (auto it = attached.cbegin(); it != attached.cend(); ++it)
+        dropChecks(it.key());
 }
 
 void Database::Connection::installChecks(const QString& schema)
@@ -68,7 +84,6 @@ void Database::Connection::installChecks(const QString& schema)
             mainTables.insert(st.value(0).toString());
     }
     const QString target = quoteIdent(schema) + QLatin1Char('.');
-    QStringList& names = checkTriggers[schema];
     for (const QString& table : tables) {
         QString insertBody, updateBody;
         QStringList counters;
@@ -85,8 +100,6 @@ void Database::Connection::installChecks(const QString& schema)
                               .arg(what, newX, quoteIdent(col.name), bad);
         }
         if (!insertBody.isEmpty()) {
-            names.append(triggerName(QStringLiteral("ins"), schema, table));
-            names.append(triggerName(QStringLiteral("upd"), schema, table));
             Stmt(db, QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE INSERT ON %2%3 BEGIN\n%4END")
                          .arg(triggerName(QStringLiteral("ins"), schema, table), target, quoteIdent(table), insertBody))
                 .step();
@@ -101,7 +114,6 @@ void Database::Connection::installChecks(const QString& schema)
         for (int i = 0; i < counters.size(); ++i) {
             const QString c = quoteIdent(counters[i]);
             const QString t = quoteIdent(table);
-            names.append(triggerName(QStringLiteral("num%1").arg(i), schema, table));
             Stmt(db, QStringLiteral("CREATE TEMP TRIGGER %1 AFTER INSERT ON %2%3 WHEN NEW.%4 IS NULL BEGIN\n"
                                     "UPDATE %3 SET %4 = (SELECT COALESCE(MAX(%4), 0) + 1 FROM %3) WHERE rowid = NEW.rowid;\nEND")
                          .arg(triggerName(QStringLiteral("num%1").arg(i), schema, table), target, t, c))
