@@ -177,6 +177,35 @@ TEST_F(TemplateChooser, Answers)
     EXPECT_EQ(frmTemplate::scegli(program(), QStringLiteral("alfa")), QStringLiteral("beta"));
 }
 
+// Shown with a current template that no listed folder matches, the list has no selection
+// (even once it holds the focus), and OK answers "" like Annulla.
+TEST_F(TemplateChooser, ShownWithoutMatchOkAnswersNothing)
+{
+    QTimer poll;
+    int tries = 0;
+    QString previewShown;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* f = qobject_cast<frmTemplate*>(QApplication::activeModalWidget());
+        if (!f) {
+            if (++tries > 500) {
+                poll.stop();
+                ADD_FAILURE() << "the chooser never became modal";
+            }
+            return;
+        }
+        poll.stop();
+        auto* lst = f->findChild<QListWidget*>(QStringLiteral("lstTemplate"));
+        lst->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(lst->selectedItems().isEmpty());
+        previewShown = f->findChild<QLabel*>(QStringLiteral("imgTemplate"))->isHidden() ? QString() : QStringLiteral("shown");
+        f->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    poll.start(10);
+    EXPECT_EQ(frmTemplate::scegli(program(), QStringLiteral("BETA")), QString());
+    EXPECT_EQ(previewShown, QString());
+}
+
 TEST_F(TemplateChooser, HelpFromTheButtonAndFromF1)
 {
     frmTemplate f(program());

@@ -75,9 +75,11 @@ frmTemplate::frmTemplate(const QString& programFolder, QWidget* parent)
     layout->addWidget(frame);
     layout->addLayout(buttons);
 
-    connect(m_lstTemplate, &QListWidget::currentRowChanged, this, [this] { seleziona(); });
+    // The selection, not the current item, is the answer: the list makes its first entry
+    // current when it takes the focus, which must not choose a template.
+    connect(m_lstTemplate, &QListWidget::itemSelectionChanged, this, [this] { seleziona(); });
     connect(m_lstTemplate, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
-        if (m_lstTemplate->currentItem() != item)
+        if (selectedEntry() != item)
             m_lstTemplate->setCurrentItem(item); // selects, which shows its preview and notes
         else
             seleziona();
@@ -135,9 +137,15 @@ void frmTemplate::selezionaCorrente(const QString& name)
     }
 }
 
+QListWidgetItem* frmTemplate::selectedEntry() const
+{
+    const QList<QListWidgetItem*> selected = m_lstTemplate->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
 void frmTemplate::seleziona()
 {
-    const QListWidgetItem* item = m_lstTemplate->currentItem();
+    const QListWidgetItem* item = selectedEntry();
     if (!item)
         return;
     const QString folder = joinPath(m_templateFolder, item->text());
@@ -168,7 +176,7 @@ void frmTemplate::mostraAnteprima(const QString& folder)
 
 void frmTemplate::ok()
 {
-    if (const QListWidgetItem* item = m_lstTemplate->currentItem())
+    if (const QListWidgetItem* item = selectedEntry())
         m_tag = item->text().left(kMaxTemplateName);
     accept();
 }

@@ -41,6 +41,7 @@ protected:
 private:
     void caricaTemplate();
     void selezionaCorrente(const QString& name);
+    QListWidgetItem* selectedEntry() const; // the selected entry, or nullptr
     void seleziona();
     void ok();
     void annulla();
