@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
+#include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
 #include <QDateTime>
@@ -132,8 +133,11 @@ void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
     // Without a template the template steps have nothing to copy (never the program folder).
     const QString templ = shop.CartellaTemplate.isEmpty() ? QString()
                                                           : joinPath(program, shop.CartellaTemplate);
+    // The language's sub-folder is named by its module, matched without regard to case; a
+    // module name that is not one plain path segment names no sub-folder.
     const QString module = shop.NomiLingue[languageIndex(sLingua) - 1];
-    const QString languageFolder = templ.isEmpty() || module.isEmpty() ? QString() : joinPath(templ, module);
+    const QString moduleFolder = templ.isEmpty() || !isPlainSegment(module) ? QString() : findNoCase(templ, module);
+    const QString languageFolder = moduleFolder.isEmpty() ? QString() : joinPath(templ, moduleFolder);
 
     QStringList links;
     // Pages first, then every file of the template (pages again) and the language's own files.

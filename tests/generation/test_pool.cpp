@@ -127,6 +127,29 @@ TEST(CreaPool, SecondLanguageWithHtmPagesGainsThePlaceholderOnly)
     EXPECT_TRUE(s.page(QStringLiteral("index.htm")).contains("<img src=logo<<1-IDlingua>>.gif alt=\"\">"));
 }
 
+TEST(CreaPool, LanguageSubFolderFoundWithoutRegardToCaseAndOnlyByAPlainName)
+{
+    PoolShop s(QStringLiteral(".htm"));
+    const struct {
+        const char* module;
+        const char* logo;
+        bool extra;
+    } cases[] = {
+        { "English", "GIF89a english logo", true },
+        { "../demo/english", "GIF89a demo logo", false }, // not one plain name: not a sub-folder
+        { "..", "GIF89a demo logo", false },
+    };
+    const QByteArray templateLogo = mx::test::readBytes(s.program + QStringLiteral("/template/demo/logo.gif"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module);
+        s.shop.NomiLingue[1] = QLatin1String(c.module);
+        s.creaPool(QStringLiteral("_l2"));
+        EXPECT_EQ(s.page(QStringLiteral("logo.gif")),
+                  c.extra ? QByteArray(c.logo) : templateLogo);
+        EXPECT_EQ(QFile::exists(joinPath(s.pool.CartellaPoolPagine, QStringLiteral("extra.gif"))), c.extra);
+    }
+}
+
 TEST(CreaPool, EmptiesThePoolAndKeepsItsFolders)
 {
     PoolShop s(QStringLiteral(".php"));
