@@ -17,8 +17,9 @@ bool CompattaCatalogo(const QString& folder, const CompactionHooks& hooks)
         return false;
 
     const QString section = QStringLiteral("AppIni");
-    const qint64 old = qint64(Val(GetSetting(section, QStringLiteral("Times"))));
-    SaveSetting(section, QStringLiteral("Times"), QString::number(old + 1));
+    // Kept as the number it reads as: a value beyond the integer range still counts as due.
+    const double old = Val(GetSetting(section, QStringLiteral("Times")));
+    SaveSetting(section, QStringLiteral("Times"), QString::number(old + 1, 'g', 15));
     if (old < 9)
         return false;
     SaveSetting(section, QStringLiteral("Times"), QStringLiteral("0"));

@@ -77,6 +77,8 @@ TEST_F(CompactTest, CounterAndSwitch)
     const Case cases[] = {
         { "not a number counts as 0", QStringLiteral("abc"), QString(), false, QStringLiteral("1"), false },
         { "ninth close", QStringLiteral("8"), QString(), false, QStringLiteral("9"), false },
+        { "count beyond the integer range is due", QStringLiteral("99999999999999999999"), QString(), true,
+          QStringLiteral("0"), true },
         { "tenth close, switched off", QStringLiteral("9"), QStringLiteral("0"), true, QStringLiteral("0"), false },
         { "tenth close, 00 is not off", QStringLiteral("9"), QStringLiteral("00"), true, QStringLiteral("0"), true },
         { "tenth close, no is not off", QStringLiteral("9"), QStringLiteral("no"), true, QStringLiteral("0"), true },
