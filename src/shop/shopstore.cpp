@@ -243,6 +243,11 @@ void ShopStore::verificaTemplate()
             m_window.addTemplateEntry(modello);
         return;
     }
+    // Template folders are named without regard to case, as the shop may come from a system
+    // that does not tell them apart.
+    const QString actual = findNoCase(joinPath(m_program, QStringLiteral("template")), name);
+    if (!actual.isEmpty())
+        name = actual;
     m_state.CartellaTemplate = QStringLiteral("template/") + name;
     if (!listFiles(joinPath(m_program, m_state.CartellaTemplate), QStringLiteral("modello*.htm")).isEmpty()) {
         if (m_templates.CaricaModelli)

@@ -261,6 +261,7 @@ TEST_F(StoreTest, TemplateOfTheShop)
     const QString m1 = QStringLiteral("modello1");
     const Case cases[] = {
         { "with page models", QStringLiteral("base"), false, {}, {}, 1, 0, QStringLiteral("template/base") },
+        { "name in another case", QStringLiteral("BASE"), false, {}, {}, 1, 0, QStringLiteral("template/base") },
         { "no page models", QStringLiteral("vuoto"), false, { m1 }, { info }, 0, 1, QStringLiteral("template/vuoto") },
         { "no page models, silent reload", QStringLiteral("vuoto"), true, { m1 }, {}, 0, 0,
           QStringLiteral("template/vuoto") },
