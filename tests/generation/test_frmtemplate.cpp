@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace mx;
 using mx::test::TempDir;
 using mx::test::writeBytes;
@@ -65,6 +67,34 @@ protected:
     QString program() const { return tmp.path(); }
 
     TempDir tmp;
+};
+
+// Waits for the chooser to be up as a modal form (a loaded machine may take a while), then
+// answers it; a form that never shows ends the wait with a failure instead of hanging the test.
+class WhenModal {
+public:
+    explicit WhenModal(std::function<void(frmTemplate*)> answer)
+        : m_answer(std::move(answer))
+    {
+        QObject::connect(&m_poll, &QTimer::timeout, [this] {
+            auto* f = qobject_cast<frmTemplate*>(QApplication::activeModalWidget());
+            if (!f) {
+                if (++m_tries > 500) {
+                    m_poll.stop();
+                    ADD_FAILURE() << "the chooser never became modal";
+                }
+                return;
+            }
+            m_poll.stop();
+            m_answer(f);
+        });
+        m_poll.start(10);
+    }
+
+private:
+    std::function<void(frmTemplate*)> m_answer;
+    QTimer m_poll;
+    int m_tries = 0;
 };
 
 } // namespace
@@ -154,26 +184,12 @@ TEST_F(TemplateChooser, Answers)
         EXPECT_EQ(f.result(), QDialog::Rejected);
     }
     // The modal form: the caller gets the reply.
-    // Wait for the modal form to be up (a loaded machine may take a while), then answer; a
-    // form that never shows ends the wait instead of hanging the test.
-    QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* f = qobject_cast<frmTemplate*>(QApplication::activeModalWidget());
-        if (!f) {
-            if (++tries > 500) {
-                poll.stop();
-                ADD_FAILURE() << "the chooser never became modal";
-            }
-            return;
-        }
-        poll.stop();
+    const WhenModal answer([](frmTemplate* f) {
         auto* lst = f->findChild<QListWidget*>(QStringLiteral("lstTemplate"));
         EXPECT_EQ(lst->currentItem() ? lst->currentItem()->text() : QString(), QStringLiteral("alfa"));
         lst->setCurrentRow(1);
         f->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
-    poll.start(10);
     EXPECT_EQ(frmTemplate::scegli(program(), QStringLiteral("alfa")), QStringLiteral("beta"));
 }
 
@@ -181,19 +197,8 @@ TEST_F(TemplateChooser, Answers)
 // (even once it holds the focus), and OK answers "" like Annulla.
 TEST_F(TemplateChooser, ShownWithoutMatchOkAnswersNothing)
 {
-    QTimer poll;
-    int tries = 0;
     QString previewShown;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* f = qobject_cast<frmTemplate*>(QApplication::activeModalWidget());
-        if (!f) {
-            if (++tries > 500) {
-                poll.stop();
-                ADD_FAILURE() << "the chooser never became modal";
-            }
-            return;
-        }
-        poll.stop();
+    const WhenModal answer([&](frmTemplate* f) {
         auto* lst = f->findChild<QListWidget*>(QStringLiteral("lstTemplate"));
         lst->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
@@ -201,7 +206,6 @@ TEST_F(TemplateChooser, ShownWithoutMatchOkAnswersNothing)
         previewShown = f->findChild<QLabel*>(QStringLiteral("imgTemplate"))->isHidden() ? QString() : QStringLiteral("shown");
         f->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
-    poll.start(10);
     EXPECT_EQ(frmTemplate::scegli(program(), QStringLiteral("BETA")), QString());
     EXPECT_EQ(previewShown, QString());
 }
