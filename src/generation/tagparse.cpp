@@ -116,7 +116,18 @@ public:
     }
 
     bool empty() const { return m_segs.empty(); }
-    int frontDepth() const { return m_segs.back().depth; }
+    // The lowest depth among the segments that hold the first n characters. A tag that takes
+    // in text of a shallower level (a value ending in "<" before "<1-x>>" of the page) nests
+    // no deeper than that level: only a tag read wholly from a value is nested in it.
+    int minDepth(qsizetype n) const
+    {
+        int d = m_segs.back().depth;
+        for (auto i = m_segs.rbegin(); i != m_segs.rend() && n > 0; ++i) {
+            d = std::min(d, i->depth);
+            n -= i->view.size();
+        }
+        return d;
+    }
     // Offset in the pass text of the front character, or of the tag whose value holds it.
     qsizetype frontOrigin() const
     {
@@ -275,11 +286,11 @@ QString expandTags(const QString& text, int pass, const TagReplacer& replace)
             return out;
         }
         stream.emitTo(out, at);
-        const int depth = stream.frontDepth();
         const qsizetype origin = stream.frontOrigin();
         const qsizetype close = stream.find(u">>", opening.size());
         if (close < 0)
             throw TemplateError(TemplateError::Kind::Unclosed, pass, origin, stream.peekLine(40));
+        const int depth = stream.minDepth(close + 2);
         stream.take(opening.size());
         const QString name = stream.take(close - opening.size());
         stream.take(2);

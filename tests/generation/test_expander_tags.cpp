@@ -163,4 +163,12 @@ TEST(TagPass, ValueThatExpandsItselfStops)
     EXPECT_EQ(out.size(), kMaxTagNesting);
     const TagRecord tooDeep = chain(kMaxTagNesting + 1);
     EXPECT_THROW(InterpretaTag(s("<<1-v0>>"), &tooDeep, 1, 0, 0), TemplateError);
+
+    // Tags that each take the last character of a value and the rest from the page are no
+    // nesting: a long run of them is expanded in full.
+    const TagRecord open = record({{"a", Value(s("a<"))}});
+    QString page = s("<<1-a>>");
+    for (int i = 0; i < 2 * kMaxTagNesting; ++i)
+        page += s("<1-a>>");
+    EXPECT_EQ(InterpretaTag(page, &open, 1, 0, 0), QString(2 * kMaxTagNesting + 1, QLatin1Char('a')) + s("<"));
 }
