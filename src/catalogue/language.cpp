@@ -26,12 +26,8 @@ int linguaDaArgomento(const QVariant& language)
         return 1;
     if (language.typeId() == QMetaType::QString) {
         const QString s = language.toString();
-        if (s == QLatin1String("_l2"))
-            return 2;
-        if (s == QLatin1String("_l3"))
-            return 3;
-        if (s == QLatin1String("_l4"))
-            return 4;
+        if (const int n = linguaDaSuffisso(s); n > 1)
+            return n;
         bool ok = false;
         const int n = s.toInt(&ok);
         return ok && n >= 1 && n <= 4 ? n : 1;
@@ -39,6 +35,14 @@ int linguaDaArgomento(const QVariant& language)
     bool ok = false;
     const int n = language.toInt(&ok);
     return ok && n >= 1 && n <= 4 ? n : 1;
+}
+
+int linguaDaSuffisso(const QString& suffix)
+{
+    for (int n = 2; n <= 4; ++n)
+        if (suffix == suffissoLingua(n))
+            return n;
+    return 1;
 }
 
 QString suffissoLingua(int n)

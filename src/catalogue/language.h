@@ -15,6 +15,9 @@ struct ShopState;
 // for language 1; "_l2", "_l3", "_l4" (exact) for 2..4. Anything else counts as language 1.
 int linguaDaArgomento(const QVariant& language);
 
+// Language number of a file/table suffix: "_l2".."_l4" (exact) give 2..4, anything else 1.
+int linguaDaSuffisso(const QString& suffix);
+
 // Suffix of language n: "" for 1 (and 0), "_l2".."_l4" for 2..4.
 QString suffissoLingua(int n);
 

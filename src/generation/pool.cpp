@@ -1,10 +1,10 @@
 #include "generation/pool.h"
 
+#include "catalogue/language.h"
 #include "generation/linkrewrite.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
-#include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
 #include <QDateTime>
@@ -70,18 +70,6 @@ QStringList copyFiles(const QString& from, const QString& pattern, const QString
     return copied;
 }
 
-// The language number of a suffix: "_l2" .. "_l4", anything else is language 1.
-int languageIndex(const QString& sLingua)
-{
-    if (sLingua == QLatin1String("_l2"))
-        return 2;
-    if (sLingua == QLatin1String("_l3"))
-        return 3;
-    if (sLingua == QLatin1String("_l4"))
-        return 4;
-    return 1;
-}
-
 bool changesPageNames(const QString& pageExtension)
 {
     return !pageExtension.isEmpty() && pageExtension.toLower() != QLatin1String(".htm");
@@ -135,7 +123,7 @@ void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
                                                           : joinPath(program, shop.CartellaTemplate);
     // The language's sub-folder is named by its module, matched without regard to case; a
     // module name that is not one plain path segment names no sub-folder.
-    const QString module = shop.NomiLingue[languageIndex(sLingua) - 1];
+    const QString module = shop.NomiLingue[linguaDaSuffisso(sLingua) - 1];
     const QString moduleFolder = templ.isEmpty() || !isPlainSegment(module) ? QString() : findNoCase(templ, module);
     const QString languageFolder = moduleFolder.isEmpty() ? QString() : joinPath(templ, moduleFolder);
 

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
+#include "platform/textfile.h"
 #include "shop/shopstate.h"
 
 namespace mx {
@@ -36,14 +37,6 @@ QString resolveFile(const QString& folder, const QString& name)
 {
     const QString actual = findNoCase(folder, name);
     return joinPath(folder, actual.isEmpty() ? name : actual);
-}
-
-// A module name must be one plain path segment.
-bool isPlainSegment(const QString& name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QChar(0));
 }
 
 // Index lookup shared by both tables: the entry whose number precedes the first occurrence
@@ -215,20 +208,7 @@ QString TagTables::defaultListinoObbligatorio(const QString& moduleName)
 
 QStringList splitTagFileLines(const QString& text)
 {
-    QStringList lines;
-    qsizetype start = 0;
-    const qsizetype size = text.size();
-    for (qsizetype i = 0; i < size; ++i) {
-        if (text.at(i) != QLatin1Char('\r'))
-            continue;
-        lines.append(text.mid(start, i - start));
-        if (i + 1 < size && text.at(i + 1) == QLatin1Char('\n'))
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(text.mid(start));
-    return lines;
+    return splitLines(text, LineEnds::CrOnly);
 }
 
 QString tagNumber(int n)

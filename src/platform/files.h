@@ -41,6 +41,11 @@ QByteArray readFileBytes(const QString& path, bool* ok = nullptr);
 
 // Drops one trailing "/" (or "\"), as the program's callers expect: "C:/" -> "C:", "a//" -> "a/".
 QString TogliBackslash(const QString& path);
+// Whether name is one plain path segment: not empty, not "." or "..", no separator, no drive
+// colon, no control character. Names taken from shop data must pass before they become part of
+// a path.
+bool isPlainSegment(const QString& name);
+
 // Joins folder and name with one "/". An empty folder gives name, an empty name gives folder.
 QString joinPath(const QString& folder, const QString& name);
 

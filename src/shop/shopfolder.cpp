@@ -81,16 +81,4 @@ bool sameFolder(const QString& a, const QString& b)
     return cleanAbsolute(a).compare(cleanAbsolute(b), Qt::CaseInsensitive) == 0;
 }
 
-bool isPlainSegment(const QString& name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 0x20
-            || c.unicode() == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 } // namespace mx

@@ -31,9 +31,4 @@ bool isDriveRoot(const QString& folder);
 // Whether two folders are the same, compared as cleaned absolute paths without regard to case.
 bool sameFolder(const QString& a, const QString& b);
 
-// Whether name is one plain path segment: not empty, not "." or "..", no separator, no drive
-// colon, no control character. Names taken from shop data must pass before they become part of
-// a path.
-bool isPlainSegment(const QString& name);
-
 } // namespace mx

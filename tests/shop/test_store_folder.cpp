@@ -2,6 +2,7 @@
 #include "shop/test_store_base.h"
 
 #include "shop/pageextension.h"
+#include "platform/files.h"
 #include "shop/shopfolder.h"
 
 #include <QFile>
