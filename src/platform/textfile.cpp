@@ -3,31 +3,15 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 
-#include <QFile>
-
 namespace mx {
-
-namespace {
-
-std::optional<QByteArray> readAll(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
-
-} // namespace
 
 std::optional<QString> readTextFile(const QString& path)
 {
-    const auto bytes = readAll(path);
-    if (!bytes)
+    bool ok = false;
+    const QByteArray bytes = readFileBytes(path, &ok);
+    if (!ok)
         return std::nullopt;
-    return fromCp1252(*bytes);
+    return fromCp1252(bytes);
 }
 
 std::optional<QStringList> readLines(const QString& path, LineEnds ends)
