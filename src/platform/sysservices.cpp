@@ -25,11 +25,8 @@ bool isAddress(const QString& s)
 
 bool ApriDocumento(const QString& file, const QString& folder)
 {
-    QString retry = GetSetting(QStringLiteral("AppIni"), QStringLiteral("previewretry"));
-    if (retry.isEmpty()) {
-        retry = QStringLiteral("on");
-        SaveSetting(QStringLiteral("AppIni"), QStringLiteral("previewretry"), retry);
-    }
+    const QString retry = settingWithDefault(QStringLiteral("AppIni"), QStringLiteral("previewretry"),
+                                             QStringLiteral("on"));
     if (file.isEmpty())
         return false;
     const bool plain = folder.isEmpty() || isAddress(file) || QDir::isAbsolutePath(file);
