@@ -91,7 +91,7 @@ bool DataSource::saveBeforeMove(Action action)
     return true;
 }
 
-bool DataSource::runMove(Action, const std::function<void()>& move)
+bool DataSource::runMove(const std::function<void()>& move)
 {
     Recordset* rs = recordset();
     if (!rs)
@@ -145,17 +145,17 @@ void DataSource::close()
 
 bool DataSource::moveFirst()
 {
-    return runMove(Action::MoveFirst, [this] { m_rs->moveFirst(); });
+    return runMove([this] { m_rs->moveFirst(); });
 }
 
 bool DataSource::moveLast()
 {
-    return runMove(Action::MoveLast, [this] { m_rs->moveLast(); });
+    return runMove([this] { m_rs->moveLast(); });
 }
 
 bool DataSource::moveNext()
 {
-    return runMove(Action::MoveNext, [this] {
+    return runMove([this] {
         // The data control's button stays on the last record.
         if (m_rs->absolutePosition() == m_rs->recordCount() - 1)
             return;
@@ -167,7 +167,7 @@ bool DataSource::moveNext()
 
 bool DataSource::movePrevious()
 {
-    return runMove(Action::MovePrevious, [this] {
+    return runMove([this] {
         if (m_rs->absolutePosition() == 0)
             return;
         m_rs->movePrevious();
@@ -178,7 +178,7 @@ bool DataSource::movePrevious()
 
 bool DataSource::moveToBookmark(const Bookmark& b)
 {
-    return runMove(Action::Bookmark, [this, b] { m_rs->setBookmark(b); });
+    return runMove([this, b] { m_rs->setBookmark(b); });
 }
 
 Value DataSource::field(const QString& name) const

@@ -86,14 +86,15 @@ signals:
 private:
     struct Observer;
     bool saveBeforeMove(Action action);
-    bool runMove(Action action, const std::function<void()>& move);
+    // Runs a move of the record set; the observer validates and saves first (the record set's
+    // move kind names the action).
+    bool runMove(const std::function<void()>& move);
 
     Database m_db;
     QString m_source;
     RecordsetType m_type = RecordsetType::Dynaset;
     std::unique_ptr<Recordset> m_rs;
     std::unique_ptr<Observer> m_observer;
-    bool m_inMove = false;
 };
 
 } // namespace mx
