@@ -5,6 +5,7 @@
 
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -86,7 +87,8 @@ bool parsePlainCurrency(const QString& text, qint64* raw)
         return false;
     if (!rest.isEmpty()) {
         const QChar first = rest.front();
-        const bool beyondHalf = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
+        const bool beyondHalf = std::any_of(rest.cbegin() + 1, rest.cend(),
+                                            [](QChar c) { return c != QLatin1Char('0'); });
         if (first > QLatin1Char('5') || (first == QLatin1Char('5') && (beyondHalf || value % 2 != 0)))
             ++value;
     }
