@@ -239,12 +239,7 @@ Value fromStorage(const Value& stored, const ColumnType& column)
     case JetType::Counter: return number ? Value(stored.toInt()) : stored;
     case JetType::Single:
     case JetType::Double: return number ? Value(stored.toDouble()) : stored;
-    case JetType::Currency:
-        if (stored.type() == Value::Type::Int)
-            return Value(Currency::fromRaw(stored.toInt()));
-        if (stored.type() == Value::Type::Double)
-            return Value(Currency::fromRaw(stored.toInt()));
-        return stored;
+    case JetType::Currency: return number ? Value(Currency::fromRaw(stored.toInt())) : stored;
     case JetType::DateTime: {
         if (stored.type() != Value::Type::Text)
             return stored;
