@@ -4,6 +4,7 @@
 #include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/textfile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,11 +163,10 @@ bool conditionHolds(Condition c, const ScriptPatchOptions& o)
 // Reads a script; false when it cannot be read or carries the marker of current scripts.
 bool readScript(const QString& path, QString* text)
 {
-    bool ok = false;
-    const QByteArray bytes = readFileBytes(path, &ok);
-    if (!ok)
+    const auto read = readTextFile(path);
+    if (!read)
         return false;
-    *text = fromCp1252(bytes);
+    *text = *read;
     return !text->contains(kMarker);
 }
 
