@@ -79,24 +79,26 @@ QStringList Database::tableNames() const
     return names;
 }
 
+// The stored spelling of a table's name, found without regard to case; "" when there is none.
+static QString storedTableName(Database::Connection& c, const QString& table)
+{
+    Stmt st(c, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
+            {Value(dbi::bareName(table))});
+    return st.step() ? st.value(0).toString() : QString();
+}
+
 bool Database::hasTable(const QString& table) const
 {
-    Stmt st(conn(), QStringLiteral("SELECT 1 FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-            {Value(dbi::bareName(table))});
-    return st.step();
+    return !storedTableName(conn(), table).isEmpty();
 }
 
 TableDef Database::tableDef(const QString& tableName) const
 {
     Connection& c = conn();
     TableDef def;
-    {
-        Stmt st(c, QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"),
-                {Value(dbi::bareName(tableName))});
-        if (!st.step())
-            fail(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + tableName);
-        def.name = st.value(0).toString();
-    }
+    def.name = storedTableName(c, tableName);
+    if (def.name.isEmpty())
+        fail(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + tableName);
     const QByteArray table = def.name.toUtf8();
     QStringList pk;
     QList<int> pkOrder;
@@ -159,7 +161,7 @@ TableDef Database::tableDef(const QString& tableName) const
 
 // Creates a table with its indexes and runs fill (may be empty), all in one transaction
 // unless one is open already.
-static void writeTable(Database& db, sqlite3* h, Database::Connection& c, const TableDef& def, const QString& fill)
+static void writeTable(Database& db, Database::Connection& c, const TableDef& def, const QString& fill)
 {
     if (db.hasTable(def.name))
         fail(DbErrorKind::Other, QStringLiteral("table already exists: ") + def.name);
@@ -167,12 +169,12 @@ static void writeTable(Database& db, sqlite3* h, Database::Connection& c, const 
     if (own)
         db.beginTrans();
     try {
-        Stmt(h, createTableSql(def)).step();
+        Stmt(c.db, createTableSql(def)).step();
         for (const auto& i : def.indexes)
             if (!i.primary)
-                Stmt(h, createIndexSql(def.name, i)).step();
+                Stmt(c.db, createIndexSql(def.name, i)).step();
         if (!fill.isEmpty())
-            Stmt(h, fill).step();
+            Stmt(c.db, fill).step();
         if (own)
             db.commitTrans();
     } catch (...) {
@@ -186,8 +188,7 @@ static void writeTable(Database& db, sqlite3* h, Database::Connection& c, const 
 
 void Database::createTable(const TableDef& def)
 {
-    Connection& c = conn();
-    writeTable(*this, c.db, c, def, QString());
+    writeTable(*this, conn(), def, QString());
 }
 
 bool Database::addField(const QString& table, const FieldDef& field)
@@ -244,12 +245,12 @@ void Database::copyTable(const QString& from, const QString& to)
     TableDef def = tableDef(from);
     const QString source = def.name;
     def.name = dbi::bareName(to);
-    QStringList cols;
+    QStringList names;
     for (const auto& f : def.fields)
-        cols.append(quoteIdent(f.name));
-    writeTable(*this, c.db, c, def,
+        names.append(f.name);
+    writeTable(*this, c, def,
                QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM main.%3 ORDER BY rowid")
-                   .arg(quoteIdent(def.name), cols.join(QStringLiteral(", ")), quoteIdent(source)));
+                   .arg(quoteIdent(def.name), fieldList(names), quoteIdent(source)));
 }
 
 } // namespace mx
