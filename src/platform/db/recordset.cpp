@@ -32,8 +32,9 @@ bool isSelect(const QString& source)
 // Whether a SELECT merges or repeats rows, so that its rows are not rows of one table.
 bool mergesRows(const QString& sql)
 {
+    static const QRegularExpression literal(QStringLiteral("'(?:[^']|'')*'"));
     QString s = sql;
-    s.remove(QRegularExpression(QStringLiteral("'(?:[^']|'')*'")));
+    s.remove(literal);
     static const QRegularExpression re(QStringLiteral("\\b(DISTINCT|GROUP\\s+BY|UNION|INTERSECT|EXCEPT|HAVING)\\b"),
                                        QRegularExpression::CaseInsensitiveOption);
     return re.match(s).hasMatch();
