@@ -50,6 +50,16 @@ QString withRowid(const QString& sql, const QString& rowidRef)
     return sql.left(m.capturedEnd()) + rowidRef + QStringLiteral(" AS mx_rowid_, ") + sql.mid(m.capturedEnd());
 }
 
+// The current row of st, each value read as its field's type.
+QList<Value> readRow(const Stmt& st, const QList<FieldInfo>& fields)
+{
+    QList<Value> row;
+    row.reserve(fields.size());
+    for (int i = 0; i < fields.size(); ++i)
+        row.append(fromStorage(st.value(i), fields[i].type));
+    return row;
+}
+
 } // namespace
 
 struct Recordset::Data {
@@ -115,10 +125,7 @@ struct Recordset::State {
         Stmt st(conn(), d->fetchSql, {Value(key)});
         if (!st.step())
             fail(DbErrorKind::NoCurrentRecord, QStringLiteral("the record was deleted"));
-        row.clear();
-        row.reserve(d->fields.size());
-        for (int i = 0; i < d->fields.size(); ++i)
-            row.append(fromStorage(st.value(i), d->fields[i].type));
+        row = readRow(st, d->fields);
         rowKey = key;
         rowStamp = stamp;
         return row;
@@ -181,12 +188,8 @@ static void indexFields(Recordset::Data& d)
 static void loadRows(Recordset::Data& d, Stmt& st, QList<qint64>& keys)
 {
     while (st.step()) {
-        QList<Value> r;
-        r.reserve(d.fields.size());
-        for (int i = 0; i < d.fields.size(); ++i)
-            r.append(fromStorage(st.value(i), d.fields[i].type));
         keys.append(d.rows.size());
-        d.rows.append(r);
+        d.rows.append(readRow(st, d.fields));
     }
 }
 
