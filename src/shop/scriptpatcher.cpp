@@ -105,6 +105,8 @@ const JsPatch kJsPatches[] = {
 #undef MX_JS1_NEW
 #undef MX_JS2_NEW
 
+QString latin(const char* s) { return QString::fromLatin1(s); }
+
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
 // A line without its blanks and tabs.
@@ -143,6 +145,14 @@ bool switchedOff(const char* setting)
     return !GetSetting(QStringLiteral("AppIni"), QLatin1String(setting)).isEmpty();
 }
 
+// A JavaScript patch marked onlyWhenOne runs when its setting is exactly "1", the others unless
+// their switch is set.
+bool switchedOn(const JsPatch& patch)
+{
+    const QString value = GetSetting(QStringLiteral("AppIni"), latin(patch.setting));
+    return patch.onlyWhenOne ? value == QLatin1String("1") : value.isEmpty();
+}
+
 bool conditionHolds(Condition c, const ScriptPatchOptions& o)
 {
     switch (c) {
@@ -173,8 +183,6 @@ void writeScript(const QString& path, const QString& text)
     QFile::remove(path + QStringLiteral(".tmpupd"));
     writeTextFile(path, text);
 }
-
-QString latin(const char* s) { return QString::fromLatin1(s); }
 
 } // namespace
 
@@ -225,15 +233,16 @@ void AggiornaScriptPhp(const QString& path, const ScriptPatchOptions& options)
     if (!readScript(path, &text))
         return;
     const QString compact = compactText(text);
+    // The switch is read last: only for a patch that would otherwise be applied.
     for (const Patch& patch : kPhpPatches) {
-        if (switchedOff(patch.setting))
-            continue;
         if (patch.file && !path.contains(QLatin1Char('/') + latin(patch.file)))
             continue;
         if (!conditionHolds(patch.condition, options))
             continue;
         const QString oldLine = latin(patch.oldLine);
         if (!compact.contains(compactLine(patch.trigger ? latin(patch.trigger) : oldLine)))
+            continue;
+        if (switchedOff(patch.setting))
             continue;
         text = SostituisciRiga(text, oldLine, latin(patch.newText));
     }
@@ -247,16 +256,10 @@ void AggiornaScriptJs(const QString& path)
         return;
     const QString compact = compactText(text);
     for (const JsPatch& patch : kJsPatches) {
-        if (patch.onlyWhenOne) {
-            if (GetSetting(QStringLiteral("AppIni"), latin(patch.setting)) != QLatin1String("1"))
-                continue;
-        } else if (switchedOff(patch.setting)) {
-            continue;
-        }
         if (patch.skipWhen && compact.contains(compactLine(latin(patch.skipWhen))))
             continue;
         const QString oldLine = latin(patch.oldLine);
-        if (!compact.contains(compactLine(oldLine)))
+        if (!compact.contains(compactLine(oldLine)) || !switchedOn(patch))
             continue;
         text = SostituisciRiga(text, oldLine, latin(patch.newText));
     }
@@ -267,11 +270,10 @@ void AggiornaScript(const QString& folder, const ScriptPatchOptions& options)
 {
     if (switchedOff("NoScUpUlt"))
         return;
-    const QString dir = TogliBackslash(folder);
-    AggiornaScriptJs(dir + QStringLiteral("/js2.js"));
+    AggiornaScriptJs(joinPath(folder, QStringLiteral("js2.js")));
     for (const char* name : { "lognew.php", "funcs.php", "mxsearch.php", "output.php", "mxorder.php",
                               "logcheck.php" })
-        AggiornaScriptPhp(dir + QLatin1Char('/') + latin(name), options);
+        AggiornaScriptPhp(joinPath(folder, latin(name)), options);
 }
 
 } // namespace mx
