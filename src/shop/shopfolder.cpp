@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +32,7 @@ QString LeggiServerPath(const QString& programFolder)
         return programFolder;
     const QString text = bytes.startsWith(kUtf8Bom) ? QString::fromUtf8(bytes.mid(kUtf8Bom.size()))
                                                     : fromCp1252(bytes);
-    qsizetype end = 0;
-    while (end < text.size() && text[end] != QLatin1Char('\r') && text[end] != QLatin1Char('\n'))
-        ++end;
-    return text.left(end).trimmed();
+    return splitLines(text, LineEnds::CrOrCrLf).value(0).trimmed();
 }
 
 bool ScriviServerPath(const QString& programFolder, const QString& folder)
