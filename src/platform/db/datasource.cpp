@@ -71,6 +71,12 @@ bool DataSource::hasCurrentRecord() const
     }
 }
 
+bool DataSource::editPending() const
+{
+    const Recordset* rs = recordset();
+    return rs && m_db.isOpen() && rs->editMode() != EditMode::None;
+}
+
 // Validate, then save a pending edit. False when a handler cancelled or the save failed.
 bool DataSource::saveBeforeMove(Action action)
 {
@@ -110,7 +116,7 @@ bool DataSource::runMove(const std::function<void()>& move)
 
 bool DataSource::refresh()
 {
-    if (m_rs && m_rs->isOpen() && m_db.isOpen() && m_rs->editMode() != EditMode::None) {
+    if (editPending()) {
         if (!saveBeforeMove(Action::Refresh))
             return false;
     } else {
@@ -138,7 +144,7 @@ bool DataSource::refresh()
 
 void DataSource::close()
 {
-    if (m_rs && m_rs->isOpen() && m_db.isOpen() && m_rs->editMode() != EditMode::None)
+    if (editPending())
         saveBeforeMove(Action::Close);
     m_rs.reset();
 }
@@ -211,15 +217,14 @@ bool DataSource::setField(const QString& name, const Value& v)
 
 bool DataSource::updateRecord()
 {
-    Recordset* rs = recordset();
-    if (!rs || !m_db.isOpen() || rs->editMode() == EditMode::None)
+    if (!editPending())
         return true;
     bool cancel = false;
     emit validate(Action::Update, &cancel);
     if (cancel)
         return false;
     try {
-        rs->update();
+        m_rs->update();
     } catch (const DbError& e) {
         emit error(e);
         return false;

@@ -85,6 +85,8 @@ signals:
 
 private:
     struct Observer;
+    // An open record set on an open database with an edit or addition not yet saved.
+    bool editPending() const;
     bool saveBeforeMove(Action action);
     // Runs a move of the record set; the observer validates and saves first (the record set's
     // move kind names the action).
