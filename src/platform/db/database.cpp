@@ -428,7 +428,6 @@ void Database::detach(const QString& alias)
     Stmt st(c.db, QStringLiteral("DETACH DATABASE ") + quoteIdent(alias));
     st.step();
     c.attached.remove(alias.toLower());
-    c.dropCaches();
 }
 
 // --- Transactions --------------------------------------------------------------------------------
