@@ -3,8 +3,6 @@
 #include "platform/db/recordset.h"
 #include "shop/shopstate.h"
 
-#include <cstring>
-
 namespace mx {
 
 namespace {
@@ -24,16 +22,16 @@ int linguaDaArgomento(const QVariant& language)
 {
     if (!language.isValid() || language.isNull())
         return 1;
+    bool ok = false;
+    int n = 0;
     if (language.typeId() == QMetaType::QString) {
         const QString s = language.toString();
-        if (const int n = linguaDaSuffisso(s); n > 1)
-            return n;
-        bool ok = false;
-        const int n = s.toInt(&ok);
-        return ok && n >= 1 && n <= 4 ? n : 1;
+        if (const int l = linguaDaSuffisso(s); l > 1)
+            return l;
+        n = s.toInt(&ok);
+    } else {
+        n = language.toInt(&ok);
     }
-    bool ok = false;
-    const int n = language.toInt(&ok);
     return ok && n >= 1 && n <= 4 ? n : 1;
 }
 
@@ -92,10 +90,6 @@ int contaLingue(const std::array<QString, 4>& names)
         n = 1;
     return n;
 }
-
-} // namespace mx
-
-namespace mx {
 
 void LeggiLingue(Database& db, ShopState& state)
 {
