@@ -69,11 +69,6 @@ bool matchOne(QStringView p, qsizetype pi, QChar c, qsizetype* next)
     return c == pc;
 }
 
-bool changesPageNames(const QString& pageExtension)
-{
-    return !pageExtension.isEmpty() && pageExtension.toLower() != QLatin1String(".htm");
-}
-
 // The rewritten form of one name: its base (before the first "."), the placeholder and its
 // extension, where ".htm" (alone or followed by a non-alphanumeric) becomes the page extension
 // unless the base ends in "results".
@@ -112,6 +107,11 @@ QString withEncodedBlanks(const QString& name)
 }
 
 } // namespace
+
+bool changesPageNames(const QString& pageExtension)
+{
+    return !pageExtension.isEmpty() && pageExtension.toLower() != QLatin1String(".htm");
+}
 
 bool likeMatch(const QString& text, const QString& pattern)
 {

@@ -12,6 +12,10 @@ namespace mx {
 // The placeholder the page expander later replaces with the language suffix.
 inline constexpr QLatin1StringView kPlaceholderLingua { "<<1-IDlingua>>" };
 
+// Whether pages take another extension than ".htm": pageExtension is set and, without regard to
+// case, not ".htm".
+bool changesPageNames(const QString& pageExtension);
+
 // Pattern match with the wildcards of the classic Like operator, case-sensitive:
 // "*" any run, "?" one character, "#" one digit, "[a-z]" / "[!a-z]" one character of (not of)
 // the list.

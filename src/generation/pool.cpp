@@ -70,11 +70,6 @@ QStringList copyFiles(const QString& from, const QString& pattern, const QString
     return copied;
 }
 
-bool changesPageNames(const QString& pageExtension)
-{
-    return !pageExtension.isEmpty() && pageExtension.toLower() != QLatin1String(".htm");
-}
-
 // Rewrites the links of the files of folder matching pattern; unreadable or unwritable files
 // are left as they are.
 void rewriteFolder(const QString& folder, const QString& pattern, const LinkRewriter& rewriter)
