@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
+#include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
 #include <QDateTime>
@@ -139,7 +140,7 @@ void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
                                          QStringLiteral("*.asp"), QStringLiteral("*.php") };
     for (const QString& pattern : scriptPatterns)
         links << copyFiles(joinPath(program, QStringLiteral("code")), pattern, scripts);
-    if (QDir::cleanPath(shop.CartellaNegozio).toUpper() != QDir::cleanPath(program).toUpper())
+    if (!sameFolder(shop.CartellaNegozio, program))
         for (const QString& pattern : scriptPatterns)
             links << copyFiles(joinPath(shop.CartellaNegozio, QStringLiteral("code")), pattern, scripts);
 
