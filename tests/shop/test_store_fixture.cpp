@@ -1,11 +1,10 @@
 #include "shop/test_store_fixture.h"
 
+#include "catalogue/language.h"
 #include "common/testutil.h"
-#include "platform/db/recordset.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
 #include <QThread>
 
 namespace mx::test {
@@ -118,16 +117,7 @@ void FakeWindow::setTxtSetting(int index, const QString& text)
                                             text);
 }
 
-void FakeWindow::LeggiLingue()
-{
-    const auto rows = m_state.DatabaseNegozio->query(QStringLiteral("SELECT lingua1, lingua2, lingua3, lingua4 FROM lingue"));
-    m_state.NumeroLingue = 1;
-    for (int i = 0; i < 4; ++i) {
-        m_state.NomiLingue[size_t(i)] = rows.isEmpty() ? QString() : rows.first()[i].toString();
-        if (!m_state.NomiLingue[size_t(i)].isEmpty())
-            m_state.NumeroLingue = i + 1;
-    }
-}
+void FakeWindow::LeggiLingue() { mx::LeggiLingue(*m_state.DatabaseNegozio, m_state); }
 
 void FakeWindow::unload()
 {
