@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
+#include "platform/textfile.h"
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
@@ -77,13 +78,11 @@ void rewriteFolder(const QString& folder, const QString& pattern, const LinkRewr
 {
     for (const QString& name : listFiles(folder, pattern)) {
         const QString path = joinPath(folder, name);
-        bool ok = false;
-        const QByteArray bytes = readFileBytes(path, &ok);
-        if (!ok)
+        const std::optional<QString> text = readTextFile(path);
+        if (!text)
             continue;
-        const QString text = fromCp1252(bytes);
-        const QString rewritten = rewriter.rewrite(text);
-        if (rewritten != text)
+        const QString rewritten = rewriter.rewrite(*text);
+        if (rewritten != *text)
             writeScratch(path, toCp1252(rewritten));
     }
 }
@@ -177,9 +176,7 @@ QString PutExt(const QString& sNome, const QString& pageExtension)
 
 bool MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl)
 {
-    bool read = false;
-    const QByteArray bytes = readFileBytes(NomeFileInput, &read);
-    QString text = read ? fromCp1252(bytes) : QString();
+    QString text = readTextFile(NomeFileInput).value_or(QString());
 
     const QString menuOpener = QStringLiteral("OPTION VALUE=\"");
     for (const QString& opener : { QStringLiteral("SRC=\""), QStringLiteral("HREF=\""),

@@ -114,22 +114,18 @@ void TagTables::CaricaTagFile(const ShopState& shop, const QString& programFolde
 
     if (!shop.CartellaNegozio.isEmpty()) {
         const QString shopName = findNoCase(shop.CartellaNegozio, QStringLiteral("shoptag.tag"));
-        bool ok = false;
-        const QByteArray bytes = shopName.isEmpty()
-            ? QByteArray()
-            : readFileBytes(joinPath(shop.CartellaNegozio, shopName), &ok);
-        if (ok) {
+        const std::optional<QString> text = shopName.isEmpty()
+            ? std::nullopt
+            : readTextFile(joinPath(shop.CartellaNegozio, shopName));
+        if (text) {
             reader.shopList = &TagDelNegozio;
-            reader.read(splitTagFileLines(fromCp1252(bytes)));
+            reader.read(splitTagFileLines(*text));
             reader.shopList = nullptr;
         }
     }
 
-    bool ok = false;
-    const QByteArray bytes
-        = readFileBytes(resolveFile(programFolder, QStringLiteral("personal.tag")), &ok);
-    if (ok)
-        reader.read(splitTagFileLines(fromCp1252(bytes)));
+    if (const auto text = readTextFile(resolveFile(programFolder, QStringLiteral("personal.tag"))))
+        reader.read(splitTagFileLines(*text));
 }
 
 void TagTables::CaricaTagFile(const ShopState& shop)

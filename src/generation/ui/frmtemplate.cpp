@@ -1,8 +1,8 @@
 #include "generation/ui/frmtemplate.h"
 
-#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/sysservices.h"
+#include "platform/textfile.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -151,9 +151,7 @@ void frmTemplate::seleziona()
     const QString folder = joinPath(m_templateFolder, item->text());
     mostraAnteprima(folder);
     const QString note = findNoCase(folder, QStringLiteral("mrcx_note.txt"));
-    bool read = false;
-    const QByteArray bytes = note.isEmpty() ? QByteArray() : readFileBytes(joinPath(folder, note), &read);
-    m_txtNote->setPlainText(read ? fromCp1252(bytes) : QString());
+    m_txtNote->setPlainText(note.isEmpty() ? QString() : readTextFile(joinPath(folder, note)).value_or(QString()));
 }
 
 // The preview at its natural size, centred in the preview area along each side where it is
