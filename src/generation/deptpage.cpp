@@ -155,7 +155,7 @@ void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const Ta
     articoli.add(QStringLiteral("pagina"), Value(page.pageRoot));
     articoli.add(QStringLiteral("sottopagina"), Value(page.subPage));
     for (const auto& f : item.fields())
-        articoli.add(f.name, f.value);
+        articoli.add(f);
     staging.addRow(QStringLiteral("articoli") + page.suffix, articoli);
     if (!page.suffix.isEmpty())
         return;
@@ -163,7 +163,7 @@ void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const Ta
     dettaglio.add(QStringLiteral("beforecode"), Value(codes.before));
     dettaglio.add(QStringLiteral("aftercode"), Value(codes.after));
     for (const auto& f : item.fields())
-        dettaglio.add(f.name, f.value);
+        dettaglio.add(f);
     staging.addRow(QStringLiteral("dettaglio"), dettaglio);
     staging.addRow(QStringLiteral("ordinamento"), item);
 }

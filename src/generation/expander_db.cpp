@@ -9,14 +9,23 @@ namespace mx {
 
 namespace {
 
-TagRecord currentRecord(const Recordset& rs)
+// The fields of a record set, named as in it and in lower case, taken once for all its records.
+struct Layout {
+    explicit Layout(const Recordset& rs) : names(rs.fieldNames())
+    {
+        for (const QString& n : names)
+            keys << n.toLower();
+    }
+    QStringList names, keys;
+};
+
+TagRecord currentRecord(const Recordset& rs, const Layout& layout)
 {
-    const QStringList names = rs.fieldNames();
     if (rs.eof())
-        return TagRecord::noCurrentRecord(names);
+        return TagRecord::noCurrentRecord(layout.names);
     TagRecord r;
-    for (int i = 0; i < names.size(); ++i)
-        r.add(names[i], rs.value(i));
+    for (int i = 0; i < layout.names.size(); ++i)
+        r.add({layout.names[i], rs.value(i), layout.keys[i]});
     return r;
 }
 
@@ -27,17 +36,18 @@ TagDatabaseSource::TagDatabaseSource(Database db) : m_db(std::move(db)) {}
 TagRecord TagDatabaseSource::pageRecord()
 {
     Recordset rs = Recordset::open(m_db, QStringLiteral("SELECT * FROM categoria"), RecordsetType::Snapshot);
-    return currentRecord(rs);
+    return currentRecord(rs, Layout(rs));
 }
 
 QList<TagRecord> TagDatabaseSource::itemRecords()
 {
     Recordset rs = Recordset::open(m_db, QStringLiteral("SELECT * FROM articoli ORDER BY contatore + 0"),
                                    RecordsetType::Snapshot);
+    const Layout layout(rs);
     QList<TagRecord> items;
     items.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext())
-        items.append(currentRecord(rs));
+        items.append(currentRecord(rs, layout));
     return items;
 }
 
@@ -84,7 +94,7 @@ void StagingDatabase::addRow(const QString& tableName, const TagRecord& row)
     QList<Value> values(t.fields.size());
     QList<bool> set(t.fields.size(), false);
     for (const auto& f : row.fields()) {
-        const int i = t.index.value(f.name.toLower(), -1);
+        const int i = t.index.value(f.key, -1);
         if (i < 0)
             continue;
         const FieldDef& field = t.fields[i];

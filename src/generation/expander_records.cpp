@@ -16,10 +16,14 @@ TagRecord TagRecord::noCurrentRecord(const QStringList& fieldNames)
 
 void TagRecord::add(const QString& name, const Value& value)
 {
-    const QString key = name.toLower();
-    if (!m_index.contains(key))
-        m_index.insert(key, m_fields.size());
-    m_fields.append({name, value});
+    add(Field{name, value, name.toLower()});
+}
+
+void TagRecord::add(const Field& field)
+{
+    if (!m_index.contains(field.key))
+        m_index.insert(field.key, m_fields.size());
+    m_fields.append(field);
 }
 
 const TagRecord::Field* TagRecord::field(const QString& name) const

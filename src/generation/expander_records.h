@@ -18,6 +18,7 @@ public:
     struct Field {
         QString name;
         Value value;
+        QString key; // the name in lower case, the form lookups compare
     };
 
     TagRecord() = default;
@@ -26,6 +27,8 @@ public:
     static TagRecord noCurrentRecord(const QStringList& fieldNames);
 
     void add(const QString& name, const Value& value);
+    // Adds a field of another record as it is.
+    void add(const Field& field);
     const QList<Field>& fields() const { return m_fields; }
     bool hasCurrent() const { return m_current; }
 
