@@ -12,10 +12,7 @@ namespace mx {
 namespace {
 
 QString codeFolder(const QString& folder) { return joinPath(folder, QStringLiteral("code")); }
-QString programCode(const QString& programFolder)
-{
-    return joinPath(joinPath(programFolder, QStringLiteral("new")), QStringLiteral("code"));
-}
+QString programCode(const QString& programFolder) { return joinPath(programFolder, QStringLiteral("new/code")); }
 
 // Copies files (paths relative to the code folder) from the program's new/code over the shop's
 // copies. A destination whose folder is missing is skipped, as is a settings file the shop has.
@@ -68,7 +65,7 @@ void InstallaGateway(const QString& shopFolder, const QString& programFolder)
     const QString source = programCode(programFolder);
     for (const QString& g : gatewayFolders()) {
         const QString folder = joinPath(shopCode, g);
-        if (!listFiles(folder, QStringLiteral("*")).isEmpty())
+        if (!listFiles(folder).isEmpty())
             continue;
         QDir(shopCode).mkdir(g); // one level, as the code folder is the shop's own
         CopiaCartella(joinPath(source, g), folder);
