@@ -57,8 +57,6 @@ public:
     // Hooks of the compaction run by a user's close (notice window; renames in tests).
     void setCompactionHooks(CompactionHooks hooks) { m_compaction = std::move(hooks); }
 
-    const QString& programFolder() const { return m_program; }
-
 private:
     int gestisciErrore(DbErrorKind kind);
     void riparaSolaLettura();
