@@ -89,9 +89,7 @@ bool ShopStore::ApriNegozio(const QString& argument)
             const QStringList subfolders { m_state.CartellaLavoro, QStringLiteral("online"), QStringLiteral("scripts"),
                                            QStringLiteral("db") };
             for (const QString& sub : subfolders)
-                QDir(folder).mkdir(sub);
-            for (const QString& sub : subfolders)
-                if (!QFileInfo::exists(joinPath(folder, sub)))
+                if (!QDir(folder).mkdir(sub) && !QFileInfo::exists(joinPath(folder, sub)))
                     esito = Esito::Riprova;
         }
         if (esito == Esito::Riprova) {
