@@ -1,11 +1,15 @@
 #include "shop/scriptpatcher.h"
 
+#include "platform/codepage.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <filesystem>
 
 namespace mx {
 
@@ -176,12 +180,23 @@ bool readScript(const QString& path, QString* text)
     return !text->contains(kMarker);
 }
 
-// Writes the patched text back. The write is atomic, so a rewrite that fails leaves the old
-// script in place; a safety copy path.tmpupd left over from an interrupted run is removed.
+// Writes the patched text back. A safety copy path.tmpupd exists while the file is replaced;
+// should the replacement fail, the copy is put back in its place.
 void writeScript(const QString& path, const QString& text)
 {
-    QFile::remove(path + QStringLiteral(".tmpupd"));
-    writeTextFile(path, text);
+    const QString safety = path + QStringLiteral(".tmpupd");
+    if (QFileInfo::exists(safety))
+        QFile::remove(safety);
+    const bool haveSafety = QFile::copy(path, safety);
+    if (!haveSafety)
+        QFile::remove(safety);
+    if (!writeFileAtomic(path, toCp1252(text)) && haveSafety) {
+        std::error_code ec; // a failed restore leaves the untouched original in place
+        std::filesystem::rename(QFile::encodeName(safety).toStdString(),
+                                QFile::encodeName(path).toStdString(), ec);
+    }
+    if (QFileInfo::exists(safety))
+        QFile::remove(safety);
 }
 
 } // namespace
