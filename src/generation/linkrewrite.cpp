@@ -100,6 +100,24 @@ void sweep(QString& text, const QString& name, const QString& pageExtension)
     }
 }
 
+// text.toCaseFolded(), which folds one code point at a time and keeps the length, with a quick
+// path for the ASCII letters that make up most of a page.
+QString caseFolded(const QString& text)
+{
+    QString out(text.size(), Qt::Uninitialized);
+    QChar* d = out.data();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < 0x80)
+            d[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        else if (QChar::isSurrogate(c))
+            return text.toCaseFolded(); // a pair folds as one code point
+        else
+            d[i] = QChar(QChar::toCaseFolded(c));
+    }
+    return out;
+}
+
 QString withEncodedBlanks(const QString& name)
 {
     QString s = name;
@@ -205,7 +223,7 @@ bool LinkRewriter::rewriteOnePass(const QString& text, QString* out) const
         *out = text;
         return true;
     }
-    const QString folded = text.toCaseFolded();
+    const QString folded = caseFolded(text);
     std::vector<qsizetype> nextStop(n + 1, n);
     for (qsizetype i = n - 1; i >= 0; --i)
         nextStop[i] = isRightDelimiter(text[i]) ? i : nextStop[i + 1];

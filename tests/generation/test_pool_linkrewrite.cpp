@@ -156,3 +156,26 @@ TEST(LinkRewriter, OnePassEqualsNameByNameOnRandomTexts)
     }
     EXPECT_GT(onePass, 4 * declined); // the table, not the fallback, does the work
 }
+
+// Names are found without regard to case beyond ASCII too: accented capitals, and letters
+// written as surrogate pairs, in one pass as name by name.
+TEST(LinkRewriter, CaseIsIgnoredBeyondAscii)
+{
+    struct Case {
+        QString name, text, expected;
+    };
+    const Case cases[] = {
+        { QStringLiteral("CAFFÈ.htm"), QStringLiteral("<a href=\"caffè.htm\">"),
+          QStringLiteral("<a href=\"CAFFÈ<<1-IDlingua>>.php\">") },
+        { QStringLiteral("àb.gif"), QStringLiteral("<img src=ÀB.gif>"), QStringLiteral("<img src=àb<<1-IDlingua>>.gif>") },
+        { QString::fromUtf8("\xF0\x90\x90\x80x.gif"), QString::fromUtf8("<img src='\xF0\x90\x90\xA8x.gif'> è"),
+          QString::fromUtf8("<img src='\xF0\x90\x90\x80x<<1-IDlingua>>.gif'> è") },
+    };
+    for (const Case& c : cases) {
+        const LinkRewriter r({ c.name }, QStringLiteral(".php"));
+        QString out;
+        ASSERT_TRUE(r.rewriteOnePass(c.text, &out)) << c.text.toStdString();
+        EXPECT_EQ(out, c.expected) << c.text.toStdString();
+        EXPECT_EQ(r.rewriteByName(c.text), c.expected) << c.text.toStdString();
+    }
+}
