@@ -16,7 +16,7 @@ constexpr std::array<char16_t, 32> kHigh = {
 };
 
 // The byte of a UTF-16 code unit, or -1 when the code page has no such character.
-int byteOf(char16_t c)
+inline int byteOf(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return c;
@@ -31,19 +31,32 @@ int byteOf(char16_t c)
 template <typename OnMissing>
 QByteArray encode(const QString& text, OnMissing onMissing)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Most text maps one code unit to one byte: write straight into a buffer of that size and
+    // fall back to appending only from the first character the code page lacks.
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
+    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
+    QByteArray out(n, Qt::Uninitialized);
+    char* d = out.data();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const int b = byteOf(src[i]);
+        if (b < 0)
+            break;
+        d[i] = char(b);
+    }
+    if (i == n)
+        return out;
+    out.truncate(i);
+    for (; i < n; ++i) {
+        const char16_t c = src[i];
         const int b = byteOf(c);
         if (b >= 0) {
             out.append(char(b));
             continue;
         }
         char32_t cp = c;
-        if (QChar::isHighSurrogate(c) && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
-            cp = QChar::surrogateToUcs4(c, text.at(i + 1).unicode());
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(src[i + 1])) {
+            cp = QChar::surrogateToUcs4(c, src[i + 1]);
             ++i;
         } else if (QChar::isSurrogate(c)) {
             cp = 0xFFFD;
