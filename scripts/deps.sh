@@ -5,7 +5,9 @@ PKGS=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  php-cli xvfb xauth imagemagick
+  php-cli php-mysql xvfb xauth imagemagick ccache
+  mariadb-server mariadb-client python3-pyftpdlib microsocks
+  nodejs libxml2-utils chromium
 )
 missing=()
 for p in "${PKGS[@]}"; do
