@@ -191,7 +191,9 @@ QString CreaOpzione(const Database& db, const ShopState& shop, const SettingsRec
         mode = DiffMode::Words;
     const QString amountMask = QStringLiteral("###,###,###,###,##") + shop.FormatoDecimali1;
 
-    for (int i = 1; i <= 15; ++i) {
+    // The language views of opzioni (languages 2..4) carry no slots: the list stays empty.
+    const bool hasSlots = !rs.eof() && rs.hasField(QStringLiteral("opzione1"));
+    for (int i = 1; hasSlots && i <= 15; ++i) {
         const QString n = QString::number(i);
         QString text = trimBlanks(textOf(fieldOrNull(rs, QStringLiteral("opzione") + n)));
         const Value priceValue = fieldOrNull(rs, QStringLiteral("prezzo") + n);

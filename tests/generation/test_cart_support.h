@@ -11,6 +11,10 @@
 #include <QMap>
 #include <QProcess>
 #include <QStandardPaths>
+#include <ostream>
+
+// Texts print as text in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace mx::test {
 
