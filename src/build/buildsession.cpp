@@ -9,6 +9,8 @@
 #include "build/workfolders.h"
 #include "generation/expander_blocks.h"
 #include "generation/expander_db.h"
+#include "generation/cartscripts_settings.h"
+#include "generation/ordermail.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
@@ -33,7 +35,6 @@ BuildSession::BuildSession(ShopState& shop, DataSource& dataGenerale, BuildView*
       m_generale(dataGenerale),
       m_view(view),
       m_programFolder(programFolder.isEmpty() ? programDir() : std::move(programFolder)),
-      m_services(defaultBuildServices()),
       m_expanderDbs(std::make_unique<ExpanderDatabases>())
 {
 }
@@ -50,6 +51,11 @@ QString BuildSession::controlText(const QString& field) const
 int BuildSession::checkValue(const QString& field) const
 {
     return boundCheckValue(m_generale.field(field));
+}
+
+SettingsRecord BuildSession::settingsRecord() const
+{
+    return SettingsRecord::of(m_generale);
 }
 
 // --- services ----------------------------------------------------------------------------------
@@ -145,8 +151,8 @@ BuildEnd BuildSession::MakePages()
         m_settings.suffissiListino = priceListSuffixes();
         m_settings.token = drawToken();
         m_shop.EstensionePagine = NomeIndex();
-        ignoring([&] { m_settings.obbligatori = m_services.makeObbligatori(*this); });
-        ignoring([&] { m_settings.redirect = m_services.makeRedirect(*this); });
+        ignoring([&] { m_settings.obbligatori = MakeObbligatori(settingsRecord()); });
+        ignoring([&] { m_settings.redirect = MakeRedirect(settingsRecord()); });
         if (!missing.isEmpty()) {
             MsgBox(missingModulesMessage(missing), MsgIcon::Exclamation);
             return endWith(BuildEnd::MissingModules);
@@ -173,6 +179,12 @@ BuildEnd BuildSession::MakePages()
     } catch (const WorkFolderMissing& e) {
         MsgBox(workFolderMessage(e.folder), MsgIcon::Exclamation);
         return endWith(BuildEnd::MissingWorkFolder);
+    } catch (const DepartmentCycleError& e) {
+        MsgBox(e.message(), MsgIcon::Exclamation);
+        return endWith(BuildEnd::UnexpectedError);
+    } catch (const CheckoutSettingsError& e) {
+        MsgBox(e.message(), MsgIcon::Exclamation);
+        return endWith(BuildEnd::UnexpectedError);
     } catch (const MergeFailed&) {
         m_upload.closeIncomplete();
         MsgBox(mergeFailureMessage(m_shop.CartellaSito), MsgIcon::Exclamation);
@@ -200,7 +212,7 @@ void BuildSession::setUp()
         if (!m_generale.field(QStringLiteral("personaltags")).toBool())
             m_tags.IndiceTagPersonali.clear();
     });
-    ignoring([&] { m_services.resetShippingCache(); });
+    m_shipping.clear();
     ignoring([&] { readShowcaseSettings(*this, m_settings); });
     ignoring([&] { m_settings.fattoreSconto = shopDiscountFactor(controlText(QStringLiteral("sconto"))); });
     ignoring([&] { m_settings.ivaCompresa = checkValue(QStringLiteral("ivacompresa")) > 0; });

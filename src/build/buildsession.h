@@ -25,10 +25,11 @@
 // the cancel flag is set (it throws BuildCancelled); session.testCancel() only tests.
 // Merges: session.merge(...) calls the page expander and turns a failed merge into the
 // merge-failure stop.
-#include "build/buildservices.h"
 #include "build/buildview.h"
 #include "build/uploadlist.h"
 #include "generation/expander.h"
+#include "generation/navigation.h"
+#include "generation/shipping.h"
 #include "generation/pool.h"
 #include "generation/tagfiles.h"
 #include "platform/db/database.h"
@@ -47,6 +48,7 @@ namespace mx {
 struct ShopState;
 class DataSource;
 class ExpanderDatabases;
+class SettingsRecord;
 
 // How a build ended (MakePages' result; the window only needs to know that it ended).
 enum class BuildEnd {
@@ -140,8 +142,6 @@ public:
     ShopState& shop() { return m_shop; }
     DataSource& dataGenerale() { return m_generale; }
     const QString& programFolder() const { return m_programFolder; }
-    // The navigation and checkout operations the build calls (defaultBuildServices()).
-    BuildServices& services() { return m_services; }
     const BuildSettings& settings() const { return m_settings; }
     LanguageState& language() { return m_lang; }
     const Pool& pool() const { return m_pool; }             // CartellaPoolPagine/Script
@@ -149,12 +149,19 @@ public:
     Database& tagDatabase() { return m_tagDb; }             // source.mdb of this language
     Recordset& categorie() { return m_categorie; }          // categories set (read-only)
     Recordset& generaleLingua() { return m_generaleLingua; } // language settings record
-    // The menu snippets of mrcx_menu.ini ([top titles] ... [nochildren]) of this language.
-    const QStringList& menuSnippets() const { return m_menuSnippets; }
+    // The menu snippets of the template's mrcx_menu.ini in this language's pool.
+    const MenuSnippets& menuSnippets() const { return m_menuSnippets; }
+    // The departments of this language in memory (the categories set, in its order), for
+    // menus, breadcrumbs and sub-department lists.
+    const DepartmentIndex& departments() const { return m_departments; }
+    // The shipping tables, computed at the first page record of the build.
+    ShippingTables& shippingTables() { return m_shipping; }
+    // The settings record as the checkout scripts read it (dataGenerale's current record).
+    SettingsRecord settingsRecord() const;
     // The text of a main-window control bound to a field of the settings record: Null as "",
     // numbers in the regional form ("12,5"), texts as they are.
     QString controlText(const QString& field) const;
-    // The value of a check box bound to a Yes/No field: 0 clear, 1 ticked, 2 grey (Null).
+    // The value of a check box bound to a Yes/No field: 0 clear (also Null), 1 ticked.
     int checkValue(const QString& field) const;
 
     // --- services for the phases --------------------------------------------------------
@@ -198,12 +205,13 @@ private:
     DataSource& m_generale;
     BuildView* m_view;
     QString m_programFolder;
-    BuildServices m_services;
     BuildSettings m_settings;
     LanguageState m_lang;
     Pool m_pool;
     TagTables m_tags;
-    QStringList m_menuSnippets;
+    MenuSnippets m_menuSnippets;
+    DepartmentIndex m_departments;
+    ShippingTables m_shipping;
     UploadList m_upload;
     std::unique_ptr<ExpanderDatabases> m_expanderDbs;
     Database m_tagDb;

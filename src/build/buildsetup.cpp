@@ -32,9 +32,7 @@ QString boundControlText(const Value& v)
 
 int boundCheckValue(const Value& v)
 {
-    if (v.isNull())
-        return 2;
-    return v.toBool() ? 1 : 0;
+    return !v.isNull() && v.toBool() ? 1 : 0;
 }
 
 int showcaseColumns(const QString& text)

@@ -16,7 +16,8 @@ std::array<QString, 10> priceListSuffixes();
 // The text a main-window control shows for a bound field: Null as "", whole numbers as their
 // digits, other numbers in the regional form ("12,5"), texts as they are.
 QString boundControlText(const Value& v);
-// The value of a check box bound to a Yes/No field: 0 clear, 1 ticked, 2 grey (Null).
+// The value of a check box bound to a Yes/No field: 0 clear, 1 ticked; a Null field reads as
+// clear, as Yes/No values read everywhere.
 int boundCheckValue(const Value& v);
 
 // Showcase columns from the text of colonnevetrina: a number below 1, an empty text or a

@@ -4,7 +4,10 @@
 // every page record, so the list is computed at the first record of the language and reused.
 #include "build/buildsession.h"
 
+#include "generation/cartscripts_settings.h"
+#include "generation/ordermail.h"
 #include "generation/pool.h"
+#include "generation/shipping.h"
 #include "generation/tagparse.h"
 #include "generation/textfuncs.h"
 #include "platform/db/datasource.h"
@@ -74,18 +77,18 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     const auto add = [&](const char* name, const Value& v) { t.append({QString::fromLatin1(name), v}); };
     for (const char* f : {"home1", "home2", "condizioni", "recesso", "datipers", "testo1", "testo2"})
         add(f, html(f));
-    add("paesi", Value(m_services.makePaesi(*this)));
-    add("pagamento", Value(m_services.makePagamenti(*this)));
-    add("java_zona", Value(m_services.makeTipoSel(*this)));
+    add("paesi", Value(MakePaesi(*m_shop.DatabaseNegozio)));
+    add("pagamento", Value(MakePagamenti(*m_shop.DatabaseNegozio, suffix)));
+    add("java_zona", Value(MakeTipoSel(*m_shop.DatabaseNegozio)));
     const float rate = m_settings.ivaCompresa ? m_settings.ivaSpese : 0.0f;
-    const ShippingTexts shipping = m_services.makeImporti(*this, rate);
-    add("java_importi", Value(shipping.importi));
-    add("java_permessi", Value(shipping.permessi));
-    add("java_iva", Value(shipping.iva));
-    add("java_iva_spese", Value(shipping.ivaSpese));
-    const WeightTexts weight = m_services.makeImportiPeso(*this, rate);
-    add("java_importi_peso", Value(weight.importiPeso));
-    add("java_tipopeso", Value(weight.tipoPeso));
+    const ShippingTables::Amounts shipping = m_shipping.MakeImporti(*m_shop.DatabaseNegozio, m_shop, rate);
+    add("java_importi", Value(shipping.arrays));
+    add("java_permessi", Value(shipping.permissions));
+    add("java_iva", Value(shipping.totiva));
+    add("java_iva_spese", Value(shipping.spediva));
+    const ShippingTables::Weights weight = m_shipping.MakeImportiPeso(*m_shop.DatabaseNegozio, m_shop, rate);
+    add("java_importi_peso", Value(weight.arrays));
+    add("java_tipopeso", Value(weight.byWeight));
     add("java_aliquotaspese", Value(StrSingle(m_settings.ivaSpese)));
     add("java_qminima", signedNumber(m_generale.field(QStringLiteral("qminima"))));
     add("java_minimo", signedNumber(m_generale.field(QStringLiteral("minimo"))));
@@ -97,7 +100,7 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     add("password", Value(QString()));
     const QString titolo = text("titolo");
     add("negozio", Value(QString(titolo).replace(QLatin1Char('"'), QLatin1Char('\''))));
-    add("java_valuta", Value(m_services.javaValuta(*this)));
+    add("java_valuta", Value(JavaValuta(m_shop, settingsRecord())));
     add("email_ordini", Value(control("email_ordini")));
     add("perl_path", Value(control("perl")));
     add("java_ivacompresa", Value(m_settings.ivaCompresa ? QStringLiteral("1") : QStringLiteral("0")));
@@ -110,14 +113,14 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     add("foldercgi", Value(trimBlanks(control("folderCGI"))));
     add("perl_shopURL", Value(site));
     add("perl_cgiURL", Value(ScriptURL(control("URL"), control("cartellaCGI"))));
-    add("perl_shopname", Value(m_services.makePerl(titolo)));
-    add("perl_email", Value(m_services.makePerl(control("email_ordini"))));
+    add("perl_shopname", Value(MakePerl(titolo)));
+    add("perl_email", Value(MakePerl(control("email_ordini"))));
     add("valuta", Value(m_shop.SimboloValuta1));
     const QString firma = text("firma_email");
-    add("perl_mailend", Value(m_services.makePerl(firma)));
+    add("perl_mailend", Value(MakePerl(firma)));
     add("firma", Value(firma));
-    add("testo_email", Value(m_services.creaMail(text("testo_email"), true)));
-    add("perl_testo_email", Value(m_services.creaMail(text("testo_email"), false)));
+    add("testo_email", Value(CreaMail(text("testo_email"), true)));
+    add("perl_testo_email", Value(CreaMail(text("testo_email"), false)));
 
     add("java_search", Value(QStringLiteral("return SubmitSearchForm(1)")));
     add("java_daticliente", Value(QStringLiteral("CaricaDati()")));

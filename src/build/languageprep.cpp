@@ -5,6 +5,9 @@
 
 #include "build/stagingseed.h"
 #include "catalogue/language.h"
+#include "generation/links.h"
+#include "generation/navigation_xml.h"
+#include "generation/showcase.h"
 #include "generation/tagparse.h"
 #include "generation/textfuncs.h"
 #include "platform/codepage.h"
@@ -49,8 +52,8 @@ void BuildSession::prepareLanguage(int n)
     if (!m_tags.CaricaLngFile(module, m_programFolder))
         throw BuildError(53, QStringLiteral("Impossibile leggere il modulo linguistico ") + module);
     m_lang.idNegozio = HashURL(controlText(QStringLiteral("URL")), controlText(QStringLiteral("cartella")), suffix);
-    m_menuSnippets = m_services.caricaClFile(*this);
-    m_lang.vetrina = m_services.caricaVetFile(*this);
+    CaricaClFile(m_menuSnippets, m_pool.CartellaPoolPagine);
+    m_lang.vetrina = CaricaVetFile(m_pool.CartellaPoolPagine);
 
     // Work-folder test.
     const QString testName = QStringLiteral("search") + m_lang.idNegozio + QStringLiteral(".csv");
@@ -84,7 +87,7 @@ void BuildSession::prepareLanguage(int n)
                     m_swatches[i] = kSwatchBackground[i];
             }
         });
-        ignoring([&] { m_lang.colori[i] = m_services.htmlColor(m_swatches[i]); });
+        ignoring([&] { m_lang.colori[i] = HTMLColor(qint32(m_swatches[i])); });
     }
     ignoring([&] {
         m_lang.formatoEvidenziato = QStringLiteral("<font color=\"") + m_lang.colori[4] + QStringLiteral("\">###</font>");
@@ -109,6 +112,8 @@ void BuildSession::prepareLanguage(int n)
     m_generaleLingua.edit();
     m_generaleLingua.setValue(QStringLiteral("db_security"), Value(m_settings.token));
     m_generaleLingua.update();
+    m_departments = DepartmentIndex::fromRecordset(m_categorie, suffix);
+    m_departments.checkNoCycle();
     fillOptionNames(*this);
 
     // Progress scale, once per build, from the first language with departments.
@@ -127,18 +132,12 @@ void BuildSession::prepareLanguage(int n)
         m_categorie.moveFirst();
     }
 
-    // XML department menu.
-    if (GetSetting(QStringLiteral("AppIni"), QStringLiteral("XMLmenu")) != QLatin1String("0")) {
-        const QString menuPath = m_shop.CartellaSito + PutSuffisso(QStringLiteral("/shopmenu.xml"), suffix);
-        ignoring([&] {
-            const QByteArray fresh = toCp1252Html(m_services.catEsploraXML(*this));
-            bool ok = false;
-            const QByteArray old = readFileBytes(menuPath, &ok);
-            if (!(ok && !old.isEmpty() && old == fresh))
-                writeFileAtomic(menuPath, fresh);
-        });
-        ignoring([&] { addUploadEntry(menuPath); });
-    }
+    // XML department menu (written only when its text changes; listed in any case).
+    ignoring([&] {
+        const ShopMenuResult menu = ScriviShopMenu(m_departments, m_shop.CartellaSito, suffix);
+        if (menu.built)
+            ignoring([&] { addUploadEntry(menu.path); });
+    });
 }
 
 } // namespace mx

@@ -1,6 +1,7 @@
 #include "build/phpsettings.h"
 
 #include "build/buildsession.h"
+#include "generation/links.h"
 #include "generation/textfuncs.h"
 #include "platform/numbers.h"
 #include "shop/shopstate.h"
@@ -101,8 +102,8 @@ PhpSettingsInputs phpSettingsInputs(BuildSession& session)
     in.regPrices = session.checkValue(QStringLiteral("regprices"));
     in.subtitleInCart = session.checkValue(QStringLiteral("subtitleincart"));
     in.visOfferta = session.checkValue(QStringLiteral("vis_offerta"));
-    in.badgeOfferta = session.services().creaTagImg(session, QStringLiteral("mrcx_offerta.gif"));
-    in.badgeNovita = session.services().creaTagImg(session, QStringLiteral("mrcx_novita.gif"));
+    in.badgeOfferta = CreaTagImg(QStringLiteral("mrcx_offerta.gif"), session.programFolder(), shop.CartellaTemplate);
+    in.badgeNovita = CreaTagImg(QStringLiteral("mrcx_novita.gif"), session.programFolder(), shop.CartellaTemplate);
     in.fattoreSconto = session.settings().fattoreSconto;
     const auto& lists = session.settings().suffissiListino;
     for (size_t i = 0; i < 10; ++i) {

@@ -1,6 +1,8 @@
 #include "build/stagingseed.h"
 
 #include "build/buildsession.h"
+#include "generation/cartscripts.h"
+#include "generation/cartscripts_settings.h"
 #include "generation/expander_db.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -84,6 +86,7 @@ void fillOptionNames(BuildSession& session)
     for (const auto& row : staging.query(QStringLiteral("SELECT ID FROM opzioni") + suffix))
         done.insert(row.first().toInt());
     Database& shop = *session.shop().DatabaseNegozio;
+    const SettingsRecord generale = session.settingsRecord();
     Transaction tx(staging);
     for (int slot = 1; slot <= 4; ++slot) {
         for (int d = 0; d <= 9; ++d) {
@@ -95,9 +98,9 @@ void fillOptionNames(BuildSession& session)
                 if (done.contains(id))
                     continue;
                 done.insert(id);
-                const QString name = session.services().creaNomeOpzione(session, id);
+                const QString name = CreaNomeOpzione(shop, id, suffix);
                 staging.execute(insert, {Value(id), Value(name),
-                                         Value(session.services().inserisciOpzione(session, id, name))});
+                                         Value(InserisciOpzione(shop, session.shop(), generale, id, suffix, name))});
             }
         }
     }
