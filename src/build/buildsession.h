@@ -170,6 +170,7 @@ public:
     // The cancel poll without a message-loop pass.
     void testCancel();
     CancelFlag& cancelFlag() { return m_cancel; }
+    bool isCancelled() const { return m_cancel.isCancelled(); }
     // Runs step in ignore mode (see the head of this file).
     void ignoring(const std::function<void()>& step);
     // Adds "#" + path to the upload list (report mode: a write failure throws).
