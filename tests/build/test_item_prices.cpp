@@ -2,24 +2,14 @@
 // the program's arithmetic (Currency halves to even, single-precision rates, Format masks
 // halves away from zero).
 #include "build/itemrecord_prices.h"
-#include "shop/shopstate.h"
+#include "build/test_item_support.h"
 
 #include <gtest/gtest.h>
 
 namespace mx {
 namespace {
 
-ShopState italianShop()
-{
-    ShopState s;
-    s.SimboloValuta1 = QStringLiteral("EUR ");
-    s.SimboloValuta2 = QStringLiteral("USD ");
-    s.SeparatoreMigliaia = QStringLiteral(".");
-    s.SeparatoreDecimali = QStringLiteral(",");
-    s.FormatoDecimali1 = QStringLiteral("0.00");
-    s.FormatoDecimali2 = QStringLiteral("0.00");
-    return s;
-}
+using test::italianShop;
 
 Value money(const char* text)
 {
