@@ -75,18 +75,3 @@ QString menuLevelClause(int menuDepth)
 }
 
 } // namespace mx
-
-// --- general pages' record --------------------------------------------------------------------
-#include "build/buildsession.h"
-
-namespace mx {
-
-Recordset addGeneralPageRecord(BuildSession& session)
-{
-    session.tagDatabase().execute(QStringLiteral("DELETE FROM categoria"));
-    Recordset rs = session.tagDatabase().openRecordset(QStringLiteral("categoria"), RecordsetType::Dynaset);
-    rs.addNew();
-    return rs;
-}
-
-} // namespace mx

@@ -4,6 +4,7 @@
 // department drop-down form shared with the department pages.
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace mx {
 
@@ -29,5 +30,10 @@ QString departmentDropDown(const QString& options);
 // The clause that selects the departments of the menu: "WHERE livello <" + the depth as the
 // plain number text with its sign blank ("WHERE livello < 3").
 QString menuLevelClause(int menuDepth);
+
+class DepartmentIndex;
+// The departments of the general pages' menu: those whose level is below the menu depth, as
+// "#key#key...#" ("#" without any); testCancel runs after every department.
+QString generalMenuList(const DepartmentIndex& departments, int menuDepth, const std::function<void()>& testCancel);
 
 } // namespace mx
