@@ -2,6 +2,7 @@
 // texts.
 #include "build/itemrecord_p.h"
 
+#include "generation/textfuncs.h"
 #include "platform/numbers.h"
 
 namespace mx::itemrecord {
@@ -74,7 +75,9 @@ void fillPictures(const FieldRow& product, const ItemSettings& settings, ItemSin
     if (popup.toBool() && !work.pictures[1].name.isEmpty()) {
         const int w = popupSize(product, QStringLiteral("imgX1"), 600, work.id);
         const int h = popupSize(product, QStringLiteral("imgY1"), 350, work.id);
-        const QString script = QStringLiteral("javascript:PopupImage('") + work.pictures[1].name + QStringLiteral("',")
+        // The name stands in a JavaScript string inside a double-quoted attribute.
+        const QString name = JsVirgolette(work.pictures[1].name).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+        const QString script = QStringLiteral("javascript:PopupImage('") + name + QStringLiteral("',")
                                + QString::number(w) + QLatin1Char(',') + QString::number(h)
                                + QStringLiteral("); return false;");
         sink.set(QStringLiteral("immagine1"), Value(settings.links.putOnClick(tag1, script)));

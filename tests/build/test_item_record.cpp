@@ -216,6 +216,11 @@ TEST(ItemRecord, Pictures)
          MapRow().with("popup", Value(true)).with("immagine0", Value(QStringLiteral("a.jpg")))
              .with("immagine1", Value(QStringLiteral("big.jpg"))).with("imgX1", Value(0.0)),
          "{javascript:PopupImage('big.jpg',0,350); return false;}<img border=\"0\" src=\"a.jpg\">{/}", "", ""},
+        {"pop-up picture name with an apostrophe and a quote",
+         MapRow().with("popup", Value(true)).with("immagine0", Value(QStringLiteral("a.jpg")))
+             .with("immagine1", Value(QStringLiteral("l'arte \"x\".jpg"))),
+         "{javascript:PopupImage('l\\'arte \\&quot;x\\&quot;.jpg',600,350); return false;}<img border=\"0\" src=\"a.jpg\">{/}",
+         "", ""},
         {"width 0: no size",
          MapRow().with("immagine2", Value(QStringLiteral("c.jpg"))).with("imgX2", Value(0.0)).with("imgY2", Value(9.0)),
          "", "", "<img border=\"0\" src=\"c.jpg\">"},
