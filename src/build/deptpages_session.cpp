@@ -6,6 +6,7 @@
 #include "generation/links.h"
 #include "generation/tagparse.h"
 #include "generation/textfuncs.h"
+#include "shop/shopstate.h"
 
 namespace mx {
 
@@ -56,7 +57,8 @@ ItemSettings itemSettings(BuildSession& session)
     s.prices.useSecondCurrency = session.checkValue(QStringLiteral("usa_cambio"));
     s.prices.vatLabel = session.tags().TestoTagLingua(QStringLiteral("carrello_iva"));
     s.prices.offerBadge =
-        session.services().creaTagImg(session, PutSuffisso(QStringLiteral("mrcx_offerta.gif"), lang.suffisso));
+        CreaTagImg(PutSuffisso(QStringLiteral("mrcx_offerta.gif"), lang.suffisso), session.programFolder(),
+                   session.shop().CartellaTemplate);
     s.links = generationLinkMakers();
     s.listPicture = session.checkValue(QStringLiteral("elenco_foto"));
     s.listCode = session.checkValue(QStringLiteral("elenco_codice"));
