@@ -133,6 +133,21 @@ TEST_F(BuildDriver, MissingScriptFolderLeavesTheListWithTheTagDatabaseOnly)
     EXPECT_TRUE(listFiles(m_state.CartellaSito, QStringLiteral("search*.csv")).isEmpty());
 }
 
+TEST_F(BuildDriver, MergeFailureStopsAfterTheExpandersMessage)
+{
+    writeBytes(m_program + QStringLiteral("/template/mini/modello1.htm"), QByteArray("<html><<1-titolo>></html>\r\n"));
+    EXPECT_EQ(build(), BuildEnd::MergeFailure);
+    const QStringList texts = m_user->messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("<MX_START>")));
+    EXPECT_EQ(texts[1], QStringLiteral("In seguito agli errori verificatisi, il contenuto della cartella '")
+                            + m_state.CartellaSito + QStringLiteral("'\r") + kMergeSentences);
+    EXPECT_EQ(m_user->messages()[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(uploadList(), QStringLiteral("#") + shopFile(QStringLiteral("source.mdb")) + QStringLiteral("#")
+                                + siteFile(QStringLiteral("shopmenu.xml")));
+    EXPECT_EQ(m_view.hidden, 1);
+}
+
 TEST_F(BuildDriver, UnexpectedErrorStopsWithTheGeneralMessage)
 {
     {
