@@ -186,10 +186,10 @@ BuildEnd BuildSession::MakePages()
         MsgBox(workFolderMessage(e.folder), MsgIcon::Exclamation);
         return endWith(BuildEnd::MissingWorkFolder);
     } catch (const DepartmentCycleError& e) {
-        MsgBox(e.message(), MsgIcon::Exclamation);
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const CheckoutSettingsError& e) {
-        MsgBox(e.message(), MsgIcon::Exclamation);
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const MergeFailed&) {
         m_upload.closeIncomplete();
