@@ -1,6 +1,7 @@
 // Cart and option texts: the cart text of a product, the search key, the two encodings of
 // option codes, and the option names and elements read from a shop database.
 #include "generation/cartscripts.h"
+#include "platform/db/datasource.h"
 #include "platform/db/dberror.h"
 #include "test_cart_support.h"
 
@@ -232,4 +233,27 @@ TEST(CreaOpzione, PriceFactorVatLanguagesAndGroupOne)
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 1.0f, 0.0f, false, QStringLiteral("_l2")),
               QStringLiteral("<select size=\"1\" name=\"op21\"></select>"));
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 1, 1, 2, 1.0f, 0.0f, false, QString()), QString());
+}
+
+// The settings come from the live record of generale: a value edited but not yet saved counts.
+TEST(SettingsRecord, ReadsTheLiveRecordOfItsDataSource)
+{
+    test::CheckoutShop shop;
+    DataSource generale;
+    generale.setDatabase(shop.db);
+    generale.setRecordSource(QStringLiteral("generale"));
+    ASSERT_TRUE(generale.refresh());
+    const SettingsRecord settings = SettingsRecord::of(generale);
+    ASSERT_TRUE(generale.setField(QStringLiteral("nodiff"), Value(true)));
+    ASSERT_TRUE(generale.setField(QStringLiteral("scimp1"), Value(0.1)));
+    ASSERT_TRUE(generale.setField(QStringLiteral("importo1"), money(250.5)));
+    EXPECT_TRUE(settings.ticked(QStringLiteral("nodiff")));
+    EXPECT_EQ(settings.number(QStringLiteral("scimp1"), true), 0.1) << "a single shows 7 digits";
+    EXPECT_EQ(settings.number(QStringLiteral("importo1")), 250.5);
+    EXPECT_EQ(settings.number(QStringLiteral("nessuna")), 0.0);
+    EXPECT_FALSE(settings.ticked(QStringLiteral("nessuna")));
+    ASSERT_TRUE(generale.setField(QStringLiteral("nodiff"), Value()));
+    EXPECT_FALSE(settings.ticked(QStringLiteral("nodiff"))) << "Null is the grayed box";
+    EXPECT_EQ(test::settings({{QStringLiteral("x"), Value(QStringLiteral("1.234,5"))}}).number(QStringLiteral("x")), 1234.5)
+        << "a text is read in the regional format";
 }
