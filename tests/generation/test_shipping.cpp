@@ -15,7 +15,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-Value money(double v) { return Value(Currency::fromDouble(v)); }
 
 // 32 elements in slot order: the given slots, every other slot holding rest.
 QStringList perSlot(const QMap<int, QString>& given, const QString& rest)
@@ -408,9 +407,9 @@ TEST(JavaValuta, CurrencyScript)
 {
     test::CheckoutShop shop;
     QMap<QString, Value> values{{QStringLiteral("usa_cambio"), Value(true)},
-                                {QStringLiteral("importo"), money(100)},
+                                {QStringLiteral("importo"), test::money(100)},
                                 {QStringLiteral("scimp"), Value(10.0)},
-                                {QStringLiteral("importo1"), money(250.5)},
+                                {QStringLiteral("importo1"), test::money(250.5)},
                                 {QStringLiteral("scimp1"), Value(double(12.5f))},
                                 {QStringLiteral("scimp2"), Value(double(0.1f))},
                                 {QStringLiteral("scimp3"), Value(QStringLiteral("abc"))},
