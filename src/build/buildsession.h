@@ -11,7 +11,7 @@
 //   3. addGeneralPageRecord(session)       - general page record       (showcasetable.cpp)
 //      then fillCommonPageTags(session, generalRecord, nullptr), which stores the record
 //   4. buildGeneralPages(session)          - general, payment, thank-you pages (generalpages.cpp)
-//   5. buildScriptsAndAssets(session)      - back office, scripts, assets      (sitescripts.cpp)
+//   5. buildScriptsAndAssets(session)      - back office, scripts, assets      (scriptsassets.cpp)
 // Each of these lives in the file named beside it; until its owner writes it, that file holds
 // a placeholder that does nothing. They run in report mode: any exception they let out ends
 // the build through the general error handler (see Error modes below), so they need no
@@ -243,11 +243,10 @@ void buildDepartmentPages(BuildSession& session);
 // record, which the driver completes and stores with fillCommonPageTags. Placeholder in
 // showcasetable.cpp.
 Recordset addGeneralPageRecord(BuildSession& session);
-// The general pages, payment result and thank-you pages of the language (placeholder in
-// generalpages.cpp).
+// The general pages, payment result and thank-you pages of the language (generalpages.cpp).
 void buildGeneralPages(BuildSession& session);
-// Back-office files, pool scripts and template assets of the language (placeholder in
-// sitescripts.cpp). The template-asset copy runs in ignore mode.
+// Back-office files, pool scripts and template assets of the language (scriptsassets.cpp).
+// The template-asset copy runs in ignore mode.
 void buildScriptsAndAssets(BuildSession& session);
 
 } // namespace mx
