@@ -138,7 +138,8 @@ int main(int argc, char** argv)
     QDir().mkpath(f.site);
     const QString staging = f.shop + QStringLiteral("/db/sql.mdb");
     makeStaging(staging);
-    writeFileAtomic(f.site + QLatin1Char('/') + kToken + QStringLiteral(".sc"), "4\r\n");
+    if (!writeFileAtomic(f.site + QLatin1Char('/') + kToken + QStringLiteral(".sc"), "4\r\n"))
+        return 1;
 
     QElapsedTimer t;
     t.start();
@@ -149,7 +150,8 @@ int main(int argc, char** argv)
     const double write = t.nsecsElapsed() / 1e9;
     const QByteArray dropAll = scripts(f.site, "dbdel"), dataAll = scripts(f.site, "db");
     t.restart();
-    writeFileAtomic(dir.filePath(QStringLiteral("floor.sql")), dataAll + dropAll);
+    if (!writeFileAtomic(dir.filePath(QStringLiteral("floor.sql")), dataAll + dropAll))
+        return 1;
     const double floor = t.nsecsElapsed() / 1e9;
     std::printf("full scripts, 4 languages x %d products: %.1f MB\n", kProducts, (dataAll.size() + dropAll.size()) / 1e6);
     std::printf("  write:  %.3f s   (floor, writing the same bytes: %.3f s)\n", write, floor);
@@ -174,7 +176,8 @@ int main(int argc, char** argv)
     for (const QString& n : QDir(f.site).entryList({QStringLiteral("*.sql")}, QDir::Files))
         QFile::remove(f.site + QLatin1Char('/') + n);
     const QString token2 = QStringLiteral("benchbenchbenchbenc2");
-    writeFileAtomic(f.site + QLatin1Char('/') + token2 + QStringLiteral(".sc"), "4\r\n");
+    if (!writeFileAtomic(f.site + QLatin1Char('/') + token2 + QStringLiteral(".sc"), "4\r\n"))
+        return 1;
     t.restart();
     if (!EsportaDBModificati(f, token2, SqlScriptOptions{})) {
         std::fprintf(stderr, "incremental export failed\n");

@@ -39,34 +39,42 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
     return ok;
 }
 
+bool writeCachedScripts(const QString& base, int languages, const QString& dataName, const QString& dropName,
+                        const std::function<bool(const QString&, const QString&, const QString&)>& write)
+{
+    auto data = [&](int i) { return base + dataName + languageSuffix(i) + QStringLiteral(".sc"); };
+    auto drop = [&](int i) { return base + dropName + languageSuffix(i) + QStringLiteral(".sc"); };
+    for (int i = 1; i <= languages; ++i) {
+        QFile::remove(data(i));
+        QFile::remove(drop(i));
+        if (!write(data(i), drop(i), languageSuffix(i))) {
+            // A half-made cache must not be reused by the next run of this build.
+            for (int j = 1; j <= 4; ++j) {
+                QFile::remove(data(j));
+                QFile::remove(drop(j));
+            }
+            return false;
+        }
+    }
+    return true;
+}
+
 bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
     const QString cached = base + QStringLiteral("db.sc");
     if (fileExists(cached) && !cachedScriptFits(cached))
         QFile::remove(cached);
-    bool ok = true;
     if (!fileExists(cached)) {
         const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
         if (languages == 0)
             return false;
         const QString staging = joinPath(joinPath(folders.shop, QStringLiteral("db")), QStringLiteral("sql.mdb"));
-        for (int i = 1; i <= languages && ok; ++i) {
-            const QString suffix = languageSuffix(i);
-            const QString data = base + QStringLiteral("db") + suffix + QStringLiteral(".sc");
-            const QString drop = base + QStringLiteral("dbdel") + suffix + QStringLiteral(".sc");
-            QFile::remove(data);
-            QFile::remove(drop);
-            ok = ScriviTabelleSQL(staging, data, drop, suffix, token, options);
-        }
-        if (!ok) {
-            // A half-made cache must not be reused by the next run of this build.
-            for (int i = 1; i <= 4; ++i) {
-                QFile::remove(base + QStringLiteral("db") + languageSuffix(i) + QStringLiteral(".sc"));
-                QFile::remove(base + QStringLiteral("dbdel") + languageSuffix(i) + QStringLiteral(".sc"));
-            }
+        if (!writeCachedScripts(base, languages, QStringLiteral("db"), QStringLiteral("dbdel"),
+                                [&](const QString& data, const QString& drop, const QString& suffix) {
+                                    return ScriviTabelleSQL(staging, data, drop, suffix, token, options);
+                                }))
             return false;
-        }
     }
     return copyCachedScripts(base, folders.site, QStringLiteral("db"), QStringLiteral("dbdel"));
 }

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace mx {
 
@@ -23,6 +24,12 @@ int builtLanguageCount(const QString& markerPath);
 // base+dropName+suffix+".sc" to site/dbdel+suffix+".sql"; a missing cached file is skipped.
 // False when a copy failed.
 bool copyCachedScripts(const QString& base, const QString& site, const QString& dataName, const QString& dropName);
+
+// Makes the cached scripts base+dataName+suffix+".sc" and base+dropName+suffix+".sc" of the
+// languages 1..languages with write(data, drop, suffix), after removing the old ones. When a
+// language fails, the cached scripts of every language are removed and false is returned.
+bool writeCachedScripts(const QString& base, int languages, const QString& dataName, const QString& dropName,
+                        const std::function<bool(const QString&, const QString&, const QString&)>& write);
 
 // Writes (or reuses) the cached scripts and makes the published copies. False when no script
 // could be made (no build marker) or a script failed to be written: the caller must not

@@ -1,18 +1,14 @@
 #include "publish/diffwriter.h"
 
 #include "platform/db/database.h"
-#include "platform/db/dberror.h"
-#include "platform/interaction.h"
 #include "publish/sqlwriter_escape.h"
-
-#include <QFile>
 
 namespace mx {
 
 bool ScriviDifferenzeSQL(const QString& databasePath, const QString& fileIns, const QString& fileDel,
                          const QString& suffix, const QString& token, const SqlScriptOptions& options)
 {
-    try {
+    return runScriptWriter([&] {
         Database db = Database::open(databasePath, OpenMode::Shared, true);
         const QStringList tables = selectedTables(db, suffix, true);
 
@@ -46,15 +42,7 @@ bool ScriviDifferenzeSQL(const QString& databasePath, const QString& fileIns, co
             appendRows(ins, db, describeTable(db, t), options);
         }
         writeScript(fileIns, ins);
-        return true;
-    } catch (const SqlScriptError& e) {
-        MsgBox(e.message());
-    } catch (const DbError& e) {
-        MsgBox(e.message());
-    }
-    QFile::remove(fileDel);
-    QFile::remove(fileIns);
-    return false;
+    }, {fileDel, fileIns});
 }
 
 } // namespace mx

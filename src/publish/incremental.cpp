@@ -51,10 +51,10 @@ bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, co
         return false;
     if (!ask)
         return true;
-    const QString q = QStringLiteral("\"");
-    const QString text = QStringLiteral("L'ultimo aggiornamento del database è relativo all'indirizzo FTP ") + q + last[0] + q
-                         + QStringLiteral(".\r\nL'indirizo FTP è cambiato ma l'URL del sito (") + q + target.url + q
-                         + QStringLiteral(") è rimasta uguale.Il nuovo indirizzo (") + q + target.hostname + q
+    const QString dq = QStringLiteral("\"");
+    const QString text = QStringLiteral("L'ultimo aggiornamento del database è relativo all'indirizzo FTP ") + dq + last[0] + dq
+                         + QStringLiteral(".\r\nL'indirizo FTP è cambiato ma l'URL del sito (") + dq + target.url + dq
+                         + QStringLiteral(") è rimasta uguale.Il nuovo indirizzo (") + dq + target.hostname + dq
                          + QStringLiteral(")\r\ncorrisponde al precedente (cioè il database utilizzato è sempre lo stesso)?");
     return MsgBox(text, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgResult::Yes;
 }
@@ -125,24 +125,13 @@ bool EsportaDBModificati(const ExportFolders& folders, const QString& token, con
             QFile::remove(upd);
             return false;
         }
-        bool ok = true;
-        for (int i = 1; i <= languages && ok; ++i) {
-            const QString suffix = languageSuffix(i);
-            const QString ins = base + QStringLiteral("dbupd") + suffix + QStringLiteral(".sc");
-            const QString del = base + QStringLiteral("dbdelupd") + suffix + QStringLiteral(".sc");
-            QFile::remove(ins);
-            QFile::remove(del);
-            ok = ScriviDifferenzeSQL(upd, ins, del, suffix, token, options);
-        }
+        const bool ok = writeCachedScripts(base, languages, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"),
+                                           [&](const QString& ins, const QString& del, const QString& suffix) {
+                                               return ScriviDifferenzeSQL(upd, ins, del, suffix, token, options);
+                                           });
         QFile::remove(upd);
-        if (!ok) {
-            // No half-made cache: the full export takes over.
-            for (int i = 1; i <= 4; ++i) {
-                QFile::remove(base + QStringLiteral("dbupd") + languageSuffix(i) + QStringLiteral(".sc"));
-                QFile::remove(base + QStringLiteral("dbdelupd") + languageSuffix(i) + QStringLiteral(".sc"));
-            }
-            return false;
-        }
+        if (!ok)
+            return false; // the full export takes over
     }
     return copyCachedScripts(base, folders.site, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
 }

@@ -4,11 +4,13 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/files.h"
+#include "platform/interaction.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 #include "publish/sqlwriter_escape.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 namespace mx {
@@ -337,6 +339,21 @@ void appendRows(QString& out, Database& db, const SqlTable& table, const SqlScri
         throw SqlScriptError(QString::fromUtf8(sqlite3_errmsg(h)));
     if (any && options.lockTables)
         out += QLatin1String("UNLOCK TABLES") + options.terminator + QLatin1String("\r\n");
+}
+
+bool runScriptWriter(const std::function<void()>& body, const QStringList& scripts)
+{
+    try {
+        body();
+        return true;
+    } catch (const SqlScriptError& e) {
+        MsgBox(e.message());
+    } catch (const DbError& e) {
+        MsgBox(e.message());
+    }
+    for (const QString& path : scripts)
+        QFile::remove(path);
+    return false;
 }
 
 void writeScript(const QString& path, const QString& text)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <stdexcept>
 
 namespace mx {
@@ -68,6 +69,10 @@ void appendCreateTable(QString& out, const SqlTable& table, const SqlScriptOptio
 // The table's rows as INSERT statements, bracketed by lock lines when the option is on;
 // nothing for a table without rows.
 void appendRows(QString& out, Database& db, const SqlTable& table, const SqlScriptOptions& options);
+
+// Runs a writer: on an error (SqlScriptError or a database error) shows its description with
+// an OK button, removes every one of scripts (no half-written set stays) and returns false.
+bool runScriptWriter(const std::function<void()>& body, const QStringList& scripts);
 
 // Writes a finished script as Windows-1252 text, atomically: a failure leaves no file (and no
 // truncated one) at path. Throws SqlScriptError.
