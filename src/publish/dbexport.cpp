@@ -39,6 +39,17 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
     return ok;
 }
 
+int languagesToWrite(const QString& base, const QString& cachedName)
+{
+    const QString cached = base + cachedName + QStringLiteral(".sc");
+    if (fileExists(cached) && !cachedScriptFits(cached))
+        QFile::remove(cached);
+    if (fileExists(cached))
+        return 0;
+    const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
+    return languages > 0 ? languages : -1;
+}
+
 bool writeCachedScripts(const QString& base, int languages, const QString& dataName, const QString& dropName,
                         const std::function<bool(const QString&, const QString&, const QString&)>& write)
 {
@@ -62,13 +73,10 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
 bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const QString cached = base + QStringLiteral("db.sc");
-    if (fileExists(cached) && !cachedScriptFits(cached))
-        QFile::remove(cached);
-    if (!fileExists(cached)) {
-        const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
-        if (languages == 0)
-            return false;
+    const int languages = languagesToWrite(base, QStringLiteral("db"));
+    if (languages < 0)
+        return false;
+    if (languages > 0) {
         const QString staging = joinPath(joinPath(folders.shop, QStringLiteral("db")), QStringLiteral("sql.mdb"));
         if (!writeCachedScripts(base, languages, QStringLiteral("db"), QStringLiteral("dbdel"),
                                 [&](const QString& data, const QString& drop, const QString& suffix) {

@@ -25,6 +25,11 @@ int builtLanguageCount(const QString& markerPath);
 // False when a copy failed.
 bool copyCachedScripts(const QString& base, const QString& site, const QString& dataName, const QString& dropName);
 
+// The cache check of a build's scripts: removes base+cachedName+".sc" when its terminator line
+// no longer fits the setting QS2. Returns 0 when the cache stays in use, otherwise the number
+// of languages to write (1..4), or -1 when the build marker announces none.
+int languagesToWrite(const QString& base, const QString& cachedName);
+
 // Makes the cached scripts base+dataName+suffix+".sc" and base+dropName+suffix+".sc" of the
 // languages 1..languages with write(data, drop, suffix), after removing the old ones. When a
 // language fails, the cached scripts of every language are removed and false is returned.

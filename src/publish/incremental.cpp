@@ -110,13 +110,10 @@ bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
 bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const QString cached = base + QStringLiteral("dbupd.sc");
-    if (fileExists(cached) && !cachedScriptFits(cached))
-        QFile::remove(cached);
-    if (!fileExists(cached)) {
-        const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
-        if (languages == 0)
-            return false;
+    const int languages = languagesToWrite(base, QStringLiteral("dbupd"));
+    if (languages < 0)
+        return false;
+    if (languages > 0) {
         const QString db = dbFolder(folders);
         const QString upd = joinPath(db, QStringLiteral("upd.mdb"));
         QFile::remove(upd);
