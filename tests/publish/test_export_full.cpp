@@ -52,8 +52,9 @@ TEST(FullExport, CacheFollowsTheTerminatorSetting)
         ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions::fromSettings(true)));
         const QByteArray second = readBytes(shop.site(QStringLiteral("db.sql")));
         EXPECT_EQ(second.endsWith(kTouched), !c.rewritten);
-        if (!c.rewritten)
+        if (!c.rewritten) {
             EXPECT_EQ(second, first + kTouched);
+        }
         EXPECT_EQ(second.split('\n').value(1).trimmed(), QByteArray(c.secondLine));
         EXPECT_EQ(readBytes(shop.site(QStringLiteral("dbdel.sql"))),
                   readBytes(shop.site(shop.token + QStringLiteral("dbdel.sc"))));

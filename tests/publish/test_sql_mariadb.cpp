@@ -38,8 +38,9 @@ void load(const QString& database, const QString& script, bool force = false)
     if (force)
         args.prepend(QStringLiteral("--force"));
     auto r = mysql(args, readBytes(script));
-    if (!force)
+    if (!force) {
         ASSERT_EQ(r.exitCode, 0) << script.toStdString() << ": " << r.err.toStdString();
+    }
 }
 
 QList<QByteArray> rows(const QString& database, const QString& select)
