@@ -166,6 +166,10 @@ int main(int argc, char** argv)
     const double overhead = client(s, database, "DO 1;");
     const double load = client(s, database, dropAll + dataAll);
     std::printf("  load:   %.3f s   (goal < 5 s; client start and login alone: %.3f s)\n", load, overhead);
+    // The same statements in one transaction: what the statements cost without a commit each.
+    client(s, QString(), "DROP DATABASE IF EXISTS mx_bench; CREATE DATABASE mx_bench;");
+    const double oneCommit = client(s, database, "SET autocommit=0;\n" + dropAll + dataAll + "\nCOMMIT;\n");
+    std::printf("  load in one transaction: %.3f s\n", oneCommit);
 
     // The next build changes 1,000 products of language 1.
     QFile::copy(staging, f.shop + QStringLiteral("/db/last.mdb"));
