@@ -4,28 +4,23 @@
 #include "platform/db/database.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
-#include "platform/sysservices.h"
 #include "shop/shopstate.h"
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace mx {
 
 frmLingue::frmLingue(ShopState& shop, const QString& programFolder, std::function<void(int)> setLingua, QWidget* parent)
-    : QDialog(parent), m_shop(shop), m_setLingua(std::move(setLingua))
+    : GenerationDialog(QStringLiteral("frmLingue"), QStringLiteral("Mercatix - Configurazione lingue"),
+                       QStringLiteral("pagine/lingue1.htm"), parent)
+    , m_shop(shop)
+    , m_setLingua(std::move(setLingua))
 {
-    setObjectName(QStringLiteral("frmLingue"));
-    ImpostaForm(this);
-    setWindowTitle(TitoloFinestra(QStringLiteral("Mercatix - Configurazione lingue")));
-    setModal(true);
-
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Numero lingue del negozio:"), this), 0, 0);
     m_cboNumLingue = new QComboBox(this);
@@ -51,30 +46,10 @@ frmLingue::frmLingue(ShopState& shop, const QString& programFolder, std::functio
         grid->addWidget(m_cboLingua[i], 1 + i, 1);
     }
 
-    auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    auto* cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    auto* cmdHelp = new QPushButton(QStringLiteral("?"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAnnulla);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
-
-    connect(cmdOK, &QPushButton::clicked, this, &frmLingue::ok);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &frmLingue::annulla);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { emit guida(helpTopic()); });
-
-    // The window sees the keys before its controls.
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+    layout->addLayout(buttonRow());
+    watchKeys();
 
     m_numero = shop.NumeroLingue;
     m_cboNumLingue->setCurrentIndex(shop.NumeroLingue - 1);
@@ -85,19 +60,15 @@ frmLingue::frmLingue(ShopState& shop, const QString& programFolder, std::functio
 bool frmLingue::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+        return GenerationDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->key() == Qt::Key_F1) {
-        emit guida(helpTopic());
-        return true;
-    }
     // Characters typed in a module row are dropped (no typing, no search by letter).
     for (QComboBox* row : m_cboLingua) {
         if (row && (watched == row || watched == row->lineEdit())
             && !key->text().isEmpty())
             return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return GenerationDialog::eventFilter(watched, event);
 }
 
 void frmLingue::numeroScelto()
@@ -140,14 +111,7 @@ void frmLingue::ok()
         m_shop.LinguaCorrente = 1;
     if (m_setLingua)
         m_setLingua(m_shop.LinguaCorrente);
-    m_tag = QStringLiteral("OK");
-    accept();
-}
-
-void frmLingue::annulla()
-{
-    m_tag.clear();
-    reject();
+    saved();
 }
 
 } // namespace mx

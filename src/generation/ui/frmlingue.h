@@ -3,8 +3,7 @@
 // module of each. OK writes them into the open-shop state and table lingue at once and moves
 // the editing language back to language 1 when it was dropped; Annulla changes nothing. The
 // reply (tag) is "OK" after a save, "" otherwise; the caller then refreshes its language menu.
-#include <QDialog>
-#include <QString>
+#include "generation/ui/generationdialog.h"
 
 #include <functional>
 
@@ -14,7 +13,7 @@ namespace mx {
 
 struct ShopState;
 
-class frmLingue : public QDialog {
+class frmLingue : public GenerationDialog {
     Q_OBJECT
 public:
     // programFolder holds the modules (languages/*.lng). setLingua switches the main window's
@@ -22,24 +21,15 @@ public:
     frmLingue(ShopState& shop, const QString& programFolder, std::function<void(int)> setLingua = {},
               QWidget* parent = nullptr);
 
-    QString tag() const { return m_tag; }
-    static QString helpTopic() { return QStringLiteral("pagine/lingue1.htm"); }
-
-signals:
-    // "?" or F1: the program's guide should open at topic.
-    void guida(const QString& topic);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void numeroScelto();
-    void ok();
-    void annulla();
+    void ok() override;
 
     ShopState& m_shop;
     std::function<void(int)> m_setLingua;
-    QString m_tag;
     int m_numero = 0; // the chosen number of languages, 0..4
     QComboBox* m_cboNumLingue = nullptr;
     QComboBox* m_cboLingua[4] = {};

@@ -4,7 +4,6 @@
 #include "generation/tagfiles.h"
 #include "platform/db/datasource.h"
 #include "platform/interaction.h"
-#include "platform/sysservices.h"
 #include "shop/shopstate.h"
 
 #include <QCheckBox>
@@ -47,13 +46,12 @@ bool nameCharacter(QChar c)
 
 frmTags::frmTags(TagTables& tags, const ShopState& shop, const QString& programFolder, DataSource& dataGenerale,
                  QWidget* parent)
-    : QDialog(parent), m_tags(tags), m_shop(shop), m_programFolder(programFolder), m_data(dataGenerale)
+    : GenerationDialog(QStringLiteral("frmTags"), QStringLiteral("Mercatix - Tag personalizzati"), QString(), parent)
+    , m_tags(tags)
+    , m_shop(shop)
+    , m_programFolder(programFolder)
+    , m_data(dataGenerale)
 {
-    setObjectName(QStringLiteral("frmTags"));
-    ImpostaForm(this);
-    setWindowTitle(TitoloFinestra(QStringLiteral("Mercatix - Tag personalizzati")));
-    setModal(true);
-
     auto* list = new QGroupBox(QStringLiteral("Elenco tag personalizzati"), this);
     list->setObjectName(QStringLiteral("fraElenco"));
     m_lstTags = new QListWidget(list);
@@ -116,15 +114,6 @@ frmTags::frmTags(TagTables& tags, const ShopState& shop, const QString& programF
     note->setObjectName(QStringLiteral("lblNote"));
     note->setWordWrap(true);
 
-    auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    auto* cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAnnulla);
-
     auto* panes = new QHBoxLayout;
     panes->addWidget(list);
     panes->addWidget(detail, 1);
@@ -132,15 +121,13 @@ frmTags::frmTags(TagTables& tags, const ShopState& shop, const QString& programF
     layout->addLayout(panes);
     layout->addWidget(m_chkInterpreta);
     layout->addWidget(note);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow());
 
     connect(m_lstTags, &QListWidget::itemSelectionChanged, this, &frmTags::seleziona);
     connect(m_txtNome, &QLineEdit::textChanged, this, &frmTags::nomeCambiato);
     connect(m_txtContenuto, &QPlainTextEdit::textChanged, this, &frmTags::contenutoCambiato);
     connect(cmdNuovo, &QPushButton::clicked, this, &frmTags::nuovo);
     connect(m_cmdElimina, &QPushButton::clicked, this, &frmTags::elimina);
-    connect(cmdOK, &QPushButton::clicked, this, &frmTags::ok);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &frmTags::annulla);
     m_txtNome->installEventFilter(this);
 
     // Load: the table afresh from both files, one line per slot.
@@ -161,7 +148,7 @@ bool frmTags::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_txtNome && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_txtNome, &QLineEdit::selectAll);
     if (watched != m_txtNome || event->type() != QEvent::KeyPress)
-        return QDialog::eventFilter(watched, event);
+        return GenerationDialog::eventFilter(watched, event);
     // A typed character becomes lower case; only a-z, 0-9, "_" and "-" (and Backspace) reach
     // the name. Keys without a character (arrows, Delete) work as usual.
     const auto* key = static_cast<QKeyEvent*>(event);
@@ -280,21 +267,14 @@ void frmTags::ok()
     QList<int> order;
     for (int i = 0; i < m_lstTags->count(); ++i)
         order << m_lstTags->item(i)->data(Qt::UserRole).toInt();
-    const CustomTagsSave saved = SalvaTagPersonali(m_tags, order, m_programFolder, m_shop.CartellaNegozio);
-    if (!saved.ok) {
-        MsgBox(saved.message, MsgIcon::Critical);
+    const CustomTagsSave result = SalvaTagPersonali(m_tags, order, m_programFolder, m_shop.CartellaNegozio);
+    if (!result.ok) {
+        MsgBox(result.message, MsgIcon::Critical);
         return;
     }
     m_data.setField(QStringLiteral("personaltags"), Value(m_chkInterpreta->isChecked()));
     m_data.updateRecord();
-    m_tag = QStringLiteral("OK");
-    accept();
-}
-
-void frmTags::annulla()
-{
-    m_tag.clear();
-    reject();
+    saved();
 }
 
 } // namespace mx

@@ -4,8 +4,7 @@
 // personal.tag and shoptag.tag and stores whether the build interprets custom tags
 // (generale.personaltags through the main window's data source). Annulla writes nothing; the
 // edits stay in the table until its next load. The reply (tag) is "OK" after a save.
-#include <QDialog>
-#include <QString>
+#include "generation/ui/generationdialog.h"
 
 class QCheckBox;
 class QListWidget;
@@ -20,14 +19,12 @@ class DataSource;
 class TagTables;
 struct ShopState;
 
-class frmTags : public QDialog {
+class frmTags : public GenerationDialog {
     Q_OBJECT
 public:
     // Loads the custom tags of shop and programFolder into tags (the program's custom tag table).
     frmTags(TagTables& tags, const ShopState& shop, const QString& programFolder, DataSource& dataGenerale,
             QWidget* parent = nullptr);
-
-    QString tag() const { return m_tag; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -40,14 +37,12 @@ private:
     void validita(int option);
     void nuovo();
     void elimina();
-    void ok();
-    void annulla();
+    void ok() override;
 
     TagTables& m_tags;
     const ShopState& m_shop;
     QString m_programFolder;
     DataSource& m_data;
-    QString m_tag;
     bool m_showing = false; // the dialog is filling the detail: the edit handlers stay out
     QListWidget* m_lstTags = nullptr;
     QPushButton* m_cmdElimina = nullptr;
