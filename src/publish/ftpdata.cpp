@@ -170,6 +170,8 @@ FtpResult FtpClient::sendData(QIODevice& in)
             return { FtpCode::LocalFile, QStringLiteral("Impossibile leggere il file: %1").arg(in.errorString()) };
         if (m_type == TransferType::Ascii)
             chunk = toNetworkLines(chunk, lastWasCr);
+        if (m_data->state() != QAbstractSocket::ConnectedState)
+            return fail(FtpCode::ConnectionLost, {});
         m_data->write(chunk);
         // Keep the buffer short: wait until most of it is on its way.
         const int w = waitUntil([&] { return m_data->bytesToWrite() < kChunk; }, m_data.get());
