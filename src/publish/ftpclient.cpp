@@ -99,6 +99,8 @@ FtpResult FtpClient::openSocket(QTcpSocket& s, const QString& host, quint16 port
     QObject::disconnect(&s, &QAbstractSocket::errorOccurred, &s, nullptr);
     if (w)
         return fail(w, {});
+    if (s.state() == QAbstractSocket::ConnectedState) // short commands go out at once (no Nagle delay)
+        s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (s.state() != QAbstractSocket::ConnectedState)
         return { FtpCode::ConnectFailed,
                  QStringLiteral("Impossibile connettersi a %1 (porta %2): %3").arg(target).arg(targetPort).arg(s.errorString()) };

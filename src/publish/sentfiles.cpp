@@ -7,11 +7,30 @@ namespace mx {
 
 SentFiles::SentFiles(const QString& path) : m_db(Database::open(path))
 {
+    // While the upload runs each confirmed file is one committed row: a write-ahead log
+    // commits without waiting for the disk and still survives a killed process (and keeps
+    // the file consistent after a power cut). Closing goes back to the plain rollback
+    // journal, so the shop folder holds one plain database file again.
+    try {
+        m_db.scalar(QStringLiteral("PRAGMA journal_mode=WAL"));
+        m_db.execute(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } catch (const DbError&) {
+        // Stays in the default mode: slower, equally safe.
+    }
     const auto rows = m_db.query(QStringLiteral("SELECT nome, data FROM file"));
     m_rows.reserve(rows.size());
     for (const auto& r : rows) {
         const QDateTime d = r.value(1).toDateTime();
         m_rows.insert(fold(r.value(0).toString()), d.isValid() ? d : dayZero());
+    }
+}
+
+SentFiles::~SentFiles()
+{
+    try {
+        m_db.scalar(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        m_db.execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (const DbError&) {
     }
 }
 

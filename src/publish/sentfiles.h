@@ -19,6 +19,9 @@ class SentFiles {
 public:
     // Opens the record (DbError when it cannot be opened) and reads every row.
     explicit SentFiles(const QString& path);
+    ~SentFiles();
+    SentFiles(const SentFiles&) = delete;
+    SentFiles& operator=(const SentFiles&) = delete;
 
     // The date of the key's row: nullopt without a row; a row whose date cannot be read
     // gives day zero (30 December 1899, 00:00), so the file counts as changed.

@@ -13,7 +13,6 @@ namespace mx {
 
 namespace {
 
-constexpr qsizetype kScreenLog = 32000;
 const QString kTempSuffix = QStringLiteral(".mxtmp");
 
 QString crlf() { return QStringLiteral("\r\n"); }
@@ -85,9 +84,9 @@ void UploadFtp::protocolLine(const QString& raw)
     if (m_log.isOpen())
         m_log.write(toCp1252(bare + crlf()));
     m_txtLog += line;
-    if (m_txtLog.size() > kScreenLog)
+    if (m_txtLog.size() > 2 * kScreenLog) // trimmed now and then, not on every line
         m_txtLog = m_txtLog.right(kScreenLog);
-    m_view->setLog(m_txtLog);
+    m_view->appendLog(line);
 }
 
 void UploadFtp::logNote(const QString& text) { protocolLine(text + crlf()); }

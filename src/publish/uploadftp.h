@@ -25,7 +25,8 @@ public:
     virtual void setLogFile(const QString&) {}            // txtLogFile
     virtual void setStatus(const QString&) {}             // lblFile (MessaggioFTP)
     virtual void setProgress(int /*value*/, int /*max*/) {} // barAggiornamento
-    virtual void setLog(const QString&) {}                // txtLog: its whole text
+    // txtLog: a line of the dialogue to append; the window keeps the last 32000 characters.
+    virtual void appendLog(const QString&) {}
 };
 
 // The publishing settings and the window's state the upload reads.
@@ -58,7 +59,8 @@ public:
     void cancel();
     bool annullato() const { return m_annullato; }
     // The on-screen log (its last 32000 characters).
-    QString screenLog() const { return m_txtLog; }
+    QString screenLog() const { return m_txtLog.right(kScreenLog); }
+    static constexpr qsizetype kScreenLog = 32000;
 
     // Whether a file qualifies for upload (the filters of the publishing settings).
     bool CaricaFile(const QString& fullPath, const QString& NomeFile) const;

@@ -51,6 +51,7 @@ void FakeFtpServer::accept()
     while (m_server->hasPendingConnections()) {
         QTcpSocket* sock = m_server->nextPendingConnection();
         sock->setParent(nullptr);
+        sock->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         ++m_connections;
         m_session = std::make_unique<Session>();
         m_session->ctrl.reset(sock);
