@@ -94,7 +94,9 @@ QStringList FakeFtpServer::listLines(const QString& folder) const
         return m_listings.value(folder);
     QStringList lines;
     const QString prefix = folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/');
-    for (const QString& f : m_folders)
+    QStringList folders(m_folders.cbegin(), m_folders.cend());
+    folders.sort();
+    for (const QString& f : std::as_const(folders))
         if (f.startsWith(prefix) && f.size() > prefix.size() && !f.mid(prefix.size()).contains(QLatin1Char('/')))
             lines << QStringLiteral("drwxr-xr-x 2 web web 512 Jan 1 2004 ") + f.mid(prefix.size());
     for (auto it = m_files.cbegin(); it != m_files.cend(); ++it)
