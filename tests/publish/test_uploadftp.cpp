@@ -412,3 +412,24 @@ TEST(UploadFtp, ScriptFolderReusesTheSessionAndDisconnects)
     EXPECT_EQ(r.server.connections(), 1);
     EXPECT_TRUE(r.shop.log(2).contains(QStringLiteral("SITE chmod 755 order.pl")));
 }
+
+TEST(UploadFtp, LineBreaksInNamesStopTheUploadBeforeTheyAreSent)
+{
+    {
+        UploadRun r;
+        r.shop.put(QStringLiteral("a.htm"), "a");
+        EXPECT_FALSE(r.site(QStringLiteral("/www\r\nDELE index.htm")));
+        ASSERT_EQ(r.user.messages().size(), 1);
+        EXPECT_TRUE(r.user.lastMessage().text.startsWith(QStringLiteral("Errore: Nome non valido")));
+        for (const QString& c : r.server.commands())
+            EXPECT_FALSE(c.startsWith(QStringLiteral("CWD")) || c.startsWith(QStringLiteral("DELE"))) << c.toStdString();
+    }
+    UploadRun r;
+    r.server.addFolder(QStringLiteral("/www"));
+    r.shop.put(QStringLiteral("a\nDELE b.htm"), "x");
+    EXPECT_FALSE(r.site());
+    EXPECT_TRUE(r.user.lastMessage().text.startsWith(QStringLiteral("Errore: Nome non valido")));
+    for (const QString& c : r.server.commands())
+        EXPECT_FALSE(c.startsWith(QStringLiteral("STOR")) || c.startsWith(QStringLiteral("DELE"))) << c.toStdString();
+    EXPECT_TRUE(r.shop.rows().isEmpty());
+}
