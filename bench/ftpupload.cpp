@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 using namespace mx;
 
@@ -37,6 +38,14 @@ QString newRecord(const QString& dir)
 }
 
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+// CPU seconds this process (the client) has used so far.
+double cpuSeconds()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 } // namespace
 
@@ -82,6 +91,14 @@ int main(int argc, char** argv)
     for (int i = 0; i < 500; ++i)
         c.quote(QStringLiteral("NOOP"));
     const double noopMs = seconds(t) * 1000 / 500;
+    // Floor 3: the same files sent by bare STORs on one session (no record, no size
+    // announcement, no rename).
+    c.cwd(QStringLiteral("/www"));
+    const QFileInfoList all = QDir(site).entryInfoList(QDir::Files, QDir::Name);
+    t.start();
+    for (const QFileInfo& fi : all)
+        c.stor(fi.filePath(), fi.fileName());
+    const double storMs = seconds(t) * 1000 / files;
     c.quit();
     // Floor 2: writing the same bytes to local files.
     QTemporaryDir copy;
@@ -97,13 +114,16 @@ int main(int argc, char** argv)
 
     for (const bool active : { false, true }) {
         QTemporaryDir rec;
+        const double cpu0 = cpuSeconds();
         const double s = run(newRecord(rec.path()), site, active);
+        const double cpu = cpuSeconds() - cpu0;
         if (s < 0) {
             std::fprintf(stderr, "upload failed\n");
             return 1;
         }
-        std::printf("upload %d files (%s): %.3f ms per file (goal < 1.5)   floor: NOOP round trip %.3f ms, local write %.3f ms per file\n",
-                    files, active ? "active" : "passive", s * 1000 / files, noopMs, localMs);
+        std::printf("upload %d files (%s): %.3f ms per file (goal < 1.5), of which client CPU %.3f ms   floor: NOOP round trip "
+                    "%.3f ms, local write %.3f ms per file\n",
+                    files, active ? "active" : "passive", s * 1000 / files, cpu * 1000 / files, noopMs, localMs);
     }
 
     // Decide phase: every file already in the record, nothing sent.
@@ -119,6 +139,7 @@ int main(int argc, char** argv)
     for (const QFileInfo& fi : QDir(big).entryInfoList(QDir::Files, QDir::Name))
         sum += fi.lastModified().toSecsSinceEpoch() + fi.size();
     const double floor = seconds(t);
+    std::printf("bare STOR of the same files on one session: %.3f ms per file\n", storMs);
     std::printf("decide phase, %d unchanged files: %.3f s (goal < 0.3)   floor: list and stat the files %.3f s%s\n", unchanged,
                 decide, floor, sum ? "" : " ");
     return 0;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QNetworkProxy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -92,6 +93,7 @@ FtpResult FtpClient::openSocket(QTcpSocket& s, const QString& host, quint16 port
 {
     const QString target = socks ? m_settings.firewallHost : host;
     const quint16 targetPort = socks ? m_settings.firewallPort : port;
+    s.setProxy(QNetworkProxy::NoProxy); // the firewall settings are ours, not the system's
     s.connectToHost(target, targetPort);
     bool failed = false;
     QObject::connect(&s, &QAbstractSocket::errorOccurred, &s, [&failed](QAbstractSocket::SocketError) { failed = true; });

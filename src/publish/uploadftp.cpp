@@ -271,7 +271,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
 
     m_log.close();
     m_log.setFileName(LogFileName);
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return errorEnd(QStringLiteral("Impossibile creare il file di log %1: %2").arg(LogFileName, m_log.errorString()));
     try {
         m_record = std::make_unique<SentFiles>(m_opt.PercorsoDB);
@@ -351,6 +351,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
         if (!m_makeErr && (script || data) && !m_opt.serverNT)
             onResult(m_ftp.quote((script ? QStringLiteral("SITE chmod 755 ") : QStringLiteral("SITE chmod 666 ")) + NomeFile));
         m_ftp.setTransferType(FtpClient::TransferType::Binary);
+        m_log.flush(); // the log is on disk file by file
         if (m_annullato) {
             m_ftp.quitNow();
             m_log.close();
