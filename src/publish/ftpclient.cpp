@@ -20,6 +20,13 @@ QString hostPort(const QString& host, quint16 port)
 
 } // namespace
 
+QString chopLineEnds(QString text)
+{
+    while (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
+    return text;
+}
+
 FtpClient::FtpClient() = default;
 
 FtpClient::~FtpClient()
@@ -152,8 +159,7 @@ FtpResult FtpClient::readReply(Reply* r)
             QString line = fromCp1252(raw);
             if (m_onProtocol)
                 m_onProtocol(line.endsWith(QStringLiteral("\r\n")) ? line : line.chopped(1) + QStringLiteral("\r\n"));
-            while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
+            line = chopLineEnds(line);
             if (!r->text.isEmpty())
                 r->text += QStringLiteral("\r\n");
             r->text += line;

@@ -52,6 +52,9 @@ constexpr int ProxyRefused = 10008;  // the SOCKS proxy refused the connection
 constexpr int BadReply = 10009;      // a reply that is not FTP (or an unusable PASV answer)
 } // namespace FtpCode
 
+// The text without the CR and LF characters at its end.
+QString chopLineEnds(QString text);
+
 struct FtpResult {
     int code = 0;
     QString message; // the server's reply text, or the local failure in Italian

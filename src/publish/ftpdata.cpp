@@ -235,10 +235,8 @@ FtpResult FtpClient::list()
                 return;
             if (nl < 0)
                 nl = buffer.size() - 1;
-            QString line = fromCp1252(buffer.left(nl + 1));
+            const QString line = chopLineEnds(fromCp1252(buffer.left(nl + 1)));
             buffer.remove(0, nl + 1);
-            while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
             if (m_onListing)
                 m_onListing(line);
         }

@@ -1,15 +1,10 @@
 #include "publish/ftplisting.h"
 
+#include "publish/ftpclient.h"
+
 namespace mx {
 
 namespace {
-
-QString dropLineEnds(QString s)
-{
-    while (s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\r')))
-        s.chop(1);
-    return s;
-}
 
 // Trims blanks (spaces) only, as the listing rules do.
 QString trimBlanks(const QString& s)
@@ -33,7 +28,7 @@ QString NomeDaListaFTP(const QString& line)
             s = s.mid(blank + 1);
         s = trimBlanks(s);
     }
-    return dropLineEnds(s);
+    return chopLineEnds(s);
 }
 
 QString NomeVirtualDirectory(const QString& line)
@@ -46,7 +41,7 @@ QString NomeVirtualDirectory(const QString& line)
 QString NomeDirectoryDOS(const QString& line)
 {
     const qsizetype dir = line.indexOf(QStringLiteral("<DIR>"));
-    return dropLineEnds(trimBlanks(dir < 0 ? line : line.mid(dir + 5)));
+    return chopLineEnds(trimBlanks(dir < 0 ? line : line.mid(dir + 5)));
 }
 
 std::optional<FolderEntry> folderEntry(const QString& line)

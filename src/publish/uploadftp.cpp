@@ -76,9 +76,7 @@ void UploadFtp::protocolLine(const QString& raw)
     QString line = raw;
     if (line.startsWith(QStringLiteral("PASS ")))
         line = QStringLiteral("PASS (hidden)") + crlf();
-    QString bare = line;
-    while (bare.endsWith(QLatin1Char('\n')) || bare.endsWith(QLatin1Char('\r')))
-        bare.chop(1);
+    const QString bare = chopLineEnds(line);
     if (bare == QStringLiteral("Send"))
         return;
     if (m_log.isOpen())

@@ -180,6 +180,19 @@ bool frmFolderFTP::finished(Op op, const FtpResult& r)
     return true;
 }
 
+bool frmFolderFTP::run(Op op, const std::function<FtpResult()>& operation)
+{
+    busy(true);
+    const FtpResult r = operation();
+    busy(false);
+    return finished(op, r);
+}
+
+bool frmFolderFTP::thenLocate(Op op, const std::function<FtpResult()>& operation)
+{
+    return run(op, operation) && run(Op::Other, [this] { return m_ftp.pwd(); });
+}
+
 void frmFolderFTP::showCurrent(bool select)
 {
     m_txtPath->setText(m_ftp.currentFolder());
@@ -192,15 +205,7 @@ void frmFolderFTP::ConnettiFTP()
     m_ftp.settings().host = m_txt[0]->text();
     m_ftp.settings().user = m_txt[1]->text();
     m_ftp.settings().password = m_txt[2]->text();
-    busy(true);
-    const FtpResult login = m_ftp.connectAndLogin();
-    busy(false);
-    if (!finished(Op::Other, login))
-        return;
-    busy(true);
-    const FtpResult where = m_ftp.pwd();
-    busy(false);
-    if (!finished(Op::Other, where))
+    if (!thenLocate(Op::Other, [this] { return m_ftp.connectAndLogin(); }))
         return;
     showCurrent(false);
     m_loginFolder = m_ftp.currentFolder();
@@ -212,10 +217,7 @@ void frmFolderFTP::ElencaCartella()
     if (m_error)
         return;
     m_lstData->clear();
-    busy(true);
-    const FtpResult r = m_ftp.list();
-    busy(false);
-    finished(Op::Other, r);
+    run(Op::Other, [this] { return m_ftp.list(); });
 }
 
 void frmFolderFTP::listingLine(const QString& line)
@@ -240,15 +242,8 @@ void frmFolderFTP::dblClick()
     QListWidgetItem* item = m_lstData->currentItem();
     if (!item || m_running || !m_ftp.isConnected())
         return;
-    busy(true);
-    const FtpResult r = m_ftp.cwd(item->text());
-    busy(false);
-    if (!finished(Op::ChangeFolder, r))
-        return;
-    busy(true);
-    const FtpResult where = m_ftp.pwd();
-    busy(false);
-    if (!finished(Op::Other, where))
+    const QString name = item->text();
+    if (!thenLocate(Op::ChangeFolder, [this, name] { return m_ftp.cwd(name); }))
         return;
     m_lastFolder = m_ftp.currentFolder();
     m_txtSelFolder->setFocus();
@@ -260,15 +255,7 @@ void frmFolderFTP::VaiACartella()
 {
     // Before any change of folder has succeeded the login folder is the way back.
     const QString back = m_lastFolder.isEmpty() ? m_loginFolder : m_lastFolder;
-    busy(true);
-    const FtpResult r = m_ftp.cwd(back);
-    busy(false);
-    if (!finished(Op::Other, r))
-        return;
-    busy(true);
-    const FtpResult where = m_ftp.pwd();
-    busy(false);
-    if (!finished(Op::Other, where))
+    if (!thenLocate(Op::Other, [this, back] { return m_ftp.cwd(back); }))
         return;
     m_txtSelFolder->setFocus();
     showCurrent(true);
@@ -279,15 +266,7 @@ void frmFolderFTP::up()
 {
     if (m_running || !m_ftp.isConnected())
         return;
-    busy(true);
-    const FtpResult r = m_ftp.cdup();
-    busy(false);
-    if (!finished(Op::Other, r))
-        return;
-    busy(true);
-    const FtpResult where = m_ftp.pwd();
-    busy(false);
-    if (!finished(Op::Other, where))
+    if (!thenLocate(Op::Other, [this] { return m_ftp.cdup(); }))
         return;
     showCurrent(false);
     ElencaCartella();

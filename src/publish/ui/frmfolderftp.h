@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,10 @@ private:
     void annulla();
     // Handles the end of an operation; false when the window is closing.
     bool finished(Op op, const FtpResult& r);
+    // Runs one operation with the wait panel shown; false when it failed.
+    bool run(Op op, const std::function<FtpResult()>& operation);
+    // The same, then PWD to learn where the session is.
+    bool thenLocate(Op op, const std::function<FtpResult()>& operation);
     void busy(bool on);
     void showCurrent(bool select);
     void protocolLine(const QString& line);
