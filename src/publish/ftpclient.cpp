@@ -67,8 +67,13 @@ int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch)
 
 FtpResult FtpClient::fail(int code, const QString& message)
 {
-    // After a time-out or a lost connection the session's state is unknown: it ends here.
-    if (code == FtpCode::TimedOut || code == FtpCode::ConnectionLost || code == FtpCode::BadReply)
+    // After a time-out, a lost connection or an abort the session's state is unknown (a late
+    // reply would be taken for the next command's): it ends here.
+    // An abort tells the server by ABOR; its replies are not awaited (a Cancel never waits for
+    // a server that may be the reason for it).
+    if (code == FtpCode::Aborted && m_ctrl && m_ctrl->state() == QAbstractSocket::ConnectedState)
+        sendLine(QStringLiteral("ABOR"));
+    if (code == FtpCode::TimedOut || code == FtpCode::ConnectionLost || code == FtpCode::BadReply || code == FtpCode::Aborted)
         closeSession();
     switch (code) {
     case FtpCode::TimedOut:
@@ -86,7 +91,9 @@ void FtpClient::closeSession()
 {
     dropData();
     if (m_ctrl) {
-        m_ctrl->abort();
+        // What was written goes out before the connection closes (QUIT, ABOR).
+        m_ctrl->flush();
+        m_ctrl->disconnectFromHost();
         m_ctrl.reset();
     }
     m_in.clear();

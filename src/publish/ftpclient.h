@@ -115,8 +115,8 @@ public:
     // Sends QUIT without waiting and closes the connection.
     void quitNow();
     // Stops the running operation (called from inside a wait, by a Cancel button): the data
-    // connection is dropped, ABOR is sent, and the operation returns FtpCode::Aborted.
-    // Without a running operation it does nothing.
+    // connection is dropped, ABOR is sent, the operation returns FtpCode::Aborted and the
+    // session ends. Without a running operation it does nothing.
     void abort();
 
 private:

@@ -148,16 +148,6 @@ FtpResult FtpClient::finishTransfer()
 FtpResult FtpClient::abortTransfer(FtpResult why)
 {
     dropData();
-    if (why.code == FtpCode::Aborted && m_ctrl && m_ctrl->state() == QAbstractSocket::ConnectedState) {
-        // ABOR, then the replies of the transfer and of ABOR, each within the time-out.
-        m_abort = false;
-        if (sendLine(QStringLiteral("ABOR")).ok()) {
-            Reply r;
-            for (int i = 0; i < 2 && readReply(&r).ok() && r.code != 226 && r.code != 225;)
-                ++i;
-        }
-        m_abort = true;
-    }
     return fail(why.code, why.message);
 }
 

@@ -5,6 +5,7 @@
 #include "publish/fakeftp.h"
 #include "publish/ftpclient.h"
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -182,7 +183,8 @@ TEST(FtpClient, AbortStopsASendAndSendsAbor)
     ASSERT_TRUE(s.client.connectAndLogin().ok());
     const FtpResult r = s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "abc"), QStringLiteral("a.htm"));
     EXPECT_EQ(r.code, FtpCode::Aborted);
-    EXPECT_TRUE(s.server.commands().contains(QStringLiteral("ABOR")));
+    // The server reads the ABOR line once the test's event loop runs again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.server.commands().contains(QStringLiteral("ABOR")); }, 2000));
     EXPECT_TRUE(s.server.files().isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "publish/sentfiles.h"
 #include "publish/uploadftp.h"
 
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -314,7 +315,8 @@ TEST(UploadFtp, CancelDuringASendWritesNoRowAndStops)
     const QStringList rows = r.shop.rows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("127.0.0.1//www/a.htm|")));
-    EXPECT_TRUE(r.server.commands().contains(QStringLiteral("ABOR")));
+    // The server reads the ABOR line once the test's event loop runs again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.server.commands().contains(QStringLiteral("ABOR")); }, 2000));
     EXPECT_FALSE(r.server.commands().contains(QStringLiteral("STOR c.htm.mxtmp")));
     EXPECT_FALSE(r.up.client().isConnected());
 }
