@@ -16,18 +16,41 @@
 
 namespace mx::test {
 
+// A free port on 127.0.0.1 from 20000 to 29999.
+inline quint16 freeLoopbackPort()
+{
+    const quint16 base = quint16(20000 + QRandomGenerator::global()->bounded(9700));
+    for (quint16 p = base; p < base + 280; p += 7) {
+        QTcpServer probe;
+        if (probe.listen(QHostAddress::LocalHost, p))
+            return p;
+    }
+    return 0;
+}
+
+// Waits until a server accepts connections on 127.0.0.1:port (and, when greeting is given,
+// sends a first line that begins with it).
+inline bool waitForListening(quint16 port, int ms, const char* greeting = nullptr)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), port);
+        if (s.waitForConnected(200) && (!greeting || (s.waitForReadyRead(2000) && s.readAll().startsWith(greeting))))
+            return true;
+        QThread::msleep(30);
+    }
+    return false;
+}
+
 class PyFtpd {
 public:
     static bool available() { return QFile::exists(QStringLiteral("/usr/bin/python3")) && QProcess::execute(QStringLiteral("/usr/bin/python3"), { QStringLiteral("-c"), QStringLiteral("import pyftpdlib") }) == 0; }
 
     PyFtpd()
     {
-        const quint16 base = quint16(20000 + QRandomGenerator::global()->bounded(10000));
-        for (quint16 p = base; p < base + 200 && !m_port; p += 7) {
-            QTcpServer probe;
-            if (probe.listen(QHostAddress::LocalHost, p))
-                m_port = p;
-        }
+        m_port = freeLoopbackPort();
         // pyftpdlib's own passive ports: a free range below 32768 too.
         const int pasv = 30000 + int(QRandomGenerator::global()->bounded(2000));
         m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
@@ -38,17 +61,7 @@ public:
         m_proc.setStandardErrorFile(QProcess::nullDevice());
         m_proc.start();
         m_proc.waitForStarted(5000);
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < 10000) {
-            QTcpSocket s;
-            s.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-            if (s.waitForConnected(200) && s.waitForReadyRead(2000) && s.readAll().startsWith("220")) {
-                m_ready = true;
-                break;
-            }
-            QThread::msleep(50);
-        }
+        m_ready = waitForListening(m_port, 10000, "220");
     }
     ~PyFtpd()
     {

@@ -2,6 +2,7 @@
 // microsocks server, and SOCKS 4 through a small relay in the test that checks its request.
 #include "common/testutil.h"
 #include "publish/fakeftp.h"
+#include "publish/fakeftp_pyftpd.h"
 #include "publish/ftpclient.h"
 
 #include <QProcess>
@@ -15,28 +16,15 @@ using mx::test::FakeFtpServer;
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
 class Microsocks {
 public:
-    Microsocks() : m_port(freePort())
+    Microsocks() : m_port(mx::test::freeLoopbackPort())
     {
         m_proc.start(QStringLiteral("/usr/bin/microsocks"), { QStringLiteral("-i"), QStringLiteral("127.0.0.1"), QStringLiteral("-p"),
                                                               QString::number(m_port), QStringLiteral("-u"), QStringLiteral("fw"),
                                                               QStringLiteral("-P"), QStringLiteral("fwpw") });
         m_proc.waitForStarted(3000);
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket s;
-            s.connectToHost(QStringLiteral("127.0.0.1"), m_port);
-            if (s.waitForConnected(100))
-                return;
-            QThread::msleep(30);
-        }
+        mx::test::waitForListening(m_port, 3000);
     }
     ~Microsocks()
     {
