@@ -65,32 +65,54 @@ FtpResult FtpClient::applyType()
 FtpResult FtpClient::openData()
 {
     dropData();
+    // Over IPv6 the extended forms EPSV / EPRT take the place of PASV / PORT.
+    bool mapped = false;
+    const QHostAddress peer = m_ctrl->peerAddress();
+    peer.toIPv4Address(&mapped);
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol && !mapped;
+    // The server as the data connection reaches it (through SOCKS: by its name, via the proxy).
+    const QString server = useSocksForData() ? m_settings.host : peer.toString();
     // Behind a SOCKS proxy nothing can connect back to us: the data connection is passive.
     if (!m_settings.active || useSocksForData()) {
         Reply r;
-        FtpResult res = command(QStringLiteral("PASV"), &r);
+        FtpResult res = command(v6 ? QStringLiteral("EPSV") : QStringLiteral("PASV"), &r);
         if (!res.ok())
             return res;
-        if (r.code != 227)
+        if (r.code != (v6 ? 229 : 227))
             return failFrom(r);
-        // 227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)
+        auto bad = [&] { return fail(FtpCode::BadReply, QStringLiteral("Risposta non valida dal server: %1").arg(r.text)); };
         const qsizetype open = r.text.indexOf(QLatin1Char('('));
         const qsizetype close = r.text.indexOf(QLatin1Char(')'), open);
-        const QStringList n = (open >= 0 && close > open) ? r.text.mid(open + 1, close - open - 1).split(QLatin1Char(','))
-                                                         : QStringList();
-        bool ok = n.size() == 6;
-        int v[6] = {};
-        for (int i = 0; ok && i < 6; ++i) {
-            v[i] = n[i].trimmed().toInt(&ok);
-            ok = ok && v[i] >= 0 && v[i] <= 255;
+        if (open < 0 || close < open)
+            return bad();
+        const QString inside = r.text.mid(open + 1, close - open - 1);
+        QString host = server;
+        int port = 0;
+        if (v6) {
+            // 229 Entering Extended Passive Mode (|||port|)
+            const QStringList f = inside.split(inside.isEmpty() ? QLatin1Char('|') : inside.at(0));
+            bool ok = f.size() == 5;
+            port = ok ? f[3].toInt(&ok) : 0;
+            if (!ok || port <= 0 || port > 65535)
+                return bad();
+        } else {
+            // 227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)
+            const QStringList n = inside.split(QLatin1Char(','));
+            bool ok = n.size() == 6;
+            int v[6] = {};
+            for (int i = 0; ok && i < 6; ++i) {
+                v[i] = n[i].trimmed().toInt(&ok);
+                ok = ok && v[i] >= 0 && v[i] <= 255;
+            }
+            if (!ok)
+                return bad();
+            const QString given = QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+            if (given != QStringLiteral("0.0.0.0"))
+                host = given;
+            port = v[4] * 256 + v[5];
         }
-        if (!ok)
-            return fail(FtpCode::BadReply, QStringLiteral("Risposta non valida dal server: %1").arg(r.text));
-        QString host = QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
-        if (host == QStringLiteral("0.0.0.0"))
-            host = m_ctrl->peerAddress().toString();
         m_data = std::make_unique<QTcpSocket>();
-        res = openSocket(*m_data, host, quint16(v[4] * 256 + v[5]), useSocksForData());
+        res = openSocket(*m_data, host, quint16(port), useSocksForData());
         if (!res.ok()) {
             dropData();
             return res;
@@ -99,13 +121,18 @@ FtpResult FtpClient::openData()
     }
     m_listen = std::make_unique<QTcpServer>();
     const QHostAddress local = m_ctrl->localAddress();
-    if (!m_listen->listen(local, 0) || local.protocol() != QAbstractSocket::IPv4Protocol)
+    if (!m_listen->listen(local, 0))
         return { FtpCode::ConnectFailed,
                  QStringLiteral("Impossibile aprire la connessione dati attiva: %1").arg(m_listen->errorString()) };
-    const quint32 a = local.toIPv4Address();
     const quint16 p = m_listen->serverPort();
-    const QString line = QStringLiteral("PORT %1,%2,%3,%4,%5,%6")
-                             .arg(a >> 24).arg((a >> 16) & 255).arg((a >> 8) & 255).arg(a & 255).arg(p >> 8).arg(p & 255);
+    QString line;
+    if (v6) {
+        line = QStringLiteral("EPRT |2|%1|%2|").arg(local.toString()).arg(p);
+    } else {
+        const quint32 a = local.toIPv4Address();
+        line = QStringLiteral("PORT %1,%2,%3,%4,%5,%6")
+                   .arg(a >> 24).arg((a >> 16) & 255).arg((a >> 8) & 255).arg(a & 255).arg(p >> 8).arg(p & 255);
+    }
     Reply r;
     const FtpResult res = command(line, &r);
     if (!res.ok())

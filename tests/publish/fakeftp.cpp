@@ -21,10 +21,10 @@ struct FakeFtpServer::Session {
     bool storing = false;
 };
 
-FakeFtpServer::FakeFtpServer() : m_server(std::make_unique<QTcpServer>())
+FakeFtpServer::FakeFtpServer(const QHostAddress& address) : m_server(std::make_unique<QTcpServer>())
 {
     m_folders << QStringLiteral("/");
-    m_server->listen(QHostAddress::LocalHost, 0);
+    m_server->listen(address, 0);
     connect(m_server.get(), &QTcpServer::newConnection, this, &FakeFtpServer::accept);
 }
 
@@ -228,6 +228,17 @@ void FakeFtpServer::onLine(Session& s, const QString& line)
         s.passive = true;
         const quint16 p = s.pasv->serverPort();
         reply(s, QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)").arg(p >> 8).arg(p & 255));
+    } else if (verb == QStringLiteral("EPSV")) {
+        s.pasv = std::make_unique<QTcpServer>();
+        s.pasv->listen(s.ctrl->localAddress(), 0);
+        s.passive = true;
+        reply(s, QStringLiteral("229 Entering Extended Passive Mode (|||%1|)").arg(s.pasv->serverPort()));
+    } else if (verb == QStringLiteral("EPRT")) {
+        const QStringList f = arg.split(QLatin1Char('|'));
+        s.portHost = QHostAddress(f.value(2));
+        s.portPort = quint16(f.value(3).toInt());
+        s.passive = false;
+        reply(s, QStringLiteral("200 EPRT OK"));
     } else if (verb == QStringLiteral("PORT")) {
         const QStringList n = arg.split(QLatin1Char(','));
         s.portHost = QHostAddress(QStringLiteral("%1.%2.%3.%4").arg(n.value(0), n.value(1), n.value(2), n.value(3)));

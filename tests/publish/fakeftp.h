@@ -21,7 +21,8 @@ namespace mx::test {
 
 class FakeFtpServer : public QObject {
 public:
-    FakeFtpServer();
+    // address: where it listens (127.0.0.1, or ::1 for the IPv6 forms EPSV / EPRT).
+    explicit FakeFtpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
     ~FakeFtpServer() override;
 
     quint16 port() const;

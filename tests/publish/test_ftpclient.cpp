@@ -81,6 +81,26 @@ TEST(FtpClient, LogsInWalksFoldersAndSendsInBothModes)
     }
 }
 
+TEST(FtpClient, Ipv6ServersGetTheExtendedDataCommands)
+{
+    for (const bool active : { false, true }) {
+        SCOPED_TRACE(active ? "active" : "passive");
+        FakeFtpServer server { QHostAddress(QHostAddress::LocalHostIPv6) };
+        FtpClient c;
+        c.settings().host = QStringLiteral("::1");
+        c.settings().port = server.port();
+        c.settings().active = active;
+        c.settings().timeoutMs = 2000;
+        mx::test::TempDir dir;
+        ASSERT_TRUE(c.connectAndLogin().ok());
+        const FtpResult r = c.stor(writeFile(dir, QStringLiteral("a.htm"), "six"), QStringLiteral("a.htm"));
+        ASSERT_TRUE(r.ok()) << r.message.toStdString();
+        EXPECT_EQ(server.files().value(QStringLiteral("/a.htm")), QByteArray("six"));
+        const QString data = server.commands().value(server.commands().indexOf(QStringLiteral("STOR a.htm")) - 1);
+        EXPECT_TRUE(active ? data.startsWith(QStringLiteral("EPRT |2|::1|")) : data == QStringLiteral("EPSV")) << data.toStdString();
+    }
+}
+
 TEST(FtpClient, AsciiModeSendsEveryLineEndAsCrLf)
 {
     struct Case {
