@@ -7,6 +7,7 @@
 #include "platform/sysservices.h"
 #include "publish/sentfiles.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace mx {
@@ -308,8 +309,14 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     if (m_makeErr)
         return failureEnd();
 
+    QElapsedTimer sinceYield;
     for (int i = 0; i <= n; ++i) {
-        pump();
+        // The window stays responsive: the event loop runs between files (every file that is
+        // sent, and every few milliseconds while unchanged files are only compared).
+        if (!sinceYield.isValid() || sinceYield.elapsed() >= 10) {
+            pump();
+            sinceYield.start();
+        }
         if (m_annullato) {
             m_ftp.quitNow();
             m_log.close();
@@ -333,6 +340,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             azione = Modificato;
         }
 
+        sinceYield.invalidate();
         m_azione = Dimensione;
         status(QStringLiteral("Invio del file ") + NomeFile);
         onResult(m_ftp.allo(pesoFile));
