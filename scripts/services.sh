@@ -208,7 +208,9 @@ case "$cmd" in
     for tool in mariadbd mariadb-install-db mariadb php "$PY"; do
       command -v "$tool" >/dev/null || die "$tool is not installed (run scripts/deps.sh)"
     done
-    php -m 2>/dev/null | grep -qi '^mysqli$' || die "php-mysql is not installed (run scripts/deps.sh)"
+    # (the module list is read whole first: grep -q closing the pipe early would fail php)
+    modules=$(php -m 2>/dev/null || true)
+    grep -qix mysqli <<<"$modules" || die "php-mysql is not installed (run scripts/deps.sh)"
     "$PY" -c "import pyftpdlib" 2>/dev/null || die "python3-pyftpdlib is not installed (run scripts/deps.sh)"
     mkdir -p "$DOCROOT" "$LOGDIR"
     load_settings
