@@ -24,15 +24,13 @@ void execShop(const QString& shopFolder, const QString& sql)
 {
     Database db = Database::open(shopFolder + QStringLiteral("/catalog.mdb"));
     db.execute(sql);
-    db.close();
 }
 
 QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql)
 {
     Database db = Database::open(shopFolder + QStringLiteral("/catalog.mdb"));
-    QList<QList<Value>> rows = db.query(sql);
-    db.close();
-    return rows;
+    // The handle goes out of scope; closing it would close the open shop's shared connection.
+    return db.query(sql);
 }
 
 namespace {

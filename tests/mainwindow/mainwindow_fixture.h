@@ -18,7 +18,7 @@ namespace mx::test {
 
 // A copy of the built demo shop at folder, with generale.template = template ("" leaves it).
 void makeDemoShop(const QString& folder, const QString& templateName = QStringLiteral("demo"));
-// Runs SQL on a shop's catalog.mdb (opened shared, then closed).
+// Runs SQL on a shop's catalog.mdb (through the open shop's connection when it is open).
 void execShop(const QString& shopFolder, const QString& sql);
 QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql);
 
