@@ -192,8 +192,9 @@ TEST_F(MainWindowTest, MenuTreeStartsWithTheCaptionsAndStatesOfTheDesign)
         const QString initial = QString::fromUtf8(e.initial);
         EXPECT_EQ(a->isVisible(), !initial.contains(QLatin1Char('h'))) << e.name;
         // Qt reports a hidden entry as disabled; the state it shows with is checked once shown.
-        if (a->isVisible())
+        if (a->isVisible()) {
             EXPECT_EQ(a->isEnabled(), !initial.contains(QLatin1Char('d'))) << e.name;
+        }
         EXPECT_EQ(a->isChecked(), initial.contains(QLatin1Char('t'))) << e.name;
     }
     EXPECT_EQ(w.menuEntry(QStringLiteral("mnuSwap"))->shortcut(), QKeySequence(Qt::Key_F2));
