@@ -14,6 +14,7 @@ DeptTreeWidget::DeptTreeWidget(QWidget* parent) : QTreeWidget(parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setDragEnabled(true);
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
 }
@@ -78,8 +79,13 @@ void DeptTreeWidget::dropEvent(QDropEvent* event)
     // never happens.
     event->setDropAction(Qt::IgnoreAction);
     event->accept();
+    dropAt(event->position().toPoint());
+}
+
+void DeptTreeWidget::dropAt(const QPoint& pos)
+{
     const QString dragged = selectedKey();
-    QTreeWidgetItem* target = itemAt(event->position().toPoint());
+    QTreeWidgetItem* target = itemAt(pos);
     if (!target || dragged.isEmpty())
         return;
     const QString targetKey = target->data(0, Qt::UserRole).toString();

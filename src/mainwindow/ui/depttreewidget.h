@@ -23,6 +23,9 @@ public:
     void espandiTutto();
     void comprimiTutto(); // every node but the root
 
+    // The drop of the selected node at pos (viewport coordinates), as a drag ends there.
+    void dropAt(const QPoint& pos);
+
     // Called with the dragged node's key and the target's key when a department is dropped
     // onto another node.
     std::function<void(const QString& dragged, const QString& target)> onDrop;
