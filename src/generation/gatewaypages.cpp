@@ -1,0 +1,123 @@
+#include "generation/gatewaypages.h"
+
+#include "generation/expander.h"
+#include "generation/tagparse.h"
+#include "generation/textfuncs.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/textfile.h"
+#include "shop/gatewayfiles.h"
+#include "shop/shopstate.h"
+
+#include <optional>
+
+namespace mx {
+
+namespace {
+
+struct ConfEntry {
+    QString key;
+    QString value;
+};
+
+// The entries of the gateway's conf.ini, in file order; nullopt when the name is no plain
+// folder name or the file cannot be read. A line ends at CR LF or a lone CR.
+std::optional<QList<ConfEntry>> readConf(const QString& shopFolder, const QString& gateway)
+{
+    const std::optional<QString> folder = gatewayFolder(shopFolder, gateway);
+    if (!folder)
+        return std::nullopt;
+    const std::optional<QStringList> lines = readLines(joinPath(*folder, QStringLiteral("conf.ini")), LineEnds::CrOnly);
+    if (!lines)
+        return std::nullopt;
+    QList<ConfEntry> entries;
+    for (const QString& line : *lines) {
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq >= 0)
+            entries.append({line.left(eq), line.mid(eq + 1)});
+    }
+    return entries;
+}
+
+bool isPageKey(const QString& key)
+{
+    return key == QLatin1String("php(default)") || key == QLatin1String("php") || key == QLatin1String("php(sel)");
+}
+
+QString pageRefusal(const QString& gateway, const QString& page)
+{
+    return QStringLiteral("Il nome di pagina \"") + page + QStringLiteral("\" nel file conf.ini del sistema di pagamento \"") + gateway
+        + QStringLiteral("\" non è valido: deve essere il nome di un file, senza percorso. La pagina non viene creata.");
+}
+
+} // namespace
+
+QString ReadXpg(const ShopState& shop, const QString& nome)
+{
+    const QString name = trimBlanks(nome);
+    if (name.isEmpty())
+        return QString();
+    // The description lies beside the gateway's folder, under the same plain name.
+    const std::optional<QString> folder = gatewayFolder(shop.CartellaNegozio, name);
+    if (!folder)
+        return xpgErrorMarker();
+    const std::optional<QString> text = readTextFile(*folder + QStringLiteral(".xpg"));
+    return text ? *text : xpgErrorMarker();
+}
+
+QString ReadXpgAction(const ShopState& shop, const QString& nomePG, const QString& lingua)
+{
+    if (trimBlanks(nomePG).isEmpty())
+        return QString();
+    const std::optional<QList<ConfEntry>> conf = readConf(shop.CartellaNegozio, nomePG);
+    if (!conf)
+        return QString();
+    for (const ConfEntry& e : *conf)
+        if (e.key == QLatin1String("php(default)") || e.key == QLatin1String("action"))
+            return PutSuffisso(e.value + QStringLiteral(".php"), lingua);
+    return QString();
+}
+
+QString SetPG(const ExpanderEnv& env, const QString& fileDB, const QString& nomePG, const QString& lingua)
+{
+    if (trimBlanks(nomePG).isEmpty())
+        return QString();
+    const ShopState& shop = *env.shop;
+    const std::optional<QString> folder = gatewayFolder(shop.CartellaNegozio, nomePG);
+    if (!folder) {
+        MsgBox(gatewayNameRefusal(nomePG), MsgIcon::Exclamation);
+        return QString();
+    }
+    const std::optional<QList<ConfEntry>> conf = readConf(shop.CartellaNegozio, nomePG);
+    if (!conf)
+        return QString();
+
+    QString pages;
+    for (const ConfEntry& e : *conf) {
+        if (!isPageKey(e.key))
+            continue;
+        const QString page = e.value + QStringLiteral(".php");
+        if (!isPlainSegment(page) || !isPlainSegment(e.value)) {
+            MsgBox(pageRefusal(nomePG, e.value), MsgIcon::Exclamation);
+            continue;
+        }
+        const QString source = joinPath(*folder, page);
+        const QString output = joinPath(shop.CartellaSito, PutSuffisso(page, lingua));
+        int merged = 0;
+        try {
+            merged = ElaboraFile(env, fileDB, source, output, 0, QString(), 1);
+        } catch (const TemplateError& e) {
+            // A faulty gateway page does not stop the others: its own message, then the one
+            // that leaves it out.
+            MsgBox(e.message(), MsgIcon::Exclamation);
+        } catch (const PageWriteError&) {
+        }
+        if (merged != 0)
+            pages += QLatin1Char('#') + output;
+        else
+            MsgBox(QStringLiteral("Errore nell'elaborazione del file ") + output, MsgIcon::Exclamation);
+    }
+    return pages;
+}
+
+} // namespace mx
