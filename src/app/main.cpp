@@ -1,4 +1,3 @@
-#include "mainwindow/ui/buildrunner.h"
 #include "mainwindow/ui/frmmain.h"
 #include "platform/interaction.h"
 #include "platform/programdir.h"
@@ -28,7 +27,6 @@ int main(int argc, char** argv)
     splash->setHandOver([&] {
         main = std::make_unique<mx::frmMain>(state, program);
         main->setSplash(splash);
-        main->setBuildWindow(mx::mostraElabora);
         main->Form_Load();
         if (main->isUnloaded())
             return false;

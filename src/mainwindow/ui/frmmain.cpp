@@ -5,6 +5,7 @@
 #include "catalogue/language.h"
 #include "generation/textfuncs.h"
 #include "mainwindow/tabswitch.h"
+#include "mainwindow/ui/buildrunner.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmimages.h"
 #include "platform/files.h"
@@ -58,6 +59,7 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.costruisci = [this] { costruisci(); };
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
+    m_buildWindow = mostraElabora;
 
     qApp->installEventFilter(this);
 }

@@ -50,7 +50,8 @@ public:
     bool isUnloaded() const { return m_unloaded; }
     // The splash window the first activation closes.
     void setSplash(QWidget* splash) { m_splash = splash; }
-    // Runs the build window modally (command 50). Without one, command 50 ends after its checks.
+    // Runs the build window modally (command 50); the build window of the site build unless
+    // replaced.
     void setBuildWindow(std::function<void(frmMain&)> run) { m_buildWindow = std::move(run); }
 
     ShopStore& store() { return *m_store; }
