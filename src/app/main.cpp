@@ -31,6 +31,7 @@ int main(int argc, char** argv)
         if (main->isUnloaded())
             return false;
         main->show();
+        main->activateWindow();
         return true;
     });
     splash->show();

@@ -98,7 +98,7 @@ QWidget* frmMain::comando(QWidget* parent, int index, const QString& tip, QPoint
     b->setText(QString::fromUtf8(faccia(index)));
     b->setToolTip(tip);
     b->setAutoRaise(false);
-    b->setMinimumWidth(28);
+    b->setMinimumWidth(qMax(28, b->sizeHint().width()));
     b->move(pos);
     b->adjustSize();
     const bool startsEnabled = index == 20 || index == 21 || index == 29 || index == 32;
@@ -372,12 +372,16 @@ void frmMain::creaPannelloSito(QWidget* central)
         }
         grid->addWidget(box, i / 3, i % 3);
     }
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
 }
 
 void frmMain::creaPannelloGenerale(QWidget* central)
 {
     QWidget* internet = pannello(central, QStringLiteral("picGenerale"), { 120, 1200, 11295, 8745 }, false);
     auto* grid = new QGridLayout(internet);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
 
     auto* ftp = named(new QGroupBox(QStringLiteral("Parametri FTP"), internet), QStringLiteral("fraFrame_5"));
     auto* f = new QGridLayout(ftp);
@@ -433,33 +437,29 @@ void frmMain::creaPannelloGenerale(QWidget* central)
     grid->addWidget(bo, 1, 1);
 
     auto* urls = named(new QGroupBox(QStringLiteral("Indirizzi Internet (URL)"), internet), QStringLiteral("fraFrame_2"));
-    auto* u = new QGridLayout(urls);
-    u->addWidget(new QLabel(QStringLiteral("URL del sito (es. http://www.miosito.it):"), urls), 0, 0);
-    u->addWidget(casella(urls, QStringLiteral("txtURL")), 0, 1, 1, 3);
-    u->addWidget(new QLabel(QStringLiteral("/"), urls), 1, 0, Qt::AlignRight);
-    u->addWidget(new QLabel(QStringLiteral("Cartella del negozio:"), urls), 1, 1);
-    u->addWidget(casella(urls, QStringLiteral("txtCartella")), 1, 2);
-    u->addWidget(new QLabel(QStringLiteral("= URL completa del negozio:"), urls), 2, 1);
-    u->addWidget(new QLabel(QStringLiteral("/"), urls), 3, 0, Qt::AlignRight);
-    u->addWidget(new QLabel(QStringLiteral("Cartella del BackOffice:"), urls), 3, 1);
-    u->addWidget(casella(urls, QStringLiteral("txtCGI")), 3, 2);
-    u->addWidget(new QLabel(QStringLiteral("= URL completa del backoffice:"), urls), 4, 1);
-    for (const auto& [name, row] : { std::pair { "txtURLNegozio", 2 }, std::pair { "txtURLbackoffice", 4 } }) {
-        QLineEdit* full = casella(urls, QString::fromUtf8(name));
+    auto* u = new QFormLayout(urls);
+    u->addRow(QStringLiteral("URL del sito (es. http://www.miosito.it):"), casella(urls, QStringLiteral("txtURL")));
+    u->addRow(QStringLiteral("/  Cartella del negozio:"), casella(urls, QStringLiteral("txtCartella")));
+    QLineEdit* negozio = casella(urls, QStringLiteral("txtURLNegozio"));
+    u->addRow(QStringLiteral("=  URL completa del negozio:"), negozio);
+    u->addRow(QStringLiteral("/  Cartella del BackOffice:"), casella(urls, QStringLiteral("txtCGI")));
+    QLineEdit* backoffice = casella(urls, QStringLiteral("txtURLbackoffice"));
+    u->addRow(QStringLiteral("=  URL completa del backoffice:"), backoffice);
+    for (QLineEdit* full : { negozio, backoffice }) {
         full->setReadOnly(true);
         full->setFocusPolicy(Qt::ClickFocus);
         full->setStyleSheet(QStringLiteral("background: palette(button);"));
-        u->addWidget(full, row, 2, 1, 2);
     }
     for (const char* hidden : { "txtCGIsearch", "txtCGIOrdine" }) {
         QLineEdit* box = casella(urls, QString::fromUtf8(hidden));
         box->setReadOnly(true);
         box->setVisible(false);
     }
-    grid->addWidget(urls, 2, 0);
+    grid->addWidget(urls, 2, 0, 1, 2);
 
     auto* cookies = new QGroupBox(QStringLiteral("Gestione cookies"), internet);
     auto* c = new QVBoxLayout(cookies);
+    c->setSpacing(2);
     auto* redirect = spunta(cookies, QStringLiteral("chkRedirect"),
                             QStringLiteral("Abilita reindirizzamento automatico per domini multipli (attivare se il "
                                            "negozio è raggiungibile da diversi domini)"));
@@ -467,7 +467,7 @@ void frmMain::creaPannelloGenerale(QWidget* central)
     c->addWidget(spunta(cookies, QStringLiteral("chkControlloCookie"),
                         QStringLiteral("Avvisa il cliente se il suo browser non accetta i cookie")));
     c->addWidget(named(new QPushButton(QStringLiteral("Compact Privacy Policy"), cookies), QStringLiteral("cmdP3P")));
-    grid->addWidget(cookies, 2, 1);
+    grid->addWidget(cookies, 3, 0, 1, 2);
 
     // The local work folders, bound to generale and never shown.
     for (int i = 0; i < 8; ++i)
