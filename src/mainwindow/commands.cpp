@@ -26,9 +26,35 @@ QString Comandi::slotVariante(int option, int listino)
     return slot;
 }
 
+namespace {
+
+// The commands that clear a picture field of the current record of a data source.
+struct SvuotaImmagine {
+    int command;
+    ShopData source;
+    const char* field;
+};
+constexpr SvuotaImmagine kSvuotaImmagine[] = {
+    { comando::EliminaImmagine1, ShopData::Articoli, "immagine0" },
+    { comando::EliminaImmagine2, ShopData::Articoli, "immagine1" },
+    { comando::EliminaImmaginePiccola, ShopData::Articoli, "immagine2" },
+    { comando::EliminaImmagineReparto, ShopData::Categorie, "immagine0" },
+    { comando::EliminaPulsante, ShopData::Categorie, "immagine1" },
+    { comando::EliminaLogo, ShopData::Generale, "immagine0" },
+    { comando::EliminaLogoPiccolo, ShopData::Generale, "immagine1" },
+};
+
+} // namespace
+
 void Comandi::EseguiComando(int command)
 {
     using namespace comando;
+    for (const SvuotaImmagine& s : kSvuotaImmagine) {
+        if (s.command == command) {
+            svuotaImmagine(s.source, s.field);
+            return;
+        }
+    }
     switch (command) {
     case EliminaArticolo:
         eliminaArticolo();
@@ -40,27 +66,6 @@ void Comandi::EseguiComando(int command)
     case ComprimiTutto:
         if (m_hooks.comprimiTutto)
             m_hooks.comprimiTutto();
-        return;
-    case EliminaImmagine1:
-        svuotaImmagine(int(ShopData::Articoli), "immagine0");
-        return;
-    case EliminaImmagine2:
-        svuotaImmagine(int(ShopData::Articoli), "immagine1");
-        return;
-    case EliminaImmaginePiccola:
-        svuotaImmagine(int(ShopData::Articoli), "immagine2");
-        return;
-    case EliminaImmagineReparto:
-        svuotaImmagine(int(ShopData::Categorie), "immagine0");
-        return;
-    case EliminaPulsante:
-        svuotaImmagine(int(ShopData::Categorie), "immagine1");
-        return;
-    case EliminaLogo:
-        svuotaImmagine(int(ShopData::Generale), "immagine0");
-        return;
-    case EliminaLogoPiccolo:
-        svuotaImmagine(int(ShopData::Generale), "immagine1");
         return;
     case EliminaReparto:
         eliminaReparto();
@@ -157,9 +162,9 @@ void Comandi::eliminaReparto()
     m_hooks.eliminaReparto();
 }
 
-void Comandi::svuotaImmagine(int source, const char* field)
+void Comandi::svuotaImmagine(ShopData source, const char* field)
 {
-    DataSource& ds = m_window.dataSource(ShopData(source));
+    DataSource& ds = m_window.dataSource(source);
     if (!ds.hasCurrentRecord())
         return;
     // A failure is signalled by the data source; the record then stays as it was.

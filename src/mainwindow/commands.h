@@ -16,6 +16,7 @@ namespace mx {
 
 struct ShopState;
 class ShopWindow;
+enum class ShopData;
 
 namespace comando {
 inline constexpr int ArticoloSu = 0, ArticoloGiu = 1, EliminaArticolo = 4, EspandiTutto = 7, ComprimiTutto = 8,
@@ -56,7 +57,7 @@ public:
 private:
     void eliminaArticolo();
     void eliminaReparto();
-    void svuotaImmagine(int source, const char* field);
+    void svuotaImmagine(ShopData source, const char* field);
     void costruisci();
     void backOffice();
 

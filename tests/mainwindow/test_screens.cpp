@@ -25,8 +25,9 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
         EXPECT_GT(panel->childrenRect().height(), 100) << panels[tab];
         const QImage picture = w.grab().toImage();
         EXPECT_GE(picture.width(), 11520 / 15);
-        if (!folder.isEmpty())
+        if (!folder.isEmpty()) {
             EXPECT_TRUE(picture.save(folder + QStringLiteral("/tab_%1_%2.png").arg(tab + 1).arg(QString::fromUtf8(names[tab]))));
+        }
     }
 }
 

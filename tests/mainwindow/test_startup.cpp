@@ -28,6 +28,8 @@ struct StartCase {
     const char* message;      // the first message, or nullptr for none
 };
 
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
+
 class StartTable : public MainWindowTest, public ::testing::WithParamInterface<StartCase> {
 protected:
     QString resolve(const char* text)
