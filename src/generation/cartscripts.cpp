@@ -20,11 +20,6 @@ Value fieldOrNull(const Recordset& rs, const QString& name)
     return !rs.eof() && rs.hasField(name) ? rs.value(name) : Value();
 }
 
-QString textOf(const Value& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 // Trimmed plain number text of a single-precision field; "" for Null.
 QString weightText(const Value& v)
 {
@@ -119,7 +114,7 @@ QString CreaNomeOpzione(const Database& db, qint64 numero, const QVariant& lingu
         return QString();
     Recordset rs = Recordset::open(db, SelectLingua(QStringLiteral("opzioni"), lingua, groupClause(QStringLiteral("WHERE ID="), numero)),
                                    RecordsetType::Snapshot);
-    QString nome = textOf(rs.value(QStringLiteral("nome")));
+    QString nome = rs.value(QStringLiteral("nome")).toString();
     const qsizetype bar = nome.indexOf(kBar);
     if (bar >= 0)
         nome.truncate(bar);
@@ -134,19 +129,19 @@ QString InserisciOpzione(const Database& db, const ShopState& shop, const Settin
     Recordset rs = Recordset::open(db, SelectLingua(QStringLiteral("dettagliop"), lingua, groupClause(QStringLiteral(" WHERE OpID="), numero)),
                                    RecordsetType::Snapshot);
     DiffMode mode = DiffMode::None;
-    if (generale.ticked(QStringLiteral("nodiff")))
-        mode = generale.ticked(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
+    if (generale.yes(QStringLiteral("nodiff")))
+        mode = generale.yes(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
 
     QString out;
     for (; !rs.eof(); rs.moveNext()) {
-        QString text = StripCodice(trimBlanks(textOf(rs.value(QStringLiteral("testo")))));
-        const QString code = trimBlanks(textOf(rs.value(QStringLiteral("codice"))));
+        QString text = StripCodice(trimBlanks(rs.value(QStringLiteral("testo")).toString()));
+        const QString code = trimBlanks(rs.value(QStringLiteral("codice")).toString());
         // A Null price is no difference; the price passes through the four-decimal amount.
         const Value priceValue = rs.value(QStringLiteral("prezzo"));
-        const Currency price = priceValue.isNull() ? Currency() : priceValue.toCurrency();
+        const Currency price = priceValue.toCurrency();
         const QString priceText = trimmedStr(price);
         const QString weight = weightText(rs.value(QStringLiteral("peso")));
-        const bool selected = !trimBlanks(textOf(rs.value(QStringLiteral("selezionato")))).isEmpty();
+        const bool selected = !trimBlanks(rs.value(QStringLiteral("selezionato")).toString()).isEmpty();
         if (selected)
             text += QLatin1String(" *");
         QString cart = nome + QLatin1String(": ");
@@ -181,12 +176,12 @@ QString CreaOpzione(const Database& db, const ShopState& shop, const SettingsRec
     // Vertical bars stand for the double quotes until the end.
     QString out = QStringLiteral("<select size=|1| name=|op%1%2|>").arg(tipo).arg(contatore);
 
-    const QString nome = textOf(fieldOrNull(rs, QStringLiteral("nome")));
+    const QString nome = fieldOrNull(rs, QStringLiteral("nome")).toString();
     const Value selValue = fieldOrNull(rs, QStringLiteral("selezionato"));
     const qint64 preselected = selValue.isNumber() ? selValue.toInt() : 0;
     DiffMode mode = DiffMode::None;
-    if (generale.ticked(QStringLiteral("nodiff")) && !nome.contains(QLatin1String("|*1")))
-        mode = generale.ticked(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
+    if (generale.yes(QStringLiteral("nodiff")) && !nome.contains(QLatin1String("|*1")))
+        mode = generale.yes(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
     if (nome.contains(QLatin1String("|*2")))
         mode = DiffMode::Words;
     const QString amountMask = QStringLiteral("###,###,###,###,##") + shop.FormatoDecimali1;
@@ -195,10 +190,10 @@ QString CreaOpzione(const Database& db, const ShopState& shop, const SettingsRec
     const bool hasSlots = !rs.eof() && rs.hasField(QStringLiteral("opzione1"));
     for (int i = 1; hasSlots && i <= 15; ++i) {
         const QString n = QString::number(i);
-        QString text = trimBlanks(textOf(fieldOrNull(rs, QStringLiteral("opzione") + n)));
+        QString text = trimBlanks(fieldOrNull(rs, QStringLiteral("opzione") + n).toString());
         const Value priceValue = fieldOrNull(rs, QStringLiteral("prezzo") + n);
         const QString weight = weightText(fieldOrNull(rs, QStringLiteral("peso") + n));
-        Currency price = priceValue.isNull() ? Currency() : priceValue.toCurrency();
+        Currency price = priceValue.toCurrency();
         try {
             // Factor and VAT each rounded to single precision, then to four decimals.
             price = Currency::fromDouble(double(toSingle(price.toDouble() * double(scontorep))));

@@ -15,11 +15,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kDialog = QStringLiteral("\"Spese di spedizione\"");
 
-QString textOf(const Value& v)
-{
-    return v.isNull() ? QString() : v.toString();
-}
-
 // The content of a double-quoted JavaScript string that holds exactly text.
 QString jsString(const QString& text)
 {
@@ -42,14 +37,14 @@ QString jsString(const QString& text)
 qint64 preselectedZone(const Database& db, const Value& paesesel)
 {
     Recordset country = Recordset::open(db, QStringLiteral("SELECT * FROM paesi WHERE StrID=?"), RecordsetType::Snapshot,
-                                        {Value(textOf(paesesel))});
+                                        {Value(paesesel.toString())});
     if (country.eof())
         throw CheckoutSettingsError(QStringLiteral("Il paese preselezionato per la spedizione non è nell'elenco dei paesi. "
                                                    "Sceglierne uno nelle ") + kDialog + QLatin1Char('.'));
     const Value zone = country.value(QStringLiteral("zona"));
     if (!zone.isNumber())
         throw CheckoutSettingsError(QStringLiteral("Il paese preselezionato per la spedizione (")
-                                    + textOf(country.value(QStringLiteral("paese")))
+                                    + country.value(QStringLiteral("paese")).toString()
                                     + QStringLiteral(") non ha una zona. Assegnargliela nelle ") + kDialog + QLatin1Char('.'));
     return zone.toInt();
 }
@@ -104,7 +99,7 @@ QString MakePaesi(const Database& db)
         if (!id.isNull() && !preselected.isNull() && id.toString() == preselected.toString())
             out += QLatin1String("selected ");
         out += QLatin1String("value =|") + (zone.isNull() ? QString() : QString::number(zone.toInt())) + QLatin1String("|>")
-            + textOf(countries.value(QStringLiteral("paese"))) + QLatin1String("</option>") + kCrLf;
+            + countries.value(QStringLiteral("paese")).toString() + QLatin1String("</option>") + kCrLf;
     }
     out += QLatin1String("</select>");
     out.replace(QLatin1Char('|'), QLatin1Char('"'));
@@ -121,7 +116,7 @@ QString MakePagamenti(const Database& db, const QString& lingua)
             continue;
         const bool selected = preselected.isNumber() && preselected.toInt() == k;
         out += (selected ? QLatin1String("<option selected>") : QLatin1String("<option>"))
-            + textOf(pay.value(QStringLiteral("nome%1").arg(k))) + QLatin1String("</option>") + kCrLf;
+            + pay.value(QStringLiteral("nome%1").arg(k)).toString() + QLatin1String("</option>") + kCrLf;
     }
     out += QLatin1String("</select>");
     out.replace(QLatin1Char('|'), QLatin1Char('"'));
@@ -158,7 +153,7 @@ QString JavaValuta(const ShopState& shop, const SettingsRecord& generale)
     out += QLatin1String("var valuta=\"") + jsString(shop.SimboloValuta1) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var valuta2=\"") + jsString(shop.SimboloValuta2) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var exch=") + Str(shop.CambioValuta == 0 ? 1.0 : shop.CambioValuta) + QLatin1Char(';') + kCrLf;
-    out += QLatin1String("var SecVal=") + flag(shop.CambioValuta > 0 && generale.ticked(QStringLiteral("usa_cambio"))) + kCrLf;
+    out += QLatin1String("var SecVal=") + flag(shop.CambioValuta > 0 && generale.yes(QStringLiteral("usa_cambio"))) + kCrLf;
     out += QLatin1String("var sepmigl=\"") + jsString(shop.SeparatoreMigliaia) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var sepdec=\"") + jsString(shop.SeparatoreDecimali) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var PutDec=") + flag(shop.FormatoDecimali1 != QLatin1String("0")) + kCrLf;

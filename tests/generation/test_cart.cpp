@@ -1,6 +1,7 @@
 // Cart and option texts: the cart text of a product, the search key, the two encodings of
 // option codes, and the option names and elements read from a shop database.
 #include "generation/cartscripts.h"
+#include "platform/db/datasource.h"
 #include "platform/db/dberror.h"
 #include "test_cart_support.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
-Value money(double v) { return Value(Currency::fromDouble(v)); }
 
 // Settings of the options window: nodiff (show differences) and showsigns.
 SettingsRecord diffSettings(const Value& nodiff, const Value& showsigns)
@@ -99,7 +99,7 @@ TEST(CreaNomeOpzione, NameUpToTheFirstBarCleaned)
 TEST(InserisciOpzione, ElementOfTheDocumentedExample)
 {
     OptionShop shop;
-    shop.addValue(Value(QStringLiteral("R1")), Value(QStringLiteral("Rosso")), money(2.5), Value(0.1), Value(QString()));
+    shop.addValue(Value(QStringLiteral("R1")), Value(QStringLiteral("Rosso")), test::money(2.5), Value(0.1), Value(QString()));
     EXPECT_EQ(InserisciOpzione(shop.db, shop.state, diffSettings(Value(true), Value(true)), 7, QString(), QStringLiteral("Colore")),
               s("<option value=\"<<2.50>>=.1#R1|Colore: R1 Rosso\">Rosso ( + € <<importo>> )</option>"));
 }
@@ -107,9 +107,9 @@ TEST(InserisciOpzione, ElementOfTheDocumentedExample)
 TEST(InserisciOpzione, DifferenceModesOfTheSettings)
 {
     OptionShop shop;
-    shop.addValue(Value(QStringLiteral("R1")), Value(QStringLiteral("Rosso")), money(2.5), Value(0.1), Value(QString()));
-    shop.addValue(Value(QStringLiteral("B")), Value(QStringLiteral("Blu")), money(-1.25), Value(0.5), Value(QString()));
-    shop.addValue(Value(QString()), Value(QStringLiteral("Nero")), money(0), Value(), Value(QString()));
+    shop.addValue(Value(QStringLiteral("R1")), Value(QStringLiteral("Rosso")), test::money(2.5), Value(0.1), Value(QString()));
+    shop.addValue(Value(QStringLiteral("B")), Value(QStringLiteral("Blu")), test::money(-1.25), Value(0.5), Value(QString()));
+    shop.addValue(Value(QString()), Value(QStringLiteral("Nero")), test::money(0), Value(), Value(QString()));
     struct Case {
         Value nodiff, showsigns;
         const char* plus;  // what follows "Rosso"
@@ -141,18 +141,18 @@ TEST(InserisciOpzione, EdgeCasesOfTheValues)
         const char* element;
     };
     const Case cases[] = {
-        {"preselected value with no text", Value(QStringLiteral("X")), Value(QString()), money(0), Value(0.0), Value(QStringLiteral(".")),
+        {"preselected value with no text", Value(QStringLiteral("X")), Value(QString()), test::money(0), Value(0.0), Value(QStringLiteral(".")),
          "<option selected value=\"<<0.00>>=0#X|Colore: X  *\"> *</option>"},
-        {"empty text, not preselected: nothing", Value(QStringLiteral("X")), Value(QStringLiteral("  ")), money(1), Value(0.0), Value(QStringLiteral(" ")),
+        {"empty text, not preselected: nothing", Value(QStringLiteral("X")), Value(QStringLiteral("  ")), test::money(1), Value(0.0), Value(QStringLiteral(" ")),
          ""},
-        {"bars: blank in texts, %7C in the code", Value(QStringLiteral("a|b")), Value(QStringLiteral("Rosso|scuro")), money(0), Value(0.0), Value(),
+        {"bars: blank in texts, %7C in the code", Value(QStringLiteral("a|b")), Value(QStringLiteral("Rosso|scuro")), test::money(0), Value(0.0), Value(),
          "<option value=\"<<0.00>>=0#a%7Cb|Colore: a b Rosso scuro\">Rosso scuro</option>"},
         {"Null price and weight", Value(QStringLiteral("N")), Value(QStringLiteral("Nullo")), Value(), Value(), Value(),
          "<option value=\"<<0.00>>=#N|Colore: N Nullo\">Nullo</option>"},
         {"a closing tag loses its brackets, blanks trimmed, a half cent rounds up", Value(QStringLiteral(" C ")),
-         Value(QStringLiteral(" Verde</OPTION> ")), money(0.005), Value(2.0), Value(),
+         Value(QStringLiteral(" Verde</OPTION> ")), test::money(0.005), Value(2.0), Value(),
          "<option value=\"<<0.01>>=2#C|Colore: C Verde/OPTION\">Verde/OPTION ( + € <<importo>> )</option>"},
-        {"separators removed from the text, encoded in the code", Value(QStringLiteral("1=1")), Value(QStringLiteral("\"Blu\" <b>")), money(0), Value(0.0), Value(),
+        {"separators removed from the text, encoded in the code", Value(QStringLiteral("1=1")), Value(QStringLiteral("\"Blu\" <b>")), test::money(0), Value(0.0), Value(),
          "<option value=\"<<0.00>>=0#1%3D1|Colore: 11 Blu b\">Blu b</option>"},
     };
     for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST(InserisciOpzione, EdgeCasesOfTheValues)
 TEST(InserisciOpzione, LanguageGroupOneAndDecimals)
 {
     OptionShop shop;
-    shop.addValue(Value(QStringLiteral("R")), Value(QStringLiteral("Rosso")), money(3), Value(0.0), Value(), Value(QStringLiteral("Red")));
+    shop.addValue(Value(QStringLiteral("R")), Value(QStringLiteral("Rosso")), test::money(3), Value(0.0), Value(), Value(QStringLiteral("Red")));
     const SettingsRecord off = diffSettings(Value(false), Value(false));
     EXPECT_EQ(InserisciOpzione(shop.db, shop.state, off, 7, QStringLiteral("_l2"), QStringLiteral("Colour")),
               QStringLiteral("<option value=\"<<3.00>>=0#R|Colour: R Red\">Red</option>"));
@@ -183,7 +183,7 @@ TEST(CreaOpzione, SelectOfTheGroupsOwnSlots)
     shop.sql(QStringLiteral("INSERT INTO opzioni (ID, nome, selezionato, opzione1, prezzo1, peso1, opzione2, prezzo2, peso2, "
                             "opzione3, prezzo3, opzione15, prezzo15, peso15) VALUES (7, ?, 1, 'Blu', ?, 0, 'Rosso|scuro', ?, 1.5, "
                             "NULL, ?, 'Oro', ?, NULL)"),
-             {Value(QStringLiteral("Colore")), money(3), money(-1234.5), money(9), money(0)});
+             {Value(QStringLiteral("Colore")), test::money(3), test::money(-1234.5), test::money(9), test::money(0)});
     struct Case {
         QString name;
         Value nodiff, showsigns;
@@ -213,7 +213,7 @@ TEST(CreaOpzione, PriceFactorVatLanguagesAndGroupOne)
 {
     test::CheckoutShop shop;
     shop.sql(QStringLiteral("INSERT INTO opzioni (ID, nome, nome_l2, selezionato, opzione1, prezzo1, peso1) VALUES (7, 'Colore', 'Colour', NULL, 'Blu', ?, 0.25)"),
-             {money(10)});
+             {test::money(10)});
     const SettingsRecord signs = diffSettings(Value(true), Value(true));
     // 10 x 0.9 = 9; VAT 20 % of 9 = 1.8, added when prices include VAT. A Null preselection
     // counts as 0: the first slot is preselected.
@@ -225,11 +225,34 @@ TEST(CreaOpzione, PriceFactorVatLanguagesAndGroupOne)
     shop.state.SeparatoreDecimali = QStringLiteral(".");
     shop.state.SeparatoreMigliaia = QStringLiteral(",");
     shop.state.FormatoDecimali1 = QStringLiteral("0");
-    shop.sql(QStringLiteral("UPDATE opzioni SET prezzo1 = ? WHERE ID = 7"), {money(12345.6)});
+    shop.sql(QStringLiteral("UPDATE opzioni SET prezzo1 = ? WHERE ID = 7"), {test::money(12345.6)});
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 1.0f, 0.0f, false, QString()),
               s("<select size=\"1\" name=\"op21\"><option selected value=\"12346=.25#Blu *\">Blu * ( + € 12,346 )</option></select>"));
     // The language view of opzioni has no slots: the list is empty.
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 1.0f, 0.0f, false, QStringLiteral("_l2")),
               QStringLiteral("<select size=\"1\" name=\"op21\"></select>"));
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 1, 1, 2, 1.0f, 0.0f, false, QString()), QString());
+}
+
+// The settings come from the live record of generale: a value edited but not yet saved counts.
+TEST(SettingsRecord, ReadsTheLiveRecordOfItsDataSource)
+{
+    test::CheckoutShop shop;
+    DataSource generale;
+    generale.setDatabase(shop.db);
+    generale.setRecordSource(QStringLiteral("generale"));
+    ASSERT_TRUE(generale.refresh());
+    const SettingsRecord settings = SettingsRecord::of(generale);
+    ASSERT_TRUE(generale.setField(QStringLiteral("nodiff"), Value(true)));
+    ASSERT_TRUE(generale.setField(QStringLiteral("scimp1"), Value(0.1)));
+    ASSERT_TRUE(generale.setField(QStringLiteral("importo1"), test::money(250.5)));
+    EXPECT_TRUE(settings.yes(QStringLiteral("nodiff")));
+    EXPECT_EQ(settings.number(QStringLiteral("scimp1"), true), 0.1) << "a single shows 7 digits";
+    EXPECT_EQ(settings.number(QStringLiteral("importo1")), 250.5);
+    EXPECT_EQ(settings.number(QStringLiteral("nessuna")), 0.0);
+    EXPECT_FALSE(settings.yes(QStringLiteral("nessuna")));
+    ASSERT_TRUE(generale.setField(QStringLiteral("nodiff"), Value()));
+    EXPECT_FALSE(settings.yes(QStringLiteral("nodiff"))) << "Null is the grayed box";
+    EXPECT_EQ(test::settings({{QStringLiteral("x"), Value(QStringLiteral("1.234,5"))}}).number(QStringLiteral("x")), 1234.5)
+        << "a text is read in the regional format";
 }

@@ -43,6 +43,9 @@ struct CheckoutShop {
     void sql(const QString& statement, const QList<Value>& params = {}) { db.execute(statement, params); }
 };
 
+// An amount for a currency column (plain SQL writes currency as ten-thousandths).
+inline Value money(double v) { return Value(Currency::fromDouble(v)); }
+
 // A settings record whose columns are the given values (the others Null).
 inline SettingsRecord settings(const QMap<QString, Value>& values)
 {

@@ -153,3 +153,15 @@ TEST(MakePerl, AtSignsAndQuotes)
     EXPECT_EQ(MakePerl(QString()), QString());
     EXPECT_EQ(NoVirgolette(s("Il \"Vaso\" @ casa")), s("Il 'Vaso' @ casa"));
 }
+
+TEST(OrderFormRules, LinesPassNodeCheck)
+{
+    if (!test::toolAvailable("node"))
+        GTEST_SKIP() << "nodejs is not installed";
+    const QString script = QStringLiteral("var obbl_rsoc = 0, obbl_piva = 0, obbl_tel = 0, obbl_magg = 1, autoredirect = 0, checkcookies = 0;")
+        + MakeObbligatori(test::settings({{QStringLiteral("campi_obbligatori"), Value(7)}}))
+        + MakeRedirect(test::settings({{QStringLiteral("autoredirect"), Value(true)}, {QStringLiteral("checkcookies"), Value(true)}}))
+        + QStringLiteral("\n");
+    const QString result = test::nodeCheck(script);
+    EXPECT_TRUE(result.isEmpty()) << result.toStdString();
+}

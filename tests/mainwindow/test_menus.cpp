@@ -3,6 +3,11 @@
 #include "mainwindow/ui/depttreewidget.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <QTabBar>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
@@ -252,6 +257,50 @@ TEST_F(MainWindowTest, HelpEntriesOpenTheirPages)
     w.menuEntry(QStringLiteral("mnuGuida_3"))->trigger();
     EXPECT_EQ(user.openedDocuments(),
               QStringList({ program + QStringLiteral("/help/index.htm"), program + QStringLiteral("/manuale_template2.rtf") }));
+}
+
+} // namespace mx::test
+
+namespace mx::test {
+
+TEST_F(MainWindowTest, SettingsDialogsOpenModallyAndTheirHelpOpensTheGuide)
+{
+    struct Case {
+        const char* control; // a menu entry, or a button of the window
+        const char* dialog;
+        const char* topic;
+    };
+    const Case cases[] = {
+        { "mnuFileG4_0", "frmTemplate", "pagine/template.htm" },
+        { "mnuFileG3_0", "frmLingue", "pagine/lingue1.htm" },
+        { "mnuModSito_3", "frmVetrina", "pagine/vetrina.htm" },
+        { "cmdVetrina", "frmVetrina", "pagine/vetrina.htm" },
+        { "mnuPersonalTags", "frmTags", nullptr },
+    };
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(2); // the site tab, where the showcase button is
+    for (const Case& c : cases) {
+        user.clear();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            shown = dialog->objectName();
+            QTest::keyClick(dialog, Qt::Key_F1);
+            QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
+        });
+        if (QAction* entry = w.menuEntry(QString::fromUtf8(c.control)))
+            entry->trigger();
+        else
+            QTest::mouseClick(w.findChild<QPushButton*>(QString::fromUtf8(c.control)), Qt::LeftButton);
+        EXPECT_EQ(shown, QString::fromUtf8(c.dialog)) << c.control;
+        if (c.topic) {
+            EXPECT_EQ(user.openedDocuments(),
+                      QStringList({ program + QStringLiteral("/help/") + QString::fromUtf8(c.topic) }))
+                << c.control;
+        }
+    }
 }
 
 } // namespace mx::test

@@ -8,6 +8,7 @@
 #include "mainwindow/contextkeys.h"
 #include "mainwindow/depttree.h"
 #include "mainwindow/startup.h"
+#include "generation/tagfiles.h"
 #include "platform/db/datasource.h"
 #include "shop/shopstore.h"
 #include "shop/shopwindow.h"
@@ -32,6 +33,7 @@ class QTableWidget;
 namespace mx {
 
 class DeptTreeWidget;
+class GenerationDialog;
 class FieldBinder;
 class frmAbout;
 class frmImages;
@@ -139,6 +141,9 @@ private:
     void applicaMenuAvvio(const MenuAvvio& m);
     void menuLingue();
     void pulisciCartelle();
+    void mostraModale(GenerationDialog& dialog);
+    void mostraLingue();
+    void mostraVetrina();
 
     // Data sources and their minimal reposition handling (frmmain_data.cpp).
     void collegaDati();
@@ -164,6 +169,7 @@ private:
     std::unique_ptr<ShopStore> m_store;
     std::unique_ptr<Comandi> m_comandi;
     DeptTree m_tree;
+    TagTables m_tags; // the program's custom tags, as the custom tags editor last loaded them
 
     DeptTreeWidget* m_tvw = nullptr;
     QTabBar* m_tab = nullptr;

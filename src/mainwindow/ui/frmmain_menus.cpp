@@ -6,6 +6,9 @@
 #include "platform/sysservices.h"
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
+#include "generation/ui/frmlingue.h"
+#include "generation/ui/frmtags.h"
+#include "generation/ui/frmvetrina.h"
 #include "shop/ui/frmabout.h"
 
 #include <QAction>
@@ -56,12 +59,15 @@ void frmMain::creaMenu()
          [this] { pulisciCartelle(); });
     voce(file, QStringLiteral("mnuFileG2_2"), QStringLiteral("&Rimuovi immagini inutilizzate..."));
     file->addSeparator()->setObjectName(QStringLiteral("sep60"));
-    voce(file, QStringLiteral("mnuFileG3_0"), QStringLiteral("Con&figura lingue..."));
+    voce(file, QStringLiteral("mnuFileG3_0"), QStringLiteral("Con&figura lingue..."), [this] { mostraLingue(); });
     voce(file, QStringLiteral("mnuFileG3_1"), QStringLiteral("Replica ling&ue..."))->setEnabled(false);
     file->addSeparator()->setObjectName(QStringLiteral("sep70"));
     voce(file, QStringLiteral("mnuReplicaListino"), QStringLiteral("Replica listino..."));
     file->addSeparator()->setObjectName(QStringLiteral("sep700"));
-    voce(file, QStringLiteral("mnuPersonalTags"), QStringLiteral("Tag personaliz&zati..."));
+    voce(file, QStringLiteral("mnuPersonalTags"), QStringLiteral("Tag personaliz&zati..."), [this] {
+        frmTags dialog(m_tags, m_state, m_program, dataSource(ShopData::Generale), this);
+        mostraModale(dialog);
+    });
     file->addSeparator()->setObjectName(QStringLiteral("sep75"));
     voce(file, QStringLiteral("mnuFileG4_0"), QStringLiteral("Scegli il &template..."), [this] { verificaTemplate(); });
     voce(file, QStringLiteral("mnuFileG4_2"), QStringLiteral("&Costruisci il negozio"), cmd(comando::Costruisci));
@@ -159,7 +165,8 @@ void frmMain::creaMenu()
     const char* siteEntries[] = { "&Spese di spedizione...", "Sistemi di &pagamento...",
                                   "Testo &e-mail di conferma...", "Impostazioni &vetrina...", "&Campi obbligatori..." };
     for (int i = 0; i < 5; ++i)
-        voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]));
+        voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]),
+             i == 3 ? std::function<void()>([this] { mostraVetrina(); }) : std::function<void()>());
     sito->menuAction()->setVisible(false);
 
     // Modifica of the Internet tab
@@ -225,6 +232,26 @@ void frmMain::pulisciCartelle()
                    MsgButtons::OkCancel, 1)
             == MsgResult::Ok)
             SvuotaCartella(folder);
+}
+
+// A settings dialog of page generation, shown modally; its help opens the guide.
+void frmMain::mostraModale(GenerationDialog& dialog)
+{
+    connect(&dialog, &GenerationDialog::guida, this, &frmMain::MostraGuida);
+    dialog.exec();
+}
+
+void frmMain::mostraLingue()
+{
+    frmLingue dialog(m_state, m_program, [this](int lingua) { SetLingua(lingua); }, this);
+    mostraModale(dialog);
+    menuLingue();
+}
+
+void frmMain::mostraVetrina()
+{
+    frmVetrina dialog(dataSource(ShopData::Generale), this);
+    mostraModale(dialog);
 }
 
 void frmMain::menuLingue()

@@ -362,9 +362,12 @@ void frmMain::creaPannelloSito(QWidget* central)
     for (int i = 0; i < 9; ++i) {
         auto* box = new QGroupBox(QString::fromUtf8(frames[i]), site);
         auto* form = new QFormLayout(box);
-        if (i == 1)
-            form->addRow(named(new QPushButton(QStringLiteral("Impostazioni vetrina..."), box),
-                               QStringLiteral("cmdVetrina")));
+        if (i == 1) {
+            auto* vetrina = named(new QPushButton(QStringLiteral("Impostazioni vetrina..."), box),
+                                  QStringLiteral("cmdVetrina"));
+            connect(vetrina, &QPushButton::clicked, this, [this] { mostraVetrina(); });
+            form->addRow(vetrina);
+        }
         if (i == 2) {
             form->addRow(QStringLiteral("E-mail per ricezione ordini:"), casella(box, QStringLiteral("txtEmailOrdini")));
             auto* text = named(new QPlainTextEdit(box), QStringLiteral("txtTestoEmail"));

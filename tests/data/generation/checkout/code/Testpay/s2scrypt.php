@@ -1,0 +1,4 @@
+<?php
+// Esito server to server per <<1-negozio>>: torna a <<1-urldone>>
+echo 'OK';
+?>

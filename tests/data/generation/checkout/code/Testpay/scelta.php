@@ -1,0 +1,1 @@
+<?php $lingua = '<<1-IDlingua>>'; ?>
