@@ -180,13 +180,18 @@ TEST_F(MainWindowTest, OnlyTheUsersCloseCountsTowardsCompaction)
     SaveSetting(QStringLiteral("AppIni"), QStringLiteral("Times"), QStringLiteral("9"));
     {
         frmMain& w = loaded();
-        // Opening another shop reloads the window: no close of the user's.
+        // Opening another shop reloads the window, which runs the whole load again (the
+        // order-download program installed meanwhile shows its entry), and is no close of the
+        // user's.
         makeDemoShop(tmp.path() + QStringLiteral("/shop2"));
+        writeBytes(program + QStringLiteral("/rivex.exe"), "x");
+        EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuSO"))->isVisible());
         user.answer(MsgResult::No, QStringLiteral("Importare i template?"));
         EXPECT_TRUE(w.store().ApriNegozio(tmp.path() + QStringLiteral("/shop2")));
         EXPECT_EQ(times(), QStringLiteral("9"));
         EXPECT_EQ(pathOf(state.CartellaNegozio), pathOf(tmp.path() + QStringLiteral("/shop2")));
         EXPECT_FALSE(w.isUnloaded());
+        EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuSO"))->isVisible());
         // "&Esci" is the user's: the tenth close compacts and starts the count again.
         w.menuEntry(QStringLiteral("mnuEsci"))->trigger();
         EXPECT_TRUE(w.isUnloaded());

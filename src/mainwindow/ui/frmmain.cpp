@@ -78,9 +78,7 @@ int frmMain::Form_Load()
     ImpostaForm(this);
     m_unloaded = false;
     applicaMenuAvvio(preparaAvvio(m_program));
-    m_loading = true;
     const int result = m_store->CaricaFinestra();
-    m_loading = false;
     return m_unloaded ? 0 : result;
 }
 
@@ -142,11 +140,13 @@ void frmMain::scarica(bool byUser)
         m_store->ScaricaFinestra();
     } catch (...) {
     }
+    m_ricarica = false;
     chiudiSplash();
 }
 
 void frmMain::unload()
 {
+    m_ricarica = true; // a show that follows is a reload
     if (m_intro) {
         m_intro->DisattivaTextBox();
         delete m_intro;
@@ -163,8 +163,9 @@ void frmMain::unload()
 
 void frmMain::show()
 {
-    if (m_loading || !isVisible()) {
+    if (m_ricarica) {
         // A reload runs the whole load again: the settings and the start-up menus first.
+        m_ricarica = false;
         applicaMenuAvvio(preparaAvvio(m_program));
     }
     m_unloaded = false;

@@ -181,7 +181,7 @@ private:
     QPointer<frmIntro> m_intro;
     std::function<void(frmMain&)> m_buildWindow;
     bool m_unloaded = false;
-    bool m_loading = false;
+    bool m_ricarica = false; // unloaded for a reload: the next show runs the start-up steps
 };
 
 } // namespace mx
