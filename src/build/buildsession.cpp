@@ -7,22 +7,19 @@
 #include "build/phpsettings.h"
 #include "build/stagingseed.h"
 #include "build/workfolders.h"
+#include "generation/cartscripts_settings.h"
 #include "generation/expander_blocks.h"
 #include "generation/expander_db.h"
-#include "generation/cartscripts_settings.h"
 #include "generation/ordermail.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
 #include "platform/interaction.h"
-#include "platform/numbers.h"
 #include "platform/programdir.h"
 #include "shop/pageextension.h"
 #include "shop/shopstate.h"
 
-#include <QDir>
 #include <QFile>
-#include <new>
 
 namespace mx {
 
@@ -186,10 +183,10 @@ BuildEnd BuildSession::MakePages()
         MsgBox(workFolderMessage(e.folder), MsgIcon::Exclamation);
         return endWith(BuildEnd::MissingWorkFolder);
     } catch (const DepartmentCycleError& e) {
-        MsgBox(e.message(), MsgIcon::Exclamation);
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const CheckoutSettingsError& e) {
-        MsgBox(e.message(), MsgIcon::Exclamation);
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const MergeFailed&) {
         m_upload.closeIncomplete();

@@ -26,11 +26,9 @@ Recordset addGeneralPageRecord(BuildSession& session)
     const QString showcase = showcaseTable(lang.celleVetrina.mid(1),
                                            {settings.colonneVetrina, settings.vetSize, settings.vetAlign});
 
-    const DepartmentIndex departments = DepartmentIndex::fromRecordset(session.categorie(), lang.suffisso);
-    const QString visible = generalMenuList(departments, settings.profonditaMenu, [&] { session.testCancel(); });
-    MenuSnippets snippets;
-    CaricaClFile(snippets, session.pool().CartellaPoolPagine);
-    MenuBuilder menus(departments, snippets, lang.formatoEvidenziato);
+    const QString visible =
+        generalMenuList(session.departments(), settings.profonditaMenu, [&] { session.testCancel(); });
+    MenuBuilder menus(session.departments(), session.menuSnippets(), lang.formatoEvidenziato);
     QString menu, options;
     menus.CatEsplora(rootKey(), rootKey(), visible, menu, options, lang.suffisso);
 

@@ -218,6 +218,39 @@ TEST(DeptPages, NavigatorText)
     EXPECT_PHP_SYNTAX_OK(QByteArray("<?php $mp = 3; $sp = 2; ?>") + nav.toLatin1());
 }
 
+TEST(DeptPages, LanguageLinksOfLanguageTwoOfThree)
+{
+    DeptShop shop;
+    shop.shop.NumeroLingue = 3;
+    shop.shop.NomiLingue[2] = QStringLiteral("francais");
+    RecordingHost host;
+    ItemLists lists;
+    ScriptedInteraction user;
+    shop.run(2, fixtureSettings(shop.shop), host, lists);
+    const QString first = host.handOver.section(QStringLiteral("== "), 1, 1); // sedie_l2.php?n=1
+    EXPECT_TRUE(first.contains(QStringLiteral("lingua1=Text \"<a href=\"sedie.php?n=<?php echo $sp; ?>\">italiano</a>\"")))
+        << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("lingua2=Text \"\"\n")));
+    EXPECT_TRUE(first.contains(QStringLiteral("lingua3=Text \"<a href=\"sedie_l3.php?n=<?php echo $sp; ?>\">francais</a>\"")));
+    EXPECT_TRUE(first.contains(QStringLiteral("lingua4=Text \"\"\n")));
+}
+
+TEST(DeptPages, ItemListOnlyWithPictureCodeOrTitle)
+{
+    // Only "Sottotitolo" ticked: <<1-elenco>> disappears from the page.
+    DeptShop shop;
+    ItemSettings s = fixtureSettings(shop.shop);
+    s.listPicture = s.listCode = s.listTitle = 0;
+    s.listSubtitle = 1;
+    RecordingHost host;
+    ItemLists lists;
+    ScriptedInteraction user;
+    shop.run(1, s, host, lists);
+    const QByteArray page = test::readBytes(shop.sitePage(QStringLiteral("sedie.php")));
+    EXPECT_TRUE(page.contains("<div class=\"list\"></div>")) << page.constData();
+    EXPECT_FALSE(page.contains("elenco"));
+}
+
 TEST(DeptPages, CancelStopsWithinOneItem)
 {
     DeptShop shop;
