@@ -4,12 +4,6 @@
 
 #include <QAction>
 
-#include <QDeadlineTimer>
-#include <QThread>
-#include <sys/file.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 namespace mx::test {
 
 void makeDemoShop(const QString& folder, const QString& templateName)
@@ -33,35 +27,12 @@ QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql)
     return db.query(sql);
 }
 
-namespace {
-
-bool lockable(const QString& path)
-{
-    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY);
-    if (fd < 0)
-        return false;
-    const bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    if (ok)
-        ::flock(fd, LOCK_UN);
-    ::close(fd);
-    return ok;
-}
-
-} // namespace
-
 OtherProcessLock::OtherProcessLock(const QString& path)
 {
-    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), path, QStringLiteral("sleep"), QStringLiteral("60") });
-    if (!m_process.waitForStarted(5000))
-        return;
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (!lockable(path)) {
-            m_held = true;
-            return;
-        }
-        QThread::msleep(20);
-    }
+    // flock writes the line once it holds the lock.
+    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), path, QStringLiteral("sh"), QStringLiteral("-c"),
+                                               QStringLiteral("echo held; exec sleep 60") });
+    m_held = m_process.waitForReadyRead(5000);
 }
 
 OtherProcessLock::~OtherProcessLock()

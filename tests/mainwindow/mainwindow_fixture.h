@@ -22,7 +22,8 @@ void makeDemoShop(const QString& folder, const QString& templateName = QStringLi
 void execShop(const QString& shopFolder, const QString& sql);
 QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql);
 
-// Holds the flock of a file from another process until destroyed.
+// Another copy of the program holding a shop's database: the flock of the file, taken by a
+// child process until destroyed.
 class OtherProcessLock {
 public:
     explicit OtherProcessLock(const QString& path);
