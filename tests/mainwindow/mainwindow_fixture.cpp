@@ -1,0 +1,81 @@
+#include "mainwindow/mainwindow_fixture.h"
+
+#include "platform/db/database.h"
+
+#include <QAction>
+
+namespace mx::test {
+
+void makeDemoShop(const QString& folder, const QString& templateName)
+{
+    copyTree(builtProgramDir(), folder);
+    copyTree(dataDir() + QStringLiteral("/mainwindow/template"), folder + QStringLiteral("/template"));
+    if (!templateName.isEmpty())
+        execShop(folder, QStringLiteral("UPDATE generale SET template = '%1'").arg(templateName));
+}
+
+void execShop(const QString& shopFolder, const QString& sql)
+{
+    Database db = Database::open(shopFolder + QStringLiteral("/catalog.mdb"));
+    db.execute(sql);
+}
+
+QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql)
+{
+    Database db = Database::open(shopFolder + QStringLiteral("/catalog.mdb"));
+    // The handle goes out of scope; closing it would close the open shop's shared connection.
+    return db.query(sql);
+}
+
+OtherProcessLock::OtherProcessLock(const QString& path)
+{
+    // flock writes the line once it holds the lock.
+    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), path, QStringLiteral("sh"), QStringLiteral("-c"),
+                                               QStringLiteral("echo held; exec sleep 60") });
+    m_held = m_process.waitForReadyRead(5000);
+}
+
+OtherProcessLock::~OtherProcessLock()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
+MainWindowTest::MainWindowTest() { makeDemoShop(program); }
+
+MainWindowTest::~MainWindowTest() { main.reset(); }
+
+frmMain& MainWindowTest::window()
+{
+    if (!main)
+        main = std::make_unique<frmMain>(state, program);
+    return *main;
+}
+
+frmMain& MainWindowTest::loaded()
+{
+    frmMain& w = window();
+    EXPECT_EQ(w.Form_Load(), 1) << user.report().toStdString();
+    w.show();
+    return w;
+}
+
+bool MainWindowTest::visible(const QString& name)
+{
+    if (QAction* a = window().menuEntry(name))
+        return a->isVisible();
+    QWidget* w = control(name);
+    EXPECT_TRUE(w) << name.toStdString();
+    return w && !w->isHidden();
+}
+
+bool MainWindowTest::enabled(const QString& name)
+{
+    if (QAction* a = window().menuEntry(name))
+        return a->isEnabled();
+    QWidget* w = control(name);
+    EXPECT_TRUE(w) << name.toStdString();
+    return w && !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+} // namespace mx::test
