@@ -55,16 +55,6 @@ struct DepartmentPagesInput {
     ItemSettings items;
 };
 
-// A department whose page cannot be made; the message names it. The build shows it and stops.
-class DepartmentPageError : public std::runtime_error {
-public:
-    explicit DepartmentPageError(const QString& message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
 class DepartmentPages {
 public:
     DepartmentPages(const DepartmentPagesInput& input, DepartmentPagesHost& host);
@@ -77,7 +67,7 @@ public:
     // department page must not take; checked by run() before the first department.
     static QStringList generalPageNames(const QString& poolPages);
     // Refuses a pagina that is not one plain file-name part, that two departments share, or
-    // that a general page of the language takes (DepartmentPageError).
+    // that a general page of the language takes (CatalogueValueError).
     static void checkPageNames(const Recordset& categorie, const QString& suffix, const QStringList& generalPages);
 
     // The sub-page navigator of a department page.

@@ -12,11 +12,6 @@
 
 namespace mx {
 
-DepartmentPageError::DepartmentPageError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 QString DepartmentPages::navigator(const QString& pagina, const QString& suffix)
 {
     const QStringList lines = {
@@ -155,18 +150,18 @@ void DepartmentPages::checkPageNames(const Recordset& categorie, const QString& 
         for (const QChar c : pagina)
             bad = bad || unsafe.contains(c);
         if (bad || pagina.isEmpty())
-            throw DepartmentPageError(
+            throw CatalogueValueError(
                 QStringLiteral("Il nome della pagina del reparto %1 non è valido: '%2'.\r\n"
                                "Il nome non può essere vuoto né contenere i caratteri \" < > ? # / \\ : ; correggerlo e ricostruire il negozio.")
                     .arg(who(), pagina));
         const QString lower = pagina.toLower();
         if (generalPages.contains(lower))
-            throw DepartmentPageError(
+            throw CatalogueValueError(
                 QStringLiteral("La pagina '%1' del reparto %2 ha lo stesso nome di una pagina generale del "
                                "negozio.\r\nCambiare il nome della pagina del reparto e ricostruire il negozio.")
                     .arg(pagina, who()));
         if (seen.contains(lower))
-            throw DepartmentPageError(
+            throw CatalogueValueError(
                 QStringLiteral("I reparti %1 e %2 hanno lo stesso nome di pagina '%3'.\r\n"
                                "Cambiare il nome della pagina di uno dei due e ricostruire il negozio.")
                     .arg(seen.value(lower), who(), pagina));

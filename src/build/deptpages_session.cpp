@@ -96,9 +96,7 @@ void buildDepartmentPages(BuildSession& session)
     SessionHost host(session);
     try {
         DepartmentPages(in, host).run(lists);
-    } catch (const DepartmentPageError& e) {
-        throw BuildError(5, e.message());
-    } catch (const ItemValueError& e) {
+    } catch (const CatalogueValueError& e) {
         throw BuildError(5, e.message());
     } catch (const DepartmentCycleError& e) {
         throw BuildError(5, e.message());

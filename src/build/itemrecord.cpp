@@ -21,7 +21,7 @@ void RecordsetSink::set(const QString& field, const Value& value)
     m_rs.setValue(field, value);
 }
 
-ItemValueError::ItemValueError(const QString& message)
+CatalogueValueError::CatalogueValueError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
 }

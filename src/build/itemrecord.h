@@ -96,10 +96,11 @@ struct ItemLists {
     QStringList showcase;   // showcase cells, in order
 };
 
-// A product value that cannot be used; the message names the product and the field.
-class ItemValueError : public std::runtime_error {
+// A catalogue value that the build cannot use (a product field, a department's page name);
+// the message names the product or department and the field. The build shows it and stops.
+class CatalogueValueError : public std::runtime_error {
 public:
-    ItemValueError(const QString& message);
+    explicit CatalogueValueError(const QString& message);
     const QString& message() const { return m_message; }
 
 private:
@@ -107,7 +108,7 @@ private:
 };
 
 // Fills one item record. product: the product in the language being built; department: its
-// department (iva, sconto). Throws ItemValueError for a value that cannot be used and passes
+// department (iva, sconto). Throws CatalogueValueError for a value that cannot be used and passes
 // on the sink's database errors.
 void fillItemRecord(const FieldRow& product, const FieldRow& department, const ItemPlace& place,
                     const ItemSettings& settings, ItemLists& lists, ItemSink& sink);

@@ -57,7 +57,7 @@ int popupSize(const FieldRow& product, const QString& field, int fallback, qint6
     try {
         return CInt(v.toDouble());
     } catch (const NumberOverflow&) {
-        throw ItemValueError(QStringLiteral("L'articolo %1 ha un valore non valido nel campo %2: %3")
+        throw CatalogueValueError(QStringLiteral("L'articolo %1 ha un valore non valido nel campo %2: %3")
                                  .arg(id)
                                  .arg(field, textOf(v)));
     }

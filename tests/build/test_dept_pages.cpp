@@ -151,7 +151,7 @@ TEST(DeptPages, PageNamesThatWouldOverwriteOtherPages)
         try {
             shop.run(1, fixtureSettings(shop.shop), host, lists);
             ADD_FAILURE() << c.name << ": the build went on";
-        } catch (const DepartmentPageError& e) {
+        } catch (const CatalogueValueError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.inMessage))) << c.name << ": "
                                                                                 << e.message().toStdString();
             EXPECT_TRUE(host.merges.isEmpty()) << c.name << ": nothing may be written";

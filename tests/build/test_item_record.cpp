@@ -252,7 +252,7 @@ TEST(ItemRecord, UnusablePopupSizeNamesProductAndField)
     try {
         f.fill(p);
         FAIL() << "an out-of-range pop-up width must stop the item";
-    } catch (const ItemValueError& e) {
+    } catch (const CatalogueValueError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("42"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("imgX1"))) << e.message().toStdString();
     }
