@@ -46,6 +46,9 @@
 namespace mx {
 
 struct ShopState;
+namespace fs {
+class SyncCollector;
+}
 class DataSource;
 class ExpanderDatabases;
 class SettingsRecord;
@@ -199,7 +202,9 @@ private:
     void wrapUp();
     void showProgress();
     QList<std::pair<QString, Value>> computeCommonPageTags();
-    void closeLanguageDatabases();
+    // Closes the databases of the language. commit: the staging rows of its pages are committed
+    // (a failure throws); otherwise they are dropped (a stopped build).
+    void closeLanguageDatabases(bool commit);
     BuildEnd endWith(BuildEnd end);
 
     ShopState& m_shop;
@@ -215,6 +220,7 @@ private:
     ShippingTables m_shipping;
     UploadList m_upload;
     std::unique_ptr<ExpanderDatabases> m_expanderDbs;
+    std::unique_ptr<fs::SyncCollector> m_sync; // the pages of this build, synced at the end
     Database m_tagDb;
     Recordset m_categorie;
     Recordset m_generaleLingua;

@@ -133,6 +133,21 @@ TEST_F(BuildDriver, MissingScriptFolderLeavesTheListWithTheTagDatabaseOnly)
     EXPECT_TRUE(listFiles(m_state.CartellaSito, QStringLiteral("search*.csv")).isEmpty());
 }
 
+TEST_F(BuildDriver, MergeFailureStopsAfterTheExpandersMessage)
+{
+    writeBytes(m_program + QStringLiteral("/template/mini/modello1.htm"), QByteArray("<html><<1-titolo>></html>\r\n"));
+    EXPECT_EQ(build(), BuildEnd::MergeFailure);
+    const QStringList texts = m_user->messageTexts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("<MX_START>")));
+    EXPECT_EQ(texts[1], QStringLiteral("In seguito agli errori verificatisi, il contenuto della cartella '")
+                            + m_state.CartellaSito + QStringLiteral("'\r") + kMergeSentences);
+    EXPECT_EQ(m_user->messages()[1].icon, MsgIcon::Exclamation);
+    EXPECT_EQ(uploadList(), QStringLiteral("#") + shopFile(QStringLiteral("source.mdb")) + QStringLiteral("#")
+                                + siteFile(QStringLiteral("shopmenu.xml")));
+    EXPECT_EQ(m_view.hidden, 1);
+}
+
 TEST_F(BuildDriver, UnexpectedErrorStopsWithTheGeneralMessage)
 {
     {
@@ -151,14 +166,12 @@ TEST_F(BuildDriver, UnexpectedErrorStopsWithTheGeneralMessage)
     EXPECT_EQ(m_view.hidden, 1);
 }
 
-TEST_F(BuildDriver, CancelLeavesListWithoutClosingMarkAndNoMessage)
+TEST_F(BuildDriver, CancelAtAnItemLeavesListWithoutClosingMarkAndNoMessage)
 {
-    writeBytes(shopFile(QStringLiteral("work/a.jpg")), QByteArray("a"));
-    writeBytes(shopFile(QStringLiteral("work/b.jpg")), QByteArray("b"));
+    // Departments in build order: cat001 (one item), cat003 (two items), cat002.
     BuildSession session(m_state, m_generale, &m_view, m_program);
-    int pumps = 0;
     setPumpHook([&] {
-        if (++pumps == 2)
+        if (!m_view.captions.isEmpty() && m_view.captions.last().contains(QStringLiteral("Articoli 2/")))
             session.cancelFlag().cancel();
     });
     const BuildEnd end = session.MakePages();
@@ -166,10 +179,11 @@ TEST_F(BuildDriver, CancelLeavesListWithoutClosingMarkAndNoMessage)
 
     EXPECT_EQ(end, BuildEnd::Cancelled);
     EXPECT_TRUE(m_user->messages().isEmpty());
-    const QString list = uploadList();
-    EXPECT_TRUE(list.endsWith(m_state.CartellaSito + QStringLiteral("/a.jpg"))) << list.toStdString();
-    EXPECT_FALSE(list.contains(QStringLiteral("b.jpg")));
+    EXPECT_EQ(uploadList(), QStringLiteral("#") + shopFile(QStringLiteral("source.mdb")) + QStringLiteral("#")
+                                + siteFile(QStringLiteral("shopmenu.xml")) + QStringLiteral("#")
+                                + siteFile(QStringLiteral("cat001.php")));
     EXPECT_EQ(m_view.hidden, 0);
+    EXPECT_TRUE(QDir(shopFile(QStringLiteral("tmp"))).exists());
 }
 
 TEST_F(BuildDriver, WorkFolderInsideTheShopIsRefusedBeforeAnythingIsDeleted)
