@@ -56,9 +56,8 @@ ItemSettings itemSettings(BuildSession& session)
     s.prices.showDiscount = session.checkValue(QStringLiteral("vis_sconto"));
     s.prices.useSecondCurrency = session.checkValue(QStringLiteral("usa_cambio"));
     s.prices.vatLabel = session.tags().TestoTagLingua(QStringLiteral("carrello_iva"));
-    s.prices.offerBadge =
-        CreaTagImg(PutSuffisso(QStringLiteral("mrcx_offerta.gif"), lang.suffisso), session.programFolder(),
-                   session.shop().CartellaTemplate);
+    s.prices.offerBadge = CreaTagImg(PutSuffisso(QStringLiteral("mrcx_offerta.gif"), lang.suffisso),
+                                     session.programFolder(), session.shop().CartellaTemplate);
     s.links = generationLinkMakers();
     s.listPicture = session.checkValue(QStringLiteral("elenco_foto"));
     s.listCode = session.checkValue(QStringLiteral("elenco_codice"));
@@ -75,10 +74,6 @@ ItemSettings itemSettings(BuildSession& session)
 void buildDepartmentPages(BuildSession& session)
 {
     LanguageState& lang = session.language();
-    const DepartmentIndex departments = DepartmentIndex::fromRecordset(session.categorie(), lang.suffisso);
-    MenuSnippets snippets;
-    CaricaClFile(snippets, session.pool().CartellaPoolPagine);
-
     DepartmentPagesInput in;
     in.shop = &session.shop();
     in.programFolder = session.programFolder();
@@ -86,8 +81,8 @@ void buildDepartmentPages(BuildSession& session)
     in.suffix = lang.suffisso;
     in.tagDatabase = &session.tagDatabase();
     in.categorie = &session.categorie();
-    in.departments = &departments;
-    in.snippets = &snippets;
+    in.departments = &session.departments();
+    in.snippets = &session.menuSnippets();
     in.highlight = lang.formatoEvidenziato;
     in.poolPages = session.pool().CartellaPoolPagine;
     in.menuDepth = session.settings().profonditaMenu;
@@ -101,11 +96,7 @@ void buildDepartmentPages(BuildSession& session)
     SessionHost host(session);
     try {
         DepartmentPages(in, host).run(lists);
-    } catch (const DepartmentPageError& e) {
-        throw BuildError(5, e.message());
-    } catch (const ItemValueError& e) {
-        throw BuildError(5, e.message());
-    } catch (const DepartmentCycleError& e) {
+    } catch (const CatalogueValueError& e) {
         throw BuildError(5, e.message());
     }
     lang.elencoNegozio = lists.shop;
