@@ -7,22 +7,19 @@
 #include "build/phpsettings.h"
 #include "build/stagingseed.h"
 #include "build/workfolders.h"
+#include "generation/cartscripts_settings.h"
 #include "generation/expander_blocks.h"
 #include "generation/expander_db.h"
-#include "generation/cartscripts_settings.h"
 #include "generation/ordermail.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
 #include "platform/interaction.h"
-#include "platform/numbers.h"
 #include "platform/programdir.h"
 #include "shop/pageextension.h"
 #include "shop/shopstate.h"
 
-#include <QDir>
 #include <QFile>
-#include <new>
 
 namespace mx {
 
