@@ -11,9 +11,8 @@
 //   3. addGeneralPageRecord(session)       - general page record       (showcasetable.cpp)
 //      then fillCommonPageTags(session, generalRecord, nullptr), which stores the record
 //   4. buildGeneralPages(session)          - general, payment, thank-you pages (generalpages.cpp)
-//   5. buildScriptsAndAssets(session)      - back office, scripts, assets      (sitescripts.cpp)
-// Each of these lives in the file named beside it; generalpages.cpp and sitescripts.cpp still
-// hold placeholders that do nothing. The phases run in report mode: any exception they let out ends
+//   5. buildScriptsAndAssets(session)      - back office, scripts, assets      (scriptsassets.cpp)
+// Each of these lives in the file named beside it. The phases run in report mode: any exception they let out ends
 // the build through the general error handler (see Error modes below), so they need no
 // handling of their own except where a Part asks for ignore mode (use session.ignoring()).
 //
@@ -252,11 +251,10 @@ void buildDepartmentPages(BuildSession& session);
 // record, which the driver completes and stores with fillCommonPageTags. Placeholder in
 // showcasetable.cpp.
 Recordset addGeneralPageRecord(BuildSession& session);
-// The general pages, payment result and thank-you pages of the language (placeholder in
-// generalpages.cpp).
+// The general pages, payment result and thank-you pages of the language (generalpages.cpp).
 void buildGeneralPages(BuildSession& session);
-// Back-office files, pool scripts and template assets of the language (placeholder in
-// sitescripts.cpp). The template-asset copy runs in ignore mode.
+// Back-office files, pool scripts and template assets of the language (scriptsassets.cpp).
+// The template-asset copy runs in ignore mode.
 void buildScriptsAndAssets(BuildSession& session);
 
 } // namespace mx
