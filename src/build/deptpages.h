@@ -49,6 +49,7 @@ struct DepartmentPagesInput {
     const MenuSnippets* snippets = nullptr;
     QString highlight;              // title highlight format of the menus
     QString poolPages;              // CartellaPoolPagine
+    QString poolScripts;            // CartellaPoolScript
     int menuDepth = 1;
     bool pathInTitle = false;
     QString defaultColumns;         // text of cboAffiancati
@@ -63,9 +64,10 @@ public:
     // receives the shop-wide item list and the showcase cells of the language.
     void run(ItemLists& lists);
 
-    // The pool's general page names (file names without extension, lower case) that a
-    // department page must not take; checked by run() before the first department.
-    static QStringList generalPageNames(const QString& poolPages);
+    // The names (without extension, lower case) of the general pages of the page pool and of
+    // the PHP scripts of the script pool, which a department page must not take; checked by
+    // run() before the first department.
+    static QStringList generalPageNames(const QString& poolPages, const QString& poolScripts = QString());
     // Refuses a pagina that is not one plain file-name part, that two departments share, or
     // that a general page of the language takes (CatalogueValueError).
     static void checkPageNames(const Recordset& categorie, const QString& suffix, const QStringList& generalPages);

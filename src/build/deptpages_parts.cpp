@@ -110,7 +110,7 @@ std::optional<QString> DepartmentPages::pictureTag(const Value& name, const Valu
     return tag;
 }
 
-QStringList DepartmentPages::generalPageNames(const QString& poolPages)
+QStringList DepartmentPages::generalPageNames(const QString& poolPages, const QString& poolScripts)
 {
     QStringList names;
     for (const QString& file : listFiles(poolPages)) {
@@ -129,6 +129,10 @@ QStringList DepartmentPages::generalPageNames(const QString& poolPages)
             names << base;
         }
     }
+    if (!poolScripts.isEmpty())
+        for (const QString& file : listFiles(poolScripts))
+            if (file.toLower().endsWith(QStringLiteral(".php")))
+                names << file.toLower().chopped(4);
     return names;
 }
 

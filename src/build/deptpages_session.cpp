@@ -85,6 +85,7 @@ void buildDepartmentPages(BuildSession& session)
     in.snippets = &session.menuSnippets();
     in.highlight = lang.formatoEvidenziato;
     in.poolPages = session.pool().CartellaPoolPagine;
+    in.poolScripts = session.pool().CartellaPoolScript;
     in.menuDepth = session.settings().profonditaMenu;
     in.pathInTitle = session.settings().percorsoNelTitolo;
     in.defaultColumns = session.controlText(QStringLiteral("affiancati"));

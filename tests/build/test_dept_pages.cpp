@@ -159,6 +159,21 @@ TEST(DeptPages, PageNamesThatWouldOverwriteOtherPages)
     }
 }
 
+TEST(DeptPages, NamesADepartmentPageMustNotTake)
+{
+    test::TempDir dir;
+    QDir().mkpath(dir.file(QStringLiteral("1")));
+    QDir().mkpath(dir.file(QStringLiteral("2")));
+    for (const char* name : {"1/index.htm", "1/modello1.htm", "1/Cart.HTM", "1/paymsg.htm", "1/thankyou.htm",
+                             "1/results.htm", "1/mrcx_vet.ini", "2/funcs.php", "2/cart.js"})
+        test::writeBytes(dir.file(QString::fromLatin1(name)), QByteArray("x"));
+    QStringList names = DepartmentPages::generalPageNames(dir.file(QStringLiteral("1")), dir.file(QStringLiteral("2")));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("cart"), QStringLiteral("funcs"), QStringLiteral("index"),
+                                  QStringLiteral("payerr"), QStringLiteral("payok"), QStringLiteral("thankyou1"),
+                                  QStringLiteral("thankyou2"), QStringLiteral("thankyou3"), QStringLiteral("thankyou4")}));
+}
+
 TEST(DeptPages, RulesOfOneDepartment)
 {
     struct Columns {
