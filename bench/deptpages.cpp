@@ -140,7 +140,6 @@ int main(int argc, char** argv)
     in.menuDepth = 2;
     in.defaultColumns = QStringLiteral("3");
     in.items.shop = &shop;
-    in.items.links = generationLinkMakers();
     in.items.prices.vatLabel = QStringLiteral("IVA");
     in.items.prices.showOffer = 1;
     in.items.prices.showDiscount = 1;

@@ -97,8 +97,7 @@ private:
 class BuildSession;
 // The department loop of the language being built (runs DepartmentPages over the session).
 void buildDepartmentPages(BuildSession& session);
-// The item settings of the language being built, and the generation services' link makers.
+// The item settings of the language being built.
 ItemSettings itemSettings(BuildSession& session);
-ItemLinkMakers generationLinkMakers();
 
 } // namespace mx

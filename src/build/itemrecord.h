@@ -12,7 +12,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <stdexcept>
 
 namespace mx {
 
@@ -54,21 +54,10 @@ private:
     Recordset& m_rs;
 };
 
-// The link and cart-text makers of the page generation services that the item body uses.
-struct ItemLinkMakers {
-    // A link around a text ("" link: the text alone); external: opens a new window.
-    std::function<QString(const QString& text, const QString& link, bool external)> putLink;
-    // A link to "#" whose onClick runs script around a text.
-    std::function<QString(const QString& text, const QString& script)> putOnClick;
-    // The product's text for the cart script from its code and title.
-    std::function<QString(const QString& code, const QString& title)> cartArticolo;
-};
-
 // The settings the item body reads, fixed for one build language.
 struct ItemSettings {
     const ShopState* shop = nullptr; // currencies, separators, decimals
     PriceSettings prices;
-    ItemLinkMakers links;
     // The main window's list check boxes (0 clear, 1 ticked, 2 grey; other than 0 = ticked).
     int listPicture = 0;  // chkElencoFoto
     int listCode = 0;     // chkElencoCodice

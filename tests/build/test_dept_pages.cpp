@@ -32,7 +32,6 @@ ItemSettings fixtureSettings(const ShopState& shop)
 {
     ItemSettings s;
     s.shop = &shop;
-    s.links = generationLinkMakers();
     s.prices.vatLabel = QStringLiteral("IVA");
     s.prices.offerBadge = QStringLiteral("<img src=\"mrcx_offerta.gif\">");
     s.prices.showOffer = 1;
