@@ -122,8 +122,6 @@ TEST_F(SiteBuild, TwoLanguagesGiveEveryListedFileValidAndFullyExpanded)
         EXPECT_TRUE(failure.isEmpty()) << path.toStdString() << ": " << failure.toStdString();
     }
     EXPECT_GT(checked, 0);
-    if (!qEnvironmentVariableIsEmpty("MX_KEEP"))
-        copyTree(m_shopDir, qEnvironmentVariable("MX_KEEP"));
 
     // Each language speaks its own module, and links to the other one with its flag.
     const QString home1 = fromCp1252(readBytes(siteFile(QStringLiteral("index.php"))));
@@ -133,8 +131,9 @@ TEST_F(SiteBuild, TwoLanguagesGiveEveryListedFileValidAndFullyExpanded)
     EXPECT_TRUE(home1.contains(QStringLiteral("<a href=\"index_l2.php\"><img src=\"mrcx_inglese.gif\"")));
     EXPECT_TRUE(home2.contains(QStringLiteral("href=\"mrcx_stile_l2.css\"")));
     EXPECT_TRUE(home2.contains(QStringLiteral("src=\"js2_l2.js\"")));
-    EXPECT_TRUE(fromCp1252(readBytes(siteFile(QStringLiteral("js2_l2.js")))).contains(QStringLiteral("Add to cart"))
-                || fromCp1252(readBytes(siteFile(QStringLiteral("js2_l2.js")))).contains(QStringLiteral("cart_l2.php")));
+    const QString script2 = fromCp1252(readBytes(siteFile(QStringLiteral("js2_l2.js"))));
+    EXPECT_TRUE(script2.contains(QStringLiteral("The item has been added to your cart.")));
+    EXPECT_TRUE(script2.contains(QStringLiteral("location.href = \"cart_l2.php\"")));
 }
 
 TEST_F(SiteBuild, UnchangedShopBuiltAgainRewritesOnlyTheFilesCarryingTheToken)
