@@ -21,7 +21,8 @@ namespace {
 void write(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    writeFileAtomic(path, bytes);
+    if (!writeFileAtomic(path, bytes))
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
 }
 
 // 200 pages of about 10 KB, each with 60 references to the other files, 80 pictures, 14 side
@@ -92,7 +93,11 @@ int main(int argc, char** argv)
     for (const char* suffix : { "", "_l2", "", "_l2" }) {
         QElapsedTimer t;
         t.start();
-        CreaPool(pool, shop, QLatin1String(suffix), {});
+        const Outcome made = CreaPool(pool, shop, QLatin1String(suffix), {});
+        if (!made.ok) {
+            std::fprintf(stderr, "CreaPool failed: %s\n", qPrintable(made.message));
+            return 1;
+        }
         std::printf("CreaPool language %-4s %8.1f ms\n", *suffix ? suffix : "1", msSince(t));
     }
 

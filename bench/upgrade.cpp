@@ -58,7 +58,10 @@ int main(int argc, char** argv)
     }
     QTemporaryDir tmp;
     const QString shop = tmp.path();
-    copyFolder(empty, shop);
+    if (!copyFolder(empty, shop)) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(empty));
+        return 1;
+    }
     const QString mdb = joinPath(shop, QStringLiteral("catalog.mdb"));
     fill(mdb);
 

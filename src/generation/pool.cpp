@@ -4,17 +4,13 @@
 #include "generation/linkrewrite.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/programdir.h"
 #include "platform/textfile.h"
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-
-#include <filesystem>
 
 namespace mx {
 
@@ -23,67 +19,80 @@ namespace {
 const QString kPagePattern = QStringLiteral("*.*htm*");
 const QString kModelPattern = QStringLiteral("modello*.htm");
 
-void emptyFolder(const QString& folder)
+// The first failure of a CreaPool; the steps after it still run, as each step stands alone.
+struct Failures {
+    Outcome first;
+    void note(const QString& message)
+    {
+        if (first.ok)
+            first = Outcome::failure(message);
+    }
+};
+
+QString copyMessage(const QString& from, const QString& to)
 {
-    for (const QString& name : listFiles(folder))
-        QFile::remove(joinPath(folder, name));
+    return QStringLiteral("Impossibile copiare il file \"%1\" in \"%2\" (%3).").arg(from, to, fs::lastError());
+}
+
+// The files of folder matching pattern; a folder that exists but cannot be read is a failure.
+QStringList filesOf(const QString& folder, const QString& pattern, Failures& failures)
+{
+    QStringList names;
+    if (!folderExists(folder))
+        return names;
+    if (!fs::list(folder, false, &names)) {
+        failures.note(QStringLiteral("Impossibile leggere la cartella \"%1\" (%2).").arg(folder, fs::lastError()));
+        return {};
+    }
+    return listFiles(folder, pattern);
+}
+
+void emptyFolder(const QString& folder, Failures& failures)
+{
+    for (const QString& name : filesOf(folder, QStringLiteral("*"), failures))
+        if (!fs::remove(joinPath(folder, name)))
+            failures.note(QStringLiteral("Impossibile eliminare il file \"%1\" dalla cartella di lavoro (%2).")
+                              .arg(joinPath(folder, name), fs::lastError()));
 }
 
 // Pool files are scratch copies that every CreaPool rebuilds. They are written through a
 // temporary name and a rename, so that no half-written file stands at a real name, but
 // without waiting for the disk: a sync per file would cost more than the whole pool.
-bool writeScratch(const QString& path, const QByteArray& bytes, const QDateTime& modified = {})
-{
-    const QString temporary = path + QStringLiteral(".mxpool");
-    QFile f(temporary);
-    bool ok = f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size()
-        && f.flush();
-    if (ok && modified.isValid())
-        ok = f.setFileTime(modified, QFileDevice::FileModificationTime);
-    f.close();
-    std::error_code ec;
-    if (ok)
-        std::filesystem::rename(QFile::encodeName(temporary).toStdString(),
-                                QFile::encodeName(path).toStdString(), ec);
-    if (!ok || ec) {
-        QFile::remove(temporary);
-        return false;
-    }
-    return true;
-}
-
-// Copies a file into the pool, keeping its modification time.
 bool copyScratch(const QString& from, const QString& to)
 {
-    bool ok = false;
-    const QByteArray bytes = readFileBytes(from, &ok);
-    return ok && writeScratch(to, bytes, QFileInfo(from).lastModified());
+    QByteArray bytes;
+    return fs::readFile(from, &bytes)
+        && fs::writeAtomic(to, bytes, fs::Durability::Scratch, QFileInfo(from).lastModified());
 }
 
 // Copies the files of from matching pattern into to; returns the names copied.
-QStringList copyFiles(const QString& from, const QString& pattern, const QString& to)
+QStringList copyFiles(const QString& from, const QString& pattern, const QString& to, Failures& failures)
 {
     QStringList copied;
     if (from.isEmpty())
         return copied;
-    for (const QString& name : listFiles(from, pattern))
+    for (const QString& name : filesOf(from, pattern, failures)) {
         if (copyScratch(joinPath(from, name), joinPath(to, name)))
             copied << name;
+        else
+            failures.note(copyMessage(joinPath(from, name), joinPath(to, name)));
+    }
     return copied;
 }
 
-// Rewrites the links of the files of folder matching pattern; unreadable or unwritable files
-// are left as they are.
-void rewriteFolder(const QString& folder, const QString& pattern, const LinkRewriter& rewriter)
+// Rewrites the links of the files of folder matching pattern.
+void rewriteFolder(const QString& folder, const QString& pattern, const LinkRewriter& rewriter, Failures& failures)
 {
-    for (const QString& name : listFiles(folder, pattern)) {
+    for (const QString& name : filesOf(folder, pattern, failures)) {
         const QString path = joinPath(folder, name);
         const std::optional<QString> text = readTextFile(path);
-        if (!text)
+        if (!text) {
+            failures.note(QStringLiteral("Impossibile leggere il file \"%1\" (%2).").arg(path, fs::lastError()));
             continue;
+        }
         const QString rewritten = rewriter.rewrite(*text);
-        if (rewritten != *text)
-            writeScratch(path, toCp1252(rewritten));
+        if (rewritten != *text && !fs::writeAtomic(path, toCp1252(rewritten), fs::Durability::Scratch))
+            failures.note(QStringLiteral("Impossibile scrivere il file \"%1\" (%2).").arg(path, fs::lastError()));
     }
 }
 
@@ -97,7 +106,7 @@ bool startsWithAny(const QString& s, std::initializer_list<const char*> prefixes
 
 } // namespace
 
-void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
+Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
               const ScriptPatchOptions& patchOptions)
 {
     const QString root = shop.CartellaNegozio + QStringLiteral("/tmp");
@@ -106,11 +115,13 @@ void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
     const QString& pages = pool.CartellaPoolPagine;
     const QString& scripts = pool.CartellaPoolScript;
 
-    QDir dir;
+    Failures failures;
     for (const QString& folder : { root, pages, scripts })
-        dir.mkdir(folder);
+        if (!fs::makeFolder(folder))
+            failures.note(QStringLiteral("Impossibile creare la cartella di lavoro \"%1\" (%2).")
+                              .arg(folder, fs::lastError()));
     for (const QString& folder : { root, pages, scripts })
-        emptyFolder(folder);
+        emptyFolder(folder, failures);
 
     const QString program = programDir();
     // Without a template the template steps have nothing to copy (never the program folder).
@@ -121,16 +132,21 @@ void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
     const QString module = shop.NomiLingue[linguaDaSuffisso(sLingua) - 1];
     const QString moduleFolder = templ.isEmpty() || !isPlainSegment(module) ? QString() : findNoCase(templ, module);
     const QString languageFolder = moduleFolder.isEmpty() ? QString() : joinPath(templ, moduleFolder);
+    if (!templ.isEmpty() && !folderExists(templ))
+        failures.note(QStringLiteral("La cartella del template \"%1\" non è presente.").arg(templ));
+    const QString programCode = joinPath(program, QStringLiteral("code"));
+    if (!folderExists(programCode))
+        failures.note(QStringLiteral("La cartella degli script del programma \"%1\" non è presente.").arg(programCode));
 
     QStringList links;
     // Pages first, then every file of the template (pages again) and the language's own files.
-    for (const QString& name : copyFiles(templ, kPagePattern, pages))
+    for (const QString& name : copyFiles(templ, kPagePattern, pages, failures))
         if (!likeMatch(name, kModelPattern))
             links << name;
-    for (const QString& name : copyFiles(templ, QStringLiteral("*"), pages))
+    for (const QString& name : copyFiles(templ, QStringLiteral("*"), pages, failures))
         if (CanCopy(name))
             links << name;
-    for (const QString& name : copyFiles(languageFolder, QStringLiteral("*"), pages))
+    for (const QString& name : copyFiles(languageFolder, QStringLiteral("*"), pages, failures))
         if (!likeMatch(name, kModelPattern) && !links.contains(name))
             links << name;
 
@@ -138,19 +154,20 @@ void CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
     const QStringList scriptPatterns = { QStringLiteral("*.js"), QStringLiteral("*.pl"),
                                          QStringLiteral("*.asp"), QStringLiteral("*.php") };
     for (const QString& pattern : scriptPatterns)
-        links << copyFiles(joinPath(program, QStringLiteral("code")), pattern, scripts);
+        links << copyFiles(programCode, pattern, scripts, failures);
     if (!sameFolder(shop.CartellaNegozio, program))
         for (const QString& pattern : scriptPatterns)
-            links << copyFiles(joinPath(shop.CartellaNegozio, QStringLiteral("code")), pattern, scripts);
+            links << copyFiles(joinPath(shop.CartellaNegozio, QStringLiteral("code")), pattern, scripts, failures);
 
     AggiornaScript(scripts, patchOptions);
 
     // The first language keeps its links when pages keep the .htm extension.
     if (sLingua.isEmpty() && !changesPageNames(shop.EstensionePagine))
-        return;
+        return failures.first;
     const LinkRewriter rewriter(links, shop.EstensionePagine);
-    rewriteFolder(pages, kPagePattern, rewriter);
-    rewriteFolder(scripts, QStringLiteral("*"), rewriter);
+    rewriteFolder(pages, kPagePattern, rewriter, failures);
+    rewriteFolder(scripts, QStringLiteral("*"), rewriter, failures);
+    return failures.first;
 }
 
 bool CanCopy(const QString& sOut)
@@ -174,9 +191,13 @@ QString PutExt(const QString& sNome, const QString& pageExtension)
     return sNome.left(sNome.lastIndexOf(u'.')) + pageExtension;
 }
 
-bool MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl)
+Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl)
 {
-    QString text = readTextFile(NomeFileInput).value_or(QString());
+    const std::optional<QString> input = readTextFile(NomeFileInput);
+    if (!input)
+        return Outcome::failure(QStringLiteral("Impossibile leggere il file \"%1\" (%2).")
+                                    .arg(NomeFileInput, fs::lastError()));
+    QString text = *input;
 
     const QString menuOpener = QStringLiteral("OPTION VALUE=\"");
     for (const QString& opener : { QStringLiteral("SRC=\""), QStringLiteral("HREF=\""),
@@ -215,9 +236,13 @@ bool MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, c
     return AbsoluteOutput(NomeFileOutput, text);
 }
 
-bool AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML)
+Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML)
 {
-    return writeFileAtomic(NomeFileOutput, toCp1252Html(OrigineHTML) + QByteArrayLiteral("\r\n"));
+    if (!fs::writeAtomic(NomeFileOutput, toCp1252Html(OrigineHTML) + QByteArrayLiteral("\r\n"),
+                         fs::Durability::Deferred))
+        return Outcome::failure(QStringLiteral("Impossibile scrivere il file \"%1\" (%2).")
+                                    .arg(NomeFileOutput, fs::lastError()));
+    return Outcome::success();
 }
 
 QString MakeRelative(const QString& Folder1, const QString& Folder2)

@@ -1,19 +1,18 @@
 #include "platform/files.h"
 
+#include "platform/filesystem.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <algorithm>
 
 namespace mx {
 
 namespace {
-
-bool g_failBeforeRename = false;
 
 // "*" and "?" are the only wildcards; every other character stands for itself. "*.*" matches
 // every name, with or without an extension, as the program's callers expect.
@@ -43,11 +42,14 @@ void sortNoCase(QStringList& names)
     });
 }
 
-QStringList entries(const QString& folder, QDir::Filters kind)
+// Names of the files (or sub-folders) of folder, hidden ones skipped; none when it cannot be read.
+QStringList entries(const QString& folder, bool folders)
 {
-    if (folder.isEmpty())
+    QStringList names;
+    if (folder.isEmpty() || !fs::list(folder, folders, &names))
         return {};
-    return QDir(folder).entryList(kind | QDir::NoDotAndDotDot, QDir::Unsorted);
+    names.removeIf([](const QString& n) { return n.startsWith(QLatin1Char('.')); });
+    return names;
 }
 
 bool isSeparator(QChar c) { return c == QLatin1Char('/') || c == QLatin1Char('\\'); }
@@ -58,7 +60,7 @@ QStringList listFiles(const QString& folder, const QString& pattern)
 {
     const QRegularExpression rx = patternRegex(pattern);
     QStringList names;
-    for (const QString& n : entries(folder, QDir::Files))
+    for (const QString& n : entries(folder, false))
         if (rx.match(n).hasMatch())
             names << n;
     sortNoCase(names);
@@ -67,7 +69,7 @@ QStringList listFiles(const QString& folder, const QString& pattern)
 
 QStringList listFolders(const QString& folder)
 {
-    QStringList names = entries(folder, QDir::Dirs);
+    QStringList names = entries(folder, true);
     sortNoCase(names);
     return names;
 }
@@ -78,7 +80,8 @@ QString findNoCase(const QString& folder, const QString& name)
         return {};
     if (QFileInfo::exists(joinPath(folder, name)))
         return name;
-    const QStringList all = entries(folder, QDir::AllEntries | QDir::Hidden | QDir::System);
+    const QStringList all = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
     for (const QString& n : all)
         if (n.compare(name, Qt::CaseInsensitive) == 0)
             return n;
@@ -95,37 +98,15 @@ bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(pat
 
 bool copyFile(const QString& from, const QString& to)
 {
-    QFile src(from);
-    if (QFileInfo(from).isDir() || !src.open(QIODevice::ReadOnly))
+    QByteArray bytes;
+    if (!fs::readFile(from, &bytes))
         return false;
-    const QDateTime modified = QFileInfo(src).lastModified();
-    // The copy goes to a temporary file first, so a failed copy never leaves half a file at to.
-    QSaveFile dst(to);
-    if (!dst.open(QIODevice::WriteOnly))
-        return false;
-    char buf[64 * 1024];
-    for (;;) {
-        const qint64 n = src.read(buf, sizeof buf);
-        if (n < 0) {
-            dst.cancelWriting();
-            break;
-        }
-        if (n == 0)
-            break;
-        if (dst.write(buf, n) != n) {
-            dst.cancelWriting();
-            break;
-        }
-    }
-    if (!dst.commit())
-        return false;
-    QFile out(to);
-    return out.open(QIODevice::ReadOnly) && out.setFileTime(modified, QFileDevice::FileModificationTime);
+    return fs::writeAtomic(to, bytes, fs::Durability::Synced, QFileInfo(from).lastModified());
 }
 
 bool copyFolder(const QString& from, const QString& to)
 {
-    if (!folderExists(from) || !QDir().mkpath(to))
+    if (!folderExists(from) || !fs::makeFolder(to))
         return false;
     bool ok = true;
     const QDir src(from);
@@ -135,7 +116,7 @@ bool copyFolder(const QString& from, const QString& to)
         const QString path = it.next();
         const QString target = joinPath(to, src.relativeFilePath(path));
         if (it.fileInfo().isDir())
-            ok = QDir().mkpath(target) && ok;
+            ok = fs::makeFolder(target) && ok;
         else
             ok = copyFile(path, target) && ok;
     }
@@ -144,25 +125,15 @@ bool copyFolder(const QString& from, const QString& to)
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(bytes) != bytes.size() || g_failBeforeRename)
-        f.cancelWriting(); // commit() then removes the temporary file and reports the failure
-    return f.commit();
+    return fs::writeAtomic(path, bytes);
 }
-
-void setAtomicFailBeforeRenameForTest(bool fail) { g_failBeforeRename = fail; }
 
 QByteArray readFileBytes(const QString& path, bool* ok)
 {
-    QFile f(path);
-    const bool opened = !QFileInfo(path).isDir() && f.open(QIODevice::ReadOnly);
     QByteArray bytes;
-    if (opened)
-        bytes = f.readAll();
+    const bool read = fs::readFile(path, &bytes);
     if (ok)
-        *ok = opened && f.error() == QFileDevice::NoError;
+        *ok = read;
     return bytes;
 }
 

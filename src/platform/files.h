@@ -21,20 +21,22 @@ QString findNoCase(const QString& folder, const QString& name);
 bool fileExists(const QString& path);   // a file (not a folder)
 bool folderExists(const QString& path); // a folder
 
+// Every operation below goes through the file-system seam (platform/filesystem.h), where a test
+// can make any step fail.
+
 // Copies a file over any existing one, keeping the source's modification time. The copy is
-// written beside the target and renamed into place, so a failed copy leaves the target as it was.
-bool copyFile(const QString& from, const QString& to);
+// written beside the target, synced and renamed into place, so a failed copy leaves the target
+// as it was. False when the source cannot be read or the target cannot be written.
+[[nodiscard]] bool copyFile(const QString& from, const QString& to);
 // Copies a folder tree (hidden files included) into to, which is made when missing: every
 // sub-folder is made, every file copied over files of the same name. Failures are skipped;
 // returns false when anything failed.
-bool copyFolder(const QString& from, const QString& to);
+[[nodiscard]] bool copyFolder(const QString& from, const QString& to);
 
 // Replaces path with bytes atomically: writes a temporary file beside it, then renames it.
-// On failure the old file (if any) is intact and false is returned.
-bool writeFileAtomic(const QString& path, const QByteArray& bytes);
-// Test seam: when set, writeFileAtomic fails after writing the temporary file and before the
-// rename (the temporary file is removed).
-void setAtomicFailBeforeRenameForTest(bool fail);
+// The temporary file is synced before the rename. On failure the old file (if any) is intact
+// and false is returned.
+[[nodiscard]] bool writeFileAtomic(const QString& path, const QByteArray& bytes);
 
 // The whole content of a file; ok (when given) tells whether it could be read.
 QByteArray readFileBytes(const QString& path, bool* ok = nullptr);

@@ -2,13 +2,44 @@
 
 #include "platform/db/database.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/numbers.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
 
-#include <QFile>
-
 namespace mx {
+
+namespace {
+
+// Compacts mdb into catalog.tm0 and swaps it in. False when any step failed; mdb is then the
+// database as it was.
+bool compactInPlace(const QString& folder, const QString& mdb)
+{
+    const QString tmp = joinPath(folder, QStringLiteral("catalog.tmp"));
+    const QString tm0 = joinPath(folder, QStringLiteral("catalog.tm0"));
+    if (!fs::remove(tmp) || !fs::remove(tm0))
+        return false;
+    try {
+        if (fs::injected(fs::Op::Write, tm0))
+            return false;
+        Database::compact(mdb, tm0);
+    } catch (const DbError&) {
+        return false;
+    }
+    // The compacted copy is on the disk before it takes the database's name.
+    if (!fs::syncFiles({ tm0 }))
+        return false;
+    // The previous database stays as catalog.tmp until the next compaction.
+    if (!fs::link(mdb, tmp) && !copyFile(mdb, tmp)) {
+        (void)fs::remove(tmp);
+        return false;
+    }
+    if (!fs::rename(tm0, mdb))
+        return false;
+    return fs::syncFiles({ mdb });
+}
+
+} // namespace
 
 bool CompattaCatalogo(const QString& folder, const CompactionHooks& hooks)
 {
@@ -30,31 +61,11 @@ bool CompattaCatalogo(const QString& folder, const CompactionHooks& hooks)
         if (hooks.notice)
             hooks.notice(on);
     };
-    const auto rename = [&](const QString& from, const QString& to) {
-        return hooks.rename ? hooks.rename(from, to) : QFile::rename(from, to);
-    };
     notice(true);
     pump();
-
-    const QString tmp = joinPath(folder, QStringLiteral("catalog.tmp"));
-    const QString tm0 = joinPath(folder, QStringLiteral("catalog.tm0"));
-    QFile::remove(tmp);
-    QFile::remove(tm0);
-    try {
-        Database::compact(mdb, tm0);
-    } catch (const DbError&) {
-        notice(false);
-        return false;
-    }
-    if (!rename(mdb, tmp)) {
-        notice(false);
-        return false;
-    }
-    // From here one of catalog.mdb and catalog.tmp always holds the whole database.
-    if (!rename(tm0, mdb))
-        rename(tmp, mdb);
+    const bool compacted = compactInPlace(folder, mdb);
     notice(false);
-    return true;
+    return compacted;
 }
 
 } // namespace mx

@@ -9,15 +9,16 @@ namespace mx {
 struct CompactionHooks {
     // Shows (true) and hides (false) the notice "Compattazione del database in corso...".
     std::function<void(bool)> notice;
-    // Renames a file; replaceable so that a test can make a rename fail.
-    std::function<bool(const QString& from, const QString& to)> rename;
 };
 
 // Counts the close and compacts folder/catalog.mdb when it is the tenth: the database is
-// compacted into catalog.tm0, moved aside to catalog.tmp, and the compacted copy takes its
-// name (undone when that last rename fails). True when the tenth close was reached and the run
-// ended (compacted, restored, or switched off); false when nothing was due, the folder holds no
-// catalog.mdb, or the compaction failed. Silent.
+// compacted into catalog.tm0 and synced, the previous database is kept as catalog.tmp (a second
+// name of the same file where the file system allows, else a copy), and the compacted copy
+// replaces catalog.mdb in one atomic rename, so the folder never lacks catalog.mdb. True when
+// the tenth close was reached and the run ended (compacted, or switched off); false when
+// nothing was due, the folder holds no catalog.mdb, or any step failed (the compaction, the
+// safety copy, the sync or the swap) — catalog.mdb is then the previous database, untouched.
+// Silent: the caller ignores the result, which tests read.
 bool CompattaCatalogo(const QString& folder, const CompactionHooks& hooks = {});
 
 } // namespace mx

@@ -15,11 +15,13 @@ QString codeFolder(const QString& folder) { return joinPath(folder, QStringLiter
 QString programCode(const QString& programFolder) { return joinPath(programFolder, QStringLiteral("new/code")); }
 
 // Copies files (paths relative to the code folder) from the program's new/code over the shop's
-// copies. A destination whose folder is missing is skipped, as is a settings file the shop has.
-void copyStepFiles(const QString& shopFolder, const QString& programFolder, const QStringList& files)
+// copies. A destination whose folder is missing is skipped (that gateway is not installed), as
+// is a settings file the shop has. False when a copy failed; the other files are still copied.
+bool copyStepFiles(const QString& shopFolder, const QString& programFolder, const QStringList& files)
 {
     if (sameFolder(shopFolder, programFolder))
-        return;
+        return true;
+    bool ok = true;
     for (const QString& rel : files) {
         const QString from = joinPath(programCode(programFolder), rel);
         const QString to = joinPath(codeFolder(shopFolder), rel);
@@ -28,8 +30,22 @@ void copyStepFiles(const QString& shopFolder, const QString& programFolder, cons
         if (QFileInfo(rel).fileName().compare(QLatin1String("conf.ini"), Qt::CaseInsensitive) == 0
             && fileExists(to))
             continue; // the user's own settings
-        copyFile(from, to);
+        ok = copyFile(from, to) && ok;
     }
+    return ok;
+}
+
+// The numbers of a version text ("1.0.10" gives 1, 0, 10); a part that is not a number counts
+// as 0, and missing parts as 0.
+QList<qint64> versionNumbers(const QString& version)
+{
+    QList<qint64> numbers;
+    for (const QString& part : version.trimmed().split(QLatin1Char('.'))) {
+        bool ok = false;
+        const qint64 n = part.trimmed().toLongLong(&ok);
+        numbers << (ok && n > 0 ? n : 0);
+    }
+    return numbers;
 }
 
 } // namespace
@@ -68,53 +84,68 @@ void InstallaGateway(const QString& shopFolder, const QString& programFolder)
         if (!listFiles(folder).isEmpty())
             continue;
         QDir(shopCode).mkdir(g); // one level, as the code folder is the shop's own
-        CopiaCartella(joinPath(source, g), folder);
-        copyFile(joinPath(source, g + QStringLiteral(".xpg")), joinPath(shopCode, g + QStringLiteral(".xpg")));
+        // A gateway that could not be copied whole is tried again at the next load.
+        (void)CopiaCartella(joinPath(source, g), folder);
+        (void)copyFile(joinPath(source, g + QStringLiteral(".xpg")), joinPath(shopCode, g + QStringLiteral(".xpg")));
     }
 }
 
-void AggiornaFileGateway104(const QString& shopFolder, const QString& programFolder)
+bool AggiornaFileGateway104(const QString& shopFolder, const QString& programFolder)
 {
-    copyStepFiles(shopFolder, programFolder,
+    return copyStepFiles(shopFolder, programFolder,
                   { QStringLiteral("Cilme/form.xpg"), QStringLiteral("Contrassegno/form.xpg"),
                     QStringLiteral("Pagamento anticipato/form.xpg"), QStringLiteral("Paypal/form.xpg") });
 }
 
-void AggiornaFileGateway106(const QString& shopFolder, const QString& programFolder)
+bool AggiornaFileGateway106(const QString& shopFolder, const QString& programFolder)
 {
-    copyStepFiles(shopFolder, programFolder,
+    return copyStepFiles(shopFolder, programFolder,
                   { QStringLiteral("Cilme/newform.xpg"), QStringLiteral("Bankpass/bpurlms.new") });
 }
 
-void AggiornaFileGateway108(const QString& shopFolder, const QString& programFolder)
+bool AggiornaFileGateway108(const QString& shopFolder, const QString& programFolder)
 {
-    copyStepFiles(shopFolder, programFolder,
+    return copyStepFiles(shopFolder, programFolder,
                   { QStringLiteral("SysPay.xpg"), QStringLiteral("SysPay/syspay.new"),
                     QStringLiteral("SysPay/syspayurlms.php"), QStringLiteral("SysPay/syspayrec.php"),
                     QStringLiteral("SysPay/syspayback.php"), QStringLiteral("SysPay/form.xpg"),
                     QStringLiteral("SysPay/conf.ini"), QStringLiteral("Omnipay/omniend.new") });
 }
 
-void AggiornaCodice(const QString& shopFolder, const QString& programFolder)
+int compareVersions(const QString& a, const QString& b)
+{
+    QList<qint64> x = versionNumbers(a), y = versionNumbers(b);
+    const qsizetype n = std::max(x.size(), y.size());
+    x.resize(n, 0);
+    y.resize(n, 0);
+    for (qsizetype i = 0; i < n; ++i)
+        if (x[i] != y[i])
+            return x[i] < y[i] ? -1 : 1;
+    return 0;
+}
+
+bool AggiornaCodice(const QString& shopFolder, const QString& programFolder)
 {
     const QString current = QLatin1String(kVersioneCodice);
     const QString f = joinPath(codeFolder(shopFolder), QStringLiteral("ve.dat"));
+    bool ok = true;
     if (fileExists(f)) {
         const auto lines = readLines(f);
         const QString v = lines && !lines->isEmpty() ? lines->first() : QString();
-        if (v.compare(current) >= 0)
-            return;
-        if (v.compare(QLatin1String("1.0.6")) < 0) {
-            if (v.compare(QLatin1String("1.0.4")) < 0)
-                AggiornaFileGateway104(shopFolder, programFolder);
-            AggiornaFileGateway106(shopFolder, programFolder);
+        if (compareVersions(v, current) >= 0)
+            return true;
+        if (compareVersions(v, QStringLiteral("1.0.6")) < 0) {
+            if (compareVersions(v, QStringLiteral("1.0.4")) < 0)
+                ok = AggiornaFileGateway104(shopFolder, programFolder);
+            ok = AggiornaFileGateway106(shopFolder, programFolder) && ok;
         }
     } else {
-        AggiornaFileGateway104(shopFolder, programFolder);
-        AggiornaFileGateway106(shopFolder, programFolder);
+        ok = AggiornaFileGateway104(shopFolder, programFolder);
+        ok = AggiornaFileGateway106(shopFolder, programFolder) && ok;
     }
-    AggiornaFileGateway108(shopFolder, programFolder);
-    writeLines(f, { current });
+    ok = AggiornaFileGateway108(shopFolder, programFolder) && ok;
+    // The version is stamped only over a complete update; otherwise the next load tries again.
+    return ok && writeLines(f, { current });
 }
 
 } // namespace mx

@@ -3,13 +3,10 @@
 #include "platform/codepage.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#include <filesystem>
 
 namespace mx {
 
@@ -181,31 +178,26 @@ bool readScript(const QString& path, QString* text)
 }
 
 // Writes the patched text back. A safety copy path.tmpupd exists while the file is replaced;
-// should the replacement fail, the copy is put back in its place.
+// should the replacement fail, the copy is put back in its place. Scripts of the pool are
+// scratch copies, so nothing here waits for the disk.
 void writeScript(const QString& path, const QString& text)
 {
     const QString safety = path + QStringLiteral(".tmpupd");
-    if (QFileInfo::exists(safety))
-        QFile::remove(safety);
-    const bool haveSafety = QFile::copy(path, safety);
-    if (!haveSafety)
-        QFile::remove(safety);
-    if (!writeFileAtomic(path, toCp1252(text)) && haveSafety) {
-        std::error_code ec; // a failed restore leaves the untouched original in place
-        std::filesystem::rename(QFile::encodeName(safety).toStdString(),
-                                QFile::encodeName(path).toStdString(), ec);
-    }
-    if (QFileInfo::exists(safety))
-        QFile::remove(safety);
+    (void)fs::remove(safety); // a stale copy that cannot go is replaced below or left
+    QByteArray original;
+    const bool haveSafety = fs::readFile(path, &original)
+        && fs::writeAtomic(safety, original, fs::Durability::Scratch);
+    if (!fs::writeAtomic(path, toCp1252(text), fs::Durability::Scratch) && haveSafety)
+        (void)fs::rename(safety, path); // a failed restore leaves the untouched original in place
+    (void)fs::remove(safety);
 }
 
 } // namespace
 
 ScriptPatchOptions scriptPatchOptions(const DataSource& dataGenerale)
 {
-    // Yes/No fields are never Null in the shop's engine; a Null (a column the upgrade added to
-    // an existing record) reads as an unticked box.
-    const auto box = [&](const char* field) { return dataGenerale.field(latin(field)).toBool() ? 1 : 0; };
+    // The boxes' own values: a Null field shows (and counts) as an undetermined box.
+    const auto box = [&](const char* field) { return checkBoxValue(dataGenerale.field(latin(field))); };
     return { box("singleitem_search"), box("regobbl"), box("regprices"), box("reglist") };
 }
 

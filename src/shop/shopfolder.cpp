@@ -58,10 +58,9 @@ void SvuotaCartella(const QString& folder)
     }
 }
 
-void CopiaCartella(const QString& source, const QString& destination)
+bool CopiaCartella(const QString& source, const QString& destination)
 {
-    if (folderExists(destination))
-        copyFolder(source, destination);
+    return folderExists(destination) && copyFolder(source, destination);
 }
 
 bool isDriveRoot(const QString& folder)

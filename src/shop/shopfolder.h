@@ -21,8 +21,9 @@ bool ScriviServerPath(const QString& programFolder, const QString& folder);
 // owner write permission) stay; a file that cannot be deleted is skipped. Never reports.
 void SvuotaCartella(const QString& folder);
 
-// Copies the tree of source into destination, which must exist; every failure is skipped.
-void CopiaCartella(const QString& source, const QString& destination);
+// Copies the tree of source into destination, which must exist; every failure is skipped and
+// the rest copied. False when anything was not copied (or destination is missing).
+[[nodiscard]] bool CopiaCartella(const QString& source, const QString& destination);
 
 // True for the root of a file system ("/", and the drive form "C:/" or "C:\"), where no shop
 // may be opened or created.

@@ -42,7 +42,7 @@ void offriImportazione(const QString& from, const QString& to, const QString& qu
     if (!QFileInfo(from).isDir())
         return;
     if (MsgBox(question, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgResult::Yes)
-        CopiaCartella(from, to);
+        (void)CopiaCartella(from, to); // what can be copied is; the open then checks the shop
 }
 
 } // namespace

@@ -71,13 +71,13 @@ int ShopStore::CaricaNegozio()
     if (folder.isEmpty())
         return 0;
 
-    // Both work on the closed database and handle their own failures.
+    // Both work on the closed database. The gateway files skip their own failures; a database
+    // error of the upgrade that its steps do not expect reaches the handler below.
     InstallaGateway(folder, m_program);
-    AggiornaDatabase(folder, m_program);
-
-    m_window.setCaption(TitoloFinestra(QStringLiteral("Mercatix - ") + folder));
     const QString path = folder + m_state.NomeFileCatalogo;
     try {
+        AggiornaDatabase(folder, m_program);
+        m_window.setCaption(TitoloFinestra(QStringLiteral("Mercatix - ") + folder));
         m_state.DatabaseNegozio = std::make_shared<Database>(ApriDatabase(path, true));
         Database& db = *m_state.DatabaseNegozio;
 

@@ -54,7 +54,7 @@ public:
     // by the user (UscitaUtente) it then counts the close for the compaction.
     void ScaricaFinestra();
 
-    // Hooks of the compaction run by a user's close (notice window; renames in tests).
+    // Hooks of the compaction run by a user's close (the notice window).
     void setCompactionHooks(CompactionHooks hooks) { m_compaction = std::move(hooks); }
 
 private:

@@ -9,11 +9,12 @@ namespace mx {
 
 namespace {
 
-FieldDef campo(const QString& name, JetType type)
+FieldDef campo(const QString& name, JetType type, const QString& defaultText = {})
 {
     FieldDef f;
     f.name = name;
     f.type = type;
+    f.defaultText = defaultText;
     return f;
 }
 
@@ -24,16 +25,6 @@ void renumber(Database& db, const QString& table, const QString& order)
                               "(SELECT rowid AS rid, ROW_NUMBER() OVER (ORDER BY %2) - 1 AS n FROM %1) AS r "
                               "WHERE %1.rowid = r.rid")
                    .arg(table, order));
-}
-
-// Runs one step of the settings upgrade on its own: a failing step is skipped.
-template <typename F>
-void step(F&& f)
-{
-    try {
-        f();
-    } catch (const DbError&) {
-    }
 }
 
 const QString kFirstGenerale = QStringLiteral("WHERE rowid = (SELECT rowid FROM generale LIMIT 1)");
@@ -63,31 +54,30 @@ UpgradeResult AggiornaDatabase(const QString& shopFolder, const QString& program
             return UpgradeResult::Failed;
         }
 
+        // A column that exists already is left as it is (addField tells); any other database
+        // error reaches the load's handler.
         const QString generale = QStringLiteral("generale");
-        const auto yesNo = [](const char* name) { return campo(QLatin1String(name), JetType::YesNo); };
-        step([&] {
-            if (db.addField(generale, campo(QStringLiteral("p3p"), JetType::Memo)))
-                db.execute(QStringLiteral("UPDATE generale SET p3p = ? ") + kFirstGenerale,
-                           { QString::fromLatin1(kP3pPredefinito) });
-        });
+        // A Yes/No column added to existing records reads False there, as a new record's does.
+        const auto yesNo = [](const char* name) { return campo(QLatin1String(name), JetType::YesNo, QStringLiteral("0")); };
+        if (db.addField(generale, campo(QStringLiteral("p3p"), JetType::Memo)))
+            db.execute(QStringLiteral("UPDATE generale SET p3p = ? ") + kFirstGenerale,
+                       { QString::fromLatin1(kP3pPredefinito) });
         for (const char* name : { "subtitleincart", "regprices", "singleitem_search", "singleitem_vet", "reglist" })
-            step([&] { db.addField(generale, yesNo(name)); });
-        step([&] {
-            if (db.addField(generale, yesNo("showsigns")))
-                db.execute(QStringLiteral("UPDATE generale SET showsigns = ? ") + kFirstGenerale, { true });
-        });
-        step([&] {
-            db.execute(QStringLiteral("UPDATE generale SET versione = ? ") + kFirstGenerale, { kVersioneDatabase });
-        });
+            (void)db.addField(generale, yesNo(name));
+        if (db.addField(generale, yesNo("showsigns")))
+            db.execute(QStringLiteral("UPDATE generale SET showsigns = ? ") + kFirstGenerale, { true });
+        db.execute(QStringLiteral("UPDATE generale SET versione = ? ") + kFirstGenerale, { kVersioneDatabase });
     } // the shop database is released here (the load opens it exclusively next)
 
-    step([&] {
+    // A shop without its empty tag database skips this step (the build reports the missing file).
+    if (fileExists(joinPath(shopFolder, QStringLiteral("source.new")))) {
         Database source = ApriDatabase(joinPath(shopFolder, QStringLiteral("source.new")), false);
-        source.addField(QStringLiteral("categoria"),
-                        campo(QStringLiteral("compact_privacy_policy"), JetType::Memo));
-    });
+        (void)source.addField(QStringLiteral("categoria"),
+                              campo(QStringLiteral("compact_privacy_policy"), JetType::Memo));
+    }
 
-    AggiornaCodice(shopFolder, programFolder);
+    // A failed step leaves ve.dat as it was, so the next load runs it again; the load goes on.
+    (void)AggiornaCodice(shopFolder, programFolder);
     return UpgradeResult::Upgraded;
 }
 

@@ -23,7 +23,11 @@ enum class UpgradeResult {
 inline constexpr const char* kP3pPredefinito = "ALL CUR ADM CONi PHY ONL UNI PUR COM NAV INT OUR STP";
 
 // Upgrades shopFolder, taking the current gateway files from programFolder/new/code. Never
-// shows a message; the load meets any problem again when it opens the database itself.
+// shows a message. A database that cannot be opened or renumbered gives Failed (the load meets
+// the problem again when it opens the database itself). After that, a column that exists is
+// left alone and a missing source.new skips its step, but any other database error is thrown
+// (DbError) for the load's handler. A gateway file that cannot be copied leaves code/ve.dat as
+// it was, so the step runs again at the next load.
 UpgradeResult AggiornaDatabase(const QString& shopFolder, const QString& programFolder);
 
 // The renumbering alone (one transaction): products by department, order and key, departments

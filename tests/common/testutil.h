@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "platform/filesystem.h"
+
 namespace mx::test {
 
 // Folder of the checked-in fixtures (tests/data).
@@ -23,6 +25,13 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// While alive, every rename through the file-system seam fails (the last step of an atomic
+// write), as on a disk that refuses it.
+class FailingRenames : public fs::FaultInjection {
+public:
+    FailingRenames() : fs::FaultInjection([](fs::Op op, const QString&) { return op == fs::Op::Rename; }) {}
 };
 
 // Copies a whole folder tree (used to give a test its own program folder or shop).

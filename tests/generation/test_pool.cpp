@@ -48,7 +48,12 @@ struct PoolShop {
         else
             qputenv("MERCATIX_PROGRAM_DIR", oldProgramDir);
     }
-    void creaPool(const QString& suffix) { CreaPool(pool, shop, suffix, ScriptPatchOptions {}); }
+    // A pool that must be made without a failure.
+    void creaPool(const QString& suffix)
+    {
+        const Outcome made = CreaPool(pool, shop, suffix, ScriptPatchOptions {});
+        EXPECT_TRUE(made.ok) << made.message.toStdString();
+    }
     QByteArray page(const QString& name) const { return mx::test::readBytes(joinPath(pool.CartellaPoolPagine, name)); }
     QByteArray script(const QString& name) const { return mx::test::readBytes(joinPath(pool.CartellaPoolScript, name)); }
 };
@@ -174,22 +179,71 @@ TEST(CreaPool, ShopInTheProgramFolderTakesTheProgramScriptsOnce)
     EXPECT_TRUE(s.script(QStringLiteral("funcs.php")).contains("// program copy"));
 }
 
-TEST(CreaPool, MissingSourcesGiveAnEmptyPool)
+TEST(CreaPool, MissingSourcesAreReportedAsAFailure)
 {
     PoolShop s(QStringLiteral(".php"));
     s.shop.CartellaTemplate = QStringLiteral("template/none");
+    Outcome made = CreaPool(s.pool, s.shop, QStringLiteral("_l3"), {});
+    EXPECT_FALSE(made.ok);
+    EXPECT_EQ(made.message, QStringLiteral("La cartella del template \"%1/template/none\" non è presente.").arg(s.program));
+    EXPECT_TRUE(folderExists(s.pool.CartellaPoolPagine));
+    EXPECT_TRUE(allFiles(s.pool.CartellaPoolPagine).isEmpty());
+
+    s.shop.CartellaTemplate = QStringLiteral("template/demo");
     QDir(s.program + QStringLiteral("/code")).removeRecursively();
+    made = CreaPool(s.pool, s.shop, QString(), {});
+    EXPECT_FALSE(made.ok);
+    EXPECT_TRUE(made.message.startsWith(QStringLiteral("La cartella degli script del programma"))) << made.message.toStdString();
+
+    // A shop without its own scripts and a language without its sub-folder are normal.
+    mx::test::copyTree(poolData(QStringLiteral("program/code")), s.program + QStringLiteral("/code"));
     QDir(s.shop.CartellaNegozio + QStringLiteral("/code")).removeRecursively();
     s.creaPool(QStringLiteral("_l3"));
-    EXPECT_TRUE(folderExists(s.pool.CartellaPoolPagine));
-    EXPECT_TRUE(folderExists(s.pool.CartellaPoolScript));
-    EXPECT_TRUE(allFiles(s.pool.CartellaPoolPagine).isEmpty());
-    EXPECT_TRUE(allFiles(s.pool.CartellaPoolScript).isEmpty());
+    EXPECT_FALSE(allFiles(s.pool.CartellaPoolScript).isEmpty());
 
     // No template at all: nothing is copied (not the program folder's own files).
     s.shop.CartellaTemplate.clear();
     s.creaPool(QString());
     EXPECT_TRUE(allFiles(s.pool.CartellaPoolPagine).isEmpty());
+}
+
+// A copy, a rename or a rewrite failing half-way through the pool is reported; the files
+// written before it are whole.
+TEST(CreaPool, AFileOperationFailingHalfWayIsReported)
+{
+    const struct {
+        fs::Op op;
+        const char* file; // the operation fails on the path that ends so
+        int nth;          // ... the nth time it is asked for
+        const char* suffix;
+    } cases[] = {
+        { fs::Op::Write, "/tmp/1/index.htm.mxnew", 1, "" },
+        { fs::Op::Rename, "/tmp/2/funcs.php", 1, "" },
+        { fs::Op::Read, "/template/demo/index.htm", 1, "" },
+        { fs::Op::Remove, "/tmp/1/old.htm", 1, "" },
+        // index.htm is copied twice (as a page, then with every file), then its links rewritten.
+        { fs::Op::Rename, "/tmp/1/index.htm", 3, "_l2" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        PoolShop s(QStringLiteral(".php"));
+        mx::test::writeBytes(s.shop.CartellaNegozio + QStringLiteral("/tmp/1/old.htm"), "old");
+        int seen = 0;
+        Outcome made;
+        {
+            fs::FaultInjection fault([&](fs::Op op, const QString& path) {
+                return op == c.op && path.endsWith(QLatin1String(c.file)) && ++seen == c.nth;
+            });
+            made = CreaPool(s.pool, s.shop, QLatin1String(c.suffix), {});
+            EXPECT_EQ(fault.failures(), 1);
+        }
+        EXPECT_FALSE(made.ok);
+        EXPECT_TRUE(made.message.contains(QStringLiteral("(guasto simulato)"))) << made.message.toStdString();
+        // No temporary file stays behind.
+        for (const QString& folder : { s.pool.CartellaPoolPagine, s.pool.CartellaPoolScript })
+            for (const QString& name : allFiles(folder))
+                EXPECT_FALSE(name.endsWith(QLatin1String(".mxnew"))) << name.toStdString();
+    }
 }
 
 TEST(CanCopy, RefusesTheTemplateSideFilesCaseSensitively)
@@ -278,8 +332,12 @@ TEST(MakeAbsolute, PrefixesRelativeAddressesWithTheSiteAddress)
     ASSERT_TRUE(MakeAbsolute(in, out, site));
     EXPECT_EQ(mx::test::readBytes(out), mx::test::readBytes(in) + "\r\n");
 
-    // An input that cannot be read gives one empty line.
-    ASSERT_TRUE(MakeAbsolute(tmp.file(QStringLiteral("missing.htm")), out, site));
-    EXPECT_EQ(mx::test::readBytes(out), QByteArray("\r\n"));
-    EXPECT_FALSE(AbsoluteOutput(tmp.file(QStringLiteral("no/such/folder/out.htm")), QStringLiteral("x")));
+    // An input that cannot be read is a failure and leaves the output as it was.
+    const Outcome missing = MakeAbsolute(tmp.file(QStringLiteral("missing.htm")), out, site);
+    EXPECT_FALSE(missing.ok);
+    EXPECT_TRUE(missing.message.startsWith(QStringLiteral("Impossibile leggere il file \"%1\"").arg(tmp.file(QStringLiteral("missing.htm")))));
+    EXPECT_EQ(mx::test::readBytes(out), mx::test::readBytes(in) + "\r\n");
+    const Outcome unwritable = AbsoluteOutput(tmp.file(QStringLiteral("no/such/folder/out.htm")), QStringLiteral("x"));
+    EXPECT_FALSE(unwritable.ok);
+    EXPECT_TRUE(unwritable.message.startsWith(QStringLiteral("Impossibile scrivere il file"))) << unwritable.message.toStdString();
 }

@@ -155,9 +155,11 @@ TEST_F(TagFilesTest, ModuleThatCannotBeRewrittenIsLoadedAsItIs)
 {
     const QString path = module("Italiano.lng");
     const QByteArray before = readBytes(path);
-    setAtomicFailBeforeRenameForTest(true);
-    const bool loaded = tags.CaricaLngFile(QStringLiteral("italiano"), programDir());
-    setAtomicFailBeforeRenameForTest(false);
+    bool loaded = false;
+    {
+        test::FailingRenames failing;
+        loaded = tags.CaricaLngFile(QStringLiteral("italiano"), programDir());
+    }
 
     ASSERT_TRUE(loaded);
     EXPECT_EQ(readBytes(path), before) << "an interrupted write leaves the module intact";

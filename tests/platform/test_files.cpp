@@ -140,10 +140,12 @@ TEST(Files, AtomicWriteReplacesOrLeavesTheOldFileIntact)
     ASSERT_TRUE(writeFileAtomic(path, "second version"));
     EXPECT_EQ(test::readBytes(path), "second version");
 
-    setAtomicFailBeforeRenameForTest(true);
-    const bool written = writeFileAtomic(path, "third, never seen");
-    const bool createdNew = writeFileAtomic(d.file(QStringLiteral("new.tag")), "x");
-    setAtomicFailBeforeRenameForTest(false);
+    bool written = true, createdNew = true;
+    {
+        test::FailingRenames failing;
+        written = writeFileAtomic(path, "third, never seen");
+        createdNew = writeFileAtomic(d.file(QStringLiteral("new.tag")), "x");
+    }
     EXPECT_FALSE(written);
     EXPECT_FALSE(createdNew);
     EXPECT_EQ(test::readBytes(path), "second version");

@@ -90,10 +90,12 @@ TEST(TextFile, FailedWriteKeepsTheOldFile)
     const QString path = dir.file(QStringLiteral("shoptag.tag"));
     writeBytes(path, "old\r\n");
 
-    setAtomicFailBeforeRenameForTest(true);
-    const bool written = writeTextFile(path, QStringLiteral("new"));
-    const bool linesWritten = writeLines(path, {QStringLiteral("new")});
-    setAtomicFailBeforeRenameForTest(false);
+    bool written = true, linesWritten = true;
+    {
+        test::FailingRenames failing;
+        written = writeTextFile(path, QStringLiteral("new"));
+        linesWritten = writeLines(path, {QStringLiteral("new")});
+    }
     EXPECT_FALSE(written);
     EXPECT_FALSE(linesWritten);
     EXPECT_EQ(readBytes(path), QByteArray("old\r\n"));

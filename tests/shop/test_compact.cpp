@@ -108,20 +108,25 @@ TEST_F(CompactTest, FolderWithoutDatabaseIsNotCounted)
     EXPECT_EQ(times(), QStringLiteral("9"));
 }
 
-// At every moment catalog.mdb or catalog.tmp holds the whole database.
+// Whatever step fails, catalog.mdb stays the whole previous database and the failure is
+// reported; the compacted copy only ever replaces it in one rename.
 TEST_F(CompactTest, FailuresKeepTheDatabase)
 {
     struct Case {
         const char* name;
-        bool damaged;        // catalog.mdb is not a database: the compaction itself fails
-        QString failFrom;    // renaming this file fails
-        bool result;
+        bool damaged;     // catalog.mdb is not a database: the compaction itself fails
+        fs::Op op;        // the seam operation that fails ...
+        const char* path; // ... on the path that ends so
+        bool tmpLeft;     // the safety copy was made
         bool tm0Left;
     };
     const Case cases[] = {
-        { "database cannot be moved aside", false, QStringLiteral("catalog.mdb"), false, true },
-        { "compacted copy cannot take its name", false, QStringLiteral("catalog.tm0"), true, true },
-        { "damaged database", true, QString(), false, false }, // last: it spoils the shop
+        { "compacted copy cannot be written", false, fs::Op::Write, "catalog.tm0", false, false },
+        { "compacted copy cannot be synced", false, fs::Op::Sync, "catalog.tm0", false, true },
+        { "safety copy cannot be made", false, fs::Op::Write, "catalog.tmp", false, true },
+        { "compacted copy cannot take its name", false, fs::Op::Rename, "catalog.mdb", true, true },
+        { "stale safety copy cannot be removed", false, fs::Op::Remove, "catalog.tmp", true, false },
+        { "damaged database", true, fs::Op::Open, "", false, false }, // last: it spoils the shop
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -129,21 +134,32 @@ TEST_F(CompactTest, FailuresKeepTheDatabase)
         QFile::remove(file("catalog.tm0"));
         if (c.damaged)
             writeBytes(mdb(), QByteArray(8192, 'z'));
+        if (c.op == fs::Op::Remove)
+            writeBytes(file("catalog.tmp"), "stale");
         const QByteArray before = readBytes(mdb());
         SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
         bool shown = false;
         CompactionHooks hooks;
         hooks.notice = [&](bool on) { shown = on; };
-        hooks.rename = [&](const QString& from, const QString& to) {
-            if (!c.failFrom.isEmpty() && from.endsWith(QLatin1Char('/') + c.failFrom))
-                return false;
-            return QFile::rename(from, to);
-        };
+        bool result = true;
+        {
+            // The safety copy is tried as a second name, then as a copy: both fail.
+            fs::FaultInjection fault([&](fs::Op op, const QString& path) {
+                return !c.damaged && op == c.op && (path.endsWith(QLatin1String(c.path))
+                                                    || path.endsWith(QLatin1String(c.path) + QStringLiteral(".mxnew")));
+            });
+            result = CompattaCatalogo(folder, hooks);
+            if (!c.damaged) {
+                EXPECT_GE(fault.failures(), 1);
+            }
+        }
 
-        EXPECT_EQ(CompattaCatalogo(folder, hooks), c.result);
-
+        EXPECT_FALSE(result);
         EXPECT_EQ(readBytes(mdb()), before);
-        EXPECT_FALSE(QFile::exists(file("catalog.tmp")));
+        EXPECT_EQ(QFile::exists(file("catalog.tmp")), c.tmpLeft);
+        if (c.tmpLeft && c.op != fs::Op::Remove) {
+            EXPECT_EQ(readBytes(file("catalog.tmp")), before);
+        }
         EXPECT_EQ(QFile::exists(file("catalog.tm0")), c.tm0Left);
         EXPECT_FALSE(shown); // the notice always goes away
     }

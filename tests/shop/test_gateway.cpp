@@ -134,8 +134,8 @@ TEST_F(StoreTest, ScriptCodeStepsReplaceFilesButKeepTheUsersSettings)
     writeBytes(code + QStringLiteral("SysPay/conf.ini"), "mid=12345\r\nrec=1\r\n");
     QDir(code + QStringLiteral("Bankpass")).removeRecursively();
 
-    AggiornaFileGateway106(folder, program);
-    AggiornaFileGateway108(folder, program);
+    EXPECT_TRUE(AggiornaFileGateway106(folder, program));
+    EXPECT_TRUE(AggiornaFileGateway108(folder, program));
 
     for (const char* f : { "SysPay.xpg", "SysPay/syspay.new", "SysPay/form.xpg", "Omnipay/omniend.new",
                            "SysPay/syspayurlms.php" })
@@ -145,7 +145,7 @@ TEST_F(StoreTest, ScriptCodeStepsReplaceFilesButKeepTheUsersSettings)
 
     // A shop without SysPay's settings file gets the program's.
     QFile::remove(code + QStringLiteral("SysPay/conf.ini"));
-    AggiornaFileGateway108(folder, program);
+    EXPECT_TRUE(AggiornaFileGateway108(folder, program));
     EXPECT_EQ(readBytes(code + QStringLiteral("SysPay/conf.ini")), readBytes(shipped + QStringLiteral("SysPay/conf.ini")));
 }
 

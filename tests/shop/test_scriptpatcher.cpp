@@ -30,7 +30,6 @@ protected:
     void TearDown() override
     {
         clearSwitches();
-        setAtomicFailBeforeRenameForTest(false);
     }
     static void clearSwitches()
     {
@@ -216,9 +215,10 @@ TEST_F(ScriptPatcher, AFailedRewriteKeepsTheOldScript)
     const QByteArray old = "$alldisp = \"\";\r\n";
     const QString path = tmp.file(QStringLiteral("mxorder.php"));
     mx::test::writeBytes(path, old);
-    setAtomicFailBeforeRenameForTest(true);
-    AggiornaScriptPhp(path, {});
-    setAtomicFailBeforeRenameForTest(false);
+    {
+        mx::test::FailingRenames failing;
+        AggiornaScriptPhp(path, {});
+    }
     EXPECT_EQ(mx::test::readBytes(path), old);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral(".tmpupd")));
 
@@ -267,7 +267,7 @@ TEST_F(ScriptPatcher, OptionsComeFromTheSettingsRecord)
     const ScriptPatchOptions o = scriptPatchOptions(generale);
     EXPECT_EQ(o.singleItemSearch, 1);
     EXPECT_EQ(o.regObbl, 0);
-    EXPECT_EQ(o.regPrices, 0);
+    EXPECT_EQ(o.regPrices, kUndetermined); // a Null field shows as an undetermined box
     EXPECT_EQ(o.regList, 1);
     generale.close();
 }

@@ -104,7 +104,15 @@ TEST_F(UpgradeTest, AddsMissingSettingsColumnsWithTheirFirstValues)
             EXPECT_EQ(cols.count(QLatin1String(name)), 1) << name;
         EXPECT_EQ(generaleValue(folder, QStringLiteral("p3p")).toString(), c.p3pAfter);
         EXPECT_EQ(generaleValue(folder, QStringLiteral("showsigns")).toBool(), c.showsignsAfter);
-        EXPECT_FALSE(generaleValue(folder, QStringLiteral("regprices")).toBool());
+        // The Yes/No columns the upgrade adds without a first value read False in the existing
+        // record, not Null (columns the shop had keep their values).
+        for (const char* name : { "subtitleincart", "regprices", "singleitem_search", "singleitem_vet", "reglist" }) {
+            if (c.current)
+                break;
+            const Value v = generaleValue(folder, QLatin1String(name));
+            EXPECT_FALSE(v.isNull()) << name;
+            EXPECT_EQ(checkBoxValue(v), kUnchecked) << name;
+        }
         EXPECT_EQ(generaleValue(folder, QStringLiteral("versione")).toInt(), kVersioneDatabase);
         EXPECT_TRUE(columnsOf(folder + QStringLiteral("/source.new"), QStringLiteral("categoria"))
                         .contains(QStringLiteral("compact_privacy_policy")));
@@ -192,7 +200,11 @@ TEST_F(UpgradeTest, ScriptCodeStepsFollowVeDat)
         { "1.0.7", "1.0.7\r\n", false, false, true, true },
         { "1.0.8", "1.0.8\r\n", false, false, false, false },
         { "2.0", "2.0\r\n", false, false, false, false },
-        { "1.0.10 compares below 1.0.4", "1.0.10\r\n", true, true, true, true },
+        { "1.0.9", "1.0.9\r\n", false, false, false, false },
+        { "1.0.10 is above 1.0.8", "1.0.10\r\n", false, false, false, false },
+        { "1.0.08 is 1.0.8", "1.0.08\r\n", false, false, false, false },
+        { "1.0.4 runs the later steps", "1.0.4\r\n", false, true, true, true },
+        { "not a version", "abc\r\n", true, true, true, true },
     };
     const QString marks[] = { QStringLiteral("Paypal/form.xpg"), QStringLiteral("Cilme/newform.xpg"),
                               QStringLiteral("Omnipay/omniend.new") };
@@ -240,4 +252,47 @@ TEST_F(UpgradeTest, MissingCodeFolderAndTagDatabaseAreSkipped)
     EXPECT_EQ(generaleValue(folder, QStringLiteral("versione")).toInt(), kVersioneDatabase);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/code")));
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/source.new")));
+}
+
+// A gateway file that cannot be copied half-way through the steps leaves the shop's copy and
+// ve.dat as they were, so the next load runs the steps again and completes them.
+TEST_F(UpgradeTest, AFailedGatewayCopyIsNotStampedAndRunsAgain)
+{
+    const QString folder = shop(QStringLiteral("negozio"), 1000, false);
+    const QString code = folder + QStringLiteral("/code/");
+    writeBytes(code + QStringLiteral("ve.dat"), "1.0.5\r\n");
+    for (const char* f : { "Cilme/newform.xpg", "SysPay/form.xpg", "Omnipay/omniend.new" })
+        writeBytes(code + QLatin1String(f), "old");
+    {
+        fs::FaultInjection fault([](fs::Op op, const QString& path) {
+            return op == fs::Op::Rename && path.endsWith(QLatin1String("SysPay/form.xpg"));
+        });
+        EXPECT_FALSE(AggiornaCodice(folder, program));
+        EXPECT_EQ(fault.failures(), 1);
+    }
+    EXPECT_EQ(readBytes(code + QStringLiteral("SysPay/form.xpg")), "old");
+    EXPECT_NE(readBytes(code + QStringLiteral("Omnipay/omniend.new")), "old"); // the others were copied
+    EXPECT_EQ(readBytes(code + QStringLiteral("ve.dat")), "1.0.5\r\n");
+
+    EXPECT_TRUE(AggiornaCodice(folder, program));
+    EXPECT_EQ(readBytes(code + QStringLiteral("SysPay/form.xpg")),
+              readBytes(program + QStringLiteral("/new/code/SysPay/form.xpg")));
+    EXPECT_EQ(readBytes(code + QStringLiteral("ve.dat")), "1.0.8\r\n");
+}
+
+// Versions compare by their numbers, part by part.
+TEST(GatewayFiles, VersionsCompareByTheirNumbers)
+{
+    const struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } cases[] = {
+        { "1.0.10", "1.0.8", 1 }, { "1.0.8", "1.0.8", 0 }, { "1.0.7", "1.0.8", -1 }, { "2.0", "1.0.8", 1 },
+        { "1.0", "1.0.0", 0 },    { "", "1.0.4", -1 },     { "1.0.x", "1.0.4", -1 }, { " 1.0.8 ", "1.0.8", 0 },
+    };
+    for (const auto& c : cases) {
+        const int r = compareVersions(QLatin1String(c.a), QLatin1String(c.b));
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
 }

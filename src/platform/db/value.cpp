@@ -100,6 +100,13 @@ bool parsePlainCurrency(const QString& text, qint64* raw)
 
 } // namespace dbi
 
+int checkBoxValue(const Value& v)
+{
+    if (v.isNull())
+        return kUndetermined;
+    return v.toBool() ? kChecked : kUnchecked;
+}
+
 bool Value::toBool() const
 {
     switch (m_type) {

@@ -81,6 +81,13 @@ private:
     QDateTime m_date;
 };
 
+// The value a three-state check box bound to a Yes/No field shows: 0 unticked, 1 ticked, 2
+// undetermined for Null. This is the one reading of a Null Yes/No value in the program: a box
+// counts as ticked when its value is greater than 0, so Null counts as ticked wherever a
+// setting is read from its box.
+enum : int { kUnchecked = 0, kChecked = 1, kUndetermined = 2 };
+int checkBoxValue(const Value& v);
+
 // For test messages: "Null", "Int 12", "Text \"abc\"", ...
 QString describe(const Value& v);
 

@@ -1,0 +1,28 @@
+#pragma once
+// The texts the build shows: its closing messages and the progress caption.
+#include <QString>
+#include <QStringList>
+#include <exception>
+
+namespace mx {
+
+QString completedMessage();
+// The modules (names of NomiLingue) whose ".lng" file is missing.
+QString missingModulesMessage(const QStringList& modules);
+QString workFolderMessage(const QString& folder);
+QString refusedFolderMessage(const QString& folder);
+// The merge-failure stop: the three sentences, each ended by a lone CR.
+QString mergeFailureMessage(const QString& siteFolder);
+// The general error handler's message for the failure held by error (error 14, out of memory,
+// gets the "Max articoli/pagina" advice), followed by the merge-failure sentences.
+QString unexpectedErrorMessage(std::exception_ptr error, const QString& siteFolder);
+// The error number and description of a failure, as the general handler shows them.
+struct ErrorInfo {
+    int number = 0;
+    QString description;
+};
+ErrorInfo errorInfo(std::exception_ptr error);
+// "Lingua n: Reparti d/D Articoli i/I".
+QString progressCaption(int language, int itemsDone, int departmentsDone, int itemsTotal, int departmentsTotal);
+
+} // namespace mx

@@ -1,0 +1,111 @@
+// The department loop inside a build: its inputs taken from the build session, the session
+// standing for the host.
+#include "build/buildsession.h"
+#include "build/deptpages.h"
+#include "generation/cartscripts.h"
+#include "generation/links.h"
+#include "generation/tagparse.h"
+#include "generation/textfuncs.h"
+#include "shop/shopstate.h"
+
+namespace mx {
+
+namespace {
+
+class SessionHost final : public DepartmentPagesHost {
+public:
+    explicit SessionHost(BuildSession& s) : m_s(s) {}
+    void poll() override { m_s.poll(); }
+    void testCancel() override { m_s.testCancel(); }
+    void merge(const QString& templatePath, const QString& outputPath, int flag, int columns) override
+    {
+        m_s.merge(templatePath, outputPath, flag, columns);
+    }
+    void addUploadEntry(const QString& path) override { m_s.addUploadEntry(path); }
+    void itemDone() override { m_s.itemDone(); }
+    void departmentDone() override { m_s.departmentDone(); }
+    void completePageRecord(Recordset& page, const QString& departmentId) override
+    {
+        m_s.fillCommonPageTags(page, &departmentId);
+    }
+
+private:
+    BuildSession& m_s;
+};
+
+} // namespace
+
+ItemLinkMakers generationLinkMakers()
+{
+    ItemLinkMakers m;
+    m.putLink = [](const QString& text, const QString& link, bool external) { return PutLink(text, link, external); };
+    m.putOnClick = [](const QString& text, const QString& script) { return PutOnClick(text, script); };
+    m.cartArticolo = [](const QString& code, const QString& title) { return CartArticolo(code, title); };
+    return m;
+}
+
+ItemSettings itemSettings(BuildSession& session)
+{
+    const BuildSettings& b = session.settings();
+    LanguageState& lang = session.language();
+    ItemSettings s;
+    s.shop = &session.shop();
+    s.prices.vatIncluded = b.ivaCompresa;
+    s.prices.shopDiscount = b.fattoreSconto;
+    s.prices.showOffer = session.checkValue(QStringLiteral("vis_offerta"));
+    s.prices.showDiscount = session.checkValue(QStringLiteral("vis_sconto"));
+    s.prices.useSecondCurrency = session.checkValue(QStringLiteral("usa_cambio"));
+    s.prices.vatLabel = session.tags().TestoTagLingua(QStringLiteral("carrello_iva"));
+    s.prices.offerBadge = CreaTagImg(PutSuffisso(QStringLiteral("mrcx_offerta.gif"), lang.suffisso),
+                                     session.programFolder(), session.shop().CartellaTemplate);
+    s.links = generationLinkMakers();
+    s.listPicture = session.checkValue(QStringLiteral("elenco_foto"));
+    s.listCode = session.checkValue(QStringLiteral("elenco_codice"));
+    s.listTitle = session.checkValue(QStringLiteral("elenco_titolo"));
+    s.listSubtitle = session.checkValue(QStringLiteral("elenco_sottotitolo"));
+    s.showcaseAlignStyle = b.vetAlignStyle;
+    s.showcaseOptions = b.vetOpzioni;
+    s.singleItemShowcase = b.singleItemVet;
+    s.showcaseSnippet = lang.vetrina;
+    s.accentEntities = accentEntitiesOn();
+    return s;
+}
+
+void buildDepartmentPages(BuildSession& session)
+{
+    LanguageState& lang = session.language();
+    DepartmentPagesInput in;
+    in.shop = &session.shop();
+    in.programFolder = session.programFolder();
+    in.language = lang.numero;
+    in.suffix = lang.suffisso;
+    in.tagDatabase = &session.tagDatabase();
+    in.categorie = &session.categorie();
+    in.departments = &session.departments();
+    in.snippets = &session.menuSnippets();
+    in.highlight = lang.formatoEvidenziato;
+    in.poolPages = session.pool().CartellaPoolPagine;
+    in.menuDepth = session.settings().profonditaMenu;
+    in.pathInTitle = session.settings().percorsoNelTitolo;
+    in.defaultColumns = session.controlText(QStringLiteral("affiancati"));
+    in.items = itemSettings(session);
+
+    ItemLists lists;
+    lists.shop = lang.elencoNegozio;
+    lists.showcase = lang.celleVetrina.mid(1);
+    SessionHost host(session);
+    try {
+        DepartmentPages(in, host).run(lists);
+    } catch (const DepartmentPageError& e) {
+        throw BuildError(5, e.message());
+    } catch (const ItemValueError& e) {
+        throw BuildError(5, e.message());
+    } catch (const DepartmentCycleError& e) {
+        throw BuildError(5, e.message());
+    }
+    lang.elencoNegozio = lists.shop;
+    lang.celleVetrina = QStringList{QString()} + lists.showcase;
+    lang.numeroCelle = int(lists.showcase.size());
+}
+
+} // namespace mx

@@ -1,0 +1,28 @@
+#pragma once
+// Rules of the back-office files, pool scripts and template assets of a language
+// (scriptsassets.cpp).
+#include <QList>
+#include <QString>
+
+namespace mx {
+
+// Back-office files merged as pages: names ending in ".php" or ".htm" (any case); the others
+// are copied as they are.
+bool isBackOfficePage(const QString& name);
+
+// The Perl scripts of the pool that produce nothing: "mxorder.pl" and "mxsearch.pl", exactly.
+bool isSkippedPerlScript(const QString& name);
+
+// The four listings of the script pool, in order: the pattern and whether its scripts go to the
+// script folder under their own name (Perl) or to the site folder with the language suffix.
+struct PoolScriptRule {
+    QString pattern;
+    bool toScriptFolder = false;
+};
+const QList<PoolScriptRule>& poolScriptRules();
+
+// Copies source over target unless target already holds the same bytes with the same date
+// (a copy keeps the source's date). False when the copy was needed and failed.
+[[nodiscard]] bool copyUnlessSame(const QString& source, const QString& target);
+
+} // namespace mx

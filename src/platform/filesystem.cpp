@@ -1,0 +1,300 @@
+#include "platform/filesystem.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace mx::fs {
+
+namespace {
+
+FaultInjection* g_faults = nullptr;
+SyncCollector* g_collector = nullptr;
+thread_local QString t_lastError;
+
+QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+bool fail(const QString& what, const QString& path, int error)
+{
+    t_lastError = what + QStringLiteral(" ") + path + QStringLiteral(": ")
+        + QString::fromLocal8Bit(std::strerror(error));
+    errno = error;
+    return false;
+}
+
+bool failInjected(Op op, const QString& path)
+{
+    if (!injected(op, path))
+        return false;
+    fail(QStringLiteral("(guasto simulato)"), path, EIO);
+    return true;
+}
+
+// Closes fd, keeping errno of an earlier failure.
+void closeQuietly(int fd)
+{
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+}
+
+bool writeAll(int fd, const QString& path, const char* data, qint64 size)
+{
+    if (failInjected(Op::Write, path))
+        return false;
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size_t(size));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(QStringLiteral("Scrittura di"), path, errno);
+        }
+        data += n;
+        size -= n;
+    }
+    return true;
+}
+
+bool syncFd(int fd, const QString& path)
+{
+    if (failInjected(Op::Sync, path))
+        return false;
+    if (::fsync(fd) != 0)
+        return fail(QStringLiteral("Sincronizzazione di"), path, errno);
+    return true;
+}
+
+bool syncPath(const QString& path, bool folder)
+{
+    const int fd = ::open(native(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Apertura di"), path, errno);
+    const bool ok = syncFd(fd, path);
+    closeQuietly(fd);
+    return ok;
+}
+
+bool setModified(int fd, const QString& path, const QDateTime& modified)
+{
+    const qint64 ms = modified.toMSecsSinceEpoch();
+    timespec times[2];
+    times[0].tv_sec = 0;
+    times[0].tv_nsec = UTIME_OMIT;
+    times[1].tv_sec = time_t(ms / 1000);
+    times[1].tv_nsec = long(ms % 1000) * 1000000L;
+    if (times[1].tv_nsec < 0) {
+        times[1].tv_sec -= 1;
+        times[1].tv_nsec += 1000000000L;
+    }
+    if (::futimens(fd, times) != 0)
+        return fail(QStringLiteral("Data di modifica di"), path, errno);
+    return true;
+}
+
+QString parentOf(const QString& path)
+{
+    const QString p = QFileInfo(path).path();
+    return p.isEmpty() ? QStringLiteral(".") : p;
+}
+
+} // namespace
+
+FaultInjection::FaultInjection(std::function<bool(Op, const QString&)> fail)
+    : m_fail(std::move(fail)), m_previous(g_faults)
+{
+    g_faults = this;
+}
+
+FaultInjection::~FaultInjection() { g_faults = m_previous; }
+
+bool injected(Op op, const QString& path)
+{
+    if (!g_faults || !g_faults->m_fail || !g_faults->m_fail(op, path))
+        return false;
+    ++g_faults->m_failures;
+    return true;
+}
+
+bool readFile(const QString& path, QByteArray* out)
+{
+    out->clear();
+    if (failInjected(Op::Open, path))
+        return false;
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Apertura di"), path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        closeQuietly(fd);
+        return fail(QStringLiteral("Lettura di"), path, e);
+    }
+    if (failInjected(Op::Read, path)) {
+        closeQuietly(fd);
+        return false;
+    }
+    QByteArray bytes;
+    bytes.reserve(qsizetype(st.st_size));
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            closeQuietly(fd);
+            return fail(QStringLiteral("Lettura di"), path, e);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, n);
+    }
+    ::close(fd);
+    *out = std::move(bytes);
+    return true;
+}
+
+bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durability, const QDateTime& modified)
+{
+    const QString temporary = path + QStringLiteral(".mxnew");
+    if (failInjected(Op::Open, temporary))
+        return false;
+    const QByteArray target = native(path);
+    const QByteArray tmp = native(temporary);
+    mode_t mode = 0666;
+    struct stat old {};
+    const bool hadOld = ::stat(target.constData(), &old) == 0;
+    if (hadOld)
+        mode = old.st_mode & 07777;
+    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    if (fd < 0)
+        return fail(QStringLiteral("Creazione di"), temporary, errno);
+    if (hadOld)
+        ::fchmod(fd, mode); // the umask may have narrowed it; a failure keeps the default
+    SyncCollector* collector = durability == Durability::Deferred ? g_collector : nullptr;
+    bool ok = writeAll(fd, temporary, bytes.constData(), bytes.size());
+    if (ok && modified.isValid())
+        ok = setModified(fd, temporary, modified);
+    if (ok && !collector && durability != Durability::Scratch)
+        ok = syncFd(fd, temporary);
+    if (::close(fd) != 0 && ok)
+        ok = fail(QStringLiteral("Chiusura di"), temporary, errno);
+    if (ok)
+        ok = rename(temporary, path);
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    if (collector)
+        collector->record(path);
+    return true;
+}
+
+bool rename(const QString& from, const QString& to)
+{
+    if (failInjected(Op::Rename, to))
+        return false;
+    if (::rename(native(from).constData(), native(to).constData()) != 0)
+        return fail(QStringLiteral("Cambio di nome di ") + from + QStringLiteral(" in"), to, errno);
+    return true;
+}
+
+bool link(const QString& from, const QString& to)
+{
+    if (failInjected(Op::Write, to))
+        return false;
+    if (::link(native(from).constData(), native(to).constData()) != 0)
+        return fail(QStringLiteral("Collegamento di ") + from + QStringLiteral(" come"), to, errno);
+    return true;
+}
+
+bool remove(const QString& path)
+{
+    if (failInjected(Op::Remove, path))
+        return false;
+    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+        return fail(QStringLiteral("Eliminazione di"), path, errno);
+    return true;
+}
+
+bool makeFolder(const QString& folder)
+{
+    if (failInjected(Op::MakeFolder, folder))
+        return false;
+    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+        return true;
+    return fail(QStringLiteral("Creazione della cartella"), folder, errno ? errno : EACCES);
+}
+
+bool syncFiles(const QStringList& paths)
+{
+    bool ok = true;
+    QSet<QString> folders;
+    for (const QString& p : paths) {
+        ok = syncPath(p, false) && ok;
+        folders.insert(parentOf(p));
+    }
+    for (const QString& f : std::as_const(folders))
+        ok = syncPath(f, true) && ok;
+    return ok;
+}
+
+bool list(const QString& folder, bool folders, QStringList* names)
+{
+    names->clear();
+    if (failInjected(Op::List, folder))
+        return false;
+    const QByteArray dirPath = native(folder);
+    DIR* dir = ::opendir(dirPath.constData());
+    if (!dir)
+        return fail(QStringLiteral("Lettura della cartella"), folder, errno);
+    while (const dirent* e = ::readdir(dir)) {
+        const char* n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        bool isDir = e->d_type == DT_DIR;
+        bool isFile = e->d_type == DT_REG;
+        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            struct stat st {};
+            const QByteArray full = dirPath + '/' + n;
+            if (::stat(full.constData(), &st) != 0)
+                continue; // a dangling link is neither
+            isDir = S_ISDIR(st.st_mode);
+            isFile = S_ISREG(st.st_mode);
+        }
+        if (folders ? isDir : isFile)
+            names->append(QFile::decodeName(n));
+    }
+    ::closedir(dir);
+    return true;
+}
+
+SyncCollector::SyncCollector() : m_previous(g_collector) { g_collector = this; }
+
+SyncCollector::~SyncCollector()
+{
+    // Collectors close in the reverse order of opening; an out-of-order close unhooks only itself.
+    if (g_collector == this)
+        g_collector = m_previous;
+}
+
+bool SyncCollector::sync()
+{
+    const QStringList files = std::move(m_files);
+    m_files.clear();
+    return syncFiles(files);
+}
+
+SyncCollector* SyncCollector::current() { return g_collector; }
+
+QString lastError() { return t_lastError; }
+
+} // namespace mx::fs

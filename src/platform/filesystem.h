@@ -1,0 +1,117 @@
+#pragma once
+// The file-system seam: the few operations through which the program reads, writes, renames,
+// removes, syncs and lists files (platform/files, the working pool, the page writer and the
+// compaction all go through it). Each operation asks the fault injector first, so that a test
+// can make any step fail (a write half-way through a pool, the rename of a page, the swap of a
+// compaction) and check that the previous files stay usable and the failure is reported.
+//
+// Every bool result is true on success; on failure the file named by the call is as it was
+// before the call (writes go to a temporary file beside the target and are renamed over it).
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace mx::fs {
+
+enum class Op {
+    Open,   // opening a file for reading or writing
+    Read,
+    Write,
+    Rename, // also the rename that ends an atomic write
+    Remove,
+    Sync,   // flushing a file (or a folder's entries) to the disk
+    List,
+    MakeFolder,
+};
+
+// A test's fault plan, installed for its lifetime (one at a time; the innermost wins). fail is
+// asked before every operation with the operation and the path it acts on (for a rename: the
+// target); true makes that operation fail as the system would (nothing written, nothing moved).
+class FaultInjection {
+public:
+    explicit FaultInjection(std::function<bool(Op, const QString& path)> fail);
+    ~FaultInjection();
+    FaultInjection(const FaultInjection&) = delete;
+    FaultInjection& operator=(const FaultInjection&) = delete;
+    // How many operations failed through this plan.
+    int failures() const { return m_failures; }
+
+private:
+    friend bool injected(Op, const QString&);
+    std::function<bool(Op, const QString&)> m_fail;
+    FaultInjection* m_previous;
+    int m_failures = 0;
+};
+// Whether the installed plan fails this operation (false without a plan). For the seam's own use
+// and for code that performs an operation of the kind itself (a database compaction into a file).
+[[nodiscard]] bool injected(Op op, const QString& path);
+
+// The whole content of a file. False when it cannot be opened or read (out is then empty).
+[[nodiscard]] bool readFile(const QString& path, QByteArray* out);
+
+// When an atomic write reaches the disk.
+enum class Durability {
+    Synced,   // synced before the rename: state files, settings, databases' companions
+    Deferred, // renamed at once, synced later by the open SyncCollector (pages of a build);
+              // without an open collector the write is synced at once, as Synced
+    Scratch,  // never synced: scratch copies that every use remakes (the working pool)
+};
+
+// Replaces path with bytes: writes path + ".mxnew", optionally sets its modification time, syncs
+// it (see Durability) and renames it over path. An existing file keeps its permissions. On
+// failure the temporary file is removed and path is untouched.
+[[nodiscard]] bool writeAtomic(const QString& path, const QByteArray& bytes,
+                               Durability durability = Durability::Synced,
+                               const QDateTime& modified = QDateTime());
+
+// Renames from over to in one step (an existing to is replaced atomically).
+[[nodiscard]] bool rename(const QString& from, const QString& to);
+// Makes to a second name of the file from (a hard link); false where the file system cannot.
+[[nodiscard]] bool link(const QString& from, const QString& to);
+// Removes a file. A file that does not exist counts as removed.
+[[nodiscard]] bool remove(const QString& path);
+// Makes folder and its missing parents; true when it exists afterwards.
+[[nodiscard]] bool makeFolder(const QString& folder);
+
+// Flushes each file to the disk, then the entries of each folder that holds one (so the renames
+// that put them in place are durable too). Every path is tried; false when any failed.
+[[nodiscard]] bool syncFiles(const QStringList& paths);
+
+// The entries of folder (names only, "." and ".." left out, in no order): files (with
+// folders = false) or sub-folders. False when the folder cannot be read.
+[[nodiscard]] bool list(const QString& folder, bool folders, QStringList* names);
+
+// Records the files written with Durability::Deferred while it is open, and syncs them in one
+// go. A build opens one when it starts writing the site and calls sync() once at the end,
+// before the upload list gets its closing "#", so a crash never leaves a complete-looking list
+// over pages that are not on the disk yet. One collector is open at a time (the innermost
+// records). Destroying it without sync() drops the list (the build was stopped anyway).
+class SyncCollector {
+public:
+    SyncCollector();
+    ~SyncCollector();
+    SyncCollector(const SyncCollector&) = delete;
+    SyncCollector& operator=(const SyncCollector&) = delete;
+
+    // Syncs the files recorded so far (and their folders) and clears the list. False when any
+    // of them could not be synced (see syncFiles); the list is cleared all the same.
+    [[nodiscard]] bool sync();
+    const QStringList& pending() const { return m_files; }
+
+    // The open collector, or nullptr.
+    static SyncCollector* current();
+    void record(const QString& path) { m_files.append(path); }
+
+private:
+    QStringList m_files;
+    SyncCollector* m_previous;
+};
+
+// The text of the last failure of this thread's seam operations (the system's reason), for
+// messages: "" when nothing failed yet.
+QString lastError();
+
+} // namespace mx::fs
