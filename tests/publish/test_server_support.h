@@ -93,17 +93,22 @@ struct ServerSite {
 };
 
 // The answer of php's own client to a GET or a POST (body given): what a browser would get.
-inline QByteArray httpFetch(const QString& url, const QByteArray& postBody = QByteArray(), QByteArray* headers = nullptr)
+// A null postBody makes a GET; cookie is sent as the Cookie header; headers receives the
+// response's header lines.
+inline QByteArray httpFetch(const QString& url, const QByteArray& postBody = QByteArray(), QByteArray* headers = nullptr,
+                            const QByteArray& cookie = QByteArray())
 {
     QProcess p;
-    const QString code = postBody.isNull()
-        ? QStringLiteral("$r = @file_get_contents($argv[1]);")
-        : QStringLiteral("$r = @file_get_contents($argv[1], false, stream_context_create(array('http' => array("
-                         "'method' => 'POST', 'ignore_errors' => true, 'follow_location' => 0, "
-                         "'header' => 'Content-Type: application/x-www-form-urlencoded', 'content' => $argv[2]))));");
+    const QString code = QStringLiteral(
+        "$h = $argv[3] === '' ? '' : \"Cookie: \" . $argv[3] . \"\\r\\n\";"
+        "$o = array('ignore_errors' => true, 'follow_location' => 0, 'header' => $h);"
+        "if ($argv[2] !== '-') { $o['method'] = 'POST'; $o['content'] = $argv[2];"
+        " $o['header'] .= \"Content-Type: application/x-www-form-urlencoded\\r\\n\"; }"
+        "$r = @file_get_contents($argv[1], false, stream_context_create(array('http' => $o)));");
     p.start(QStringLiteral("php"), {QStringLiteral("-r"),
                                     code + QStringLiteral(" fwrite(STDERR, implode(\"\\n\", $http_response_header)); echo $r;"),
-                                    url, QString::fromLatin1(postBody)});
+                                    url, postBody.isNull() ? QStringLiteral("-") : QString::fromLatin1(postBody),
+                                    QString::fromLatin1(cookie)});
     p.waitForFinished(60000);
     if (headers)
         *headers = p.readAllStandardError();
