@@ -228,13 +228,19 @@ TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
 
     // Values holding every character that the build or PHP quote reach PHP exactly.
     const QString odd[] = { QStringLiteral("a'b\"c\\d$e{f}\\"), QStringLiteral("\\'"), QStringLiteral("MXTAG"), QString() };
+    int n = 0;
     for (const QString& v : odd) {
         SCOPED_TRACE(v.toStdString());
         site.dbPassword = v;
         site.dbUser = v + QStringLiteral("u");
         site.merge(QStringLiteral("funcs.php"), QString());
-        writeBytes(site.file(QStringLiteral("probe.php")),
+        // A folder of its own each time: the server caches a script it ran a moment ago.
+        const QString sub = QStringLiteral("v%1").arg(++n);
+        QDir().mkpath(site.file(sub));
+        ASSERT_TRUE(QFile::rename(site.file(QStringLiteral("funcs.php")), site.file(sub + QStringLiteral("/funcs.php"))));
+        writeBytes(site.file(sub + QStringLiteral("/probe.php")),
                    "<?php define('MX_NO_SESSION', 1); include 'funcs.php'; echo $mx_db['password'], '|', $mx_db['user'];");
-        EXPECT_EQ(httpFetch(site.url() + QStringLiteral("/probe.php")), (v + QLatin1Char('|') + v + QLatin1Char('u')).toLatin1());
+        EXPECT_EQ(httpFetch(site.url() + QLatin1Char('/') + sub + QStringLiteral("/probe.php")),
+                  (v + QLatin1Char('|') + v + QLatin1Char('u')).toLatin1());
     }
 }
