@@ -129,6 +129,8 @@ $scontocliente = isset($_SESSION['mx_sconto']) ? (float)$_SESSION['mx_sconto'] :
 if (!isset($regobbl)) { $regobbl = 0; }
 if (!isset($regpr)) { $regpr = 0; }
 $inaccessibile = array_fill(0, 10, 0);
+$scontorep = array_fill(0, 10, 1);
+$ivarep = 0;
 
 // The customers' table, made on first use.
 function mx_clienti() {
@@ -151,11 +153,18 @@ function mx_importo($n, $k = 0) {
 	return $sym . number_format((float)$n, $dec, ',', '.');
 }
 
-// The price of the current product ($rowArt) for the customer's price list, as a number.
+// The price of the current product ($rowArt) for the customer's price list, as a number: the
+// list's price, times the department's multiplier of that list (SetVariables) and the
+// customer's discount, with the VAT when the shop shows prices with VAT.
 function mx_prezzo_listino() {
-	global $rowArt, $listino;
+	global $rowArt, $listino, $scontorep, $ivarep, $ivacompresa, $scontocliente;
 	$col = 'importo' . mx_sfx($listino);
-	return isset($rowArt[$col]) ? (float)$rowArt[$col] : 0;
+	$p = isset($rowArt[$col]) ? (float)$rowArt[$col] : 0;
+	if (isset($scontorep[$listino]) && $scontorep[$listino] > 0) { $p *= $scontorep[$listino]; }
+	if ($scontocliente > 0 && $scontocliente < 100) { $p *= (100 - $scontocliente) / 100; }
+	$p = round($p, 2);
+	if (!empty($ivacompresa) && $ivarep > 0) { $p += round($p * $ivarep, 2); }
+	return $p;
 }
 
 // --- The department pages ---------------------------------------------------------------------
@@ -236,7 +245,9 @@ function mx_articolo($aid) {
 	$r = mysql_query("SELECT * FROM articoli$Lingua INNER JOIN dettaglio USING (ID) WHERE articoli$Lingua.ID=" . (int)$aid);
 	$rowArt = mysql_fetch_array($r);
 	mysql_free_result($r);
-	return $rowArt ? true : false;
+	if (!$rowArt) { return false; }
+	SetVariables($rowArt["catID"]);
+	return true;
 }
 
 // The shown price of a product; for price lists restricted to registered customers, the

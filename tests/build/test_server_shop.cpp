@@ -83,6 +83,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
     setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("pa'ss\"word")));
     setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
+    shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo1 = 150000 WHERE ID = 2")); // price list 2
     ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
     const QString token = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
     ASSERT_TRUE(EsportaDB(ExportFolders{m_shopDir, m_state.CartellaSito}, token, SqlScriptOptions{}));
@@ -155,6 +156,24 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
                                                  QByteArray(order).replace("mario%40example.it", "m%40example.it%0D%0ABcc%3A+x%40y.it")));
     EXPECT_TRUE(refused.contains(QStringLiteral("non è stato inviato"))) << refused.toStdString();
     EXPECT_EQ(readBytes(mail), mails);
+
+    // A customer of price list 2 sees that list's prices once logged in.
+    const QString check = php.url(QStringLiteral("online/logcheck.php"));
+    QByteArray h;
+    httpFetch(check, "registra=1&nome=Anna&us=anna%40example.it&pw=segreta1", &h);
+    EXPECT_TRUE(h.contains("Location: /online/cat002.php") || h.contains("Location: index.php")) << h.constData();
+    mysql({QStringLiteral("-N"), dbName, QStringLiteral("-e"),
+           QStringLiteral("UPDATE mx_clienti SET listino = 1 WHERE email = 'anna@example.it'")});
+    httpFetch(check, "us=anna%40example.it&pw=sbagliata", &h);
+    EXPECT_TRUE(h.contains("Location: login.php?m=1")) << h.constData();
+    httpFetch(check, "us=anna%40example.it&pw=segreta1&back=%2Fonline%2Fcat002.php", &h);
+    EXPECT_TRUE(h.contains("Location: /online/cat002.php")) << h.constData();
+    const qsizetype sid = h.indexOf("PHPSESSID=");
+    ASSERT_GE(sid, 0);
+    const QString listPage = fromCp1252(httpFetch(php.url(QStringLiteral("online/cat002.php")), QByteArray(), nullptr,
+                                                  h.mid(sid, h.indexOf(';', sid) - sid)));
+    EXPECT_TRUE(listPage.contains(QStringLiteral("EUR 15,00"))) << listPage.toStdString();
+    EXPECT_TRUE(listPage.contains(QStringLiteral("','15.00','")));
 
     // The back office: refused with a wrong password, then the last load of both languages.
     const QString bo = php.url(QStringLiteral("scripts/index.php"));
