@@ -221,6 +221,14 @@ TEST(FtpClient, LineBreaksInNamesNeverReachTheServer)
     EXPECT_EQ(s.client.rename(QStringLiteral("a.htm"), QStringLiteral("b\n.htm")).code, FtpCode::BadName);
     EXPECT_TRUE(s.server.commands().isEmpty()) << s.server.commands().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(s.client.isConnected());
+
+    // A password with a line break is refused as well, and its refusal does not show it.
+    s.client.settings().password = QStringLiteral("segr\neta");
+    const FtpResult login = s.client.connectAndLogin();
+    EXPECT_EQ(login.code, FtpCode::BadName);
+    EXPECT_FALSE(login.message.contains(QStringLiteral("segr"))) << login.message.toStdString();
+    EXPECT_FALSE(login.message.contains(QStringLiteral("eta"))) << login.message.toStdString();
+    EXPECT_FALSE(s.server.commands().join(QLatin1Char('|')).contains(QStringLiteral("PASS")));
 }
 
 TEST(FtpClient, ListingLinesArriveOneByOne)
