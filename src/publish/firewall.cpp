@@ -54,9 +54,10 @@ FirewallForm loadFirewallForm(const QString& path)
             } else if (l.key == QStringLiteral("PASS:")) {
                 f.password = l.value;
             } else if (l.key == QStringLiteral("TYPE:")) {
-                const double t = Round(Val(l.value));
-                if (t >= 0 && t < firewallKindLabels().size())
-                    f.typeIndex = int(t);
+                // The number itself must lie in the list; the entry is then its nearest whole number.
+                const double t = Val(l.value);
+                if (t >= 0 && t <= firewallKindLabels().size() - 1)
+                    f.typeIndex = int(Round(t));
             } else if (l.key == QStringLiteral("PORT:") || l.key == QStringLiteral("FPRT:")) {
                 const std::optional<double> n = parseNumber(l.value);
                 const bool server = l.key == QStringLiteral("FPRT:");

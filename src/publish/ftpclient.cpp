@@ -127,8 +127,12 @@ FtpResult FtpClient::openSocket(QTcpSocket& s, const QString& host, quint16 port
 
 FtpResult FtpClient::sendLine(const QString& line)
 {
-    if (hasLineBreak(line))
+    if (hasLineBreak(line)) {
+        // The refusal names the line, except a password, which never reaches a message.
+        if (line.startsWith(QStringLiteral("PASS ")))
+            return { FtpCode::BadName, QStringLiteral("Password non valida (contiene un a capo)") };
         return { FtpCode::BadName, QStringLiteral("Nome non valido (contiene un a capo): %1").arg(line.simplified()) };
+    }
     if (!m_ctrl || m_ctrl->state() != QAbstractSocket::ConnectedState)
         return { FtpCode::NotConnected, QStringLiteral("Nessuna connessione con il server") };
     const QString withEnd = line + QStringLiteral("\r\n");

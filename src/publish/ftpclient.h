@@ -55,6 +55,11 @@ constexpr int BadReply = 10009;      // a reply that is not FTP (or an unusable 
 // The text without the CR and LF characters at its end.
 QString chopLineEnds(QString text);
 
+// The address and port of a passive-mode reply ("227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)"):
+// the first six comma-separated numbers after the reply code, with or without parentheses,
+// as servers differ there. False when the reply holds no such group or a number above 255.
+bool parsePasvReply(const QString& reply, QString* address, quint16* port);
+
 struct FtpResult {
     int code = 0;
     QString message; // the server's reply text, or the local failure in Italian

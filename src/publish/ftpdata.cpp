@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -30,6 +31,25 @@ QByteArray toNetworkLines(const QByteArray& in, bool& lastWasCr)
 }
 
 } // namespace
+
+bool parsePasvReply(const QString& reply, QString* address, quint16* port)
+{
+    static const QRegularExpression group(QStringLiteral(
+        "(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)"));
+    const QRegularExpressionMatch m = group.match(reply, qMin<qsizetype>(3, reply.size()));
+    if (!m.hasMatch())
+        return false;
+    int v[6] = {};
+    for (int i = 0; i < 6; ++i) {
+        bool ok = false;
+        v[i] = m.captured(i + 1).toInt(&ok);
+        if (!ok || v[i] > 255)
+            return false;
+    }
+    *address = QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+    *port = quint16(v[4] * 256 + v[5]);
+    return true;
+}
 
 bool FtpClient::useSocksForData() const
 {
@@ -81,35 +101,29 @@ FtpResult FtpClient::openData()
         if (r.code != (v6 ? 229 : 227))
             return failFrom(r);
         auto bad = [&] { return fail(FtpCode::BadReply, QStringLiteral("Risposta non valida dal server: %1").arg(r.text)); };
-        const qsizetype open = r.text.indexOf(QLatin1Char('('));
-        const qsizetype close = r.text.indexOf(QLatin1Char(')'), open);
-        if (open < 0 || close < open)
-            return bad();
-        const QString inside = r.text.mid(open + 1, close - open - 1);
         QString host = server;
         int port = 0;
         if (v6) {
             // 229 Entering Extended Passive Mode (|||port|)
+            const qsizetype open = r.text.indexOf(QLatin1Char('('));
+            const qsizetype close = r.text.indexOf(QLatin1Char(')'), open);
+            if (open < 0 || close < open)
+                return bad();
+            const QString inside = r.text.mid(open + 1, close - open - 1);
             const QStringList f = inside.split(inside.isEmpty() ? QLatin1Char('|') : inside.at(0));
             bool ok = f.size() == 5;
             port = ok ? f[3].toInt(&ok) : 0;
             if (!ok || port <= 0 || port > 65535)
                 return bad();
         } else {
-            // 227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)
-            const QStringList n = inside.split(QLatin1Char(','));
-            bool ok = n.size() == 6;
-            int v[6] = {};
-            for (int i = 0; ok && i < 6; ++i) {
-                v[i] = n[i].trimmed().toInt(&ok);
-                ok = ok && v[i] >= 0 && v[i] <= 255;
-            }
-            if (!ok)
+            // 227 Entering Passive Mode (h1,h2,h3,h4,p1,p2); some servers leave out the parentheses.
+            QString given;
+            quint16 p = 0;
+            if (!parsePasvReply(r.text, &given, &p))
                 return bad();
-            const QString given = QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
             if (given != QStringLiteral("0.0.0.0"))
                 host = given;
-            port = v[4] * 256 + v[5];
+            port = p;
         }
         m_data = std::make_unique<QTcpSocket>();
         res = openSocket(*m_data, host, quint16(port), useSocksForData());

@@ -67,6 +67,9 @@ TEST(Firewall, DialogLoadReadsEachLineByItsRules)
         { "TYPE: 9\r\n", true, -1, "", "21", false },                // out of the list: nothing chosen
         { "TYPE: -1\r\n", true, -1, "", "21", false },
         { "TYPE: 2.5\r\n", true, 2, "", "21", false },               // halves to even
+        { "TYPE: 6.6\r\n", true, 7, "", "21", false },
+        { "TYPE: 7.4\r\n", true, -1, "", "21", false },              // above the last entry, even though it rounds to it
+        { "TYPE: -0.4\r\n", true, -1, "", "21", false },
         { "MODE: x\r\n", false, -1, "", "21", false },               // a letter reads as zero: active
         { "MODE: 0\r\nMODE: 1\r\n", true, -1, "", "21", false },     // the later line wins
         { "PORT:    \r\nFPRT: abc\r\n", true, -1, "", "21", false }, // empty port, FTP port not a number

@@ -221,6 +221,14 @@ TEST(FtpClient, LineBreaksInNamesNeverReachTheServer)
     EXPECT_EQ(s.client.rename(QStringLiteral("a.htm"), QStringLiteral("b\n.htm")).code, FtpCode::BadName);
     EXPECT_TRUE(s.server.commands().isEmpty()) << s.server.commands().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(s.client.isConnected());
+
+    // A password with a line break is refused as well, and its refusal does not show it.
+    s.client.settings().password = QStringLiteral("segr\neta");
+    const FtpResult login = s.client.connectAndLogin();
+    EXPECT_EQ(login.code, FtpCode::BadName);
+    EXPECT_FALSE(login.message.contains(QStringLiteral("segr"))) << login.message.toStdString();
+    EXPECT_FALSE(login.message.contains(QStringLiteral("eta"))) << login.message.toStdString();
+    EXPECT_FALSE(s.server.commands().join(QLatin1Char('|')).contains(QStringLiteral("PASS")));
 }
 
 TEST(FtpClient, ListingLinesArriveOneByOne)
@@ -283,4 +291,33 @@ TEST(FtpClient, ProxyKindsLogInWithTheirOwnSequences)
     s.client.settings().firewallPort = s.server.port();
     ASSERT_TRUE(s.client.connectAndLogin().ok());
     EXPECT_EQ(s.server.commands().value(0), QStringLiteral("USER web@ftp.negozio.it:2121"));
+}
+
+TEST(FtpClient, PassiveRepliesWithAndWithoutParentheses)
+{
+    const struct {
+        const char* reply;
+        const char* address; // "" when the reply cannot be used
+        quint16 port;
+    } cases[] = {
+        { "227 Entering Passive Mode (127,0,0,1,4,1)", "127.0.0.1", 1025 },
+        { "227 Entering Passive Mode 10,1,2,3,200,7", "10.1.2.3", 51207 },
+        { "227 =192,168,0,9,0,21", "192.168.0.9", 21 },
+        { "227 Entering Passive Mode (10, 0, 0, 1, 19, 137).", "10.0.0.1", 5001 },
+        { "227 Entering Passive Mode (0,0,0,0,4,1)", "0.0.0.0", 1025 },
+        { "227 Entering Passive Mode (127,0,0,1,256,1)", "", 0 },
+        { "227 Entering Passive Mode (127,0,0,1,4)", "", 0 },
+        { "227 Passive", "", 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply);
+        QString address;
+        quint16 port = 0;
+        const bool ok = parsePasvReply(QString::fromLatin1(c.reply), &address, &port);
+        EXPECT_EQ(ok, *c.address != 0);
+        if (ok) {
+            EXPECT_EQ(address.toStdString(), c.address);
+            EXPECT_EQ(port, c.port);
+        }
+    }
 }
