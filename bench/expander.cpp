@@ -1,12 +1,15 @@
 // Times the page expander on a generated template and tag database: general pages (passes 1,
 // 4 and 5 over a 60 KB page with 400 tags) and department sub-pages (20 items in 3 columns,
 // with their staging rows), both with the databases kept open for the language and with
-// every merge opening its own. Prints pages per second and MB/s of pages written.
+// every merge opening its own. Prints pages per second and MB/s of pages written, and beside
+// them the floor: the time to just write the same page bytes atomically (temporary file and
+// rename, one sync of them all at the end, as the site build writes its pages).
 #include "generation/expander.h"
 #include "generation/expander_db.h"
 #include "generation/expander_records.h"
 #include "generation/tagfiles.h"
 #include "platform/db/database.h"
+#include "platform/filesystem.h"
 #include "shop/shopstate.h"
 
 #include <QCoreApplication>
@@ -130,21 +133,54 @@ struct Figures {
     int pages = 0;
 };
 
+// The pages of one run: merged and written as the build does, under one sync collector whose
+// sync at the end is part of the time. The page bytes are kept for the floor.
 Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, const QString& site,
-            bool department, int pages)
+            bool department, int pages, QByteArray* lastPage = nullptr)
 {
     Figures f;
     QElapsedTimer timer;
     timer.start();
-    for (int p = 0; p < pages; ++p) {
-        const QString out = QStringLiteral("%1/p%2.php").arg(site).arg(p % 50);
-        const int r = ElaboraFile(env, tagDb, tpl, department ? out + QStringLiteral("?n=1") : out,
-                                  department ? -1 : 0, QString(), 3);
-        if (r != -1)
-            std::fprintf(stderr, "merge failed\n");
-        f.bytes += QFileInfo(out).size();
+    {
+        fs::SyncCollector written;
+        for (int p = 0; p < pages; ++p) {
+            const QString out = QStringLiteral("%1/p%2.php").arg(site).arg(p % 50);
+            const int r = ElaboraFile(env, tagDb, tpl, department ? out + QStringLiteral("?n=1") : out,
+                                      department ? -1 : 0, QString(), 3);
+            if (r != -1)
+                std::fprintf(stderr, "merge failed\n");
+        }
+        if (env.databases)
+            env.databases->commit();
+        if (!written.sync())
+            std::fprintf(stderr, "sync failed\n");
     }
     f.seconds = timer.nsecsElapsed() / 1e9;
+    for (int p = 0; p < std::min(pages, 50); ++p)
+        f.bytes += QFileInfo(QStringLiteral("%1/p%2.php").arg(site).arg(p)).size();
+    f.bytes = pages >= 50 ? f.bytes * pages / 50 : f.bytes;
+    f.pages = pages;
+    if (lastPage)
+        *lastPage = readAll(QStringLiteral("%1/p0.php").arg(site));
+    return f;
+}
+
+// The floor: the same page bytes written as many times, atomically, one sync at the end.
+Figures floorFor(const QByteArray& page, const QString& site, int pages)
+{
+    Figures f;
+    QElapsedTimer timer;
+    timer.start();
+    {
+        fs::SyncCollector written;
+        for (int p = 0; p < pages; ++p)
+            if (!fs::writeAtomic(QStringLiteral("%1/f%2.php").arg(site).arg(p % 50), page, fs::Durability::Deferred))
+                std::fprintf(stderr, "write failed\n");
+        if (!written.sync())
+            std::fprintf(stderr, "sync failed\n");
+    }
+    f.seconds = timer.nsecsElapsed() / 1e9;
+    f.bytes = qint64(page.size()) * pages;
     f.pages = pages;
     return f;
 }
@@ -176,6 +212,15 @@ void print(const char* what, const Figures& f)
 {
     std::printf("%-44s %6d pages  %8.1f pages/s  %7.2f MB/s\n", what, f.pages, f.pages / f.seconds,
                 f.bytes / f.seconds / 1e6);
+}
+
+// A figure with its floor beside it, and how many times slower than the floor it is.
+void printWithFloor(const char* what, const Figures& f, const Figures& floor)
+{
+    print(what, f);
+    std::printf("%-44s %6d pages  %8.1f pages/s  %7.2f MB/s   ratio %.2fx\n", "  floor: same bytes written atomically",
+                floor.pages, floor.pages / floor.seconds, floor.bytes / floor.seconds / 1e6,
+                f.seconds / floor.seconds);
 }
 
 } // namespace
@@ -237,8 +282,11 @@ int main(int argc, char** argv)
     print("department pages, databases opened per merge", run(env, tagDb, department, site, true, pages));
     ExpanderDatabases open;
     env.databases = &open;
-    print("general pages, databases kept open", run(env, tagDb, general, site, false, pages));
-    print("department pages, databases kept open", run(env, tagDb, department, site, true, pages));
+    QByteArray page;
+    const Figures g = run(env, tagDb, general, site, false, pages, &page);
+    printWithFloor("general pages, databases kept open", g, floorFor(page, site, pages));
+    const Figures d = run(env, tagDb, department, site, true, pages, &page);
+    printWithFloor("department pages, databases kept open", d, floorFor(page, site, pages));
     shop.CostruzioneSelettiva = true;
     print("general pages, kept open, selective (same)", run(env, tagDb, general, site, false, pages));
     return 0;

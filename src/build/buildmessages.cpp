@@ -74,6 +74,11 @@ QString mergeFailureMessage(const QString& siteFolder)
         + QStringLiteral("Risolvere il problema, ricostruire il negozio e solo successivamente aggiornare il sito.") + kCr;
 }
 
+QString settingsErrorMessage(const QString& message, const QString& siteFolder)
+{
+    return message + kCrLf + kCrLf + mergeFailureMessage(siteFolder);
+}
+
 ErrorInfo errorInfo(std::exception_ptr error)
 {
     try {

@@ -16,6 +16,9 @@ QString mergeFailureMessage(const QString& siteFolder);
 // The general error handler's message for the failure held by error (error 14, out of memory,
 // gets the "Max articoli/pagina" advice), followed by the merge-failure sentences.
 QString unexpectedErrorMessage(std::exception_ptr error, const QString& siteFolder);
+// A shop setting the build cannot use (a cycle of departments, an unusable shipping setting):
+// its own message, a blank line and the merge-failure sentences.
+QString settingsErrorMessage(const QString& message, const QString& siteFolder);
 // The error number and description of a failure, as the general handler shows them.
 struct ErrorInfo {
     int number = 0;

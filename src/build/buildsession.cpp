@@ -7,21 +7,19 @@
 #include "build/phpsettings.h"
 #include "build/stagingseed.h"
 #include "build/workfolders.h"
+#include "generation/cartscripts_settings.h"
 #include "generation/expander_blocks.h"
 #include "generation/expander_db.h"
-#include "generation/cartscripts_settings.h"
 #include "generation/ordermail.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
-#include "platform/numbers.h"
 #include "platform/programdir.h"
 #include "shop/pageextension.h"
 #include "shop/shopstate.h"
 
-#include <QDir>
 #include <QFile>
-#include <new>
 
 namespace mx {
 
@@ -130,9 +128,12 @@ void BuildSession::showProgress()
         m_view->setProgressValue(int(m_value));
 }
 
-void BuildSession::closeLanguageDatabases()
+void BuildSession::closeLanguageDatabases(bool commit)
 {
-    m_expanderDbs->close();
+    if (commit)
+        m_expanderDbs->close();
+    else
+        m_expanderDbs = std::make_unique<ExpanderDatabases>();
     m_categorie.close();
     m_generaleLingua.close();
     m_tagDb.close();
@@ -158,6 +159,7 @@ BuildEnd BuildSession::MakePages()
             return endWith(BuildEnd::MissingModules);
         }
         writeMarkerAndToken(m_shop, m_settings.token);
+        m_sync = std::make_unique<fs::SyncCollector>();
         setUp();
         for (int n = 1; n <= m_shop.NumeroLingue; ++n) {
             prepareLanguage(n);
@@ -173,17 +175,18 @@ BuildEnd BuildSession::MakePages()
         MsgBox(completedMessage(), MsgIcon::Information);
         return endWith(BuildEnd::Completed);
     } catch (const BuildCancelled&) {
-        closeLanguageDatabases();
+        closeLanguageDatabases(false);
+        m_sync.reset();
         m_upload.closeIncomplete();
         return BuildEnd::Cancelled;
     } catch (const WorkFolderMissing& e) {
         MsgBox(workFolderMessage(e.folder), MsgIcon::Exclamation);
         return endWith(BuildEnd::MissingWorkFolder);
     } catch (const DepartmentCycleError& e) {
-        MsgBox(e.message(), MsgIcon::Exclamation);
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const CheckoutSettingsError& e) {
-        MsgBox(e.message(), MsgIcon::Exclamation);
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const MergeFailed&) {
         m_upload.closeIncomplete();
@@ -197,7 +200,8 @@ BuildEnd BuildSession::MakePages()
 
 BuildEnd BuildSession::endWith(BuildEnd end)
 {
-    closeLanguageDatabases();
+    closeLanguageDatabases(end == BuildEnd::Completed);
+    m_sync.reset();
     m_upload.closeIncomplete();
     if (m_view)
         m_view->hideView();
@@ -242,7 +246,9 @@ void BuildSession::setUp()
 
 void BuildSession::finishLanguage()
 {
-    ignoring([&] { closeLanguageDatabases(); });
+    // The staging rows of the language are committed in report mode: rows that did not reach
+    // the staging database must not pass for a complete build.
+    closeLanguageDatabases(true);
     const QString site = m_shop.CartellaSito;
     ignoring([&] { addUploadEntry(site + QStringLiteral("/db") + m_lang.suffisso + QStringLiteral(".sql")); });
     ignoring([&] { addUploadEntry(site + QStringLiteral("/dbdel") + m_lang.suffisso + QStringLiteral(".sql")); });
@@ -287,6 +293,9 @@ void BuildSession::wrapUp()
             addUploadEntry(target);
         });
     }
+    // Every page of the build reaches the disk before the list gets its closing "#".
+    if (!m_sync->sync())
+        throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + fs::lastError());
     m_upload.closeComplete();
     ignoring([&] { removeWorkingPool(m_shop); });
 }

@@ -12,8 +12,7 @@
 //      then fillCommonPageTags(session, generalRecord, nullptr), which stores the record
 //   4. buildGeneralPages(session)          - general, payment, thank-you pages (generalpages.cpp)
 //   5. buildScriptsAndAssets(session)      - back office, scripts, assets      (scriptsassets.cpp)
-// Each of these lives in the file named beside it; until its owner writes it, that file holds
-// a placeholder that does nothing. They run in report mode: any exception they let out ends
+// Each of these lives in the file named beside it. The phases run in report mode: any exception they let out ends
 // the build through the general error handler (see Error modes below), so they need no
 // handling of their own except where a Part asks for ignore mode (use session.ignoring()).
 //
@@ -24,7 +23,10 @@
 // Polls: session.poll() lets the message loop run once and then ends the build silently when
 // the cancel flag is set (it throws BuildCancelled); session.testCancel() only tests.
 // Merges: session.merge(...) calls the page expander and turns a failed merge into the
-// merge-failure stop.
+// merge-failure stop. Page records: complete them with fillCommonPageTags, which writes the
+// common page tags (computed once per language) and stores the record.
+// Stops that carry their own message (DepartmentCycleError, CheckoutSettingsError) show it
+// with the advice not to publish.
 #include "build/buildview.h"
 #include "build/uploadlist.h"
 #include "generation/expander.h"
@@ -46,6 +48,9 @@
 namespace mx {
 
 struct ShopState;
+namespace fs {
+class SyncCollector;
+}
 class DataSource;
 class ExpanderDatabases;
 class SettingsRecord;
@@ -199,7 +204,9 @@ private:
     void wrapUp();
     void showProgress();
     QList<std::pair<QString, Value>> computeCommonPageTags();
-    void closeLanguageDatabases();
+    // Closes the databases of the language. commit: the staging rows of its pages are committed
+    // (a failure throws); otherwise they are dropped (a stopped build).
+    void closeLanguageDatabases(bool commit);
     BuildEnd endWith(BuildEnd end);
 
     ShopState& m_shop;
@@ -215,6 +222,7 @@ private:
     ShippingTables m_shipping;
     UploadList m_upload;
     std::unique_ptr<ExpanderDatabases> m_expanderDbs;
+    std::unique_ptr<fs::SyncCollector> m_sync; // the pages of this build, synced at the end
     Database m_tagDb;
     Recordset m_categorie;
     Recordset m_generaleLingua;

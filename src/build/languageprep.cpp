@@ -46,8 +46,9 @@ void BuildSession::prepareLanguage(int n)
 
     // Pool and module: a failure stops the build (no language is built from the files of the
     // previous one).
-    closeLanguageDatabases();
-    CreaPool(m_pool, m_shop, suffix, scriptPatchOptions(m_generale));
+    closeLanguageDatabases(true);
+    if (const Outcome pool = CreaPool(m_pool, m_shop, suffix, scriptPatchOptions(m_generale)); !pool)
+        throw BuildError(75, pool.message);
     const QString module = m_shop.NomiLingue[size_t(n - 1)];
     if (!m_tags.CaricaLngFile(module, m_programFolder))
         throw BuildError(53, QStringLiteral("Impossibile leggere il modulo linguistico ") + module);

@@ -169,7 +169,7 @@ void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const Ta
 }
 
 QString buildDepartmentPage(const QString& text, const ItemBlock& block, const DepartmentPage& page,
-                            const QList<TagRecord>& items, StagingTarget* staging)
+                            const QList<TagRecord>& items, StagingTarget* staging, bool assemble)
 {
     const qsizetype blockFrom = block.start + qsizetype(qstrlen(kItemStart));
     const QString anchor = QStringLiteral("<a name=<<2-/COUNTER/>>></a>");
@@ -199,10 +199,11 @@ QString buildDepartmentPage(const QString& text, const ItemBlock& block, const D
         throw;
     }
 
-    const QString after = text.mid(block.end + qsizetype(qstrlen(kItemEnd)));
-    QString out;
-    out.reserve(text.size() + expanded.size() + 4096);
-    out += departmentPrologue(page.suffix, page.pageRoot, page.phpVars);
+    if (!assemble)
+        return QString();
+    const QStringView after = QStringView(text).mid(block.end + qsizetype(qstrlen(kItemEnd)));
+    QString out = departmentPrologue(page.suffix, page.pageRoot, page.phpVars);
+    out.reserve(out.size() + text.size() + expanded.size() + 1024);
     out += QStringView(text).first(block.start);
     out += loopOpening(page.columns);
     out += expanded;

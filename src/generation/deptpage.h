@@ -53,9 +53,10 @@ struct DepartmentPage {
 // Rebuilds text (the page after the tag passes) as a department page. The block is expanded
 // with pass 2 once; every item adds its staging rows (articoli + suffix always, dettaglio and
 // ordinamento for language 1). The text of the markers must have been checked with
-// findItemBlock. staging may be null (no rows written).
+// findItemBlock. staging may be null (no rows written). With assemble false only the rows are
+// written (and the item block expanded for its errors) and the result is empty.
 QString buildDepartmentPage(const QString& text, const ItemBlock& block, const DepartmentPage& page,
-                            const QList<TagRecord>& items, StagingTarget* staging);
+                            const QList<TagRecord>& items, StagingTarget* staging, bool assemble = true);
 
 // The staging rows of one product.
 void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const TagRecord& item,

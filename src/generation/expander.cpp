@@ -9,6 +9,7 @@
 #include "generation/tagparse_pass.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"
@@ -106,23 +107,42 @@ PageAddress parsePageAddress(const QString& outputPath)
     return a;
 }
 
-std::optional<QString> expandPage(const QString& templateText, const PageOptions& o,
-                                  const TagRecord& page, const QList<TagRecord>& items,
-                                  StagingTarget& staging)
+QString prepareTemplate(const QString& templateText, const PageOptions& o)
 {
     QString text = templateText;
-
     const QString generator = generatorTag(o.phpPage);
     if (isHtmlPath(o.templatePath) && !text.contains(generator)) {
         const qsizetype title = text.indexOf(QLatin1String("<TITLE>"), 0, Qt::CaseInsensitive);
         if (title >= 0)
             text.insert(title, generator + QLatin1String(kCrLf));
     }
-
     if (o.php41Vars)
         text = modernisePhpVars(text);
+    return NormalizzaTag(text);
+}
 
-    text = runPass(text, templateText, o, &page, 1, 0);
+std::optional<QString> expandPage(const QString& templateText, const PageOptions& o,
+                                  const TagRecord& page, const QList<TagRecord>& items,
+                                  StagingTarget& staging)
+{
+    return expandPrepared(templateText, prepareTemplate(templateText, o), o, page, items, staging);
+}
+
+std::optional<QString> expandPrepared(const QString& templateText, const QString& prepared,
+                                      const PageOptions& o, const TagRecord& page,
+                                      const QList<TagRecord>& items, StagingTarget& staging,
+                                      bool assemble)
+{
+    // The prepared text is already normalised: pass 1 runs over it directly.
+    QString text;
+    try {
+        text = expandTags(prepared, 1, [&](const QString& name) {
+            return tagReplacement(name, 1, &page, o.tags, 0, o.phpPage);
+        });
+    } catch (TemplateError& e) {
+        e.locate(o.templatePath, templateText, prepared);
+        throw;
+    }
     text = runPass(text, templateText, o, nullptr, 4, 0);
     if (o.tags && !o.tags->IndiceTagPersonali.isEmpty())
         text = runPass(text, templateText, o, nullptr, 5, 0);
@@ -143,7 +163,7 @@ std::optional<QString> expandPage(const QString& templateText, const PageOptions
         dept.columns = o.columns;
         dept.phpVars = page.text(QStringLiteral("php_vars")).value_or(QString());
         try {
-            return buildDepartmentPage(text, block, dept, items, &staging);
+            return buildDepartmentPage(text, block, dept, items, &staging, assemble);
         } catch (TemplateError& e) {
             e.locate(o.templatePath, templateText, text);
             throw;
@@ -154,9 +174,13 @@ std::optional<QString> expandPage(const QString& templateText, const PageOptions
     if (isHtmlPath(o.templatePath) && !results) {
         const QStringView trimmed = trimSpaces(text);
         if (!trimmed.startsWith(QLatin1String("<?php"))) {
+            // The prologue first, then the page: one buffer, no copy of the page to prepend.
+            QString out = prologueFor(o);
             if (trimmed.startsWith(u'<'))
-                text.prepend(QLatin1String(kCrLf));
-            text.prepend(prologueFor(o));
+                out += QLatin1String(kCrLf);
+            out.reserve(out.size() + text.size() + 2);
+            out += text;
+            return out;
         }
     }
     return text;
@@ -180,14 +204,18 @@ bool writePage(const QString& path, const QString& text, bool selective)
         if (!old.isEmpty() && old == bytes)
             return false;
     }
-    if (!writeFileAtomic(path, bytes + "\r\n"))
+    if (!fs::writeAtomic(path, bytes + "\r\n", fs::Durability::Deferred))
         throw PageWriteError(path);
     return true;
 }
 
-int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& staging,
-                const QString& templatePath, const QString& outputPath, int phpPageFlag,
-                const QString& suffix, int columns)
+namespace {
+
+// The merge over a source and a target, with the template taken from the kept-open databases
+// when there are any (read and prepared once per language) or read here.
+int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, StagingTarget& staging,
+          const QString& templatePath, const QString& outputPath, int phpPageFlag, const QString& suffix,
+          int columns)
 {
     const PageAddress address = parsePageAddress(outputPath);
     PageOptions o;
@@ -197,7 +225,7 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
     o.columns = columns;
     o.pageRoot = address.pageRoot;
     o.subPage = address.subPage;
-    o.php41Vars = GetSetting(QStringLiteral("AppIni"), QStringLiteral("PHP4.1VARS")) == QLatin1String("1");
+    o.php41Vars = kept ? kept->php41Vars() : readPhp41Vars();
     o.priceListOneRestricted = env.priceListOneRestricted;
     o.tags = env.tags;
 
@@ -205,8 +233,15 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
     const QList<TagRecord> items = o.phpPage ? source.itemRecords() : QList<TagRecord>();
     staging.checkTables(suffix);
 
-    const std::optional<QString> templateText = readTextFile(o.templatePath);
-    if (!templateText) {
+    std::optional<PreparedTemplate> own;
+    const PreparedTemplate* tpl = nullptr;
+    if (kept) {
+        tpl = kept->preparedTemplate(o);
+    } else if (const std::optional<QString> text = readTextFile(o.templatePath)) {
+        own = PreparedTemplate{*text, prepareTemplate(*text, o)};
+        tpl = &*own;
+    }
+    if (!tpl) {
         MsgBox(QStringLiteral("Il file ") + fileNameOf(o.templatePath) +
                    QStringLiteral(" non è presente nel template selezionato.") + QLatin1Char('\r') +
                    QStringLiteral("Selezionare un altro template per il sito o un altro modello per i reparti."),
@@ -214,12 +249,28 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
         return 0;
     }
 
-    const std::optional<QString> text = expandPage(*templateText, o, page, items, staging);
+    // Sub-pages from the second on only add their staging rows: their text is not written.
+    const bool written = address.subPage < 2;
+    const std::optional<QString> text = expandPrepared(tpl->text, tpl->prepared, o, page, items, staging, written);
     if (!text)
         return 0;
-    if (address.subPage < 2)
+    if (written)
         writePage(address.path, *text, env.shop && env.shop->CostruzioneSelettiva);
     return -1;
+}
+
+} // namespace
+
+bool readPhp41Vars()
+{
+    return GetSetting(QStringLiteral("AppIni"), QStringLiteral("PHP4.1VARS")) == QLatin1String("1");
+}
+
+int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& staging,
+                const QString& templatePath, const QString& outputPath, int phpPageFlag,
+                const QString& suffix, int columns)
+{
+    return merge(env, env.databases, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
 }
 
 int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
@@ -230,7 +281,10 @@ int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QS
     TagSource& source = dbs.tagSource(tagDatabasePath);
     const QString shopFolder = env.shop ? env.shop->CartellaNegozio : QString();
     StagingTarget& staging = dbs.staging(stagingDatabasePath(shopFolder));
-    return ElaboraFile(env, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
+    const int r = merge(env, &dbs, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
+    if (!env.databases)
+        own.close(); // writes this merge's staging rows
+    return r;
 }
 
 } // namespace mx

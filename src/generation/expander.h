@@ -64,6 +64,24 @@ std::optional<QString> expandPage(const QString& templateText, const PageOptions
                                   const TagRecord& page, const QList<TagRecord>& items,
                                   StagingTarget& staging);
 
+// The template text as the first tag pass starts from it: the generator tag inserted (HTML
+// templates), the old PHP names modernised (php41Vars) and the escaped tag brackets normalised.
+// It depends only on the template, options.templatePath, options.phpPage and options.php41Vars,
+// so a build prepares each template once per language (ExpanderDatabases keeps them).
+QString prepareTemplate(const QString& templateText, const PageOptions& options);
+
+// expandPage from a prepared template (prepared = prepareTemplate(templateText, options)).
+// With assemble false (a department sub-page from the second on, whose text is not written)
+// the staging rows are written and every error is raised as usual, but the page text is not
+// put together: the result is then an empty text.
+std::optional<QString> expandPrepared(const QString& templateText, const QString& prepared,
+                                      const PageOptions& options, const TagRecord& page,
+                                      const QList<TagRecord>& items, StagingTarget& staging,
+                                      bool assemble = true);
+
+// Whether the setting "PHP4.1VARS" (section "AppIni") is "1".
+bool readPhp41Vars();
+
 // The failure to write an output page.
 class PageWriteError : public std::runtime_error {
 public:
@@ -75,9 +93,12 @@ private:
 };
 
 // Writes the page text followed by CR LF (as code-page bytes, characters outside the code page
-// as character references), atomically. With selective, an existing file that holds the same
-// text (followed by any number of CR LF) is left untouched; an empty one is always rewritten.
-// Returns true when the file was written. Throws PageWriteError when it cannot be written.
+// as character references), atomically: a temporary file renamed over the page, without a sync
+// of its own. The open fs::SyncCollector of the build records the page, and the build syncs all
+// its pages at the end; without a collector the page is synced at once. With selective, an
+// existing file that holds the same text (followed by any number of CR LF) is left untouched;
+// an empty one is always rewritten. Returns true when the file was written. Throws
+// PageWriteError when it cannot be written (the page at path is then as it was).
 bool writePage(const QString& path, const QString& text, bool selective);
 
 // The merge. Result -1 when the page was produced (or left unchanged by the selective build,
@@ -89,7 +110,9 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
                 const QString& templatePath, const QString& outputPath, int phpPageFlag,
                 const QString& suffix, int columns);
 // The same over the tag database at tagDatabasePath and the staging database of the shop
-// folder (env.shop->CartellaNegozio + "/db/sql.mdb").
+// folder (env.shop->CartellaNegozio + "/db/sql.mdb"). With env.databases the databases, the
+// prepared templates and the staging transaction of the language are those it keeps (see
+// ExpanderDatabases); without, the call opens, commits and closes its own.
 int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
                 const QString& outputPath, int phpPageFlag, const QString& suffix, int columns);
 

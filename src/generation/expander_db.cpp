@@ -1,9 +1,14 @@
 #include "generation/expander_db.h"
 
+#include "generation/expander.h"
 #include "platform/db/jettype.h"
 #include "platform/db/recordset.h"
+#include "platform/textfile.h"
+
+#include <QFile>
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace mx {
 
@@ -61,8 +66,13 @@ StagingDatabase::StagingDatabase(Database db) : m_db(std::move(db)) {}
 
 StagingDatabase::~StagingDatabase()
 {
-    if (m_ownTransaction && m_db.isOpen())
-        m_db.rollback();
+    // A destructor must not throw: a rollback that fails leaves the journal to undo the rows
+    // when the file is next opened.
+    try {
+        if (m_ownTransaction && m_db.isOpen())
+            m_db.rollback();
+    } catch (...) {
+    }
 }
 
 void StagingDatabase::checkTables(const QString& suffix)
@@ -163,34 +173,51 @@ void StagingDatabase::flush()
 void StagingDatabase::begin()
 {
     m_batch = true;
+    m_pending.clear();
     if (!m_db.inTransaction()) {
         m_db.beginTrans();
         m_ownTransaction = true;
     }
 }
 
+// The sub-page's rows go in all or none: a savepoint undoes the statements of a flush that fails
+// half-way, while the rows of earlier sub-pages stay in the language's transaction.
 void StagingDatabase::commit()
 {
     m_batch = false;
+    if (m_pending.empty())
+        return;
+    const QString savepoint = QStringLiteral("mx_subpage");
+    m_db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
     try {
         flush();
     } catch (...) {
-        rollback();
+        m_pending.clear();
+        try {
+            m_db.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
+            m_db.execute(QStringLiteral("RELEASE ") + savepoint);
+        } catch (const DbError&) {
+            // the flush's own error is the one to report
+        }
         throw;
     }
-    if (m_ownTransaction) {
-        m_ownTransaction = false;
-        m_db.commitTrans();
-    }
+    m_db.execute(QStringLiteral("RELEASE ") + savepoint);
 }
 
 void StagingDatabase::rollback()
 {
+    // Nothing of the sub-page was written yet: its rows are still pending.
     m_batch = false;
     m_pending.clear();
+}
+
+void StagingDatabase::commitAll()
+{
+    if (m_batch)
+        commit();
     if (m_ownTransaction) {
         m_ownTransaction = false;
-        m_db.rollback();
+        m_db.commitTrans();
     }
 }
 
@@ -201,9 +228,64 @@ QString stagingDatabasePath(const QString& shopFolder)
 
 ExpanderDatabases::ExpanderDatabases() = default;
 
+struct ExpanderDatabases::CachedTemplate {
+    struct stat file {};
+    bool phpPage = false;
+    bool php41Vars = false;
+    PreparedTemplate tpl;
+};
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    // A rewrite through a temporary file and a rename gives a new inode and change time.
+    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
+        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+} // namespace
+
 ExpanderDatabases::~ExpanderDatabases()
 {
-    close();
+    release();
+}
+
+const PreparedTemplate* ExpanderDatabases::preparedTemplate(const PageOptions& o)
+{
+    struct stat now {};
+    if (::stat(QFile::encodeName(o.templatePath).constData(), &now) != 0) {
+        m_templates.erase(o.templatePath);
+        return nullptr;
+    }
+    auto& entry = m_templates[o.templatePath];
+    if (entry && sameFile(entry->file, now) && entry->phpPage == o.phpPage && entry->php41Vars == o.php41Vars)
+        return &entry->tpl;
+    const std::optional<QString> text = readTextFile(o.templatePath);
+    if (!text) {
+        m_templates.erase(o.templatePath);
+        return nullptr;
+    }
+    entry = std::make_unique<CachedTemplate>();
+    entry->file = now;
+    entry->phpPage = o.phpPage;
+    entry->php41Vars = o.php41Vars;
+    entry->tpl = PreparedTemplate{*text, prepareTemplate(*text, o)};
+    return &entry->tpl;
+}
+
+bool ExpanderDatabases::php41Vars()
+{
+    if (!m_php41Vars)
+        m_php41Vars = readPhp41Vars();
+    return *m_php41Vars;
+}
+
+void ExpanderDatabases::commit()
+{
+    if (m_staging)
+        m_staging->commitAll();
 }
 
 TagSource& ExpanderDatabases::tagSource(const QString& path)
@@ -220,6 +302,8 @@ TagSource& ExpanderDatabases::tagSource(const QString& path)
 StagingTarget& ExpanderDatabases::staging(const QString& path)
 {
     if (!m_staging || path != m_stagingPath || !m_stagingDb.isOpen()) {
+        if (m_staging)
+            m_staging->commitAll(); // the rows merged into the previous file are kept
         m_staging.reset();
         m_stagingDb = Database::open(path, OpenMode::Shared);
         m_stagingDb.setSynchronous(false); // a disposable database, remade by every build
@@ -231,6 +315,19 @@ StagingTarget& ExpanderDatabases::staging(const QString& path)
 
 void ExpanderDatabases::close()
 {
+    try {
+        commit();
+    } catch (...) {
+        release();
+        throw;
+    }
+    release();
+}
+
+void ExpanderDatabases::release() noexcept
+{
+    m_templates.clear();
+    m_php41Vars.reset();
     m_tag.reset();
     m_staging.reset();
     m_tagDb = Database();

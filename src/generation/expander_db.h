@@ -1,15 +1,17 @@
 #pragma once
-// The tag database and the staging database read and written through the database layer.
-// ExpanderDatabases keeps both open across merges (a build opens them once per language);
-// close it before the build replaces either file.
+// The tag database and the staging database read and written through the database layer, and
+// ExpanderDatabases, which a build keeps for one language (see there).
 #include "generation/expander_records.h"
 #include "platform/db/database.h"
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <vector>
 
 namespace mx {
+
+struct PageOptions;
 
 // The tag database: categoria holds the page record (its first record), articoli the item
 // records (read in the order of contatore + 0).
@@ -24,8 +26,11 @@ private:
 };
 
 // The staging database sql.mdb of the shop's db folder. The rows added between begin() and
-// commit() are written at commit, many to a statement; each value is checked against its
-// column's type first, and a value the column refuses is left out of the row.
+// commit() (one sub-page) are written at commit, many to a statement, all or none; each value is
+// checked against its column's type first, and a value the column refuses is left out of the
+// row. The first begin() opens one transaction that stays open over the following sub-pages
+// until commitAll() (the build language's one transaction); destroying the object rolls back
+// what commitAll() did not commit.
 class StagingDatabase final : public StagingTarget {
 public:
     explicit StagingDatabase(Database db);
@@ -35,6 +40,8 @@ public:
     void begin() override;
     void commit() override;
     void rollback() override;
+    // Commits the transaction of the sub-pages written so far. Throws DbError.
+    void commitAll();
 
 private:
     struct Table;
@@ -52,9 +59,27 @@ private:
     bool m_ownTransaction = false;
 };
 
+// A template as a merge starts from it: the text as read and decoded, and the text prepared for
+// the first pass (prepareTemplate in expander.h).
+struct PreparedTemplate {
+    QString text;
+    QString prepared;
+};
+
 // The staging database of a shop folder: <shop>/db/sql.mdb.
 QString stagingDatabasePath(const QString& shopFolder);
 
+// What a build keeps for one language while it merges that language's pages:
+// - the tag database (opened shared on first use, kept while the path stays);
+// - the staging database, with one transaction for all the language's sub-pages;
+// - each template read, decoded and prepared once (checked against the file before each use, so
+//   a template that the next CreaPool rewrites is read again);
+// - the setting "PHP4.1VARS", read once.
+// Lifecycle: make one per build language (or reuse it after close()); merge the pages through
+// ExpanderEnv::databases; then call close(), which commits the language's staging rows and
+// closes both databases. close() must come before the build replaces source.mdb or sql.mdb with
+// a fresh copy, and before anything else reads the staging rows. A build that stops on an error
+// may just destroy the object: the destructor rolls back the rows close() did not commit.
 class ExpanderDatabases {
 public:
     ExpanderDatabases();
@@ -62,17 +87,30 @@ public:
     ExpanderDatabases(const ExpanderDatabases&) = delete;
     ExpanderDatabases& operator=(const ExpanderDatabases&) = delete;
 
-    // The tag database at path, opened shared on first use and kept while the path stays.
     TagSource& tagSource(const QString& path);
-    // The staging database at path, likewise.
     StagingTarget& staging(const QString& path);
+    // The template of options.templatePath prepared for options (see prepareTemplate), or nullptr
+    // when the file cannot be read.
+    const PreparedTemplate* preparedTemplate(const PageOptions& options);
+    bool php41Vars();
+
+    // Commits the staging rows merged so far (the transaction goes on for later pages). Throws
+    // DbError.
+    void commit();
+    // Commits the staging rows, then closes both databases and forgets the templates. Throws
+    // DbError when the commit fails (the databases are closed all the same, the rows rolled back).
     void close();
 
 private:
+    struct CachedTemplate;
+    void release() noexcept;
+
     QString m_tagPath, m_stagingPath;
     Database m_tagDb, m_stagingDb;
     std::unique_ptr<TagDatabaseSource> m_tag;
     std::unique_ptr<StagingDatabase> m_staging;
+    std::map<QString, std::unique_ptr<CachedTemplate>> m_templates;
+    std::optional<bool> m_php41Vars;
 };
 
 } // namespace mx

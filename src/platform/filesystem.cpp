@@ -237,8 +237,11 @@ bool makeFolder(const QString& folder)
 bool syncFiles(const QStringList& paths)
 {
     bool ok = true;
-    QSet<QString> folders;
+    QSet<QString> files, folders;
     for (const QString& p : paths) {
+        if (files.contains(p))
+            continue; // a file written twice is synced once
+        files.insert(p);
         ok = syncPath(p, false) && ok;
         folders.insert(parentOf(p));
     }

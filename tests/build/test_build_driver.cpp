@@ -3,6 +3,7 @@
 #include "build_fixture.h"
 
 #include "build/buildmessages.h"
+#include "build/workfolders.h"
 #include "catalogue/language.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -199,6 +200,41 @@ TEST_F(BuildDriver, WorkFolderInsideTheShopIsRefusedBeforeAnythingIsDeleted)
         EXPECT_TRUE(onlyMessage().text.startsWith(QStringLiteral("La cartella di lavoro '") + folder + QLatin1Char('\'')));
         EXPECT_TRUE(fileExists(folder + QStringLiteral("/keep.sc")));
         EXPECT_FALSE(fileExists(shopFile(QStringLiteral("mxftp.dat"))));
+    }
+}
+
+TEST(WorkFolders, FoldersTheBuildRefuses)
+{
+    const struct {
+        const char* shop;
+        const char* site;
+        bool refused;
+    } cases[] = {
+        {"/p", "/p/online", false},      // the demo shop keeps its folders in the program folder
+        {"/s", "/s/online", false},
+        {"/s", "/elsewhere/site", false},
+        {"/s", "/p/online", true},       // inside the program folder, not in the shop's own
+        {"/s", "/p", true},
+        {"/p", "/p", true},
+        {"/p", "/p/template/mini", true},
+        {"/p", "/p/languages", true},
+        {"/s", "/s", true},
+        {"/s", "/s/work", true},
+        {"/s", "/s/work/pictures", true},
+        {"/s", "/s/db", true},
+        {"/s", "/s/tmp/1", true},
+        {"/s", "/s/code", true},
+        {"/s", "/s/workshop", false},    // a name that only starts like work
+    };
+    for (const auto& c : cases) {
+        ShopState shop;
+        shop.CartellaNegozio = QString::fromLatin1(c.shop);
+        shop.CartellaSito = QString::fromLatin1(c.site);
+        shop.CartellaScript = QStringLiteral("/elsewhere/scripts");
+        EXPECT_EQ(refusedWorkFolder(shop, QStringLiteral("/p")).has_value(), c.refused) << c.shop << " " << c.site;
+        // The script folder is held to the same rule.
+        std::swap(shop.CartellaSito, shop.CartellaScript);
+        EXPECT_EQ(refusedWorkFolder(shop, QStringLiteral("/p")).has_value(), c.refused) << c.shop << " " << c.site;
     }
 }
 

@@ -201,5 +201,18 @@ TEST_F(CommonPageTags, GeneralRecordOfLanguageTwo)
         EXPECT_FALSE(tagValueText(f.value).contains(QStringLiteral("ftp-secret"))) << f.name.toStdString();
 }
 
+TEST_F(CommonPageTags, DepartmentPagesAddTheirKeywordsAndVariables)
+{
+    ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
+    const QString page = fromCp1252(readBytes(siteFile(QStringLiteral("cat001.php"))));
+    EXPECT_TRUE(page.contains(QStringLiteral("content=\"negozio, abbigliamento, accessori, mercatix\""))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("SetVariables(\"cat001\");\r\nif ($inaccessibile[$listino]) { header(\""
+                                             "Location: login$Lingua.php?m=11\"); }\r\n")));
+    // The general pages' record: keywords and variables as they are.
+    const TagRecord r = generalRecord();
+    EXPECT_EQ(r.text(QStringLiteral("meta_keywords")), QStringLiteral("negozio, abbigliamento, accessori"));
+    EXPECT_EQ(r.text(QStringLiteral("php_vars")), QString());
+}
+
 } // namespace
 } // namespace mx::test

@@ -38,18 +38,63 @@ TEST(ExpanderDb, StagingRowsSkipRefusedValuesAndMissingColumns)
     staging.addRow(s("articoli"), record({{"ID", Value(3)}, {"id", Value(4)}}));
     staging.commit();
     Database db = Database::open(path);
+    // The language's rows are written in one transaction, open until the language commits.
+    EXPECT_TRUE(db.inTransaction());
+    dbs.commit();
+    EXPECT_FALSE(db.inTransaction());
     EXPECT_EQ(db.query(s("SELECT pagina, ID, peso FROM articoli ORDER BY rowid")),
               (QList<QList<Value>>{{Value(s("cat001")), Value(1), Value(2.5)},
                                    {Value(), Value(2), Value()},
                                    {Value(), Value(4), Value()}}));
 
-    // A row the table cannot take (a required column left Null) fails the whole sub-page.
+    // A row the table cannot take (a required column left Null) fails the whole sub-page; the
+    // sub-pages before it keep their rows.
+    staging.begin();
+    staging.addRow(s("ordinamento"), record({{"ID", Value(6)}}));
+    staging.commit();
     staging.begin();
     staging.addRow(s("ordinamento"), record({{"ID", Value(5)}}));
     staging.addRow(s("dettaglio"), record({{"beforecode", Value(s("<tr>"))}}));
     EXPECT_THROW(staging.commit(), DbError);
+    dbs.close();
+    EXPECT_EQ(db.query(s("SELECT ID FROM ordinamento")), (QList<QList<Value>>{{Value(6)}}));
+    EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM dettaglio")), Value(0));
+}
+
+// Rows not committed when the databases are dropped (a build stopped on an error) are rolled
+// back; staging rows beyond one statement's 999 parameters are all written, in order.
+TEST(ExpanderDb, StagingRowsBeyondOneStatementAndAnAbandonedLanguage)
+{
+    TempDir dir;
+    const QString path = dir.file(s("sql.mdb"));
+    {
+        Database db = Database::create(path);
+        db.executeScript(s("CREATE TABLE ordinamento (ID LONG, nome TEXT(20), prezzo DOUBLE)"));
+    }
+    {
+        ExpanderDatabases dbs;
+        StagingTarget& staging = dbs.staging(path);
+        staging.begin();
+        staging.addRow(s("ordinamento"), record({{"ID", Value(1)}}));
+        staging.commit();
+    }
+    Database db = Database::open(path);
     EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM ordinamento")), Value(0));
-    EXPECT_FALSE(db.inTransaction());
+
+    constexpr int kRows = 700; // 3 columns a row: 2,100 parameters, three statements
+    {
+        ExpanderDatabases dbs;
+        StagingTarget& staging = dbs.staging(path);
+        staging.begin();
+        for (int i = 0; i < kRows; ++i)
+            staging.addRow(s("ordinamento"), record({{"ID", Value(i)}, {"nome", Value(QString::number(i))}, {"prezzo", Value(i / 2.0)}}));
+        staging.commit();
+        dbs.close();
+    }
+    const QList<QList<Value>> rows = db.query(s("SELECT ID, nome, prezzo FROM ordinamento ORDER BY rowid"));
+    ASSERT_EQ(rows.size(), kRows);
+    for (int i : {0, 332, 333, 666, 699})
+        EXPECT_EQ(rows[i], (QList<Value>{Value(i), Value(QString::number(i)), Value(i / 2.0)})) << i;
 }
 
 TEST(ExpanderDb, TagRecordsByNameAndCounterOrder)
