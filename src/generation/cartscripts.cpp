@@ -129,8 +129,8 @@ QString InserisciOpzione(const Database& db, const ShopState& shop, const Settin
     Recordset rs = Recordset::open(db, SelectLingua(QStringLiteral("dettagliop"), lingua, groupClause(QStringLiteral(" WHERE OpID="), numero)),
                                    RecordsetType::Snapshot);
     DiffMode mode = DiffMode::None;
-    if (generale.ticked(QStringLiteral("nodiff")))
-        mode = generale.ticked(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
+    if (generale.yes(QStringLiteral("nodiff")))
+        mode = generale.yes(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
 
     QString out;
     for (; !rs.eof(); rs.moveNext()) {
@@ -180,8 +180,8 @@ QString CreaOpzione(const Database& db, const ShopState& shop, const SettingsRec
     const Value selValue = fieldOrNull(rs, QStringLiteral("selezionato"));
     const qint64 preselected = selValue.isNumber() ? selValue.toInt() : 0;
     DiffMode mode = DiffMode::None;
-    if (generale.ticked(QStringLiteral("nodiff")) && !nome.contains(QLatin1String("|*1")))
-        mode = generale.ticked(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
+    if (generale.yes(QStringLiteral("nodiff")) && !nome.contains(QLatin1String("|*1")))
+        mode = generale.yes(QStringLiteral("showsigns")) ? DiffMode::Signs : DiffMode::NoPlusSign;
     if (nome.contains(QLatin1String("|*2")))
         mode = DiffMode::Words;
     const QString amountMask = QStringLiteral("###,###,###,###,##") + shop.FormatoDecimali1;

@@ -40,8 +40,9 @@ QString CreaNomeOpzione(const Database& db, qint64 numero, const QVariant& lingu
 
 // The option elements of group numero's values (table dettagliop) in a language, nome being
 // the group's shown name; "" for group 1. generale gives nodiff and showsigns, shop the main
-// currency symbol and its decimals. The placeholders "<<price>>" in the value and
-// "<<importo>>" in the text stay for the server's scripts.
+// currency symbol and its decimals. Each value attribute starts with the price difference
+// between "<<" and ">>", and a shown difference reads "<<importo>>": both stay as they are in
+// the text, which the build stores for the server's scripts.
 QString InserisciOpzione(const Database& db, const ShopState& shop, const SettingsRecord& generale,
                          qint64 numero, const QVariant& lingua, const QString& nome);
 

@@ -16,10 +16,10 @@ Value SettingsRecord::field(const QString& column) const
     return m_lookup ? m_lookup(column) : Value();
 }
 
-bool SettingsRecord::ticked(const QString& column) const
+bool SettingsRecord::yes(const QString& column) const
 {
-    // A yes/no field holds 0 or 1; any other non-zero value (Jet's -1 of an older file)
-    // reads as true, as the layer reads it everywhere. Null is the grayed box.
+    // A Yes/No field holds 0 or 1; any other non-zero value (Jet's -1 of an older file) reads
+    // as true, as the layer reads it everywhere.
     return field(column).toBool();
 }
 

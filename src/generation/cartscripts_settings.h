@@ -23,9 +23,11 @@ public:
     static SettingsRecord of(const DataSource& generale);
 
     Value field(const QString& column) const;
-    // A bound check box is ticked when its value is greater than 0 (a Null field shows the
-    // grayed state, which is not ticked).
-    bool ticked(const QString& column) const;
+    // A Yes/No setting read from the record: true for any non-zero value. Null (no value)
+    // reads as no: the generators read these flags from the record (nodiff, showsigns,
+    // autoredirect, checkcookies), and the one they read as a box (usa_cambio) must hold the
+    // ticked value 1, which a Null box (value 2) does not.
+    bool yes(const QString& column) const;
     // The number a bound text box shows, read back in the regional number format: Null or a
     // text that is not a number gives 0. A single-precision column (singleColumn) shows at
     // most 7 significant digits (0.1 and not 0.100000001490116).

@@ -36,7 +36,8 @@ QString ReadXpgAction(const ShopState& shop, const QString& nomePG, const QStrin
 
 // Merges every page that conf.ini names ("php(default)", "php", "php(sel)", in file order)
 // from the gateway folder into the site folder (CartellaSito, name with the language suffix),
-// against the page record of the tag database fileDB. Returns "#" + path of every page
+// against the page record of the tag database fileDB; env.shop names the open shop (it must
+// be set), env.databases may keep the databases open for the language. Returns "#" + path of every page
 // written, concatenated; "" when the name is blank or conf.ini cannot be read. A page that
 // cannot be produced is left out after the message "Errore nell'elaborazione del file " +
 // its path; a page name or gateway name that is no plain file name is refused with a message.

@@ -1,6 +1,7 @@
 #include "generation/navigation.h"
 
 #include "catalogue/language.h"
+#include "generation/pool.h"
 #include "generation/textfuncs.h"
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
@@ -228,6 +229,11 @@ void CaricaClFile(MenuSnippets& snippets, const QString& cartellaPoolPagine)
         }
     }
     snippets.loaded = true;
+}
+
+void CaricaClFile(MenuSnippets& snippets, const Pool& pool)
+{
+    CaricaClFile(snippets, pool.CartellaPoolPagine);
 }
 
 } // namespace mx

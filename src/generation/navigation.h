@@ -17,6 +17,7 @@ namespace mx {
 
 class Database;
 class Recordset;
+struct Pool;
 
 // The root of the department tree, and the parent of a top-level department.
 inline QString rootKey() { return QStringLiteral("###"); }
@@ -127,5 +128,7 @@ struct MenuSnippets {
 // otherwise every section found replaces its snippet (sections not in the file keep what an
 // earlier load of the same build gave them) and the flag is set.
 void CaricaClFile(MenuSnippets& snippets, const QString& cartellaPoolPagine);
+// The same from the page pool of the language being built.
+void CaricaClFile(MenuSnippets& snippets, const Pool& pool);
 
 } // namespace mx

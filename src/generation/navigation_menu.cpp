@@ -3,6 +3,8 @@
 #include "platform/db/dberror.h"
 #include "platform/numbers.h"
 
+#include <QSet>
+
 namespace mx {
 
 namespace {

@@ -7,7 +7,6 @@
 // a double quote. Snippets and the values put into them are used as written.
 #include "generation/navigation.h"
 
-#include <QSet>
 #include <QString>
 
 namespace mx {

@@ -79,9 +79,9 @@ QString MakeObbligatori(const SettingsRecord& generale)
 QString MakeRedirect(const SettingsRecord& generale)
 {
     QString out;
-    if (generale.ticked(QStringLiteral("autoredirect")))
+    if (generale.yes(QStringLiteral("autoredirect")))
         out = kCrLf + QStringLiteral("autoredirect = 1;");
-    if (generale.ticked(QStringLiteral("checkcookies")))
+    if (generale.yes(QStringLiteral("checkcookies")))
         out += kCrLf + QStringLiteral("checkcookies = 1;");
     return out;
 }

@@ -14,7 +14,8 @@ class SettingsRecord;
 // an unreadable value counts as 8.
 QString MakeObbligatori(const SettingsRecord& generale);
 
-// CR LF + "autoredirect = 1;" and CR LF + "checkcookies = 1;" for the ticked settings.
+// CR LF + "autoredirect = 1;" and CR LF + "checkcookies = 1;" for the settings that are yes
+// (no value counts as no).
 QString MakeRedirect(const SettingsRecord& generale);
 
 // The order e-mail text as statements appending each line to $info: PHP when bASP, else Perl.

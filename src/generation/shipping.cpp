@@ -153,7 +153,7 @@ QString JavaValuta(const ShopState& shop, const SettingsRecord& generale)
     out += QLatin1String("var valuta=\"") + jsString(shop.SimboloValuta1) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var valuta2=\"") + jsString(shop.SimboloValuta2) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var exch=") + Str(shop.CambioValuta == 0 ? 1.0 : shop.CambioValuta) + QLatin1Char(';') + kCrLf;
-    out += QLatin1String("var SecVal=") + flag(shop.CambioValuta > 0 && generale.ticked(QStringLiteral("usa_cambio"))) + kCrLf;
+    out += QLatin1String("var SecVal=") + flag(shop.CambioValuta > 0 && generale.yes(QStringLiteral("usa_cambio"))) + kCrLf;
     out += QLatin1String("var sepmigl=\"") + jsString(shop.SeparatoreMigliaia) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var sepdec=\"") + jsString(shop.SeparatoreDecimali) + QLatin1String("\";") + kCrLf;
     out += QLatin1String("var PutDec=") + flag(shop.FormatoDecimali1 != QLatin1String("0")) + kCrLf;

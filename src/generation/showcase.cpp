@@ -1,5 +1,6 @@
 #include "generation/showcase.h"
 
+#include "generation/pool.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
 
@@ -48,6 +49,11 @@ QString CaricaVetFile(const QString& cartellaPoolPagine)
             return fromCp1252(bytes);
     }
     return {};
+}
+
+QString CaricaVetFile(const Pool& pool)
+{
+    return CaricaVetFile(pool.CartellaPoolPagine);
 }
 
 } // namespace mx

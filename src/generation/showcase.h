@@ -5,6 +5,8 @@
 
 namespace mx {
 
+struct Pool;
+
 // Fields of the standard showcase cell, bits of generale.vetopzioni.
 enum ShowcaseField : int {
     ShowTitle = 1,
@@ -31,5 +33,7 @@ int showcaseAlignmentChoice(const QString& vetalign, const QString& vetalignstyl
 // (name matched without regard to case) as read; "" when the file is missing, cannot be read,
 // or holds nothing but blanks, CR and LF.
 QString CaricaVetFile(const QString& cartellaPoolPagine);
+// The same from the page pool of the language being built.
+QString CaricaVetFile(const Pool& pool);
 
 } // namespace mx

@@ -246,13 +246,13 @@ TEST(SettingsRecord, ReadsTheLiveRecordOfItsDataSource)
     ASSERT_TRUE(generale.setField(QStringLiteral("nodiff"), Value(true)));
     ASSERT_TRUE(generale.setField(QStringLiteral("scimp1"), Value(0.1)));
     ASSERT_TRUE(generale.setField(QStringLiteral("importo1"), test::money(250.5)));
-    EXPECT_TRUE(settings.ticked(QStringLiteral("nodiff")));
+    EXPECT_TRUE(settings.yes(QStringLiteral("nodiff")));
     EXPECT_EQ(settings.number(QStringLiteral("scimp1"), true), 0.1) << "a single shows 7 digits";
     EXPECT_EQ(settings.number(QStringLiteral("importo1")), 250.5);
     EXPECT_EQ(settings.number(QStringLiteral("nessuna")), 0.0);
-    EXPECT_FALSE(settings.ticked(QStringLiteral("nessuna")));
+    EXPECT_FALSE(settings.yes(QStringLiteral("nessuna")));
     ASSERT_TRUE(generale.setField(QStringLiteral("nodiff"), Value()));
-    EXPECT_FALSE(settings.ticked(QStringLiteral("nodiff"))) << "Null is the grayed box";
+    EXPECT_FALSE(settings.yes(QStringLiteral("nodiff"))) << "Null is the grayed box";
     EXPECT_EQ(test::settings({{QStringLiteral("x"), Value(QStringLiteral("1.234,5"))}}).number(QStringLiteral("x")), 1234.5)
         << "a text is read in the regional format";
 }

@@ -14,8 +14,6 @@ using namespace mx;
 
 namespace {
 
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString fixture(const QString& name)
 {
     return test::dataDir() + QStringLiteral("/generation/checkout/") + name;

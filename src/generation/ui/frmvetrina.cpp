@@ -3,7 +3,6 @@
 #include "generation/showcase.h"
 #include "platform/db/datasource.h"
 #include "platform/numbers.h"
-#include "platform/sysservices.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -11,9 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -46,13 +43,10 @@ void selectNumber(QComboBox* box, qint64 value, int fallback)
 } // namespace
 
 frmVetrina::frmVetrina(DataSource& dataGenerale, QWidget* parent)
-    : QDialog(parent), m_data(dataGenerale)
+    : GenerationDialog(QStringLiteral("frmVetrina"), QStringLiteral("Mercatix - Impostazioni vetrina"),
+                       QStringLiteral("pagine/vetrina.htm"), parent)
+    , m_data(dataGenerale)
 {
-    setObjectName(QStringLiteral("frmVetrina"));
-    ImpostaForm(this);
-    setWindowTitle(TitoloFinestra(QStringLiteral("Mercatix - Impostazioni vetrina")));
-    setModal(true);
-
     auto* format = new QGroupBox(QStringLiteral("Formattazione"), this);
     format->setObjectName(QStringLiteral("fraFormattazione"));
     auto* formatGrid = new QGridLayout(format);
@@ -96,46 +90,15 @@ frmVetrina::frmVetrina(DataSource& dataGenerale, QWidget* parent)
         linkLayout->addWidget(m_optLink[i]);
     }
 
-    auto* cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdOK->setDefault(true);
-    auto* cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
-    auto* cmdHelp = new QPushButton(QStringLiteral("?"), this);
-    cmdHelp->setObjectName(QStringLiteral("cmdHelp"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdHelp);
-    buttons->addStretch();
-    buttons->addWidget(cmdOK);
-    buttons->addWidget(cmdAnnulla);
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(format);
     auto* middle = new QHBoxLayout;
     middle->addWidget(fields);
     middle->addWidget(link);
     layout->addLayout(middle);
-    layout->addLayout(buttons);
-
-    connect(cmdOK, &QPushButton::clicked, this, &frmVetrina::ok);
-    connect(cmdAnnulla, &QPushButton::clicked, this, &frmVetrina::annulla);
-    connect(cmdHelp, &QPushButton::clicked, this, [this] { emit guida(helpTopic()); });
-
-    // The window sees the keys before its controls (F1 wherever the focus is).
-    installEventFilter(this);
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
-
+    layout->addLayout(buttonRow());
+    watchKeys();
     carica();
-}
-
-bool frmVetrina::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
-        emit guida(helpTopic());
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void frmVetrina::carica()
@@ -172,14 +135,7 @@ void frmVetrina::ok()
     m_data.setField(QStringLiteral("vetopzioni"), Value(options));
     m_data.setField(QStringLiteral("singleitem_vet"), Value(m_optLink[1]->isChecked()));
     m_data.updateRecord();
-    m_tag = QStringLiteral("OK");
-    accept();
-}
-
-void frmVetrina::annulla()
-{
-    m_tag.clear();
-    reject();
+    saved();
 }
 
 } // namespace mx

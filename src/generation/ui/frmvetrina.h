@@ -2,8 +2,7 @@
 // frmVetrina, "Mercatix - Impostazioni vetrina": the showcase settings of the shop's generale
 // record (the current record of the main window's data source). OK stores them, Annulla
 // stores nothing; the reply (tag) is "OK" after OK and "" otherwise.
-#include <QDialog>
-#include <QString>
+#include "generation/ui/generationdialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -15,28 +14,16 @@ namespace mx {
 
 class DataSource;
 
-class frmVetrina : public QDialog {
+class frmVetrina : public GenerationDialog {
     Q_OBJECT
 public:
     explicit frmVetrina(DataSource& dataGenerale, QWidget* parent = nullptr);
 
-    QString tag() const { return m_tag; }
-    static QString helpTopic() { return QStringLiteral("pagine/vetrina.htm"); }
-
-signals:
-    // "?" or F1: the program's guide should open at topic.
-    void guida(const QString& topic);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     void carica();
-    void ok();
-    void annulla();
+    void ok() override;
 
     DataSource& m_data;
-    QString m_tag;
     QRadioButton* m_optAllineamento[5] = {};
     QButtonGroup* m_allineamento = nullptr;
     QComboBox* m_cboSize = nullptr;

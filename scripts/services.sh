@@ -1,0 +1,231 @@
+#!/usr/bin/env bash
+# The loopback servers the tests talk to: MariaDB, PHP's built-in web server (with php-mysql)
+# and an FTP server (pyftpdlib), all on 127.0.0.1, on free ports below 32768, with their data
+# under the build folder.
+#
+#   scripts/services.sh start    start whatever is not running yet, print the settings
+#   scripts/services.sh stop     stop the servers (their data stays)
+#   scripts/services.sh status   print the settings, exit 1 when a server is not running
+#
+# The settings are written as KEY=VALUE lines to $MX_SERVICES_DIR/services.env, which the test
+# fixture reads. MX_SERVICES_DIR defaults to <build folder>/services (MX_BUILD_DIR or build).
+# Safe to call again and from several test programs at once (one lock serialises them).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+DIR=${MX_SERVICES_DIR:-$ROOT/${MX_BUILD_DIR:-build}/services}
+PY=/usr/bin/python3
+ENVFILE=$DIR/services.env
+
+mkdir -p "$DIR"
+DIR=$(cd "$DIR" && pwd)
+ENVFILE=$DIR/services.env
+DOCROOT=$DIR/www
+DATADIR=$DIR/mariadb
+SOCKET=$DIR/mariadb.sock
+LOGDIR=$DIR/log
+
+die() { echo "services.sh: $*" >&2; exit 1; }
+
+alive() { # pidfile
+  [ -f "$1" ] && kill -0 "$(cat "$1")" 2>/dev/null
+}
+
+# A port in 20000..32767 that nothing listens on now.
+free_port() {
+  "$PY" - <<'EOF'
+import random, socket
+for _ in range(200):
+    p = random.randint(20000, 32700)
+    s = socket.socket()
+    try:
+        s.bind(("127.0.0.1", p))
+    except OSError:
+        continue
+    finally:
+        s.close()
+    print(p)
+    break
+else:
+    raise SystemExit("no free port")
+EOF
+}
+
+wait_port() { # port seconds
+  local n=$(( $2 * 10 ))
+  while [ $n -gt 0 ]; do
+    "$PY" -c "import socket,sys; s=socket.socket(); s.settimeout(0.2); sys.exit(s.connect_ex(('127.0.0.1',$1)))" \
+      2>/dev/null && return 0
+    sleep 0.1; n=$((n - 1))
+  done
+  return 1
+}
+
+get() { # key: value from the settings file
+  [ -f "$ENVFILE" ] || return 0
+  sed -n "s/^$1=//p" "$ENVFILE" | head -n1
+}
+
+random_secret() {
+  "$PY" -c "import secrets; print(secrets.token_hex(12))"
+}
+
+write_env() {
+  local tmp=$ENVFILE.tmp
+  cat >"$tmp" <<EOF
+MYSQL_HOST=127.0.0.1
+MYSQL_PORT=$MYSQL_PORT
+MYSQL_SOCKET=$SOCKET
+MYSQL_USER=$MYSQL_USER
+MYSQL_PASSWORD=$MYSQL_PASSWORD
+HTTP_PORT=$HTTP_PORT
+FTP_PORT=$FTP_PORT
+FTP_USER=$FTP_USER
+FTP_PASSWORD=$FTP_PASSWORD
+FTP_PASSIVE_PORTS=$FTP_PASV_FROM-$FTP_PASV_TO
+DOCROOT=$DOCROOT
+EOF
+  mv "$tmp" "$ENVFILE"
+}
+
+load_settings() {
+  MYSQL_PORT=$(get MYSQL_PORT); HTTP_PORT=$(get HTTP_PORT); FTP_PORT=$(get FTP_PORT)
+  MYSQL_USER=$(get MYSQL_USER); MYSQL_PASSWORD=$(get MYSQL_PASSWORD)
+  FTP_USER=$(get FTP_USER); FTP_PASSWORD=$(get FTP_PASSWORD)
+  local pasv; pasv=$(get FTP_PASSIVE_PORTS)
+  FTP_PASV_FROM=${pasv%-*}; FTP_PASV_TO=${pasv#*-}
+  MYSQL_USER=${MYSQL_USER:-mx}
+  MYSQL_PASSWORD=${MYSQL_PASSWORD:-$(random_secret)}
+  FTP_USER=${FTP_USER:-mx}
+  FTP_PASSWORD=${FTP_PASSWORD:-$(random_secret)}
+}
+
+start_mariadb() {
+  alive "$DIR/mariadb.pid" && return 0
+  if [ ! -d "$DATADIR/mysql" ]; then
+    rm -rf "$DATADIR"; mkdir -p "$DATADIR"
+    mariadb-install-db --no-defaults --user=root --datadir="$DATADIR" --skip-test-db \
+      --auth-root-authentication-method=normal >"$LOGDIR/mariadb-install.log" 2>&1 \
+      || die "mariadb-install-db failed, see $LOGDIR/mariadb-install.log"
+  fi
+  local tries=0
+  while :; do
+    [ -n "$MYSQL_PORT" ] && [ $tries -eq 0 ] || MYSQL_PORT=$(free_port)
+    rm -f "$SOCKET"
+    setsid mariadbd --no-defaults --user=root --datadir="$DATADIR" --socket="$SOCKET" \
+      --port="$MYSQL_PORT" --bind-address=127.0.0.1 --pid-file="$DIR/mariadbd.pid" \
+      --log-error="$LOGDIR/mariadb.log" --skip-name-resolve --innodb-flush-log-at-trx-commit=2 \
+      --max-allowed-packet=64M --character-set-server=utf8mb4 \
+      </dev/null >>"$LOGDIR/mariadb.out" 2>&1 9>&- &
+    echo $! >"$DIR/mariadb.pid"
+    local n=300
+    while [ $n -gt 0 ] && kill -0 "$(cat "$DIR/mariadb.pid")" 2>/dev/null && [ ! -S "$SOCKET" ]; do
+      sleep 0.1; n=$((n - 1))
+    done
+    if [ -S "$SOCKET" ] && wait_port "$MYSQL_PORT" 10; then break; fi
+    kill "$(cat "$DIR/mariadb.pid")" 2>/dev/null || true
+    rm -f "$DIR/mariadb.pid"
+    tries=$((tries + 1))
+    [ $tries -lt 3 ] || die "MariaDB did not start, see $LOGDIR/mariadb.log"
+  done
+  # The test account: a password login over TCP, allowed to create and drop databases.
+  mariadb --no-defaults --protocol=socket --socket="$SOCKET" -uroot <<EOF \
+    || die "could not create the MariaDB test account"
+CREATE USER IF NOT EXISTS '$MYSQL_USER'@'127.0.0.1' IDENTIFIED BY '$MYSQL_PASSWORD';
+CREATE USER IF NOT EXISTS '$MYSQL_USER'@'localhost' IDENTIFIED BY '$MYSQL_PASSWORD';
+ALTER USER '$MYSQL_USER'@'127.0.0.1' IDENTIFIED BY '$MYSQL_PASSWORD';
+ALTER USER '$MYSQL_USER'@'localhost' IDENTIFIED BY '$MYSQL_PASSWORD';
+GRANT ALL PRIVILEGES ON *.* TO '$MYSQL_USER'@'127.0.0.1';
+GRANT ALL PRIVILEGES ON *.* TO '$MYSQL_USER'@'localhost';
+FLUSH PRIVILEGES;
+EOF
+}
+
+start_http() {
+  alive "$DIR/php.pid" && return 0
+  local tries=0
+  while :; do
+    [ -n "$HTTP_PORT" ] && [ $tries -eq 0 ] || HTTP_PORT=$(free_port)
+    # Pages are served as windows-1252; the requests and errors go to the log.
+    setsid php -d default_charset=windows-1252 -d display_errors=stderr \
+      -S "127.0.0.1:$HTTP_PORT" -t "$DOCROOT" </dev/null >>"$LOGDIR/php.log" 2>&1 9>&- &
+    echo $! >"$DIR/php.pid"
+    if wait_port "$HTTP_PORT" 10 && alive "$DIR/php.pid"; then break; fi
+    kill "$(cat "$DIR/php.pid")" 2>/dev/null || true
+    rm -f "$DIR/php.pid"
+    tries=$((tries + 1))
+    [ $tries -lt 3 ] || die "php -S did not start, see $LOGDIR/php.log"
+  done
+}
+
+start_ftp() {
+  alive "$DIR/ftp.pid" && return 0
+  local tries=0
+  while :; do
+    if [ -z "$FTP_PORT" ] || [ $tries -gt 0 ]; then
+      FTP_PORT=$(free_port)
+      FTP_PASV_FROM=$(free_port); FTP_PASV_TO=$((FTP_PASV_FROM + 40))
+    fi
+    setsid "$PY" "$ROOT/scripts/ftpd.py" --port "$FTP_PORT" --user "$FTP_USER" \
+      --password "$FTP_PASSWORD" --root "$DOCROOT" --passive "$FTP_PASV_FROM-$FTP_PASV_TO" \
+      </dev/null >>"$LOGDIR/ftp.log" 2>&1 9>&- &
+    echo $! >"$DIR/ftp.pid"
+    if wait_port "$FTP_PORT" 10 && alive "$DIR/ftp.pid"; then break; fi
+    kill "$(cat "$DIR/ftp.pid")" 2>/dev/null || true
+    rm -f "$DIR/ftp.pid"
+    tries=$((tries + 1))
+    [ $tries -lt 3 ] || die "the FTP server did not start, see $LOGDIR/ftp.log"
+  done
+}
+
+stop_one() { # pidfile
+  if alive "$1"; then
+    local pid; pid=$(cat "$1")
+    kill "$pid" 2>/dev/null || true
+    local n=100
+    while [ $n -gt 0 ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; n=$((n - 1)); done
+    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
+  fi
+  rm -f "$1"
+}
+
+status() {
+  local ok=0
+  for s in mariadb php ftp; do
+    if alive "$DIR/$s.pid"; then echo "$s: running (pid $(cat "$DIR/$s.pid"))"
+    else echo "$s: stopped"; ok=1; fi
+  done
+  [ -f "$ENVFILE" ] && cat "$ENVFILE"
+  return $ok
+}
+
+cmd=${1:-status}
+exec 9>"$DIR/lock"
+flock 9
+case "$cmd" in
+  start)
+    for tool in mariadbd mariadb-install-db mariadb php "$PY"; do
+      command -v "$tool" >/dev/null || die "$tool is not installed (run scripts/deps.sh)"
+    done
+    php -m 2>/dev/null | grep -qi '^mysqli$' || die "php-mysql is not installed (run scripts/deps.sh)"
+    "$PY" -c "import pyftpdlib" 2>/dev/null || die "python3-pyftpdlib is not installed (run scripts/deps.sh)"
+    mkdir -p "$DOCROOT" "$LOGDIR"
+    load_settings
+    start_mariadb
+    start_http
+    start_ftp
+    write_env
+    status
+    ;;
+  stop)
+    stop_one "$DIR/ftp.pid"
+    stop_one "$DIR/php.pid"
+    stop_one "$DIR/mariadb.pid"
+    echo "stopped"
+    ;;
+  status)
+    status
+    ;;
+  *)
+    die "usage: services.sh start|stop|status"
+    ;;
+esac

@@ -1,0 +1,163 @@
+#pragma once
+// The loopback servers of the test rig (scripts/services.sh): MariaDB, php -S and an FTP
+// server on 127.0.0.1. The first test that asks for them starts them, once per test binary;
+// they keep running afterwards (`scripts/services.sh stop` ends them). A test that needs them
+// begins with MX_REQUIRE_SERVICES(); it is skipped, with the reason, only when a server cannot
+// start on this machine.
+//
+//   TEST(Upload, Something) {
+//       MX_REQUIRE_SERVICES();
+//       const auto& s = mx::test::services();
+//       ... s.ftpPort, s.ftpUser, s.ftpPassword, s.docRoot, s.httpPort, s.mysqlPort ...
+//       auto r = mx::test::mysql({QStringLiteral("-e"), QStringLiteral("SELECT 1")});
+//   }
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace mx::test {
+
+struct Services {
+    bool ok = false;
+    QString reason;   // why the servers are not available (when !ok)
+    QString host = QStringLiteral("127.0.0.1");
+    int mysqlPort = 0;
+    QString mysqlSocket;
+    QString mysqlUser;
+    QString mysqlPassword;
+    int httpPort = 0;
+    int ftpPort = 0;
+    QString ftpUser;
+    QString ftpPassword;
+    QString docRoot;  // served by php -S and the FTP user's home
+
+    QString httpUrl(const QString& path = QString()) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(httpPort).arg(path);
+    }
+};
+
+namespace detail {
+
+inline QString servicesDir()
+{
+    const QByteArray env = qgetenv("MX_SERVICES_DIR");
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
+    // The build folder is two levels above the assembled program folder (build/bin/program).
+    return QDir::cleanPath(QStringLiteral(MX_PROGRAM_BUILD_DIR) + QStringLiteral("/../../services"));
+}
+
+inline Services startServices()
+{
+    Services s;
+    const QString dir = servicesDir();
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MX_SERVICES_DIR"), dir);
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("bash"),
+            {QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/services.sh"), QStringLiteral("start")});
+    if (!p.waitForStarted(10000)) {
+        s.reason = QStringLiteral("bash did not start");
+        return s;
+    }
+    if (!p.waitForFinished(180000)) {
+        p.kill();
+        p.waitForFinished(5000);
+        s.reason = QStringLiteral("scripts/services.sh start did not finish in 3 minutes");
+        return s;
+    }
+    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        s.reason = QStringLiteral("scripts/services.sh start failed: ") + out;
+        return s;
+    }
+    QFile f(dir + QStringLiteral("/services.env"));
+    if (!f.open(QIODevice::ReadOnly)) {
+        s.reason = QStringLiteral("no settings file ") + f.fileName();
+        return s;
+    }
+    while (!f.atEnd()) {
+        const QString line = QString::fromLocal8Bit(f.readLine()).trimmed();
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq), value = line.mid(eq + 1);
+        if (key == QLatin1String("MYSQL_PORT")) s.mysqlPort = value.toInt();
+        else if (key == QLatin1String("MYSQL_SOCKET")) s.mysqlSocket = value;
+        else if (key == QLatin1String("MYSQL_USER")) s.mysqlUser = value;
+        else if (key == QLatin1String("MYSQL_PASSWORD")) s.mysqlPassword = value;
+        else if (key == QLatin1String("HTTP_PORT")) s.httpPort = value.toInt();
+        else if (key == QLatin1String("FTP_PORT")) s.ftpPort = value.toInt();
+        else if (key == QLatin1String("FTP_USER")) s.ftpUser = value;
+        else if (key == QLatin1String("FTP_PASSWORD")) s.ftpPassword = value;
+        else if (key == QLatin1String("DOCROOT")) s.docRoot = value;
+    }
+    s.ok = s.mysqlPort > 0 && s.httpPort > 0 && s.ftpPort > 0 && !s.docRoot.isEmpty();
+    if (!s.ok)
+        s.reason = QStringLiteral("incomplete settings in ") + f.fileName();
+    return s;
+}
+
+} // namespace detail
+
+// The running servers; started on first use, once per test binary.
+inline const Services& services()
+{
+    static const Services s = detail::startServices();
+    return s;
+}
+
+struct MysqlResult {
+    int exitCode = -1;
+    QByteArray out;  // standard output (tab-separated rows in batch mode)
+    QByteArray err;
+};
+
+// Runs the MariaDB command-line client as the test account over TCP, with `input` on its
+// standard input. Arguments such as "-N", "-e", "SQL", or a database name follow the login.
+inline MysqlResult mysql(const QStringList& args, const QByteArray& input = QByteArray(), int timeoutMs = 120000)
+{
+    const Services& s = services();
+    MysqlResult r;
+    QProcess p;
+    QStringList all{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"),
+                    QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(s.mysqlPort),
+                    QStringLiteral("-u") + s.mysqlUser, QStringLiteral("--batch"),
+                    QStringLiteral("--default-character-set=latin1")};
+    all += args;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), s.mysqlPassword);  // not on the command line
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral("mariadb"), all);
+    if (!p.waitForStarted(10000))
+        return r;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(5000);
+        r.err = "time-out";
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+} // namespace mx::test
+
+// Skips the current test, with the reason, when the servers cannot run here.
+#define MX_REQUIRE_SERVICES()                                                          \
+    do {                                                                               \
+        const auto& mxServices_ = ::mx::test::services();                             \
+        if (!mxServices_.ok)                                                           \
+            GTEST_SKIP() << "test servers unavailable: " << mxServices_.reason.toStdString(); \
+    } while (0)
