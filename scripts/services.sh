@@ -113,7 +113,9 @@ start_mariadb() {
     rm -f "$SOCKET"
     setsid mariadbd --no-defaults --user=root --datadir="$DATADIR" --socket="$SOCKET" \
       --port="$MYSQL_PORT" --bind-address=127.0.0.1 --pid-file="$DIR/mariadbd.pid" \
-      --log-error="$LOGDIR/mariadb.log" --skip-name-resolve --innodb-flush-log-at-trx-commit=2 \
+      --log-error="$LOGDIR/mariadb.log" --skip-name-resolve \
+      --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-buffer-pool-size=256M \
+      --innodb-log-file-size=256M \
       --max-allowed-packet=64M --character-set-server=utf8mb4 \
       </dev/null >>"$LOGDIR/mariadb.out" 2>&1 9>&- &
     echo $! >"$DIR/mariadb.pid"
@@ -206,7 +208,9 @@ case "$cmd" in
     for tool in mariadbd mariadb-install-db mariadb php "$PY"; do
       command -v "$tool" >/dev/null || die "$tool is not installed (run scripts/deps.sh)"
     done
-    php -m 2>/dev/null | grep -qi '^mysqli$' || die "php-mysql is not installed (run scripts/deps.sh)"
+    # (the module list is read whole first: grep -q closing the pipe early would fail php)
+    modules=$(php -m 2>/dev/null || true)
+    grep -qix mysqli <<<"$modules" || die "php-mysql is not installed (run scripts/deps.sh)"
     "$PY" -c "import pyftpdlib" 2>/dev/null || die "python3-pyftpdlib is not installed (run scripts/deps.sh)"
     mkdir -p "$DOCROOT" "$LOGDIR"
     load_settings
