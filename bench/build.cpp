@@ -64,11 +64,6 @@ bool parse(int argc, char** argv, Options& o)
     return true;
 }
 
-QString sqlText(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
-
 // The language columns of a translatable column: the base column and its _l2.._l4 twins.
 QString languageColumns(const QString& column, int languages)
 {
@@ -78,13 +73,20 @@ QString languageColumns(const QString& column, int languages)
     return list;
 }
 
-QString languageValues(const QString& text, int languages)
+// One placeholder per language column, and the texts bound to them.
+QString languagePlaceholders(int languages)
+{
+    QString list = QStringLiteral("?");
+    for (int n = 2; n <= languages; ++n)
+        list += QStringLiteral(", ?");
+    return list;
+}
+
+void addLanguageValues(QList<Value>& params, const QString& text, int languages)
 {
     static const char* const tags[] = {"", " (EN)", " (IT 3)", " (EN 4)"};
-    QString list = sqlText(text);
-    for (int n = 2; n <= languages; ++n)
-        list += QStringLiteral(", ") + sqlText(text + QString::fromLatin1(tags[n - 1]));
-    return list;
+    for (int n = 1; n <= languages; ++n)
+        params << Value(text + QString::fromLatin1(tags[n - 1]));
 }
 
 // Departments: a fifteenth at the top level, a third below those, the rest one level deeper;
@@ -105,49 +107,51 @@ void makeDepartments(Database& db, int count, int languages, QStringList& keys)
             parent = keys[top + (i - top - second) % std::max(1, second)];
         }
         keys << id;
-        const QString title = QStringLiteral("Reparto %1").arg(i + 1);
+        QList<Value> params{Value(id), Value(qint64(i + 1)), Value(parent), Value(qint64(level)), Value(qint64(100 + i)),
+                            Value(id), Value(i % 7 == 3 ? QStringLiteral("modello2") : QStringLiteral("modello1")),
+                            Value(i % 25 == 24), Value(QString::number(1 + i % 3)), Value(qint64(i % 10 == 0 ? 10 : 0))};
+        addLanguageValues(params, QStringLiteral("Reparto %1").arg(i + 1), languages);
+        addLanguageValues(params, QStringLiteral("Descrizione del reparto %1, con prodotti scelti.").arg(i + 1), languages);
         db.execute(QStringLiteral("INSERT INTO categorie (ID, contatore, genitore, livello, ordinamento, hafigli, "
                                   "pagina, template, nascosto, affiancati, maxarticoli, iva, sconto, sconto1, %1, %2) "
-                                  "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 20, 22, ?, 5, %3, %4)")
+                                  "VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, 20, 22, ?, 5, %3, %3)")
                        .arg(languageColumns(QStringLiteral("titolo"), languages),
-                            languageColumns(QStringLiteral("descrizione"), languages),
-                            languageValues(title, languages),
-                            languageValues(QStringLiteral("Descrizione del reparto %1, con prodotti scelti.").arg(i + 1),
-                                           languages)),
-                   {Value(id), Value(qint64(i + 1)), Value(parent), Value(qint64(level)), Value(qint64(100 + i)), Value(id),
-                    Value(i % 7 == 3 ? QStringLiteral("modello2") : QStringLiteral("modello1")),
-                    Value(i % 25 == 24), Value(QString::number(1 + i % 3)), Value(qint64(i % 10 == 0 ? 10 : 0))});
+                            languageColumns(QStringLiteral("descrizione"), languages), languagePlaceholders(languages)),
+                   params);
     }
     db.execute(QStringLiteral("UPDATE categorie SET hafigli = 1 WHERE ID IN (SELECT genitore FROM categorie)"));
 }
 
 void makeProducts(Database& db, int count, int languages, const QStringList& keys)
 {
-    QString priceColumns;
-    for (int s = 1; s <= 9; ++s)
+    QString priceColumns, priceMarks;
+    for (int s = 1; s <= 9; ++s) {
         priceColumns += QStringLiteral(", prezzo%1").arg(s);
+        priceMarks += QStringLiteral(", ?");
+    }
     for (int i = 0; i < count; ++i) {
         const qint64 price = 50000 + (i * 7919) % 2000000; // ten-thousandths
-        QString prices;
-        for (int s = 1; s <= 9; ++s)
-            prices += QStringLiteral(", %1").arg(price - price * s / 50);
         const bool offer = i % 9 == 0;
+        QList<Value> params{Value(qint64(i + 1)), Value(keys[i % keys.size()]), Value(qint64(100 + i)),
+                            Value(QStringLiteral("ART%1").arg(i + 1, 5, 10, QLatin1Char('0'))),
+                            Value(0.25 + (i % 8) * 0.25), Value(price)};
+        for (int s = 1; s <= 9; ++s)
+            params << Value(price - price * s / 50);
+        params << Value(offer) << Value(offer ? price * 8 / 10 : qint64(0)) << Value(i % 13 == 0) << Value(i % 97 == 0)
+               << Value(i % 50 == 49) << Value(qint64(i % 11 == 0 ? 10 : 0)) << Value(qint64(i % 11 == 0 ? 5 : 0));
+        addLanguageValues(params, QStringLiteral("Articolo %1").arg(i + 1), languages);
+        addLanguageValues(params, QStringLiteral("Modello %1").arg(i % 40), languages);
+        addLanguageValues(params, QStringLiteral("Descrizione dell'articolo %1: materiali scelti, lavorazione accurata.")
+                                      .arg(i + 1),
+                          languages);
         db.execute(QStringLiteral("INSERT INTO articoli (ID, catID, ordinamento, codice, peso, prezzo%1, offerta, "
                                   "offertaprezzo, novita, inelenco, fuoricatalogo, scqperc0, scqart0, %2, %3, %4) "
-                                  "VALUES (?, ?, ?, ?, ?, ?%5, ?, ?, ?, ?, ?, ?, ?, %6, %7, %8)")
+                                  "VALUES (?, ?, ?, ?, ?, ?%5, ?, ?, ?, ?, ?, ?, ?, %6, %6, %6)")
                        .arg(priceColumns, languageColumns(QStringLiteral("titolo"), languages),
                             languageColumns(QStringLiteral("sottotitolo"), languages),
-                            languageColumns(QStringLiteral("descrizione"), languages), prices,
-                            languageValues(QStringLiteral("Articolo %1").arg(i + 1), languages),
-                            languageValues(QStringLiteral("Modello %1").arg(i % 40), languages),
-                            languageValues(QStringLiteral("Descrizione dell'articolo %1: materiali scelti, "
-                                                          "lavorazione accurata.").arg(i + 1),
-                                           languages)),
-                   {Value(qint64(i + 1)), Value(keys[i % keys.size()]), Value(qint64(100 + i)),
-                    Value(QStringLiteral("ART%1").arg(i + 1, 5, 10, QLatin1Char('0'))), Value(0.25 + (i % 8) * 0.25),
-                    Value(price), Value(offer), Value(offer ? price * 8 / 10 : qint64(0)), Value(i % 13 == 0),
-                    Value(i % 97 == 0), Value(i % 50 == 49), Value(qint64(i % 11 == 0 ? 10 : 0)),
-                    Value(qint64(i % 11 == 0 ? 5 : 0))});
+                            languageColumns(QStringLiteral("descrizione"), languages), priceMarks,
+                            languagePlaceholders(languages)),
+                   params);
     }
     QString optionSlots;
     for (int k = 1; k <= 4; ++k) {

@@ -309,6 +309,7 @@ function SpedPaese() {
     return c;
 }
 
+// The cart may go on to the order: not empty, payment allowed in the zone, minimums reached.
 function ProseguiOrdine() {
     var c = CalcolaTotali();
     if (c.pezzi == 0) {
@@ -359,16 +360,8 @@ function CodiceOrdine() {
 
 function ControllaOrdine() {
     var f = document.Ordine;
+    if (!ProseguiOrdine()) return false;
     var c = CalcolaTotali();
-    if (c.pezzi == 0) {
-        alert("<<4-carrello_vuoto>>");
-        return false;
-    }
-    var avvisi = Avvisi(c);
-    if (avvisi.length) {
-        alert(avvisi.join("\n"));
-        return false;
-    }
     var richiesti = [["Nome", "<<4-ordine_nome>>"], ["Cognome", "<<4-ordine_cognome>>"],
         ["Indirizzo", "<<4-ordine_indirizzo>>"], ["CAP", "<<4-ordine_cap>>"], ["Citta", "<<4-ordine_citta>>"],
         ["email", "<<4-ordine_email>>"]];

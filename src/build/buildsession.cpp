@@ -90,7 +90,7 @@ void BuildSession::addUploadText(const QString& text)
     m_upload.addText(text);
 }
 
-void BuildSession::merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns)
+ExpanderEnv BuildSession::mergeEnv()
 {
     ExpanderEnv env;
     env.shop = &m_shop;
@@ -99,7 +99,12 @@ void BuildSession::merge(const QString& templatePath, const QString& outputPath,
                                                         checkValue(QStringLiteral("regprices")),
                                                         checkValue(QStringLiteral("reglist")));
     env.databases = m_expanderDbs.get();
-    if (ElaboraFile(env, m_settings.tagDatabasePath, templatePath, outputPath, phpPageFlag, m_lang.suffisso,
+    return env;
+}
+
+void BuildSession::merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns)
+{
+    if (ElaboraFile(mergeEnv(), m_settings.tagDatabasePath, templatePath, outputPath, phpPageFlag, m_lang.suffisso,
                     columns) == 0)
         throw MergeFailed();
 }

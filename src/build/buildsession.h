@@ -185,6 +185,9 @@ public:
     // ElaboraFile over the tag database of this language; a failed merge (result 0) throws
     // MergeFailed, which ends the build with the merge-failure stop.
     void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns);
+    // What merge() gives the page expander (the databases it keeps open for the language), for
+    // the merges that call it themselves (gateway pages, pages merged without language suffix).
+    ExpanderEnv mergeEnv();
     // Progress after an item record and after a department (AggiornaProg).
     void itemDone();
     void departmentDone();

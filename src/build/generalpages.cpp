@@ -12,6 +12,7 @@
 #include "generation/pool.h"
 #include "generation/tagparse.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "shop/shopstate.h"
 
@@ -82,7 +83,7 @@ void buildThankYouPages(BuildSession& session, const QString& templatePath)
         shop.DatabaseNegozio->openRecordset(SelectLingua(QStringLiteral("pagamento"), lang.suffisso),
                                             RecordsetType::Snapshot);
     payment.moveFirst();
-    const ExpanderEnv gateway = plainMergeEnv(session);
+    const ExpanderEnv gateway = session.mergeEnv();
     int k = 0;
     for (int n = 1; n <= 4; ++n) {
         const QString digit = QString::number(n);
@@ -103,7 +104,11 @@ void buildThankYouPages(BuildSession& session, const QString& templatePath)
         // The gateway description brings tags of its own: a second merge expands them.
         const QString intermediate = joinPath(shop.CartellaSito, QStringLiteral("thankyou.tmp"));
         const QString output = outputPath(session, name);
-        session.merge(templatePath, intermediate, 0, 1);
+        {
+            // The intermediate file is deleted below: it is kept out of the build's pages to sync.
+            fs::SyncCollector scratch;
+            session.merge(templatePath, intermediate, 0, 1);
+        }
         session.merge(intermediate, output, 0, 1);
         if (!QFile::remove(intermediate))
             throw BuildError(75, intermediate);
@@ -125,14 +130,6 @@ ThankYouTexts thankYouTexts(const ShopState& shop, const QString& gateway, const
         texts.description = description;
     texts.action = ReadXpgAction(shop, gateway, suffix);
     return texts;
-}
-
-ExpanderEnv plainMergeEnv(BuildSession& session)
-{
-    ExpanderEnv env;
-    env.shop = &session.shop();
-    env.tags = &session.tags();
-    return env;
 }
 
 GeneralPageKind generalPageKind(const QString& name)

@@ -1,19 +1,10 @@
 #pragma once
 // Pieces of the general pages of a language (generalpages.cpp) that stand on their own.
-#include "generation/expander.h"
-
 #include <QString>
 
 namespace mx {
 
-class BuildSession;
 struct ShopState;
-
-// The merge environment of the merges that do not go through BuildSession::merge (gateway
-// pages, back-office pages): the shop and the language module of the session, the databases
-// opened per merge. None of these pages is the order page, so the price-list-1 block does not
-// concern them.
-ExpanderEnv plainMergeEnv(BuildSession& session);
 
 // What a pool page of the general-pages loop becomes. Names are compared exactly.
 enum class GeneralPageKind {

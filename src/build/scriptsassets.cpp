@@ -2,13 +2,13 @@
 // the scripts of the language's script pool merged into the site or script folder, and the
 // template's other files copied into the site with the language suffix in their names.
 #include "build/buildsession.h"
-#include "build/generalpages.h"
 #include "build/scriptsassets.h"
 
 #include "generation/expander.h"
 #include "generation/pool.h"
 #include "generation/tagparse.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "shop/shopstate.h"
 
 #include <QFile>
@@ -40,17 +40,24 @@ void mergeUnsuffixed(BuildSession& session, const ExpanderEnv& env, const QStrin
                      const QString& folder, const QString& name, const QString& suffix)
 {
     const QString target = unsuffixedTarget(session, folder, name);
-    if (ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1) == 0)
+    if (target == joinPath(folder, name)) {
+        if (ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1) == 0)
+            throw MergeFailed();
+        return;
+    }
+    // The scratch file is deleted at once: it is kept out of the build's pages to sync.
+    fs::SyncCollector scratch;
+    const int merged = ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1);
+    QFile::remove(target);
+    if (merged == 0)
         throw MergeFailed();
-    if (target != joinPath(folder, name))
-        QFile::remove(target);
 }
 
 void buildBackOffice(BuildSession& session)
 {
     const QString folder = joinPath(session.programFolder(), QStringLiteral("backoffice"));
     const QString scripts = session.shop().CartellaScript;
-    const ExpanderEnv env = plainMergeEnv(session);
+    const ExpanderEnv env = session.mergeEnv();
     for (const QString& name : listFiles(folder, QStringLiteral("*.*"))) {
         session.poll();
         const QString source = joinPath(folder, name);
@@ -69,7 +76,7 @@ void buildPoolScripts(BuildSession& session)
     const ShopState& shop = session.shop();
     const QString pool = session.pool().CartellaPoolScript;
     const QString suffix = session.language().suffisso;
-    const ExpanderEnv env = plainMergeEnv(session);
+    const ExpanderEnv env = session.mergeEnv();
     for (const PoolScriptRule& rule : poolScriptRules()) {
         for (const QString& name : listFiles(pool, rule.pattern)) {
             session.poll();

@@ -35,7 +35,7 @@ TEST_F(GeneralPages, PageNamesAndLanguageLinksOfTwoLanguages)
     useTwoLanguages();
     setPayment(1, false, QString());
     setPayment(2, false, QString());
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     EXPECT_EQ(m_user->messageTexts(), QStringList{kDone});
 
     // Pages merged, under their names; department models and the special pages are not.
@@ -71,7 +71,7 @@ TEST_F(GeneralPages, PageNamesAndLanguageLinksOfTwoLanguages)
 
 TEST_F(GeneralPages, OneLanguageGivesNoLanguageLinks)
 {
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     EXPECT_TRUE(site(QStringLiteral("index.php")).contains(QStringLiteral("I L=|||\r\n")));
     EXPECT_TRUE(site(QStringLiteral("payok.php")).contains(QStringLiteral("L=|||\r\n")));
     EXPECT_TRUE(site(QStringLiteral("thankyou1.php")).contains(QStringLiteral("L=|||\r\n")));
@@ -84,7 +84,7 @@ TEST_F(GeneralPages, ThankYouPagesAreNumberedAfterTheActiveMethods)
     setPayment(2, true, QStringLiteral("Prova"));
     setPayment(3, false, QStringLiteral("Prova"));
     setPayment(4, true, QString());
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     EXPECT_EQ(m_user->messageTexts(), QStringList{kDone});
 
     // Method 2: its description, whose own tag the second merge expands, and its action page.
@@ -111,7 +111,7 @@ TEST_F(GeneralPages, MissingDescriptionWarnsInEveryLanguageAndThePagesAreStillMa
     useTwoLanguages();
     setPayment(1, true, QStringLiteral("Manca"));
     setPayment(2, false, QString());
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
 
     const QString warning = QStringLiteral("Impossibile trovare il file 'Manca.xpg'");
     EXPECT_EQ(m_user->messageTexts(), (QStringList{warning, warning, kDone}));
@@ -127,7 +127,7 @@ TEST_F(GeneralPages, TemplateWithoutPaymentPagesMakesNone)
     const QString pool = m_program + QStringLiteral("/template/prove/");
     ASSERT_TRUE(QFile::remove(pool + QStringLiteral("paymsg.htm")));
     ASSERT_TRUE(QFile::remove(pool + QStringLiteral("thankyou.htm")));
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     EXPECT_TRUE(fileExists(siteFile(QStringLiteral("index.php"))));
     for (const char* name : {"payok.php", "payerr.php", "thankyou1.php", "thankyou2.php"})
         EXPECT_FALSE(fileExists(siteFile(QString::fromLatin1(name)))) << name;

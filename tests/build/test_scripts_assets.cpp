@@ -47,7 +47,7 @@ TEST_F(ScriptsAssets, BackOfficeIsMergedOrCopiedIntoTheScriptFolderByEveryLangua
     program(QStringLiteral("backoffice/admin.php"), "admin <<1-IDlingua>>");
     program(QStringLiteral("backoffice/style.css"), "css <<1-IDlingua>>");
     program(QStringLiteral("backoffice/page.html"), "html <<1-IDlingua>>");
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
 
     // The script folder keeps the last language's merge; files that are not pages stay as they are.
     EXPECT_EQ(readBytes(scriptFile(QStringLiteral("admin.php"))), "admin _l2\r\n");
@@ -66,7 +66,7 @@ TEST_F(ScriptsAssets, PoolScriptsGoToTheirFolderUnderTheirNames)
     program(QStringLiteral("code/mxsearch.pl"), "# search");
     program(QStringLiteral("code/conto.asp"), "<% ' <<1-IDlingua>> %>");
     program(QStringLiteral("code/extra.php"), "<?php // <<1-IDlingua>> ?>");
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
 
     const struct {
         QString path;
@@ -102,7 +102,7 @@ TEST_F(ScriptsAssets, TemplateAssetsAreCopiedWithTheLanguageSuffixKeepingTheirDa
     ASSERT_TRUE(logo.open(QIODevice::ReadWrite));
     ASSERT_TRUE(logo.setFileTime(old, QFileDevice::FileModificationTime));
     logo.close();
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
 
     for (const char* name : {"logo.gif", "logo_l2.gif", "js12.js", "js12_l2.js", "LEGGIMI", "stile.css",
                              "stile_l2.css"}) {
@@ -132,7 +132,7 @@ TEST_F(ScriptsAssets, AssetThatCannotBeCopiedIsSkippedAndStillListed)
     writeBytes(m_program + QStringLiteral("/template/prove/logo.gif"), "logo");
     // A folder where the copy should go: it can be neither deleted nor replaced.
     ASSERT_TRUE(QDir().mkpath(siteFile(QStringLiteral("logo_l2.gif/inside"))));
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     EXPECT_EQ(readBytes(siteFile(QStringLiteral("logo.gif"))), "logo");
     EXPECT_TRUE(QFileInfo(siteFile(QStringLiteral("logo_l2.gif"))).isDir());
     EXPECT_TRUE(listed().contains(siteFile(QStringLiteral("logo_l2.gif"))));
@@ -146,7 +146,7 @@ TEST_F(ScriptsAssets, UnchangedShopBuiltAgainKeepsTheDatesOfEveryFile)
     program(QStringLiteral("code/stat.pl"), "# <<1-IDlingua>>");
     program(QStringLiteral("code/cart.js"), "var l = \"<<1-IDlingua>>\";");
     writeBytes(m_program + QStringLiteral("/template/prove/logo.gif"), "logo");
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     const QStringList files{scriptFile(QStringLiteral("admin.php")), scriptFile(QStringLiteral("style.css")),
                             scriptFile(QStringLiteral("stat.pl")),   siteFile(QStringLiteral("cart.js")),
                             siteFile(QStringLiteral("cart_l2.js")),  siteFile(QStringLiteral("logo_l2.gif")),
@@ -154,7 +154,7 @@ TEST_F(ScriptsAssets, UnchangedShopBuiltAgainKeepsTheDatesOfEveryFile)
     QList<QDateTime> before;
     for (const QString& f : files)
         before << QFileInfo(f).lastModified();
-    ASSERT_EQ(build(), BuildEnd::Completed);
+    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
     for (qsizetype i = 0; i < files.size(); ++i)
         EXPECT_EQ(QFileInfo(files[i]).lastModified(), before[i]) << files[i].toStdString();
 }

@@ -30,6 +30,8 @@ protected:
                           Value(QStringLiteral("Method ") + n)});
     }
 
+    // The messages shown so far, for failure reports.
+    std::string shown() const { return m_user->messageTexts().join(QLatin1Char('\n')).toStdString(); }
     QString site(const QString& name) const { return fromCp1252(readBytes(siteFile(name))); }
     QStringList listed() const { return uploadList().split(QLatin1Char('#'), Qt::SkipEmptyParts); }
 };
