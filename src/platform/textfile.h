@@ -23,9 +23,9 @@ QStringList splitLines(const QString& text, LineEnds ends = LineEnds::CrLf);
 
 // Writes text as code-page bytes, atomically (temporary file then rename). False on failure,
 // in which case a file already at path is left as it was.
-bool writeTextFile(const QString& path, const QString& text);
+[[nodiscard]] bool writeTextFile(const QString& path, const QString& text);
 // Writes each line followed by CR LF, atomically.
-bool writeLines(const QString& path, const QStringList& lines);
+[[nodiscard]] bool writeLines(const QString& path, const QStringList& lines);
 // Characters outside the code page are written as '?' by both writers.
 
 } // namespace mx

@@ -15,7 +15,7 @@ QString LeggiServerPath(const QString& programFolder);
 // itself (a failed deletion is ignored), otherwise replaces it with the one line folder + CR LF.
 // The line is code-page text; a path the code page cannot hold is written as UTF-8 behind a
 // byte-order mark, which LeggiServerPath recognises. False when the file could not be written.
-bool ScriviServerPath(const QString& programFolder, const QString& folder);
+[[nodiscard]] bool ScriviServerPath(const QString& programFolder, const QString& folder);
 
 // Deletes the ordinary files of folder: sub-folders, hidden files and read-only files (no
 // owner write permission) stay; a file that cannot be deleted is skipped. Never reports.

@@ -105,11 +105,54 @@ TEST(DeptPage, PageIsRebuiltAroundThePhpLoop)
     page.columns = 1;
     page.phpVars = s("$x = 1;\r\n");
     const QString out = buildDepartmentPage(text, block, page, {item(5, "a"), item(6, "b")}, nullptr);
-    const QString expected = departmentPrologue(s(""), s("cat007"), s("$x = 1;\r\n")) + s("<h1>Reparto</h1>") +
-                             loopOpening(1) +
-                             s("<a name=<?php echo $Contatore; ?>></a><b><?php echo ViewArt(\"titolo\"); ?></b>") +
-                             loopClosing(1) + s("<p>fine</p>") + queryRelease();
-    EXPECT_EQ(out, expected);
+    // Written out line by line: the prologue, the page's PHP statements, the text before the
+    // block, the loop around the block (one column) and the query release.
+    const QStringList expected = {
+        s("<?php"),
+        s("include(\"funcs.php\");"),
+        s("$sp = $HTTP_GET_VARS['n'];"),
+        s("$Lingua = \"\";"),
+        s("$PageRoot = \"cat007\";"),
+        s("$sql = \"SELECT * FROM articoli$Lingua WHERE pagina='$PageRoot' ORDER BY sottopagina DESC\";"),
+        s("$resultArt = mysql_query($sql);"),
+        s("if (mysql_num_rows($resultArt) == 0) {"),
+        s("$mp = 1;"),
+        s("} else {"),
+        s("$rowArt = mysql_fetch_array($resultArt);"),
+        s("$mp = $rowArt['sottopagina'];"),
+        s("}"),
+        s("if ($sp < 1 || $sp > $mp) {$sp = 1;}"),
+        s("mysql_free_result($resultArt);"),
+        s("$sql = \"SELECT *, articoli$Lingua.pagina as 'linkPage' FROM articoli$Lingua INNER JOIN dettaglio USING (ID) "
+          "INNER JOIN ordinamento USING (ID) WHERE articoli$Lingua.pagina='$PageRoot' AND "
+          "articoli$Lingua.sottopagina=$sp ORDER BY contatore + 0 ASC\";"),
+        s("$resultArt = mysql_query($sql);"),
+        s("?>"),
+        s("<?php"),
+        s("$x = 1;"),
+        s("?>"),
+        s("<h1>Reparto</h1><?php"),
+        s("$Contatore = 0;"),
+        s("$prod=$HTTP_GET_VARS['prod'];"),
+        s("while ($rowArt = mysql_fetch_array($resultArt)) {"),
+        s("$Contatore = $Contatore + 1;"),
+        s("$artID = $rowArt['ID'];"),
+        s("if ($prod == 0) {"),
+        s("print ViewArt(\"beforecode\");"),
+        s("}"),
+        s("if ($prod == 0 || $prod == $Contatore) {"),
+        s("?>"),
+        s("<a name=<?php echo $Contatore; ?>></a><b><?php echo ViewArt(\"titolo\"); ?></b><?php"),
+        s("}"),
+        s("if ($prod == 0) {"),
+        s("print ViewArt(\"aftercode\");"),
+        s("}"),
+        s("}"),
+        s("?><p>fine</p><?php"),
+        s("mysql_free_result($resultArt);"),
+        s("?>"),
+    };
+    EXPECT_EQ(out, expected.join(s("\r\n")));
     EXPECT_TRUE(out.contains(s("$PageRoot = \"cat007\";\r\n")));
     EXPECT_TRUE(out.contains(s("?>\r\n<?php\r\n$x = 1;\r\n?>\r\n<h1>")));
     EXPECT_PHP_SYNTAX_OK(out.toLatin1());

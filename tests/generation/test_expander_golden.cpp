@@ -81,9 +81,12 @@ struct Outcome {
     QByteArray staging;
 };
 
-Outcome runCase(const QString& caseDir, const QString& work)
+// columns > 0 stands for the case's own number of columns.
+Outcome runCase(const QString& caseDir, const QString& work, int columns = 0)
 {
-    const QMap<QString, QString> c = readCase(caseDir + QStringLiteral("/case.ini"));
+    QMap<QString, QString> c = readCase(caseDir + QStringLiteral("/case.ini"));
+    if (columns > 0)
+        c[QStringLiteral("columns")] = QString::number(columns);
     const QString shopDir = work + QStringLiteral("/shop");
     const QString programDir = work + QStringLiteral("/program");
     for (const char* sub : {"/db", "/tmp/1", "/site", "/../program/languages"})
@@ -168,3 +171,55 @@ TEST_P(ExpanderGolden, PageStagingAndMessage)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExpanderGolden, ::testing::ValuesIn(goldenCases()),
                          [](const auto& info) { return info.param; });
+
+// The department page of the golden case dept_columns (five items in three columns) with one and
+// two columns: the page differs only in the table the loop echoes around the items, and the
+// staging rows only in the codes around each item.
+TEST(ExpanderColumns, ColumnsChangeOnlyTheTableAndTheCellCodes)
+{
+    const QString caseDir = goldenRoot() + QStringLiteral("/dept_columns");
+    const QByteArray threeColumns = readBytes(caseDir + QStringLiteral("/expected.out"));
+    const QByteArray threeStaging = readBytes(caseDir + QStringLiteral("/expected_staging.txt"));
+    const QByteArray tableOpen = "if ($prod == 0 ) { echo\"<table border=0>\"; }\r\n";
+    const QByteArray tableClose = "if ($prod == 0 ) { echo\"</table>\"; }\r\n";
+    ASSERT_TRUE(threeColumns.contains(tableOpen) && threeColumns.contains(tableClose));
+    QByteArray oneColumn = threeColumns;
+    oneColumn.replace(tableOpen, "").replace(tableClose, "");
+
+    const QByteArray cell = "<table border=0 width=100%><tr><td valign=top>";
+    const QByteArray end = "</td></tr></table></td>";
+    const struct {
+        int columns;
+        QByteArray page;
+        QList<std::pair<QByteArray, QByteArray>> codes; // before and after each of the five items
+    } cases[] = {
+        {1, oneColumn, {{"", ""}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}},
+        {2, threeColumns,
+         {{"<tr><td valign=top width=50%>" + cell, end},
+          {"<td valign=top width=50%>" + cell, end + "</tr>"},
+          {"<tr><td valign=top width=50%>" + cell, end},
+          {"<td valign=top width=50%>" + cell, end + "</tr>"},
+          {"<tr><td valign=top width=50%>" + cell, end + "</tr>"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        TempDir work;
+        const Outcome o = runCase(caseDir, work.path(), c.columns);
+        EXPECT_EQ(o.result, -1);
+        EXPECT_EQ(o.page, c.page);
+        QByteArray staging;
+        int item = 0;
+        for (const QByteArray& line : threeStaging.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            if (!line.startsWith("dettaglio:")) {
+                staging += line + '\n';
+                continue;
+            }
+            const qsizetype id = line.indexOf("; ID=");
+            const auto& [before, after] = c.codes[item++];
+            staging += "dettaglio: beforecode=Text \"" + before + "\"; aftercode=Text \"" + after + "\"" + line.mid(id) + '\n';
+        }
+        EXPECT_EQ(o.staging, staging);
+    }
+}

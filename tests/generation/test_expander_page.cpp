@@ -2,6 +2,7 @@
 // names, prologues, and the writing of the page.
 #include "common/testutil.h"
 #include "generation/expander.h"
+#include "platform/filesystem.h"
 #include "generation/expander_blocks.h"
 #include "generation/tagfiles.h"
 #include "generation/tagparse.h"
@@ -246,4 +247,59 @@ TEST(ExpanderMerge, ElaboraFileReadsWritesAndReports)
         EXPECT_TRUE(e.message().contains(s("<<4-saluto"))) << e.message().toStdString();
     }
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
+// A faulty tag inside the item block of a department page is a template error placed in the
+// template, and the sub-page's staging rows are dropped.
+TEST(ExpanderMerge, TemplateErrorInsideTheItemBlock)
+{
+    TempDir dir;
+    ShopState shop;
+    ExpanderEnv env;
+    env.shop = &shop;
+    test::MemorySource source;
+    source.page = record({{"titolo", Value(s("Reparto"))}});
+    source.items = {record({{"ID", Value(1)}, {"titolo", Value(s("Vaso"))}})};
+    test::MemoryStaging staging;
+    const QString tpl = dir.file(s("modello.htm"));
+    writeBytes(tpl, "<html>\r\n<h1><<1-titolo>></h1>\r\n<MX_START>\r\n<b><<2-titolo>></b> <<2-prezzo\r\n<MX_END>\r\n</html>\r\n");
+    try {
+        ElaboraFile(env, source, staging, tpl, dir.file(s("cat001.php?n=1")), -1, s(""), 1);
+        FAIL() << "no error";
+    } catch (const TemplateError& e) {
+        EXPECT_EQ(e.kind(), TemplateError::Kind::Unclosed);
+        EXPECT_EQ(e.file(), tpl);
+        EXPECT_EQ(e.line(), 4);
+        EXPECT_EQ(e.column(), 21);
+        EXPECT_TRUE(e.message().contains(s("<<2-prezzo"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(staging.rows.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.file(s("cat001.php"))));
+}
+
+// A page whose write or rename fails half-way leaves the previous page whole and is reported;
+// the page is not synced on its own but recorded for the build's one sync.
+TEST(ExpanderWrite, AFailedWriteKeepsThePreviousPageAndIsReported)
+{
+    TempDir dir;
+    const QString path = dir.file(s("index.php"));
+    writeBytes(path, "previous\r\n");
+    for (const fs::Op op : {fs::Op::Write, fs::Op::Rename}) {
+        fs::FaultInjection fault([op](fs::Op o, const QString&) { return o == op; });
+        EXPECT_THROW(writePage(path, s("new page"), false), PageWriteError);
+        EXPECT_EQ(fault.failures(), 1);
+        EXPECT_EQ(readBytes(path), QByteArray("previous\r\n"));
+        EXPECT_FALSE(QFileInfo::exists(path + s(".mxnew")));
+    }
+    fs::SyncCollector written;
+    {
+        // No sync happens while the collector is open.
+        fs::FaultInjection noSync([](fs::Op o, const QString&) { return o == fs::Op::Sync; });
+        EXPECT_TRUE(writePage(path, s("new page"), false));
+        EXPECT_EQ(noSync.failures(), 0);
+    }
+    EXPECT_EQ(written.pending(), QStringList{path});
+    EXPECT_TRUE(written.sync());
+    EXPECT_TRUE(written.pending().isEmpty());
+    EXPECT_EQ(readBytes(path), QByteArray("new page\r\n"));
 }
