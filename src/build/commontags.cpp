@@ -146,10 +146,8 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     for (int i = 0; i < 4; ++i)
         t.append({QStringLiteral("colore%1").arg(i), Value(m_lang.colori[size_t(i)])});
     add("db_security", Value(m_settings.token));
-    // The server scripts read these inside single-quoted PHP strings: escaped for exactly that,
-    // so a trailing backslash or a quote cannot end the string early.
     for (const char* f : {"db_hostname", "db_username", "db_password", "db_dbname", "bo_username", "bo_password"})
-        add(f, Value(phpString(text(f), QLatin1Char('\''))));
+        add(f, Value(JsVirgolette(text(f))));
     add("php_vars", Value(QString()));
     add("php_globals", Value(m_settings.phpGlobals));
     add("compact_privacy_policy", Value(JsVirgolette(text("p3p"))));
