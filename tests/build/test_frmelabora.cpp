@@ -6,17 +6,28 @@
 #include "platform/files.h"
 #include "platform/pump.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace mx::test {
 namespace {
 
 class BuildWindow : public BuildFixture {};
+
+// The close box: the window system's close request reaches the window's native window, which
+// hands the widget a spontaneous close event.
+void closeBoxClicked(QWidget& w)
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(w.windowHandle(), &close);
+}
 
 TEST_F(BuildWindow, StartsOnceAfterItsFirstPaint)
 {
@@ -68,7 +79,7 @@ TEST_F(BuildWindow, AnnullaAndTheCloseBoxCancelARunningBuild)
         setPumpHook([&] {
             if (++pumps == 2) {
                 if (closeBox)
-                    w.close();
+                    closeBoxClicked(w);
                 else
                     w.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
             }
@@ -83,6 +94,16 @@ TEST_F(BuildWindow, AnnullaAndTheCloseBoxCancelARunningBuild)
         EXPECT_TRUE(m_user->messages().isEmpty());
         EXPECT_FALSE(uploadList().endsWith(QLatin1Char('#')));
     }
+}
+
+TEST_F(BuildWindow, CloseFromProgramCodeIsNotRefused)
+{
+    frmElabora w(m_state, m_generale, nullptr, m_program);
+    QTimer::singleShot(0, &w, [&] { EXPECT_TRUE(w.close()); });
+    w.exec();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Annullato());
+    EXPECT_FALSE(w.Avviato());
 }
 
 } // namespace

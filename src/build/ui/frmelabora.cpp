@@ -80,7 +80,12 @@ void frmElabora::reject()
 
 void frmElabora::closeEvent(QCloseEvent* event)
 {
-    // The program unloads the window by destroying it; a close request is the user's.
+    // Only the user's close (close box, window menu, the system's close keys) asks the build to
+    // stop and keeps the window; a close from program code lets the window go.
+    if (!event->spontaneous()) {
+        event->accept();
+        return;
+    }
     event->ignore();
     cmdAnnulla_Click();
 }
