@@ -61,9 +61,11 @@ TEST_P(StartTable, LoadsTheShopOfServerpathOrAsks)
         user.answer(r);
     if (c.chosenFolder) {
         user.folder(resolve(c.chosenFolder));
-        // A chosen shop that brings its own templates offers to import them.
-        if (QString::fromUtf8(c.chosenFolder).startsWith(QLatin1Char('@')) && *c.chosenFolder)
+        // A chosen shop that brings its own templates and language modules offers to import them.
+        if (QString::fromUtf8(c.chosenFolder).startsWith(QLatin1Char('@')) && *c.chosenFolder) {
             user.answer(MsgResult::No, QStringLiteral("Importare i template?"));
+            user.answer(MsgResult::No, QStringLiteral("Importare i moduli linguistici?"));
+        }
     }
 
     frmMain& w = window();
@@ -187,6 +189,7 @@ TEST_F(MainWindowTest, OnlyTheUsersCloseCountsTowardsCompaction)
         writeBytes(program + QStringLiteral("/rivex.exe"), "x");
         EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuSO"))->isVisible());
         user.answer(MsgResult::No, QStringLiteral("Importare i template?"));
+        user.answer(MsgResult::No, QStringLiteral("Importare i moduli linguistici?"));
         EXPECT_TRUE(w.store().ApriNegozio(tmp.path() + QStringLiteral("/shop2")));
         EXPECT_EQ(times(), QStringLiteral("9"));
         EXPECT_EQ(pathOf(state.CartellaNegozio), pathOf(tmp.path() + QStringLiteral("/shop2")));
