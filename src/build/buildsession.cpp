@@ -1,5 +1,6 @@
 // The build driver: set-up, language loop, wrap-up and the five endings.
 #include "build/buildsession.h"
+#include "build/itemrecord.h"
 
 #include "build/buildmessages.h"
 #include "build/buildsetup.h"
@@ -191,6 +192,9 @@ BuildEnd BuildSession::MakePages()
         MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const CheckoutSettingsError& e) {
+        MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
+        return endWith(BuildEnd::UnexpectedError);
+    } catch (const CatalogueValueError& e) {
         MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     } catch (const MergeFailed&) {

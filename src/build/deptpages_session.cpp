@@ -84,11 +84,7 @@ void buildDepartmentPages(BuildSession& session)
     lists.shop = lang.elencoNegozio;
     lists.showcase = lang.celleVetrina.mid(1);
     SessionHost host(session);
-    try {
-        DepartmentPages(in, host).run(lists);
-    } catch (const CatalogueValueError& e) {
-        throw BuildError(5, e.message());
-    }
+    DepartmentPages(in, host).run(lists); // CatalogueValueError reaches the build's own handler
     lang.elencoNegozio = lists.shop;
     lang.celleVetrina = QStringList{QString()} + lists.showcase;
     lang.numeroCelle = int(lists.showcase.size());

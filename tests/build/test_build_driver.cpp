@@ -113,6 +113,19 @@ TEST_F(BuildDriver, MissingModulesLeaveThePreviousBuildUntouched)
     EXPECT_EQ(m_view.hidden, 1);
 }
 
+TEST_F(BuildDriver, CatalogueValueStopsWithItsOwnMessageNotTheTemplateHint)
+{
+    // Two departments sharing a page name would overwrite each other's pages.
+    shopDb().execute(QStringLiteral("UPDATE categorie SET pagina = 'cat001' WHERE ID = 'cat003'"));
+    EXPECT_EQ(build(), BuildEnd::UnexpectedError);
+    const Message m = onlyMessage();
+    EXPECT_TRUE(m.text.startsWith(QStringLiteral("I reparti "))) << m.text.toStdString();
+    EXPECT_TRUE(m.text.contains(QStringLiteral("hanno lo stesso nome di pagina 'cat001'"))) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(QStringLiteral("template"))) << m.text.toStdString();
+    EXPECT_FALSE(m.text.contains(QStringLiteral("errore imprevisto"))) << m.text.toStdString();
+    EXPECT_FALSE(uploadList().endsWith(QStringLiteral("##")));
+}
+
 TEST_F(BuildDriver, MissingSiteFolderStopsBeforeTheList)
 {
     const QString folder = shopFile(QStringLiteral("online"));
