@@ -12,6 +12,24 @@ namespace {
 
 const QString kEntryEnd = QStringLiteral("</a><BR>&nbsp;<BR>");
 
+// A number field of the product or of its department. A text that is not a number cannot be
+// used: the build stops with a message that names the owner ("L'articolo 42") and the field.
+// A text that is a number is read in the regional notation, as the price lists read it.
+Value numberField(const FieldRow& row, const QString& field, const QString& owner)
+{
+    const Value v = row.value(field);
+    if (v.type() != Value::Type::Text || isEmptyField(v))
+        return v;
+    if (const auto d = parseNumber(v.toString()))
+        return Value(*d);
+    throw CatalogueValueError(QStringLiteral("%1 ha un valore non valido nel campo %2: %3").arg(owner, field, v.toString()));
+}
+
+QString productOwner(qint64 id)
+{
+    return QStringLiteral("L'articolo %1").arg(id);
+}
+
 // A size field as the program writes it into a text ("120"); the field's text when it is one.
 QString sizeText(const Value& v)
 {
@@ -27,18 +45,19 @@ bool isZeroOrEmpty(const Value& v)
 
 // A picture: its name, its working size texts and its img tag. A picture whose width is set
 // but whose height is empty is shown without size.
-Picture picture(const FieldRow& product, const QString& nameField, const QString& xField, const QString& yField)
+Picture picture(const FieldRow& product, const QString& nameField, const QString& xField, const QString& yField,
+                qint64 id)
 {
     Picture p;
     p.name = textOf(product.value(nameField));
     if (p.name.isEmpty())
         return p;
-    const Value x = product.value(xField);
-    const Value y = product.value(yField);
+    const Value x = numberField(product, xField, productOwner(id));
+    const Value y = numberField(product, yField, productOwner(id));
     QString tag = QStringLiteral("<img border=|0| src=|") + p.name;
     if (!isZeroOrEmpty(x) && !isEmptyField(y)) {
-        p.width = sizeText(x);
-        p.height = sizeText(y);
+        p.width = sizeText(product.value(xField)); // the stored value as text
+        p.height = sizeText(product.value(yField));
         tag += QStringLiteral("| width=|") + Format(x.toDouble(), QStringLiteral("#####"))
                + QStringLiteral("| height=|") + Format(y.toDouble(), QStringLiteral("#####")) + QStringLiteral("|>");
     } else {
@@ -52,23 +71,25 @@ Picture picture(const FieldRow& product, const QString& nameField, const QString
 // A pop-up size: the stored value as a 16-bit whole number, or the default when empty.
 int popupSize(const FieldRow& product, const QString& field, int fallback, qint64 id)
 {
-    const Value v = product.value(field);
+    const Value v = numberField(product, field, productOwner(id));
     if (isEmptyField(v))
         return fallback;
     try {
         return CInt(v.toDouble());
     } catch (const NumberOverflow&) {
-        throw CatalogueValueError(QStringLiteral("L'articolo %1 ha un valore non valido nel campo %2: %3")
-                                 .arg(id)
-                                 .arg(field, textOf(v)));
+        throw CatalogueValueError(QStringLiteral("%1 ha un valore non valido nel campo %2: %3")
+                                      .arg(productOwner(id), field, textOf(v)));
     }
 }
 
-void fillPictures(const FieldRow& product, const ItemSettings& settings, ItemSink& sink, ItemWork& work)
+void fillPictures(const FieldRow& product, ItemSink& sink, ItemWork& work)
 {
-    work.pictures[0] = picture(product, QStringLiteral("immagine0"), QStringLiteral("imgX0"), QStringLiteral("imgY0"));
-    work.pictures[1] = picture(product, QStringLiteral("immagine1"), QStringLiteral("imgX1"), QStringLiteral("imgY1"));
-    work.pictures[2] = picture(product, QStringLiteral("immagine2"), QStringLiteral("imgX2"), QStringLiteral("imgY2"));
+    work.pictures[0] = picture(product, QStringLiteral("immagine0"), QStringLiteral("imgX0"), QStringLiteral("imgY0"),
+                                work.id);
+    work.pictures[1] = picture(product, QStringLiteral("immagine1"), QStringLiteral("imgX1"), QStringLiteral("imgY1"),
+                                work.id);
+    work.pictures[2] = picture(product, QStringLiteral("immagine2"), QStringLiteral("imgX2"), QStringLiteral("imgY2"),
+                                work.id);
 
     const QString& tag1 = work.pictures[0].tag;
     const Value popup = product.value(QStringLiteral("popup"));
@@ -111,16 +132,19 @@ void closeListEntries(const ItemSettings& settings, ItemLists& lists, ItemWork& 
 void fillPicturesAndPrices(const FieldRow& product, const FieldRow& department, const ItemSettings& settings,
                            ItemLists& lists, ItemSink& sink, ItemWork& work)
 {
-    fillPictures(product, settings, sink, work);
+    fillPictures(product, sink, work);
     closeListEntries(settings, lists, work);
 
     sink.set(QStringLiteral("novita"), product.value(QStringLiteral("novita")));
+    const QString owner = productOwner(work.id);
+    const QString departmentOwner = QStringLiteral("Il reparto %1").arg(textOf(department.value(QStringLiteral("ID"))));
     PriceInputs in;
-    in.prezzo = product.value(QStringLiteral("prezzo"));
+    in.prezzo = numberField(product, QStringLiteral("prezzo"), owner);
     in.offerta = product.value(QStringLiteral("offerta"));
-    in.offertaprezzo = product.value(QStringLiteral("offertaprezzo"));
-    in.iva = department.value(QStringLiteral("iva"));
-    in.sconto = department.value(QStringLiteral("sconto"));
+    // The offer price is read only for a product on offer.
+    in.offertaprezzo = in.offerta.toBool() ? numberField(product, QStringLiteral("offertaprezzo"), owner) : Value();
+    in.iva = numberField(department, QStringLiteral("iva"), departmentOwner);
+    in.sconto = numberField(department, QStringLiteral("sconto"), departmentOwner);
     const PriceDisplay d = priceDisplay(in, settings.prices, *settings.shop);
     sink.set(QStringLiteral("offerta"), Value(d.offerta));
     sink.set(QStringLiteral("iva"), Value(d.iva));
@@ -132,7 +156,7 @@ void fillPicturesAndPrices(const FieldRow& product, const FieldRow& department, 
     work.cartPrezzo = d.cartPrezzo;
     work.cartIva = d.cartIva;
 
-    work.cartPeso = cartWeight(product.value(QStringLiteral("peso")));
+    work.cartPeso = cartWeight(numberField(product, QStringLiteral("peso"), owner));
     sink.set(QStringLiteral("cart_peso"), Value(work.cartPeso));
     work.description = textOf(product.value(QStringLiteral("descrizione")));
     sink.set(QStringLiteral("descrizione"), Value(work.description));

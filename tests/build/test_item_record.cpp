@@ -243,18 +243,62 @@ TEST(ItemRecord, Pictures)
     }
 }
 
-TEST(ItemRecord, UnusablePopupSizeNamesProductAndField)
+// A value the item cannot use stops the build with a message naming its owner and field,
+// instead of turning into 0 on the site.
+TEST(ItemRecord, UnusableValuesNameOwnerAndField)
+{
+    const Value bad(QStringLiteral("abc"));
+    struct Case {
+        const char* field;
+        const char* owner; // the text the message names the owner by
+        MapRow product;
+        MapRow department;
+    };
+    const Case cases[] = {
+        {"imgX1", "42", product().with("popup", Value(true)).with("immagine1", Value(QStringLiteral("b.jpg")))
+                            .with("imgX1", Value(40000.0)), MapRow()},
+        {"imgY1", "42", product().with("popup", Value(true)).with("immagine1", Value(QStringLiteral("b.jpg")))
+                            .with("imgY1", bad), MapRow()},
+        {"imgX0", "42", product().with("immagine0", Value(QStringLiteral("a.jpg"))).with("imgX0", bad), MapRow()},
+        {"prezzo", "42", product().with("prezzo", bad), MapRow()},
+        {"offertaprezzo", "42", product().with("offerta", Value(true)).with("offertaprezzo", bad), MapRow()},
+        {"peso", "42", product().with("peso", bad), MapRow()},
+        {"iva", "cat007", product(), MapRow().with("ID", Value(QStringLiteral("cat007"))).with("iva", bad)},
+        {"sconto", "cat007", product(), MapRow().with("ID", Value(QStringLiteral("cat007"))).with("sconto", bad)},
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.department = c.department;
+        try {
+            f.fill(c.product);
+            ADD_FAILURE() << c.field << ": an unusable value must stop the item";
+        } catch (const CatalogueValueError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.owner))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.field))) << e.message().toStdString();
+        }
+    }
+    // Never read: an offer price of a product that is not on offer, the size of a picture
+    // without name.
+    Fixture f;
+    EXPECT_NO_THROW(f.fill(product().with("offertaprezzo", bad).with("imgX2", bad)));
+}
+
+// Number fields stored as text are read in the regional notation, as the price lists read them.
+TEST(ItemRecord, NumbersStoredAsText)
 {
     Fixture f;
+    f.department.with("iva", Value(QStringLiteral("20"))).with("sconto", Value(QStringLiteral("12,5")));
     MapRow p = product();
-    p.with("popup", Value(true)).with("immagine1", Value(QStringLiteral("b.jpg"))).with("imgX1", Value(40000.0));
-    try {
-        f.fill(p);
-        FAIL() << "an out-of-range pop-up width must stop the item";
-    } catch (const CatalogueValueError& e) {
-        EXPECT_TRUE(e.message().contains(QStringLiteral("42"))) << e.message().toStdString();
-        EXPECT_TRUE(e.message().contains(QStringLiteral("imgX1"))) << e.message().toStdString();
-    }
+    p.with("prezzo", Value(QStringLiteral("1.234,50"))).with("peso", Value(QStringLiteral("0,25")));
+    p.with("immagine0", Value(QStringLiteral("a.jpg"))).with("imgX0", Value(QStringLiteral("120")))
+        .with("imgY0", Value(QStringLiteral("80")));
+    const MapSink s = f.fill(p);
+    EXPECT_EQ(s.text("implistino"), QStringLiteral("1234.5"));
+    EXPECT_EQ(s.text("listino"), QStringLiteral("<strike>EUR 1.234,50</strike>"));
+    EXPECT_EQ(s.text("prezzo"), QStringLiteral("EUR 1.080,19"));
+    EXPECT_EQ(s.text("iva"), QStringLiteral("+ IVA 20%"));
+    EXPECT_EQ(s.text("cart_peso"), QStringLiteral(".25"));
+    EXPECT_EQ(s.text("immagine1"), QStringLiteral("<img border=\"0\" src=\"a.jpg\" width=\"120\" height=\"80\">"));
 }
 
 TEST(ItemRecord, PricesWeightAndTexts)
