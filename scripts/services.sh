@@ -113,7 +113,9 @@ start_mariadb() {
     rm -f "$SOCKET"
     setsid mariadbd --no-defaults --user=root --datadir="$DATADIR" --socket="$SOCKET" \
       --port="$MYSQL_PORT" --bind-address=127.0.0.1 --pid-file="$DIR/mariadbd.pid" \
-      --log-error="$LOGDIR/mariadb.log" --skip-name-resolve --innodb-flush-log-at-trx-commit=2 \
+      --log-error="$LOGDIR/mariadb.log" --skip-name-resolve \
+      --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 --innodb-buffer-pool-size=256M \
+      --innodb-log-file-size=256M \
       --max-allowed-packet=64M --character-set-server=utf8mb4 \
       </dev/null >>"$LOGDIR/mariadb.out" 2>&1 9>&- &
     echo $! >"$DIR/mariadb.pid"

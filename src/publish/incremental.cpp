@@ -1,0 +1,150 @@
+#include "publish/incremental.h"
+
+#include "platform/db/database.h"
+#include "platform/db/dberror.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/numbers.h"
+#include "platform/textfile.h"
+#include "publish/diffwriter.h"
+
+#include <QFile>
+#include <cmath>
+
+namespace mx {
+namespace {
+
+QString dbFolder(const ExportFolders& f) { return joinPath(f.shop, QStringLiteral("db")); }
+
+QString q(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+bool hasIdIndex(const TableDef& def)
+{
+    for (const IndexDef& ix : def.indexes)
+        if (ix.fields.size() == 1 && ix.fields.first().compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, const PublishTarget& target, bool ask)
+{
+    const QString db = dbFolder(folders);
+    if (!fileExists(joinPath(db, QStringLiteral("last.mdb"))) || !fileExists(joinPath(db, QStringLiteral("last.ini"))))
+        return false;
+    QStringList last = readLines(joinPath(db, QStringLiteral("last.ini"))).value_or(QStringList());
+    while (last.size() < 11)
+        last.append(QString());
+    const auto marker = readLines(joinPath(folders.site, token + QStringLiteral(".sc")));
+    const QString languages = marker && !marker->isEmpty() ? marker->first() : QString();
+    if (Val(languages) < Val(last[4]))
+        return false;
+    if (target.dbHostname != last[2] || target.dbName != last[3])
+        return false;
+    if (target.hostname == last[0])
+        return true;
+    if (target.url != last[1])
+        return false;
+    if (!ask)
+        return true;
+    const QString q = QStringLiteral("\"");
+    const QString text = QStringLiteral("L'ultimo aggiornamento del database è relativo all'indirizzo FTP ") + q + last[0] + q
+                         + QStringLiteral(".\r\nL'indirizo FTP è cambiato ma l'URL del sito (") + q + target.url + q
+                         + QStringLiteral(") è rimasta uguale.Il nuovo indirizzo (") + q + target.hostname + q
+                         + QStringLiteral(")\r\ncorrisponde al precedente (cioè il database utilizzato è sempre lo stesso)?");
+    return MsgBox(text, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgResult::Yes;
+}
+
+bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
+{
+    try {
+        Database last = Database::open(lastPath, OpenMode::Shared, true);
+        Database upd = Database::open(updPath, OpenMode::Shared, false);
+        QStringList tables;
+        for (const QString& t : upd.tableNames())
+            if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
+                tables.append(t);
+        QList<TableDef> lastDefs;
+        for (const QString& t : tables) {
+            lastDefs.append(last.tableDef(t)); // throws when last.mdb lacks the table
+            if (!hasIdIndex(lastDefs.back()))
+                return false;
+        }
+        last.close();
+
+        ScopedAttach attached(upd, lastPath, QStringLiteral("lastdb"));
+        Transaction tx(upd);
+        for (qsizetype i = 0; i < tables.size(); ++i) {
+            const QString t = tables[i];
+            const QString del = q(QStringLiteral("del_") + t);
+            const QString mine = QStringLiteral("main.") + q(t);
+            const QString theirs = QStringLiteral("lastdb.") + q(lastDefs[i].name);
+            upd.executeScript(QStringLiteral("CREATE TABLE %1 (\"ID\" LONGTEXT)").arg(del));
+            // The keys that disappeared.
+            upd.execute(QStringLiteral("INSERT INTO %1 (\"ID\") SELECT CAST(l.\"ID\" AS TEXT) FROM %2 l WHERE l.\"ID\" NOT IN "
+                                       "(SELECT \"ID\" FROM %3 WHERE \"ID\" IS NOT NULL) ORDER BY l.rowid")
+                            .arg(del, theirs, mine));
+            // Field by field, Null against a value included, texts with their letter case.
+            QStringList differs, same;
+            for (const FieldDef& f : upd.tableDef(t).fields) {
+                differs.append(QStringLiteral("u.%1 IS NOT l.%1 COLLATE BINARY").arg(q(f.name)));
+                same.append(QStringLiteral("u.%1 IS l.%1 COLLATE BINARY").arg(q(f.name)));
+            }
+            const QString join = QStringLiteral(" FROM %1 u JOIN %2 l ON l.\"ID\" = u.\"ID\" WHERE ").arg(mine, theirs);
+            upd.execute(QStringLiteral("INSERT INTO %1 (\"ID\") SELECT CAST(u.\"ID\" AS TEXT)").arg(del) + join
+                        + differs.join(QLatin1String(" OR ")) + QStringLiteral(" ORDER BY u.rowid"));
+            upd.execute(QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT u.rowid").arg(mine) + join
+                        + same.join(QLatin1String(" AND ")) + QLatin1Char(')'));
+        }
+        tx.commit();
+        return true;
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
+{
+    const QString base = joinPath(folders.site, token);
+    const QString cached = base + QStringLiteral("dbupd.sc");
+    if (fileExists(cached) && !cachedScriptFits(cached))
+        QFile::remove(cached);
+    if (!fileExists(cached)) {
+        const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
+        if (languages == 0)
+            return false;
+        const QString db = dbFolder(folders);
+        const QString upd = joinPath(db, QStringLiteral("upd.mdb"));
+        QFile::remove(upd);
+        if (!copyFile(joinPath(db, QStringLiteral("sql.mdb")), upd)
+            || !CreaTabelleDifferenze(upd, joinPath(db, QStringLiteral("last.mdb")))) {
+            QFile::remove(upd);
+            return false;
+        }
+        bool ok = true;
+        for (int i = 1; i <= languages && ok; ++i) {
+            const QString suffix = languageSuffix(i);
+            const QString ins = base + QStringLiteral("dbupd") + suffix + QStringLiteral(".sc");
+            const QString del = base + QStringLiteral("dbdelupd") + suffix + QStringLiteral(".sc");
+            QFile::remove(ins);
+            QFile::remove(del);
+            ok = ScriviDifferenzeSQL(upd, ins, del, suffix, token, options);
+        }
+        QFile::remove(upd);
+        if (!ok) {
+            // No half-made cache: the full export takes over.
+            for (int i = 1; i <= 4; ++i) {
+                QFile::remove(base + QStringLiteral("dbupd") + languageSuffix(i) + QStringLiteral(".sc"));
+                QFile::remove(base + QStringLiteral("dbdelupd") + languageSuffix(i) + QStringLiteral(".sc"));
+            }
+            return false;
+        }
+    }
+    return copyCachedScripts(base, folders.site, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
+}
+
+} // namespace mx

@@ -1,0 +1,8 @@
+#abcdefghijklmnopqrst
+#QS=;\g
+
+DROP TABLE reparti;\g
+
+DROP TABLE prodotti;\g
+
+DROP TABLE vuota;\g

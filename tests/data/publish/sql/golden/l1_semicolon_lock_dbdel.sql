@@ -1,0 +1,7 @@
+#abcdefghijklmnopqrst
+
+DROP TABLE reparti;
+
+DROP TABLE prodotti;
+
+DROP TABLE vuota;

@@ -1,0 +1,3 @@
+#abcdefghijklmnopqrst
+
+DROP TABLE prodotti_l2;

@@ -1,0 +1,2 @@
+#abcdefghijklmnopqrst
+#QS=;\g
