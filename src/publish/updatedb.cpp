@@ -1,0 +1,218 @@
+#include "publish/updatedb.h"
+
+#include "platform/codepage.h"
+#include "platform/db/datasource.h"
+#include "platform/db/value.h"
+#include "platform/files.h"
+#include "platform/pump.h"
+#include "publish/dbexport.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRandomGenerator>
+#include <QUrl>
+
+namespace mx {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString fieldText(const DataSource& ds, const char* name)
+{
+    const Value v = ds.field(QLatin1String(name));
+    return v.isNull() ? QString() : v.toString();
+}
+
+// 20 letters a-z; they only make every request different, they guard nothing.
+QString randomLetters()
+{
+    QString s;
+    for (int i = 0; i < 20; ++i)
+        s += QChar(u'a' + int(QRandomGenerator::global()->bounded(26)));
+    return s;
+}
+
+} // namespace
+
+UpdateDbInputs updateDbInputs(const QString& shopFolder, const QString& siteFolder, const QString& siteUrl,
+                              const DataSource& dataGenerale)
+{
+    UpdateDbInputs in;
+    in.shopFolder = shopFolder;
+    in.siteFolder = siteFolder;
+    in.siteUrl = siteUrl;
+    in.token = fieldText(dataGenerale, "db_security");
+    in.hostname = fieldText(dataGenerale, "hostname");
+    in.url = fieldText(dataGenerale, "URL");
+    in.dbHostname = fieldText(dataGenerale, "db_hostname");
+    in.dbName = fieldText(dataGenerale, "db_dbname");
+    return in;
+}
+
+QString judgeAnswer(const QString& answer)
+{
+    QString s = answer;
+    while (!s.isEmpty() && (s.endsWith(QLatin1Char('\r')) || s.endsWith(QLatin1Char('\n')) || s.endsWith(QLatin1Char('\t'))))
+        s.chop(1);
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == QLatin1Char(' '))
+        ++b;
+    while (e > b && s[e - 1] == QLatin1Char(' '))
+        --e;
+    return s.mid(b, e - b);
+}
+
+bool isRefusal(const QString& text)
+{
+    return text.left(35).trimmed().toLower() == QLatin1String("accesso al database non autorizzato");
+}
+
+QString updateScriptName(int language)
+{
+    return QStringLiteral("updatedb") + languageSuffix(language) + QStringLiteral(".php");
+}
+
+UpdateDb::UpdateDb(const UpdateDbInputs& inputs, QObject* parent)
+    : QObject(parent)
+    , m_in(inputs)
+    , m_net(new QNetworkAccessManager(this))
+{
+    const QString marker = joinPath(m_in.siteFolder, m_in.token + QStringLiteral(".sc"));
+    m_languages = m_in.token.isEmpty() ? 0 : qMin(builtLanguageCount(marker), 4);
+}
+
+UpdateDb::~UpdateDb() = default;
+
+QString UpdateDb::dbFolder() const { return joinPath(m_in.shopFolder, QStringLiteral("db")); }
+
+void UpdateDb::cancel()
+{
+    m_cancelled = true;
+    if (m_running)
+        m_running->abort();
+}
+
+UpdateDb::Answer UpdateDb::request(const QString& address, const QByteArray* postBody)
+{
+    Answer a;
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty()
+        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
+        a.text = QStringLiteral("Indirizzo del sito non valido: ") + address;
+        return a;
+    }
+    QNetworkRequest req(url);
+    req.setTransferTimeout(m_timeoutMs);
+    QNetworkReply* reply;
+    if (postBody) {
+        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+        reply = m_net->post(req, *postBody);
+    } else {
+        reply = m_net->get(req);
+    }
+    a.started = true;
+    m_running = reply;
+    bool done = reply->isFinished();
+    connect(reply, &QNetworkReply::finished, this, [&done] { done = true; });
+    while (!done) {
+        pump();
+        if (!done && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    m_running = nullptr;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid()) {
+        a.text = fromCp1252(reply->readAll()); // a response came: its body is the answer
+    } else if (reply->error() == QNetworkReply::OperationCanceledError && !m_cancelled) {
+        a.text = QStringLiteral("Nessuna risposta dal server entro %1 secondi (%2)")
+                     .arg(m_timeoutMs / 1000)
+                     .arg(address);
+    } else {
+        a.text = QStringLiteral("Errore di comunicazione con il server (%1): %2").arg(address, reply->errorString());
+    }
+    reply->deleteLater();
+    return a;
+}
+
+void UpdateDb::writeLog(const QString& name, const QString& text) const
+{
+    writeFileAtomic(joinPath(m_in.shopFolder, name), toCp1252(text + kCrLf));
+}
+
+QString UpdateDb::UpdateDB()
+{
+    bool error = false;
+    QString answers;
+    emit busy(true);
+    for (int i = 1; i <= m_languages && !m_cancelled; ++i) {
+        const QString url = m_in.siteUrl + QLatin1Char('/') + updateScriptName(i);
+        const QByteArray body = "rnd=" + randomLetters().toLatin1() + "&sec=" + toCp1252(m_in.token);
+        const Answer a = request(url, &body);
+        if (m_cancelled)
+            break;
+        if (!a.started) {
+            error = true;
+            answers += a.text + kCrLf + kCrLf;
+            continue;
+        }
+        const QString judged = judgeAnswer(a.text);
+        answers += judged + kCrLf + kCrLf;
+        const bool ok = judged == QLatin1String("OK");
+        error = error || !ok;
+        emit responseLine(QStringLiteral("Lingua%1: %2").arg(i).arg(ok ? QStringLiteral("OK") : QStringLiteral("ERRORE"))
+                          + kCrLf + QString(23, QLatin1Char('_')) + kCrLf + kCrLf);
+        writeLog(QStringLiteral("db%1.log").arg(i), QString(judged).replace(QLatin1Char('\n'), kCrLf));
+    }
+    emit busy(false);
+    if (m_cancelled)
+        return QString();
+    if (!error)
+        return QString();
+    const Answer diag = request(m_in.siteUrl + QStringLiteral("/updatedb.php?w=phpinfo"), nullptr);
+    if (!m_cancelled)
+        writeLog(QStringLiteral("php.log"), diag.text);
+    return answers;
+}
+
+void UpdateDb::recordSuccess() const
+{
+    const QString last = joinPath(dbFolder(), QStringLiteral("last.mdb"));
+    QFile::remove(last);
+    copyFile(joinPath(dbFolder(), QStringLiteral("sql.mdb")), last);
+    const QString ini = m_in.hostname + kCrLf + m_in.url + kCrLf + m_in.dbHostname + kCrLf + m_in.dbName + kCrLf
+                        + QStringLiteral(" %1 ").arg(m_languages) + kCrLf;
+    writeFileAtomic(joinPath(dbFolder(), QStringLiteral("last.ini")), toCp1252(ini));
+}
+
+QString UpdateDb::run()
+{
+    QString reply;
+    if (m_languages == 0) {
+        // Nothing can be loaded without the marker: that is a failure, never an "OK".
+        reply = QStringLiteral("Impossibile leggere il numero delle lingue dal file di controllo della costruzione (")
+                + joinPath(m_in.siteFolder, m_in.token + QStringLiteral(".sc"))
+                + QStringLiteral("): costruire di nuovo il negozio prima di aggiornare il sito.");
+    } else {
+        const QString answers = UpdateDB();
+        if (m_cancelled) {
+            reply.clear();
+        } else if (answers.isEmpty()) {
+            recordSuccess();
+            return QStringLiteral("OK");
+        } else if (isRefusal(answers)) {
+            reply = answers;
+        } else {
+            reply = QStringLiteral("Si sono verificati errori nell'aggiornamento del database:") + kCrLf
+                    + QStringLiteral("consultare i file ") + m_in.shopFolder + QStringLiteral("/db1.log ... db4.log per maggiori dettagli");
+        }
+    }
+    // No baseline for an incremental export unless this upload succeeded.
+    QFile::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
+    return reply;
+}
+
+} // namespace mx
