@@ -1,0 +1,394 @@
+// The data connections of FtpClient (sends and listings) and its SOCKS handshakes.
+#include "publish/ftpclient.h"
+
+#include "platform/codepage.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace mx {
+
+namespace {
+
+constexpr qint64 kChunk = 256 * 1024;
+
+// ASCII mode: every line end goes out as CR LF (a lone LF gets its CR; CR LF stays).
+// lastWasCr carries a CR at the end of one chunk over to the next.
+QByteArray toNetworkLines(const QByteArray& in, bool& lastWasCr)
+{
+    QByteArray out;
+    out.reserve(in.size() + in.size() / 32 + 2);
+    for (const char c : in) {
+        if (c == '\n' && !lastWasCr)
+            out += '\r';
+        out += c;
+        lastWasCr = c == '\r';
+    }
+    return out;
+}
+
+} // namespace
+
+bool FtpClient::useSocksForData() const
+{
+    return m_settings.firewallKind == int(FirewallKind::Socks4) || m_settings.firewallKind == int(FirewallKind::Socks5);
+}
+
+void FtpClient::dropData()
+{
+    if (m_data) {
+        m_data->abort();
+        m_data.reset();
+    }
+    if (m_listen) {
+        m_listen->close();
+        m_listen.reset();
+    }
+}
+
+FtpResult FtpClient::applyType()
+{
+    if (m_appliedType == int(m_type))
+        return {};
+    Reply r;
+    const FtpResult res = command(m_type == TransferType::Ascii ? QStringLiteral("TYPE A") : QStringLiteral("TYPE I"), &r);
+    if (!res.ok())
+        return res;
+    if (r.code / 100 != 2)
+        return failFrom(r);
+    m_appliedType = int(m_type);
+    return {};
+}
+
+FtpResult FtpClient::openData()
+{
+    dropData();
+    // Over IPv6 the extended forms EPSV / EPRT take the place of PASV / PORT.
+    bool mapped = false;
+    const QHostAddress peer = m_ctrl->peerAddress();
+    peer.toIPv4Address(&mapped);
+    const bool v6 = peer.protocol() == QAbstractSocket::IPv6Protocol && !mapped;
+    // The server as the data connection reaches it (through SOCKS: by its name, via the proxy).
+    const QString server = useSocksForData() ? m_settings.host : peer.toString();
+    // Behind a SOCKS proxy nothing can connect back to us: the data connection is passive.
+    if (!m_settings.active || useSocksForData()) {
+        Reply r;
+        FtpResult res = command(v6 ? QStringLiteral("EPSV") : QStringLiteral("PASV"), &r);
+        if (!res.ok())
+            return res;
+        if (r.code != (v6 ? 229 : 227))
+            return failFrom(r);
+        auto bad = [&] { return fail(FtpCode::BadReply, QStringLiteral("Risposta non valida dal server: %1").arg(r.text)); };
+        const qsizetype open = r.text.indexOf(QLatin1Char('('));
+        const qsizetype close = r.text.indexOf(QLatin1Char(')'), open);
+        if (open < 0 || close < open)
+            return bad();
+        const QString inside = r.text.mid(open + 1, close - open - 1);
+        QString host = server;
+        int port = 0;
+        if (v6) {
+            // 229 Entering Extended Passive Mode (|||port|)
+            const QStringList f = inside.split(inside.isEmpty() ? QLatin1Char('|') : inside.at(0));
+            bool ok = f.size() == 5;
+            port = ok ? f[3].toInt(&ok) : 0;
+            if (!ok || port <= 0 || port > 65535)
+                return bad();
+        } else {
+            // 227 Entering Passive Mode (h1,h2,h3,h4,p1,p2)
+            const QStringList n = inside.split(QLatin1Char(','));
+            bool ok = n.size() == 6;
+            int v[6] = {};
+            for (int i = 0; ok && i < 6; ++i) {
+                v[i] = n[i].trimmed().toInt(&ok);
+                ok = ok && v[i] >= 0 && v[i] <= 255;
+            }
+            if (!ok)
+                return bad();
+            const QString given = QStringLiteral("%1.%2.%3.%4").arg(v[0]).arg(v[1]).arg(v[2]).arg(v[3]);
+            if (given != QStringLiteral("0.0.0.0"))
+                host = given;
+            port = v[4] * 256 + v[5];
+        }
+        m_data = std::make_unique<QTcpSocket>();
+        res = openSocket(*m_data, host, quint16(port), useSocksForData());
+        if (!res.ok()) {
+            dropData();
+            return res;
+        }
+        return {};
+    }
+    m_listen = std::make_unique<QTcpServer>();
+    const QHostAddress local = m_ctrl->localAddress();
+    if (!m_listen->listen(local, 0))
+        return { FtpCode::ConnectFailed,
+                 QStringLiteral("Impossibile aprire la connessione dati attiva: %1").arg(m_listen->errorString()) };
+    const quint16 p = m_listen->serverPort();
+    QString line;
+    if (v6) {
+        line = QStringLiteral("EPRT |2|%1|%2|").arg(local.toString()).arg(p);
+    } else {
+        const quint32 a = local.toIPv4Address();
+        line = QStringLiteral("PORT %1,%2,%3,%4,%5,%6")
+                   .arg(a >> 24).arg((a >> 16) & 255).arg((a >> 8) & 255).arg(a & 255).arg(p >> 8).arg(p & 255);
+    }
+    Reply r;
+    const FtpResult res = command(line, &r);
+    if (!res.ok())
+        return res;
+    return r.code / 100 == 2 ? FtpResult {} : failFrom(r);
+}
+
+FtpResult FtpClient::startTransfer(const QString& line)
+{
+    Reply r;
+    FtpResult res = command(line, &r);
+    if (!res.ok())
+        return res;
+    if (r.code / 100 != 1) {
+        dropData();
+        return r.code / 100 == 2 ? fail(FtpCode::BadReply, r.text) : failFrom(r);
+    }
+    if (m_listen) {
+        // Active mode: the server connects to us.
+        const int w = waitUntil([&] { return m_listen->hasPendingConnections(); }, m_ctrl.get());
+        if (w)
+            return fail(w, {});
+        m_data.reset(m_listen->nextPendingConnection());
+        m_data->setParent(nullptr);
+        m_listen->close();
+        m_listen.reset();
+    }
+    return {};
+}
+
+FtpResult FtpClient::finishTransfer()
+{
+    Reply r;
+    const FtpResult res = readReply(&r);
+    if (!res.ok())
+        return res;
+    return r.code / 100 == 2 ? FtpResult {} : failFrom(r);
+}
+
+FtpResult FtpClient::abortTransfer(FtpResult why)
+{
+    dropData();
+    return fail(why.code, why.message);
+}
+
+FtpResult FtpClient::sendData(QIODevice& in)
+{
+    bool lastWasCr = false;
+    while (!in.atEnd()) {
+        QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && !in.atEnd())
+            return { FtpCode::LocalFile, QStringLiteral("Impossibile leggere il file: %1").arg(in.errorString()) };
+        if (m_type == TransferType::Ascii)
+            chunk = toNetworkLines(chunk, lastWasCr);
+        if (m_data->state() != QAbstractSocket::ConnectedState)
+            return fail(FtpCode::ConnectionLost, {});
+        m_data->write(chunk);
+        // Keep the buffer short: wait until most of it is on its way.
+        const int w = waitUntil([&] { return m_data->bytesToWrite() < kChunk; }, m_data.get());
+        if (w)
+            return fail(w, {});
+    }
+    const int w = waitUntil([&] { return m_data->bytesToWrite() == 0; }, m_data.get());
+    if (w)
+        return fail(w, {});
+    m_data->disconnectFromHost();
+    return {};
+}
+
+FtpResult FtpClient::stor(const QString& localPath, const QString& remoteName)
+{
+    if (hasLineBreak(remoteName))
+        return sendLine(remoteName);
+    if (!isConnected())
+        return { FtpCode::NotConnected, QStringLiteral("Nessuna connessione con il server") };
+    Operation op(*this);
+    QFile file(localPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return { FtpCode::LocalFile, QStringLiteral("Impossibile leggere il file %1: %2").arg(localPath, file.errorString()) };
+    FtpResult res = applyType();
+    if (res.ok())
+        res = openData();
+    if (res.ok())
+        res = startTransfer(QStringLiteral("STOR ") + remoteName);
+    if (res.ok())
+        res = sendData(file);
+    if (!res.ok())
+        return abortTransfer(res);
+    res = finishTransfer();
+    if (!res.ok())
+        return abortTransfer(res);
+    dropData();
+    return res;
+}
+
+FtpResult FtpClient::list()
+{
+    if (!isConnected())
+        return { FtpCode::NotConnected, QStringLiteral("Nessuna connessione con il server") };
+    Operation op(*this);
+    // Listings are text: TYPE A.
+    const TransferType keep = m_type;
+    m_type = TransferType::Ascii;
+    FtpResult res = applyType();
+    m_type = keep;
+    if (res.ok())
+        res = openData();
+    if (res.ok())
+        res = startTransfer(QStringLiteral("LIST"));
+    if (!res.ok())
+        return abortTransfer(res);
+    QByteArray buffer;
+    auto emitLines = [&](bool all) {
+        for (;;) {
+            qsizetype nl = buffer.indexOf('\n');
+            if (nl < 0 && !(all && !buffer.isEmpty()))
+                return;
+            if (nl < 0)
+                nl = buffer.size() - 1;
+            const QString line = chopLineEnds(fromCp1252(buffer.left(nl + 1)));
+            buffer.remove(0, nl + 1);
+            if (m_onListing)
+                m_onListing(line);
+        }
+    };
+    const int w = waitUntil([&] {
+        buffer += m_data->readAll();
+        emitLines(false);
+        return m_data->state() == QAbstractSocket::UnconnectedState;
+    }, nullptr);
+    if (w)
+        return abortTransfer(fail(w, {}));
+    buffer += m_data->readAll();
+    emitLines(true);
+    res = finishTransfer();
+    if (!res.ok())
+        return abortTransfer(res);
+    dropData();
+    return res;
+}
+
+// ---- SOCKS ---------------------------------------------------------------------------------
+
+FtpResult FtpClient::readExactly(QTcpSocket& s, int n, QByteArray* out)
+{
+    const int w = waitUntil([&] { return s.bytesAvailable() >= n; }, &s);
+    if (w)
+        return fail(w, {});
+    *out = s.read(n);
+    return {};
+}
+
+FtpResult FtpClient::socks4(QTcpSocket& s, const QString& host, quint16 port)
+{
+    // 4, CONNECT, port, address, user id, 0; a name that is no IPv4 address goes after the
+    // user id with the address 0.0.0.1 (the 4A form).
+    QHostAddress addr(host);
+    const bool literal = addr.protocol() == QAbstractSocket::IPv4Protocol;
+    QByteArray req;
+    req += char(4);
+    req += char(1);
+    req += char(port >> 8);
+    req += char(port & 255);
+    const quint32 a = literal ? addr.toIPv4Address() : 1;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        req += char((a >> shift) & 255);
+    req += toCp1252(m_settings.firewallUser);
+    req += char(0);
+    if (!literal) {
+        req += host.toLatin1();
+        req += char(0);
+    }
+    s.write(req);
+    QByteArray rep;
+    FtpResult res = readExactly(s, 8, &rep);
+    if (!res.ok())
+        return res;
+    if (quint8(rep[1]) != 0x5A)
+        return { FtpCode::ProxyRefused, QStringLiteral("Il firewall (SOCKS 4) ha rifiutato la connessione a %1 (codice %2)")
+                                            .arg(host).arg(quint8(rep[1])) };
+    return {};
+}
+
+FtpResult FtpClient::socks5(QTcpSocket& s, const QString& host, quint16 port)
+{
+    const QByteArray user = toCp1252(m_settings.firewallUser);
+    const QByteArray pass = toCp1252(m_settings.firewallPassword);
+    const bool auth = !user.isEmpty();
+    QByteArray hello;
+    hello += char(5);
+    hello += char(auth ? 2 : 1);
+    hello += char(0);
+    if (auth)
+        hello += char(2);
+    s.write(hello);
+    QByteArray rep;
+    FtpResult res = readExactly(s, 2, &rep);
+    if (!res.ok())
+        return res;
+    const quint8 method = quint8(rep[1]);
+    auto refused = [&](const QString& why) {
+        return FtpResult { FtpCode::ProxyRefused, QStringLiteral("Il firewall (SOCKS 5) ha rifiutato la connessione: %1").arg(why) };
+    };
+    if (quint8(rep[0]) != 5 || (method != 0 && !(auth && method == 2)))
+        return refused(QStringLiteral("nessun metodo di autenticazione accettato"));
+    if (method == 2) {
+        QByteArray login;
+        login += char(1);
+        login += char(qMin<qsizetype>(user.size(), 255));
+        login += user.left(255);
+        login += char(qMin<qsizetype>(pass.size(), 255));
+        login += pass.left(255);
+        s.write(login);
+        res = readExactly(s, 2, &rep);
+        if (!res.ok())
+            return res;
+        if (rep[1] != 0)
+            return refused(QStringLiteral("username o password del firewall errati"));
+    }
+    QByteArray req;
+    req += char(5);
+    req += char(1);
+    req += char(0);
+    QHostAddress addr(host);
+    if (addr.protocol() == QAbstractSocket::IPv4Protocol) {
+        req += char(1);
+        const quint32 a = addr.toIPv4Address();
+        for (int shift = 24; shift >= 0; shift -= 8)
+            req += char((a >> shift) & 255);
+    } else {
+        const QByteArray name = host.toLatin1().left(255);
+        req += char(3);
+        req += char(name.size());
+        req += name;
+    }
+    req += char(port >> 8);
+    req += char(port & 255);
+    s.write(req);
+    res = readExactly(s, 4, &rep);
+    if (!res.ok())
+        return res;
+    if (rep[1] != 0)
+        return refused(QStringLiteral("codice %1").arg(quint8(rep[1])));
+    int rest = 2;
+    if (rep[3] == 1)
+        rest += 4;
+    else if (rep[3] == 4)
+        rest += 16;
+    else {
+        QByteArray len;
+        res = readExactly(s, 1, &len);
+        if (!res.ok())
+            return res;
+        rest += quint8(len[0]);
+    }
+    return readExactly(s, rest, &rep);
+}
+
+} // namespace mx

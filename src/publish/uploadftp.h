@@ -1,0 +1,105 @@
+#pragma once
+// UpdateFTP: uploads the files of one local work folder to one remote folder, sending only
+// what is new or changed according to the record of sent files (mxftp.mdb). The publishing
+// window runs it twice per run (site folder, then script folder) on one FTP session, and
+// shows what it reports through UploadView.
+//
+// Every file goes to a temporary remote name first and is renamed into place once the server
+// has confirmed it, so a broken connection never leaves a half-written live file; a server
+// that refuses the rename gets plain sends from then on, and the log says so.
+#include "publish/ftpclient.h"
+
+#include <QFile>
+#include <QString>
+#include <memory>
+
+namespace mx {
+
+class SentFiles;
+
+// What the publishing window shows of an upload. Every method may be left as it is.
+class UploadView {
+public:
+    virtual ~UploadView() = default;
+    virtual void setCaption(const QString&) {}
+    virtual void setLogFile(const QString&) {}            // txtLogFile
+    virtual void setStatus(const QString&) {}             // lblFile (MessaggioFTP)
+    virtual void setProgress(int /*value*/, int /*max*/) {} // barAggiornamento
+    // txtLog: a line of the dialogue to append; the window keeps the last 32000 characters.
+    virtual void appendLog(const QString&) {}
+};
+
+// The publishing settings and the window's state the upload reads.
+struct UploadOptions {
+    bool InviaTutti = false;             // send every qualifying file (MODE; set by a folder creation)
+    bool SoloNegozio = false;            // only files of the last build (SHOP)
+    QString EstensioniOK = QStringLiteral("ALL."); // "ALL." or ".htm.css." (TYPE)
+    bool UsaDisconnessione = false;      // each folder logs in and disconnects (DISC)
+    int TrasferimentoManuale = 0;        // 1: the folders are copied by hand (DISA)
+    bool serverNT = false;               // chkNT: no permission commands
+    QString CartellaSito;                // the site work folder (an empty one is an error)
+    QString PercorsoDB;                  // mxftp.mdb of the shop
+    QString mxFiles;                     // CaricaListaFiles of the shop
+};
+
+class UploadFtp {
+public:
+    explicit UploadFtp(UploadView* view = nullptr);
+    ~UploadFtp();
+
+    UploadOptions& options() { return m_opt; }
+    FtpClient& client() { return m_ftp; }
+
+    bool UpdateFTP(const QString& Titolo, const QString& CartellaOnline, const QString& LogFileName,
+                   const QString& mxHost, const QString& mxUser, const QString& mxPwd, const QString& mxFolder,
+                   bool AskType);
+
+    // The Cancel button: stops the operation in progress; the upload then ends (false) and
+    // the session is closed.
+    void cancel();
+    bool annullato() const { return m_annullato; }
+    // The on-screen log (its last 32000 characters).
+    QString screenLog() const { return m_txtLog.right(kScreenLog); }
+    static constexpr qsizetype kScreenLog = 32000;
+
+    // Whether a file qualifies for upload (the filters of the publishing settings).
+    bool CaricaFile(const QString& fullPath, const QString& NomeFile) const;
+    // The host and folder as the record keys use them.
+    static QString normalHost(const QString& host);
+    static QString normalFolder(const QString& folder);
+
+private:
+    enum Azione { Creazione = -1, Login = 0, Nuovo = 1, Modificato = 2, Cartella = 4, Dimensione = 5, Disconnessione = 6 };
+
+    void onResult(const FtpResult& r);
+    void plainFailure(const FtpResult& r);
+    void CreaCartella();
+    bool cwdWalk(const QString& folder); // one change of folder of the creation walk
+    void protocolLine(const QString& line);
+    void logNote(const QString& text);
+    FtpResult sendFile(const QString& localPath, const QString& name);
+    bool failureEnd();
+    bool errorEnd(const QString& description);
+    void status(const QString& text);
+
+    UploadView* m_view;
+    UploadView m_noView;
+    UploadOptions m_opt;
+    FtpClient m_ftp;
+    std::unique_ptr<SentFiles> m_record;
+    QFile m_log;
+    QString m_txtLog;
+
+    int m_azione = Login;
+    bool m_makeErr = false;
+    bool m_scriviErr = false;
+    bool m_annullato = false;
+    bool m_cartellaOK = false;
+    bool m_renameRefused = false;
+    QString m_cartellaIniziale;
+    QString m_cartellaSulServer; // as entered, trimmed: the messages
+    QString m_folder;            // normalised: the walk and the keys
+    QString m_host;              // normalised
+};
+
+} // namespace mx
