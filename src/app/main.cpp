@@ -1,12 +1,15 @@
+#include "mainwindow/ui/frmmain.h"
 #include "platform/interaction.h"
-#include "platform/sysservices.h"
+#include "platform/programdir.h"
 #include "platform/ui/qtinteraction.h"
+#include "shop/shopstate.h"
+#include "shop/ui/frmabout.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <memory>
 
-// Placeholder main window until the main window of the shop takes its place.
+// The program starts with its splash; one second later the splash shows the main window,
+// whose first activation closes the splash.
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -15,16 +18,25 @@ int main(int argc, char** argv)
     mx::QtInteraction interaction;
     mx::setUserInteraction(&interaction);
 
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("frmMain"));
-    mx::ImpostaForm(&w);
-    w.setWindowTitle(mx::TitoloFinestra(QStringLiteral("Mercatix")));
-    auto* label = new QLabel(QStringLiteral("Mercatix"), &w);
-    label->setAlignment(Qt::AlignCenter);
-    w.setCentralWidget(label);
-    w.resize(800, 600);
-    w.show();
+    mx::ShopState state;
+    const QString program = mx::programDir();
+    std::unique_ptr<mx::frmMain> main;
+
+    auto* splash = new mx::frmAbout(state, program);
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->setHandOver([&] {
+        main = std::make_unique<mx::frmMain>(state, program);
+        main->setSplash(splash);
+        main->Form_Load();
+        if (main->isUnloaded())
+            return false;
+        main->show();
+        main->activateWindow();
+        return true;
+    });
+    splash->show();
     const int rc = app.exec();
+    main.reset();
     mx::setUserInteraction(nullptr);
     return rc;
 }

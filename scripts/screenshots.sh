@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Screenshots of Mercatix under Xvfb for a person to look at, saved in $1 (default
+# build/screenshots):
+#   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
+#                                      the main window with the demo shop's tree
+#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
+# The demo shop gets the small template of the tests so that the start shows no template choice.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${MX_BUILD_DIR:-build}
+OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
+mkdir -p "$OUT"
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow >/dev/null
+
+WORK=$(mktemp -d)
+trap 'rm -rf "$WORK"' EXIT
+cp -r "$BUILD_DIR/bin/program" "$WORK/program"
+cp -r tests/data/mainwindow/template "$WORK/program/template"
+sqlite3 "$WORK/program/catalog.mdb" "UPDATE generale SET template = 'demo'"
+
+export MERCATIX_PROGRAM_DIR="$WORK/program" XDG_CONFIG_HOME="$WORK/config"
+xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  "$0/bin/mercatix" & pid=$!
+  sleep 0.6; import -window root "$1/start_splash.png"
+  sleep 4;   import -window root "$1/start_main.png"
+  kill $pid; wait $pid 2>/dev/null || true
+' "$BUILD_DIR" "$OUT"
+
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+ls -1 "$OUT"

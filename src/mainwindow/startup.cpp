@@ -1,0 +1,42 @@
+#include "mainwindow/startup.h"
+
+#include "platform/files.h"
+#include "platform/settings.h"
+
+#include <QSettings>
+
+namespace mx {
+
+QString impostazioneProgramma(const QString& app, const QString& section, const QString& key)
+{
+    // The programs of the family keep their settings beside ours, one file per application.
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mercatix"), app);
+    return s.value(section + QLatin1Char('/') + key).toString();
+}
+
+bool gestixInstallato()
+{
+    for (const char* app : { "gestix2000", "GXCASSA2002", "GXMA2002", "GXV3", "GXCASSA2002V3", "GXMA2002V3" })
+        if (!impostazioneProgramma(QString::fromUtf8(app), QStringLiteral("AppPath"), QStringLiteral("AppPath"))
+                 .isEmpty())
+            return true;
+    return false;
+}
+
+MenuAvvio preparaAvvio(const QString& programFolder)
+{
+    const QString appIni = QStringLiteral("AppIni");
+    settingWithDefault(appIni, QStringLiteral("smartbuild"), QStringLiteral("1"));
+    SaveSetting(appIni, QStringLiteral("Path"), programFolder);
+
+    const auto inProgramma = [&](const char* name) { return fileExists(joinPath(programFolder, QString::fromUtf8(name))); };
+    MenuAvvio m;
+    m.guidaTemplate = inProgramma("manuale_template2.rtf") || inProgramma("manuale_template2.pdf");
+    m.gestix = gestixInstallato();
+    m.ordini = inProgramma("rivex.exe");
+    m.giacenze = inProgramma("gxg.exe") && m.gestix;
+    m.quarzo = inProgramma("quarzoimp.exe");
+    return m;
+}
+
+} // namespace mx

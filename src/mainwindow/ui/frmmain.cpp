@@ -1,0 +1,352 @@
+// The main window: load, activation, unload, tabs, keyboard, help and the shop store's view
+// of it.
+#include "mainwindow/ui/frmmain.h"
+
+#include "catalogue/language.h"
+#include "generation/textfuncs.h"
+#include "mainwindow/tabswitch.h"
+#include "mainwindow/ui/buildrunner.h"
+#include "mainwindow/ui/depttreewidget.h"
+#include "mainwindow/ui/frmimages.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/pump.h"
+#include "platform/sysservices.h"
+#include "shop/shopstate.h"
+#include "shop/templatecheck.h"
+#include "shop/ui/frmabout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace mx {
+
+frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
+    : QMainWindow(parent), m_state(state), m_program(std::move(programFolder))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(TitoloFinestra(QStringLiteral("Mercatix")));
+    dataSource(ShopData::Generale).setRecordSource(QStringLiteral("generale"));
+    dataSource(ShopData::Opzioni).setRecordSource(QStringLiteral("opzioni"));
+    const char* names[] = { "dataArticoli", "dataCategorie", "dataFratelli", "dataGenerale", "dataOpzioni" };
+    for (size_t i = 0; i < m_sources.size(); ++i)
+        m_sources[i].setObjectName(QString::fromUtf8(names[i]));
+
+    creaPannelli();
+    creaMenu();
+    collegaDati();
+
+    m_store = std::make_unique<ShopStore>(
+        m_state, *this, m_program,
+        templateHooks(
+            m_state, m_program, dataSource(ShopData::Generale), [this](const QString& c) { return scegliTemplate(c); },
+            [this](const QStringList& m) { impostaModelli(m); }));
+
+    ComandiHooks hooks;
+    hooks.espandiTutto = [this] { m_tvw->espandiTutto(); };
+    hooks.comprimiTutto = [this] { m_tvw->comprimiTutto(); };
+    hooks.verificaTemplate = [this] { return verificaTemplate(); };
+    hooks.costruisci = [this] { costruisci(); };
+    hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
+    m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
+    m_buildWindow = mostraElabora;
+
+    qApp->installEventFilter(this);
+}
+
+frmMain::~frmMain()
+{
+    qApp->removeEventFilter(this);
+    if (!m_unloaded)
+        scarica(false);
+}
+
+// ---------------------------------------------------------------- load, activation, unload
+
+int frmMain::Form_Load()
+{
+    ImpostaForm(this);
+    m_unloaded = false;
+    applicaMenuAvvio(preparaAvvio(m_program));
+    m_loading = true;
+    const int result = m_store->CaricaFinestra();
+    m_loading = false;
+    return m_unloaded ? 0 : result;
+}
+
+void frmMain::applicaMenuAvvio(const MenuAvvio& m)
+{
+    m_actions.value(QStringLiteral("mnuGuida_3"))->setVisible(m.guidaTemplate);
+    findChild<QWidget*>(QStringLiteral("picSfondo_1"))->setVisible(true);
+    m_actions.value(QStringLiteral("mnuImportaGX"))->setEnabled(m.gestix);
+    m_actions.value(QStringLiteral("mnuSO"))->setVisible(m.ordini);
+    m_actions.value(QStringLiteral("mnuGXgiac"))->setVisible(m.giacenze);
+    m_actions.value(QStringLiteral("mnuImportaQZ"))->setVisible(m.quarzo);
+    m_actions.value(QStringLiteral("mnuFileG1_2"))->setVisible(true);
+}
+
+void frmMain::Form_Activate()
+{
+    if (m_store->AttivaFinestra())
+        chiudiSplash();
+}
+
+void frmMain::chiudiSplash()
+{
+    if (m_splash) {
+        m_splash->close();
+        m_splash->deleteLater();
+    }
+    m_splash = nullptr;
+}
+
+void frmMain::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !m_unloaded)
+        Form_Activate();
+    QMainWindow::changeEvent(event);
+}
+
+void frmMain::closeEvent(QCloseEvent* event)
+{
+    // A close asked by the window system is the user's; the program's own unload is not.
+    if (event->spontaneous())
+        m_state.UscitaUtente = true;
+    if (!m_unloaded)
+        scarica(m_state.UscitaUtente);
+    QMainWindow::closeEvent(event);
+}
+
+void frmMain::mnuEsci_Click()
+{
+    m_state.UscitaUtente = true;
+    close();
+}
+
+// The release of Form_Unload: every step on its own; a user's close lets the compaction run.
+void frmMain::scarica(bool byUser)
+{
+    m_unloaded = true;
+    m_state.UscitaUtente = byUser;
+    try {
+        m_store->ScaricaFinestra();
+    } catch (...) {
+    }
+    chiudiSplash();
+}
+
+void frmMain::unload()
+{
+    if (m_intro) {
+        m_intro->DisattivaTextBox();
+        delete m_intro;
+    }
+    for (DataSource& ds : m_sources)
+        ds.close();
+    const QSignalBlocker block(m_tvw);
+    m_tvw->clear();
+    m_tree = DeptTree();
+    findChild<QComboBox*>(QStringLiteral("cboTemplate"))->clear();
+    for (const char* grid : { "gridArticoli", "gridCategorie" })
+        findChild<QTableWidget*>(QString::fromUtf8(grid))->setRowCount(0);
+}
+
+void frmMain::show()
+{
+    if (m_loading || !isVisible()) {
+        // A reload runs the whole load again: the settings and the start-up menus first.
+        applicaMenuAvvio(preparaAvvio(m_program));
+    }
+    m_unloaded = false;
+    QMainWindow::show();
+}
+
+void frmMain::loaded(int result)
+{
+    if (result == 0) {
+        scarica(false);
+        hide();
+        return;
+    }
+    if (result == 1) {
+        tabGestione_Click();
+        SetLingua(1);
+    }
+}
+
+void frmMain::setCaption(const QString& caption) { setWindowTitle(caption); }
+
+void frmMain::setEnabled(bool enabled) { QMainWindow::setEnabled(enabled); }
+
+// ---------------------------------------------------------------- tabs, keys, help
+
+QString frmMain::selectedTabKey() const { return m_tab->tabData(m_tab->currentIndex()).toString(); }
+
+void frmMain::tabGestione_Click() { CambiaScheda(); }
+
+void frmMain::CambiaScheda()
+{
+    const bool root = m_tvw->selectedKey() == kRadice;
+    for (const ControlState& s : statiScheda(selectedTabKey(), root)) {
+        if (QAction* a = m_actions.value(s.name)) {
+            if (s.visible)
+                a->setVisible(*s.visible);
+            if (s.enabled)
+                a->setEnabled(*s.enabled);
+            if (s.checked)
+                a->setChecked(*s.checked);
+        } else if (QWidget* w = findChild<QWidget*>(s.name)) {
+            if (s.visible)
+                w->setVisible(*s.visible);
+            if (s.enabled)
+                w->setEnabled(*s.enabled);
+        }
+    }
+}
+
+void frmMain::selezionaScheda(const QString& tabKey)
+{
+    const int index = tabKeys().indexOf(tabKey);
+    if (index < 0)
+        return;
+    if (m_tab->currentIndex() == index)
+        tabGestione_Click();
+    else
+        m_tab->setCurrentIndex(index); // raises the click
+}
+
+void frmMain::MostraGuida(const QString& topic) { ApriDocumento(topic, joinPath(m_program, QStringLiteral("help"))); }
+
+bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_F1) {
+        const QString topic = argomentoGuidaScheda(selectedTabKey());
+        if (!topic.isEmpty())
+            MostraGuida(topic);
+        return true;
+    }
+    if ((key != Qt::Key_Down && key != Qt::Key_Up) || !(modifiers & Qt::ControlModifier))
+        return false;
+    if (m_tvw->selectedKey() == kRadice)
+        return false;
+    const QString tab = selectedTabKey();
+    QTableWidget* grid = nullptr;
+    if (tab == QStringLiteral("kReparti"))
+        grid = findChild<QTableWidget*>(QStringLiteral("gridCategorie"));
+    else if (tab == QStringLiteral("kArticoli"))
+        grid = findChild<QTableWidget*>(QStringLiteral("gridArticoli"));
+    if (grid && grid->rowCount() > 0) {
+        const int row = grid->currentRow() + (key == Qt::Key_Down ? 1 : -1);
+        if (row >= 0 && row < grid->rowCount())
+            grid->setCurrentCell(row, qMax(0, grid->currentColumn()));
+    }
+    return true;
+}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* widget = qobject_cast<QWidget*>(watched);
+    const bool mine = widget && widget->window() == this;
+    if (mine && event->type() == QEvent::KeyPress && isEnabled()) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (Form_KeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    if (mine && event->type() == QEvent::FocusOut && m_actions.isEmpty() == false) {
+        const QString base = watched->objectName().section(QLatin1Char('_'), 0, 0);
+        if ((base == QStringLiteral("picLingua") || base == QStringLiteral("picLinguaItem")
+             || base == QStringLiteral("picMenuLingua"))
+            && OutOfMenu())
+            HideMenuLingua();
+    }
+    if (mine && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        && mouseEvento(widget, static_cast<QMouseEvent*>(event)))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- grid height swap
+
+void frmMain::SwapGridHeight()
+{
+    const QString tab = selectedTabKey();
+    if (tab != QStringLiteral("kReparti") && tab != QStringLiteral("kArticoli"))
+        return;
+    auto w = [this](const char* name) { return findChild<QWidget*>(QString::fromUtf8(name)); };
+    QWidget* cat1 = w("picCategorie_1");
+    QWidget* gridCat = w("picGridCat");
+    QWidget* art0 = w("picArticoli_0");
+    QWidget* grid = w("picGrid");
+    const auto setHeight = [](QWidget* x, int twips) { x->resize(x->width(), twips / 15); };
+    if (cat1->height() * 15 >= 6000) {
+        setHeight(cat1, 2175);
+        w("picCategorie_2")->setEnabled(true);
+        setHeight(gridCat, 1395);
+        art0->resize(art0->width(), cat1->height());
+        w("picArticoli_1")->setEnabled(true);
+        grid->resize(grid->width(), gridCat->height());
+        m_actions.value(QStringLiteral("mnuSwap"))->setText(QStringLiteral("Nascondi &dettagli"));
+    } else {
+        setHeight(cat1, 8800);
+        cat1->raise();
+        w("picCategorie_2")->setEnabled(false);
+        setHeight(gridCat, 8060);
+        art0->resize(art0->width(), cat1->height());
+        art0->raise();
+        w("picArticoli_1")->setEnabled(false);
+        grid->resize(grid->width(), gridCat->height());
+        m_actions.value(QStringLiteral("mnuSwap"))->setText(QStringLiteral("Mostra &dettagli"));
+    }
+    w("gridCategorie")->resize(w("gridCategorie")->width(), gridCat->height() - 3);
+    w("gridArticoli")->resize(w("gridArticoli")->width(), grid->height() - 3);
+}
+
+// ---------------------------------------------------------------- controls by name
+
+void frmMain::setControlEnabled(const QString& name, bool enabled)
+{
+    if (QAction* a = m_actions.value(name))
+        a->setEnabled(enabled);
+    else if (QWidget* w = findChild<QWidget*>(name))
+        w->setEnabled(enabled);
+}
+
+bool frmMain::isControlEnabled(const QString& name) const
+{
+    if (QAction* a = m_actions.value(name))
+        return a->isEnabled();
+    const QWidget* w = findChild<QWidget*>(name);
+    return w && !w->testAttribute(Qt::WA_ForceDisabled);
+}
+
+QStringList frmMain::arrayMembers(const QString& array) const
+{
+    const QRegularExpression re(QStringLiteral("^") + QRegularExpression::escape(array) + QStringLiteral("_(\\d+)$"));
+    QList<QPair<int, QString>> found;
+    for (const QWidget* w : findChildren<QWidget*>()) {
+        const auto m = re.match(w->objectName());
+        if (m.hasMatch())
+            found.append({ m.captured(1).toInt(), w->objectName() });
+    }
+    std::sort(found.begin(), found.end());
+    QStringList names;
+    for (const auto& f : found)
+        names << f.second;
+    return names;
+}
+
+QWidget* frmMain::controllo(const QString& name) { return findChild<QWidget*>(name); }
+
+QColor frmMain::coloreSfondo() const { return palette().color(QPalette::Button); }
+
+} // namespace mx

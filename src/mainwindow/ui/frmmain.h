@@ -1,0 +1,181 @@
+#pragma once
+// frmMain: the main window. Four tabs (departments, products, site, Internet) over panels that
+// overlap in two screen areas, the department tree, the command buttons and picture buttons,
+// the menu bar, the language drop-down and the status line. It is the ShopWindow the shop
+// store loads a shop into, the CommandControls the enablement switches, and it owns the five
+// data sources the panels are bound to.
+#include "mainwindow/commands.h"
+#include "mainwindow/contextkeys.h"
+#include "mainwindow/depttree.h"
+#include "mainwindow/startup.h"
+#include "platform/db/datasource.h"
+#include "shop/shopstore.h"
+#include "shop/shopwindow.h"
+#include "shop/ui/frmintro.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMouseEvent;
+class QTabBar;
+class QTableWidget;
+
+namespace mx {
+
+class DeptTreeWidget;
+class FieldBinder;
+class frmAbout;
+class frmImages;
+
+class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost {
+    Q_OBJECT
+public:
+    frmMain(ShopState& state, QString programFolder, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // --- load, activation, unload ---
+    // The start-up load: settings and menus, then the shop through the shop store. Returns the
+    // load's result: 0 the window has unloaded itself, 1 loaded, 2 another shop was loaded.
+    int Form_Load();
+    void Form_Activate();
+    bool isUnloaded() const { return m_unloaded; }
+    // The splash window the first activation closes.
+    void setSplash(QWidget* splash) { m_splash = splash; }
+    // Runs the build window modally (command 50); the build window of the site build unless
+    // replaced.
+    void setBuildWindow(std::function<void(frmMain&)> run) { m_buildWindow = std::move(run); }
+
+    ShopStore& store() { return *m_store; }
+    Comandi& comandi() { return *m_comandi; }
+    ShopState& state() { return m_state; }
+    const DeptTree& albero() const { return m_tree; }
+    DeptTreeWidget* tvwCategorie() const { return m_tvw; }
+    QTabBar* tabGestione() const { return m_tab; }
+    QAction* menuEntry(const QString& name) const { return m_actions.value(name); }
+    QMenu* menu(const QString& name) const { return m_menus.value(name); }
+    QString programFolder() const { return m_program; }
+
+    // --- commands, tabs, help ---
+    void EseguiComando(int command) { m_comandi->EseguiComando(command); }
+    void CambiaScheda() override;
+    void tabGestione_Click();
+    QString selectedTabKey() const;
+    void MostraGuida(const QString& topic);
+    void SwapGridHeight();
+    bool OutOfMenu() const;
+    void HideMenuLingua();
+    void ShowMenuLingua();
+    void SetLingua(int lingua);
+    // The key handling of the window (F1, Ctrl+Up, Ctrl+Down); true when the key was handled.
+    bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
+    void mnuEsci_Click();
+    void mostraIntro();
+    void mostraAbout();
+
+    // --- department tree ---
+    void SpostaReparto(const QString& dragged, const QString& target);
+    void tvwCategorie_NodeClick(const QString& key);
+
+    // --- ShopWindow ---
+    void setCaption(const QString& caption) override;
+    void setEnabled(bool enabled) override;
+    void AggiornaTotaleArticoli() override;
+    void RiempiAlbero(bool reload) override;
+    DataSource& dataSource(ShopData which) override { return m_sources[size_t(which)]; }
+    void setTxtSetting(int index, const QString& text) override;
+    void addTemplateEntry(const QString& name) override;
+    void LeggiLingue() override;
+    QString txtURL() const override;
+    QString SiteURL() const override;
+    void setTxtURLNegozio(const QString& text) override;
+    void unload() override;
+    void show() override;
+    void loaded(int result) override;
+
+    // --- CommandControls ---
+    void setControlEnabled(const QString& name, bool enabled) override;
+    bool isControlEnabled(const QString& name) const override;
+    QStringList arrayMembers(const QString& array) const override;
+    void AggiornaComandi(const QString& key, bool enabled) { mx::AggiornaComandi(*this, key, enabled); }
+
+    // --- IntroHost ---
+    void selezionaScheda(const QString& tabKey) override;
+    QWidget* controllo(const QString& name) override;
+    QString nodoSelezionato() const override;
+    QString secondoNodo() const override;
+    void selezionaReparto(const QString& key) override;
+    void setImmaginePulsante(int imgButton, bool evidenziato) override;
+    QColor coloreSfondo() const override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Construction (frmmain_panels.cpp, frmmain_menus.cpp).
+    void creaPannelli();
+    void creaBarra(QWidget* central);
+    void creaColonnaReparti(QWidget* central);
+    void creaPannelliReparto(QWidget* central);
+    void creaPannelliArticolo(QWidget* central);
+    void creaPannelloNegozio(QWidget* central);
+    void creaPannelloSito(QWidget* central);
+    void creaPannelloGenerale(QWidget* central);
+    void creaLingua(QWidget* central);
+    void creaMenu();
+    QAction* voce(QMenu* menu, const QString& name, const QString& caption, std::function<void()> action = {});
+    QMenu* sottomenu(QMenu* menu, const QString& name, const QString& caption);
+    QWidget* comando(QWidget* parent, int index, const QString& tip, QPoint pos);
+    void applicaMenuAvvio(const MenuAvvio& m);
+    void menuLingue();
+    void pulisciCartelle();
+
+    // Data sources and their minimal reposition handling (frmmain_data.cpp).
+    void collegaDati();
+    void repositionCategorie();
+    void repositionArticoli();
+    void riempiGriglia(QTableWidget* grid, DataSource& ds, const QStringList& fields);
+    void indirizziCompleti();
+    void aggiornaCartelleFTP();
+    void scarica(bool byUser);
+    // Clicks of the language drop-down and the picture buttons; true when handled.
+    bool mouseEvento(QWidget* widget, QMouseEvent* event);
+    void imgButton_Click(int index);
+    void chiudiSplash();
+    void costruisci();
+    bool verificaTemplate();
+    QString scegliTemplate(const QString& current);
+    void impostaModelli(const QStringList& models);
+    QString sqlTesto(const QString& text) const;
+
+    ShopState& m_state;
+    QString m_program;
+    std::array<DataSource, 5> m_sources;
+    std::unique_ptr<ShopStore> m_store;
+    std::unique_ptr<Comandi> m_comandi;
+    DeptTree m_tree;
+
+    DeptTreeWidget* m_tvw = nullptr;
+    QTabBar* m_tab = nullptr;
+    frmImages* m_images = nullptr;
+    QHash<QString, QAction*> m_actions;
+    QHash<QString, QMenu*> m_menus;
+    QList<FieldBinder*> m_binders;
+    QPointer<QWidget> m_splash;
+    QPointer<frmIntro> m_intro;
+    std::function<void(frmMain&)> m_buildWindow;
+    bool m_unloaded = false;
+    bool m_loading = false;
+};
+
+} // namespace mx

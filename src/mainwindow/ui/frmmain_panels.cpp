@@ -1,0 +1,503 @@
+// The main window's controls: the top bar, the tab strip, the panels of the four tabs and the
+// language drop-down. Sizes follow the window's twip layout (15 twips to the pixel).
+#include "mainwindow/ui/frmmain.h"
+
+#include "mainwindow/ui/depttreewidget.h"
+#include "mainwindow/ui/frmimages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+
+namespace mx {
+
+namespace {
+
+constexpr int tw(int twips) { return twips / 15; }
+
+template <typename W>
+W* named(W* w, const QString& name)
+{
+    w->setObjectName(name);
+    return w;
+}
+
+QWidget* pannello(QWidget* parent, const QString& name, QRect twips, bool visible = true)
+{
+    auto* w = named(new QFrame(parent), name);
+    w->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
+    w->setVisible(visible);
+    return w;
+}
+
+QLineEdit* casella(QWidget* parent, const QString& name, bool password = false)
+{
+    auto* box = named(new QLineEdit(parent), name);
+    if (password)
+        box->setEchoMode(QLineEdit::Password);
+    return box;
+}
+
+QCheckBox* spunta(QWidget* parent, const QString& name, const QString& caption)
+{
+    return named(new QCheckBox(caption, parent), name);
+}
+
+QTabBar* listini(QWidget* parent, int index)
+{
+    auto* bar = named(new QTabBar(parent), QStringLiteral("tabListino_%1").arg(index));
+    for (int p = 1; p <= 10; ++p)
+        bar->addTab(p < 10 ? QStringLiteral("Listino %1").arg(p) : QStringLiteral("Listino10"));
+    bar->setExpanding(false);
+    bar->setUsesScrollButtons(true);
+    return bar;
+}
+
+QTableWidget* griglia(QWidget* parent, const QString& name, const QStringList& headers)
+{
+    auto* grid = named(new QTableWidget(parent), name);
+    grid->setColumnCount(int(headers.size()));
+    grid->setHorizontalHeaderLabels(headers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->setVisible(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    return grid;
+}
+
+// The short face text of each command button; the tool tip carries its name.
+const char* faccia(int index)
+{
+    static const char* faces[] = { "Su",      "Giù",     "+ Prima", "+ Dopo",  "Elimina", "Copia",  "Incolla",
+                                   "Espandi", "Comprimi", "Imposta", "Elimina", "Incolla", "Copia",  "Elimina",
+                                   "+ Dopo",  "+ Prima", "Giù",     "Su",      "Elimina", "Imposta", "+ Sotto",
+                                   "Cerca",   "Elimina", "Imposta", "Elimina", "Imposta", "Imposta", "Elimina",
+                                   "Elimina", "Imposta", "...",     "...",     "Imposta", "Elimina", "...",
+                                   "..." };
+    return faces[index];
+}
+
+} // namespace
+
+QWidget* frmMain::comando(QWidget* parent, int index, const QString& tip, QPoint pos)
+{
+    auto* b = named(new QToolButton(parent), QStringLiteral("cmdButton_%1").arg(index));
+    b->setText(QString::fromUtf8(faccia(index)));
+    b->setToolTip(tip);
+    b->setAutoRaise(false);
+    b->setMinimumWidth(qMax(28, b->sizeHint().width()));
+    b->move(pos);
+    b->adjustSize();
+    const bool startsEnabled = index == 20 || index == 21 || index == 29 || index == 32;
+    b->setEnabled(startsEnabled);
+    connect(b, &QToolButton::clicked, this, [this, index] { EseguiComando(index); });
+    return b;
+}
+
+void frmMain::creaPannelli()
+{
+    m_images = new frmImages(this);
+    auto* central = named(new QWidget(this), QStringLiteral("central"));
+    central->setMinimumSize(tw(11520), tw(10100));
+    setCentralWidget(central);
+
+    creaBarra(central);
+    m_tab = named(new QTabBar(central), QStringLiteral("tabGestione"));
+    const char* tabs[][3] = { { "Reparti", "kReparti", "Gestione reparti" },
+                              { "Articoli", "kArticoli", "Gestione articoli" },
+                              { " Sito", "kSito", "Impostazioni generali del sito" },
+                              { "Internet", "kInternet", "Impostazioni Internet" } };
+    for (const auto& t : tabs) {
+        const int i = m_tab->addTab(QString::fromUtf8(t[0]));
+        m_tab->setTabData(i, QString::fromUtf8(t[1]));
+        m_tab->setTabToolTip(i, QString::fromUtf8(t[2]));
+    }
+    m_tab->setExpanding(false);
+    m_tab->setGeometry(tw(120), tw(860), tw(8500), tw(340));
+    connect(m_tab, &QTabBar::currentChanged, this, [this] { tabGestione_Click(); });
+
+    creaColonnaReparti(central);
+    creaPannelliReparto(central);
+    creaPannelliArticolo(central);
+    creaPannelloNegozio(central);
+    creaPannelloSito(central);
+    creaPannelloGenerale(central);
+    creaLingua(central);
+    resize(tw(11520) + 8, tw(10100) + 30);
+}
+
+void frmMain::creaBarra(QWidget* central)
+{
+    QWidget* bar = pannello(central, QStringLiteral("picSfondo_1"), { 0, 0, 11520, 840 }, false);
+    bar->setStyleSheet(QStringLiteral("#picSfondo_1 { background: #1f3350; }"));
+    const char* tips[] = { "Scegli il template", "Costruisci il negozio", "Aggiorna il sito", "https://www.mercatix.example/",
+                           "Entra nel BackOffice" };
+    int x = 8;
+    for (int i = 0; i < 5; ++i) {
+        auto* img = named(new QLabel(bar), QStringLiteral("imgButton_%1").arg(i));
+        img->setPixmap(m_images->barButton(i));
+        img->setToolTip(QString::fromUtf8(tips[i]));
+        img->setProperty("Tag", QString());
+        img->adjustSize();
+        img->move(i == 3 ? tw(11520) - img->width() - 8 : x, 4);
+        if (i != 3)
+            x += img->width() + 8;
+    }
+    // A second bar of the same size; this program never shows it.
+    QWidget* bar2 = pannello(central, QStringLiteral("picSfondo_2"), { 0, 0, 11520, 840 }, false);
+    for (int i : { 5, 8, 9, 10, 11 })
+        named(new QLabel(bar2), QStringLiteral("imgButton_%1").arg(i));
+}
+
+void frmMain::creaColonnaReparti(QWidget* central)
+{
+    QWidget* col = pannello(central, QStringLiteral("picCategorie_0"), { 120, 1200, 2775, 8745 });
+    m_tvw = new DeptTreeWidget(col);
+    m_tvw->setGeometry(0, 0, tw(2775), tw(8745) - 60);
+    comando(col, 7, QStringLiteral("Espandi tutto"), { 0, tw(8745) - 56 });
+    comando(col, 8, QStringLiteral("Comprimi tutto"), { 70, tw(8745) - 56 });
+    auto* icon = named(new QLabel(col), QStringLiteral("imgNumArticoli"));
+    icon->setPixmap(m_images->numArticoli());
+    icon->setGeometry(0, tw(8745) - 22, 16, 16);
+    auto* status = named(new QLabel(col), QStringLiteral("lblTotaleArticoli"));
+    status->setGeometry(18, tw(8745) - 24, tw(2775) - 18, 20);
+}
+
+void frmMain::creaPannelliReparto(QWidget* central)
+{
+    QWidget* list = pannello(central, QStringLiteral("picCategorie_1"), { 2880, 1200, 8535, 2175 });
+    QWidget* picGridCat = pannello(list, QStringLiteral("picGridCat"), { 0, 0, 8535, 1395 });
+    auto* grid = griglia(picGridCat, QStringLiteral("gridCategorie"), { QStringLiteral("Reparto") });
+    grid->setGeometry(0, 0, picGridCat->width(), picGridCat->height() - 3);
+    grid->setEnabled(false);
+    const QList<QPair<int, const char*>> buttons { { 15, "Aggiungi reparto prima" }, { 14, "Aggiungi reparto dopo" },
+                                                   { 20, "Aggiungi sottoreparto" },  { 17, "Muovi su" },
+                                                   { 16, "Muovi giù" },              { 12, "Copia reparto" },
+                                                   { 11, "Incolla reparto" },        { 13, "Elimina reparto" } };
+    int x = 0;
+    for (const auto& [index, tip] : buttons)
+        x += comando(list, index, QString::fromUtf8(tip), { x, tw(1440) })->width() + 4;
+
+    QWidget* details = pannello(central, QStringLiteral("picCategorie_2"), { 2880, 3240, 8535, 6780 });
+    auto* form = new QFormLayout(details);
+    form->addRow(QStringLiteral("Titolo:"), casella(details, QStringLiteral("txtCategorie_14")));
+    form->addRow(QStringLiteral("Descrizione:"), casella(details, QStringLiteral("txtCategorie_12")));
+    form->addRow(QStringLiteral("Note:"), casella(details, QStringLiteral("txtCategorie_10")));
+    form->addRow(QStringLiteral("Max articoli / pagina:"), casella(details, QStringLiteral("txtCategorie_11")));
+    auto* cboTemplate = named(new QComboBox(details), QStringLiteral("cboTemplate"));
+    form->addRow(QStringLiteral("Pagina modello:"), cboTemplate);
+    auto* cboIva = named(new QComboBox(details), QStringLiteral("cboIva"));
+    cboIva->setEditable(true);
+    form->addRow(QStringLiteral("IVA (%):"), cboIva);
+    form->addRow(listini(details, 1));
+    auto* sconti = new QWidget(details);
+    auto* row = new QHBoxLayout(sconti);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(new QLabel(QStringLiteral("Sconto reparto (%):"), sconti));
+    for (int i = 0; i < 10; ++i) {
+        QLineEdit* s = casella(sconti, QStringLiteral("txtScontoRep_%1").arg(i));
+        QCheckBox* c =
+            spunta(sconti, QStringLiteral("chkInaccessibile_%1").arg(i), QStringLiteral("Reparto inaccessibile in questo listino"));
+        s->setVisible(i == 0);
+        c->setVisible(i == 0);
+        row->addWidget(s);
+        row->addWidget(c);
+    }
+    form->addRow(sconti);
+    form->addRow(spunta(details, QStringLiteral("chkNascosto"), QStringLiteral("Reparto nascosto")));
+    auto* pictures = new QWidget(details);
+    auto* pics = new QHBoxLayout(pictures);
+    pics->setContentsMargins(0, 0, 0, 0);
+    pics->addWidget(new QLabel(QStringLiteral("Immagine:"), pictures));
+    pics->addWidget(comando(pictures, 19, QStringLiteral("Imposta immagine"), {}));
+    pics->addWidget(comando(pictures, 18, QStringLiteral("Elimina immagine"), {}));
+    pics->addSpacing(16);
+    pics->addWidget(new QLabel(QStringLiteral("Pulsante:"), pictures));
+    pics->addWidget(comando(pictures, 25, QStringLiteral("Imposta pulsante"), {}));
+    pics->addWidget(comando(pictures, 24, QStringLiteral("Elimina pulsante"), {}));
+    pics->addStretch();
+    form->addRow(pictures);
+    // The hidden file list through which the page models of the template are listed.
+    named(new QListWidget(details), QStringLiteral("fileTemplate"))->setVisible(false);
+    for (QWidget* w : details->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(txt|chk|cbo)"))))
+        w->setEnabled(false);
+}
+
+void frmMain::creaPannelliArticolo(QWidget* central)
+{
+    QWidget* list = pannello(central, QStringLiteral("picArticoli_0"), { 2880, 1200, 8535, 2175 });
+    QWidget* picGrid = pannello(list, QStringLiteral("picGrid"), { 0, 0, 8535, 1395 });
+    auto* grid = griglia(picGrid, QStringLiteral("gridArticoli"),
+                         { QStringLiteral("Codice"), QStringLiteral("Titolo") });
+    grid->setGeometry(0, 0, picGrid->width(), picGrid->height() - 3);
+    grid->setEnabled(false);
+    const QList<QPair<int, const char*>> buttons { { 2, "Aggiungi articolo prima" }, { 3, "Aggiungi articolo dopo" },
+                                                   { 0, "Muovi su" },                { 1, "Muovi giù" },
+                                                   { 5, "Copia articolo" },          { 6, "Incolla articolo" },
+                                                   { 4, "Elimina articolo" },        { 21, "Cerca articolo" } };
+    int x = 0;
+    for (const auto& [index, tip] : buttons)
+        x += comando(list, index, QString::fromUtf8(tip), { x, tw(1440) })->width() + 4;
+
+    QWidget* details = pannello(central, QStringLiteral("picArticoli_1"), { 2880, 3240, 8535, 6720 });
+    auto* form = new QFormLayout(details);
+    form->addRow(QStringLiteral("Codice:"), casella(details, QStringLiteral("txtArticoli_0")));
+    auto* titles = new QWidget(details);
+    auto* t = new QHBoxLayout(titles);
+    t->setContentsMargins(0, 0, 0, 0);
+    t->addWidget(casella(titles, QStringLiteral("txtArticoli_1")));
+    t->addWidget(casella(titles, QStringLiteral("txtArticoli_2")));
+    form->addRow(QStringLiteral("Titolo e sottotitolo:"), titles);
+    form->addRow(QStringLiteral("Descrizione:"), casella(details, QStringLiteral("txtArticoli_3")));
+    form->addRow(QStringLiteral("Note:"), casella(details, QStringLiteral("txtArticoli_5")));
+    auto* link = new QWidget(details);
+    auto* l = new QHBoxLayout(link);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(casella(link, QStringLiteral("txtArticoli_7")));
+    l->addWidget(spunta(link, QStringLiteral("chkArticoli_2"), QStringLiteral("esterno (nuova finestra)")));
+    form->addRow(QStringLiteral("Link:"), link);
+    form->addRow(QStringLiteral("Peso:"), casella(details, QStringLiteral("txtArticoli_9")));
+    auto* flags = new QWidget(details);
+    auto* f = new QHBoxLayout(flags);
+    f->setContentsMargins(0, 0, 0, 0);
+    f->addWidget(spunta(flags, QStringLiteral("chkArticoli_1"), QStringLiteral("Novità")));
+    f->addWidget(spunta(flags, QStringLiteral("chkArticoli_3"), QStringLiteral("PopUp")));
+    f->addWidget(spunta(flags, QStringLiteral("chkArticoli_4"), QStringLiteral("In vetrina")));
+    auto* escludi = spunta(flags, QStringLiteral("chkArticoli_5"), QStringLiteral("Escludi articolo"));
+    escludi->setToolTip(QStringLiteral("Se questa casella è selezionata, l'articolo non sarà inserito in negozio"));
+    f->addWidget(escludi);
+    form->addRow(flags);
+    form->addRow(listini(details, 0));
+    for (int n = 0; n < 10; ++n) {
+        auto* frame = named(new QGroupBox(details), QStringLiteral("fraPrezzi_%1").arg(n));
+        auto* g = new QHBoxLayout(frame);
+        g->addWidget(new QLabel(QStringLiteral("Prezzo:"), frame));
+        g->addWidget(casella(frame, QStringLiteral("txtPrezzo_%1").arg(n)));
+        g->addWidget(new QLabel(QStringLiteral("Offerta:"), frame));
+        g->addWidget(spunta(frame, QStringLiteral("chkOfferta_%1").arg(n), QString()));
+        g->addWidget(casella(frame, QStringLiteral("txtOfferta_%1").arg(n)));
+        g->addWidget(spunta(frame, QStringLiteral("chkScq_%1").arg(n), QStringLiteral("Sconto quantità")));
+        frame->setVisible(n == 0);
+        form->addRow(frame);
+    }
+    auto* scq = new QWidget(details);
+    auto* s = new QHBoxLayout(scq);
+    s->setContentsMargins(0, 0, 0, 0);
+    s->addWidget(new QLabel(QStringLiteral("Sconto quantità:"), scq));
+    for (int i = 0; i < 2; ++i) {
+        s->addWidget(casella(scq, QStringLiteral("txtPercScontoArt_%1").arg(i)));
+        s->addWidget(new QLabel(QStringLiteral(" %  per"), scq));
+        s->addWidget(casella(scq, QStringLiteral("txtScQ_%1").arg(i)));
+        s->addWidget(new QLabel(QStringLiteral("o più articoli"), scq));
+    }
+    form->addRow(scq);
+    auto* options = new QWidget(details);
+    auto* o = new QHBoxLayout(options);
+    o->setContentsMargins(0, 0, 0, 0);
+    o->addWidget(new QLabel(QStringLiteral("Varianti:"), options));
+    const int optionButtons[] = { 30, 31, 34, 35 };
+    for (int i = 0; i < 4; ++i)
+        o->addWidget(comando(options, optionButtons[i], QStringLiteral("Definisci variante %1").arg(i + 1), {}));
+    o->addStretch();
+    form->addRow(options);
+    auto* pictures = new QWidget(details);
+    auto* p = new QHBoxLayout(pictures);
+    p->setContentsMargins(0, 0, 0, 0);
+    const int pics[][2] = { { 9, 10 }, { 23, 22 }, { 26, 27 } };
+    const char* captions[] = { "Immagine 1:", "Immagine 2:", "Immagine piccola:" };
+    for (int i = 0; i < 3; ++i) {
+        p->addWidget(new QLabel(QString::fromUtf8(captions[i]), pictures));
+        p->addWidget(comando(pictures, pics[i][0], QStringLiteral("Imposta immagine"), {}));
+        p->addWidget(comando(pictures, pics[i][1], QStringLiteral("Elimina immagine"), {}));
+        p->addSpacing(8);
+    }
+    p->addStretch();
+    form->addRow(pictures);
+    for (QWidget* w : details->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(txt|chk)"))))
+        w->setEnabled(false);
+}
+
+void frmMain::creaPannelloNegozio(QWidget* central)
+{
+    QWidget* shop = pannello(central, QStringLiteral("picNegozio"), { 2880, 1320, 8535, 8655 }, false);
+    auto* form = new QFormLayout(shop);
+    auto* title = new QLabel(QStringLiteral("Negozio: sconti, testi e loghi"), shop);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    form->addRow(title);
+    form->addRow(listini(shop, 2));
+    const char* captions[] = { "Logo normale:", "Logo piccolo:" };
+    const int buttons[][2] = { { 29, 28 }, { 32, 33 } };
+    for (int i = 0; i < 2; ++i) {
+        auto* row = new QWidget(shop);
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(comando(row, buttons[i][0], QStringLiteral("Imposta immagine logo"), {}));
+        h->addWidget(comando(row, buttons[i][1], QStringLiteral("Elimina immagine logo"), {}));
+        h->addStretch();
+        form->addRow(QString::fromUtf8(captions[i]), row);
+    }
+}
+
+void frmMain::creaPannelloSito(QWidget* central)
+{
+    QWidget* site = pannello(central, QStringLiteral("picSito"), { 120, 1200, 11295, 8745 }, false);
+    auto* grid = new QGridLayout(site);
+    const char* frames[] = { "Utenti registrati", "Articoli e vetrina", "E-mail ordini", "Offerte e sconti",
+                             "Ordini e spedizione", "Reparti", "Motori di ricerca", "Ricerca", "Valuta e prezzi" };
+    for (int i = 0; i < 9; ++i) {
+        auto* box = new QGroupBox(QString::fromUtf8(frames[i]), site);
+        auto* form = new QFormLayout(box);
+        if (i == 1)
+            form->addRow(named(new QPushButton(QStringLiteral("Impostazioni vetrina..."), box),
+                               QStringLiteral("cmdVetrina")));
+        if (i == 2) {
+            form->addRow(QStringLiteral("E-mail per ricezione ordini:"), casella(box, QStringLiteral("txtEmailOrdini")));
+            auto* text = named(new QPlainTextEdit(box), QStringLiteral("txtTestoEmail"));
+            text->setVisible(false);
+        }
+        grid->addWidget(box, i / 3, i % 3);
+    }
+    for (int column = 0; column < 3; ++column)
+        grid->setColumnStretch(column, 1);
+}
+
+void frmMain::creaPannelloGenerale(QWidget* central)
+{
+    QWidget* internet = pannello(central, QStringLiteral("picGenerale"), { 120, 1200, 11295, 8745 }, false);
+    auto* grid = new QGridLayout(internet);
+    grid->setContentsMargins(4, 4, 4, 4);
+    grid->setVerticalSpacing(2);
+
+    auto* ftp = named(new QGroupBox(QStringLiteral("Parametri FTP"), internet), QStringLiteral("fraFrame_5"));
+    auto* f = new QGridLayout(ftp);
+    f->addWidget(new QLabel(QStringLiteral("Nome Host o indirizzo IP:"), ftp), 0, 0);
+    f->addWidget(casella(ftp, QStringLiteral("txtHost")), 0, 1, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Username:"), ftp), 1, 0);
+    f->addWidget(casella(ftp, QStringLiteral("txtUsername")), 1, 1, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Password:"), ftp), 2, 0);
+    f->addWidget(casella(ftp, QStringLiteral("txtPassword"), true), 2, 1, 1, 2);
+    f->addWidget(new QLabel(QStringLiteral("Cartella del negozio:"), ftp), 3, 0);
+    f->addWidget(casella(ftp, QStringLiteral("txtFolderFTP")), 3, 1);
+    f->addWidget(new QLabel(QStringLiteral("Cartella del BackOffice:"), ftp), 4, 0);
+    f->addWidget(casella(ftp, QStringLiteral("txtFolderCGI")), 4, 1);
+    for (int i = 0; i < 2; ++i) {
+        auto* cart = named(new QToolButton(ftp), QStringLiteral("cmdCart_%1").arg(i));
+        cart->setText(QStringLiteral("..."));
+        cart->setToolTip(QStringLiteral("Seleziona la cartella"));
+        cart->setEnabled(false);
+        f->addWidget(cart, 3 + i, 2);
+    }
+    f->addWidget(named(new QPushButton(QStringLiteral("Impostazioni avanzate..."), ftp), QStringLiteral("cmdAvanzate")),
+                 5, 1);
+    spunta(ftp, QStringLiteral("chkNT"), QStringLiteral("Server Windows NT / 2000"))->setVisible(false);
+    auto* perl = named(new QComboBox(ftp), QStringLiteral("cboPerl"));
+    perl->addItems({ QStringLiteral("/usr/bin/perl"), QStringLiteral("/usr/local/bin/perl") });
+    perl->setVisible(false);
+    auto* advice = new QLabel(QStringLiteral("Per ragioni di sicurezza la cartella che ospiterà il BackOffice <b>deve</b> "
+                                             "essere protetta da password lato server e deve avere un nome non "
+                                             "facilmente individuabile (maggiori informazioni nella guida in linea)"),
+                              ftp);
+    advice->setWordWrap(true);
+    f->addWidget(advice, 6, 0, 1, 3);
+    grid->addWidget(ftp, 0, 0, 2, 1);
+
+    auto* db = new QGroupBox(QStringLiteral("Database"), internet);
+    auto* d = new QFormLayout(db);
+    d->addRow(QStringLiteral("Host del database:"), casella(db, QStringLiteral("txtDb_0")));
+    d->addRow(QStringLiteral("Username del database:"), casella(db, QStringLiteral("txtDb_1")));
+    d->addRow(QStringLiteral("Password del database:"), casella(db, QStringLiteral("txtDb_2"), true));
+    d->addRow(QStringLiteral("Nome del database:"), casella(db, QStringLiteral("txtDb_3")));
+    grid->addWidget(db, 0, 1);
+
+    auto* bo = new QGroupBox(QStringLiteral("BackOffice"), internet);
+    auto* b = new QFormLayout(bo);
+    b->addRow(QStringLiteral("Username del BackOffice:"), casella(bo, QStringLiteral("txtDb_5")));
+    b->addRow(QStringLiteral("Password del BackOffice:"), casella(bo, QStringLiteral("txtDb_6"), true));
+    auto* boNote = new QLabel(QStringLiteral("Definire uno username e una password per l'accesso al BackOffice. Per "
+                                             "ragioni di sicurezza è preferibile non utilizzare gli stessi parametri "
+                                             "di accesso del database o dell'account FTP."),
+                              bo);
+    boNote->setWordWrap(true);
+    b->addRow(boNote);
+    grid->addWidget(bo, 1, 1);
+
+    auto* urls = named(new QGroupBox(QStringLiteral("Indirizzi Internet (URL)"), internet), QStringLiteral("fraFrame_2"));
+    auto* u = new QFormLayout(urls);
+    u->addRow(QStringLiteral("URL del sito (es. http://www.miosito.it):"), casella(urls, QStringLiteral("txtURL")));
+    u->addRow(QStringLiteral("/  Cartella del negozio:"), casella(urls, QStringLiteral("txtCartella")));
+    QLineEdit* negozio = casella(urls, QStringLiteral("txtURLNegozio"));
+    u->addRow(QStringLiteral("=  URL completa del negozio:"), negozio);
+    u->addRow(QStringLiteral("/  Cartella del BackOffice:"), casella(urls, QStringLiteral("txtCGI")));
+    QLineEdit* backoffice = casella(urls, QStringLiteral("txtURLbackoffice"));
+    u->addRow(QStringLiteral("=  URL completa del backoffice:"), backoffice);
+    for (QLineEdit* full : { negozio, backoffice }) {
+        full->setReadOnly(true);
+        full->setFocusPolicy(Qt::ClickFocus);
+        full->setStyleSheet(QStringLiteral("background: palette(button);"));
+    }
+    for (const char* hidden : { "txtCGIsearch", "txtCGIOrdine" }) {
+        QLineEdit* box = casella(urls, QString::fromUtf8(hidden));
+        box->setReadOnly(true);
+        box->setVisible(false);
+    }
+    grid->addWidget(urls, 2, 0, 1, 2);
+
+    auto* cookies = new QGroupBox(QStringLiteral("Gestione cookies"), internet);
+    auto* c = new QVBoxLayout(cookies);
+    c->setSpacing(2);
+    auto* redirect = spunta(cookies, QStringLiteral("chkRedirect"),
+                            QStringLiteral("Abilita reindirizzamento automatico per domini multipli (attivare se il "
+                                           "negozio è raggiungibile da diversi domini)"));
+    c->addWidget(redirect);
+    c->addWidget(spunta(cookies, QStringLiteral("chkControlloCookie"),
+                        QStringLiteral("Avvisa il cliente se il suo browser non accetta i cookie")));
+    c->addWidget(named(new QPushButton(QStringLiteral("Compact Privacy Policy"), cookies), QStringLiteral("cmdP3P")));
+    grid->addWidget(cookies, 3, 0, 1, 2);
+
+    // The local work folders, bound to generale and never shown.
+    for (int i = 0; i < 8; ++i)
+        casella(internet, QStringLiteral("txtSetting_%1").arg(i))->setVisible(false);
+}
+
+void frmMain::creaLingua(QWidget* central)
+{
+    auto* pic = named(new QLabel(central), QStringLiteral("picLingua"));
+    pic->setPixmap(m_images->imgLingua(0));
+    pic->setGeometry(tw(9330), tw(870), tw(2115), tw(270));
+    pic->setFocusPolicy(Qt::ClickFocus);
+    auto* lbl = named(new QLabel(pic), QStringLiteral("lblLingua"));
+    lbl->setGeometry(6, 0, pic->width() - 8, pic->height());
+
+    auto* menu = named(new QFrame(central), QStringLiteral("picMenuLingua"));
+    menu->setGeometry(tw(9330), tw(1080), tw(2115), tw(4 * 240 + 75));
+    menu->setFocusPolicy(Qt::ClickFocus);
+    menu->setVisible(false);
+    auto* frame = named(new QPushButton(menu), QStringLiteral("cmdMenuLingua"));
+    frame->setGeometry(0, 0, menu->width(), menu->height());
+    frame->setFocusPolicy(Qt::NoFocus);
+    for (int i = 0; i < 4; ++i) {
+        auto* item = named(new QLabel(menu), QStringLiteral("picLinguaItem_%1").arg(i));
+        item->setPixmap(m_images->imgLingua(1));
+        item->setGeometry(2, 2 + i * tw(240), menu->width() - 4, tw(240));
+        item->setFocusPolicy(Qt::ClickFocus);
+        auto* text = named(new QLabel(item), QStringLiteral("lblLinguaItem_%1").arg(i));
+        text->setGeometry(6, 0, item->width() - 8, item->height());
+    }
+}
+
+} // namespace mx

@@ -1,0 +1,58 @@
+#pragma once
+// The main window's tests: a copy of the built program folder (itself the demo shop) with the
+// fixture template "demo" chosen, a scripted user and a main window on them.
+#include "common/testutil.h"
+#include "mainwindow/ui/frmmain.h"
+#include "platform/scripted_interaction.h"
+#include "shop/shopstate.h"
+
+#include <QProcess>
+#include <QString>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace mx::test {
+
+// A copy of the built demo shop at folder, with generale.template = template ("" leaves it).
+void makeDemoShop(const QString& folder, const QString& templateName = QStringLiteral("demo"));
+// Runs SQL on a shop's catalog.mdb (through the open shop's connection when it is open).
+void execShop(const QString& shopFolder, const QString& sql);
+QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql);
+
+// Holds the flock of a file from another process until destroyed.
+class OtherProcessLock {
+public:
+    explicit OtherProcessLock(const QString& path);
+    ~OtherProcessLock();
+    bool held() const { return m_held; }
+
+private:
+    QProcess m_process;
+    bool m_held = false;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    MainWindowTest();
+    ~MainWindowTest() override;
+
+    // Creates the window (without loading).
+    frmMain& window();
+    // Creates and loads the window; expects the load to succeed without questions.
+    frmMain& loaded();
+
+    QWidget* control(const QString& name) { return window().findChild<QWidget*>(name); }
+    bool visible(const QString& name);       // the control's own visibility (or the menu entry's)
+    bool enabled(const QString& name);       // the control's own enabled flag (or the menu entry's)
+
+    TempDir tmp;
+    QString program = tmp.path() + QStringLiteral("/program");
+    ScriptedInteraction user;
+    ShopState state;
+    std::unique_ptr<frmMain> main;
+};
+
+} // namespace mx::test
