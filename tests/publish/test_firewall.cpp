@@ -106,12 +106,11 @@ TEST(Firewall, AFailedWriteKeepsTheOldFileAndSaysSo)
     mx::test::TempDir dir;
     const QString path = fileWith(dir, "MODE: 0\r\n");
     ScriptedInteraction user;
-    setAtomicFailBeforeRenameForTest(true);
     {
+        mx::test::FailingRenames failing;
         frmFirewall dlg(path);
         child<QPushButton>(dlg, "cmdOK")->click();
     }
-    setAtomicFailBeforeRenameForTest(false);
     EXPECT_EQ(mx::test::readBytes(path), QByteArray("MODE: 0\r\n"));
     ASSERT_EQ(user.messages().size(), 1);
     EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
