@@ -131,10 +131,10 @@ void frmFTP::reject() { annulla(); }
 
 void frmFTP::closeEvent(QCloseEvent* event)
 {
-    // The user's close works as Annulla (the button stays as it is); the window closes itself.
+    // A close asked from outside (the close box) works as Annulla, the button staying as it is;
+    // the window closes itself through done() once the job has returned.
     event->ignore();
-    if (event->spontaneous())
-        annulla();
+    annulla();
 }
 
 void frmFTP::setCaption(const QString& caption) { setWindowTitle(caption); }
