@@ -282,11 +282,18 @@ int main(int argc, char** argv)
     print("department pages, databases opened per merge", run(env, tagDb, department, site, true, pages));
     ExpanderDatabases open;
     env.databases = &open;
-    QByteArray page;
-    const Figures g = run(env, tagDb, general, site, false, pages, &page);
-    printWithFloor("general pages, databases kept open", g, floorFor(page, site, pages));
-    const Figures d = run(env, tagDb, department, site, true, pages, &page);
-    printWithFloor("department pages, databases kept open", d, floorFor(page, site, pages));
+    // The machine may be shared: each of these figures and its floor is the best of three runs.
+    const auto best = [](const Figures& a, const Figures& b) { return b.seconds < a.seconds ? b : a; };
+    for (const bool dept : {false, true}) {
+        QByteArray page;
+        Figures f = run(env, tagDb, dept ? department : general, site, dept, pages, &page);
+        Figures floor = floorFor(page, site, pages);
+        for (int i = 0; i < 2; ++i) {
+            f = best(f, run(env, tagDb, dept ? department : general, site, dept, pages));
+            floor = best(floor, floorFor(page, site, pages));
+        }
+        printWithFloor(dept ? "department pages, databases kept open" : "general pages, databases kept open", f, floor);
+    }
     shop.CostruzioneSelettiva = true;
     print("general pages, kept open, selective (same)", run(env, tagDb, general, site, false, pages));
     return 0;

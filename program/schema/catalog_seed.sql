@@ -1,4 +1,6 @@
 -- Content of the empty shop (new/catalog.mdb) and of the demo shop in the program folder.
+-- The shop starts with the program's default template "classico" and the standard names of
+-- the search and order scripts.
 --
 -- What every shop must hold: the settings record (format version 1002, as the upgrade
 -- stamps it), one pagamento and one lingue record, one record in each zone table, the eight
@@ -10,7 +12,7 @@
 -- columns only values that a single-precision number holds exactly.
 
 INSERT INTO generale (
-    URL, cartella, cartellaCGI, siteonline, sitescript, estensione,
+    URL, cartella, cartellaCGI, siteonline, sitescript, estensione, CGIsearch, CGIordine,
     titolo, email, email_ordini,
     home1, condizioni, recesso, datipers,
     keywords, content, rifiutato, contrassegno, anticipato, testo_email, firma_email,
@@ -22,7 +24,7 @@ INSERT INTO generale (
     campi_obbligatori, nodiff, showsigns, personaltags,
     p3p, versione
 ) VALUES (
-    '', '', '', '', '', '.php',
+    '', '', '', '', '', '.php', 'mxsearch.php', 'mxorder.php',
     'Negozio di esempio', '', '',
     'Benvenuti nel nostro negozio online.',
     'Le spese di spedizione sono calcolate in base alla zona di destinazione e all''importo dell''ordine.',
@@ -33,7 +35,7 @@ INSERT INTO generale (
     'Pagamento in contanti alla consegna della merce.',
     'Pagamento anticipato con bonifico bancario.',
     'Grazie per l''ordine n. <<codice>>. Riepilogo: <<riepilogo>> Totale: <<importo>>', '',
-    '', 'EUR', '', 0, 0, 0, 1, 0, 1,
+    'classico', 'EUR', '', 0, 0, 0, 1, 0, 1,
     1, 1,
     1, 1, 1, 1, 1, 1,
     '0', 0, 20,

@@ -24,7 +24,7 @@ DepartmentPages::DepartmentPages(const DepartmentPagesInput& input, DepartmentPa
 void DepartmentPages::run(ItemLists& lists)
 {
     Recordset& categorie = *m_in.categorie;
-    checkPageNames(categorie, m_in.suffix, generalPageNames(m_in.poolPages));
+    checkPageNames(categorie, m_in.suffix, generalPageNames(m_in.poolPages, m_in.poolScripts));
     if (categorie.recordCount() == 0)
         return;
     categorie.moveFirst();

@@ -49,20 +49,11 @@ struct DepartmentPagesInput {
     const MenuSnippets* snippets = nullptr;
     QString highlight;              // title highlight format of the menus
     QString poolPages;              // CartellaPoolPagine
+    QString poolScripts;            // CartellaPoolScript
     int menuDepth = 1;
     bool pathInTitle = false;
     QString defaultColumns;         // text of cboAffiancati
     ItemSettings items;
-};
-
-// A department whose page cannot be made; the message names it. The build shows it and stops.
-class DepartmentPageError : public std::runtime_error {
-public:
-    explicit DepartmentPageError(const QString& message);
-    const QString& message() const { return m_message; }
-
-private:
-    QString m_message;
 };
 
 class DepartmentPages {
@@ -73,11 +64,12 @@ public:
     // receives the shop-wide item list and the showcase cells of the language.
     void run(ItemLists& lists);
 
-    // The pool's general page names (file names without extension, lower case) that a
-    // department page must not take; checked by run() before the first department.
-    static QStringList generalPageNames(const QString& poolPages);
+    // The names (without extension, lower case) of the general pages of the page pool and of
+    // the PHP scripts of the script pool, which a department page must not take; checked by
+    // run() before the first department.
+    static QStringList generalPageNames(const QString& poolPages, const QString& poolScripts = QString());
     // Refuses a pagina that is not one plain file-name part, that two departments share, or
-    // that a general page of the language takes (DepartmentPageError).
+    // that a general page of the language takes (CatalogueValueError).
     static void checkPageNames(const Recordset& categorie, const QString& suffix, const QStringList& generalPages);
 
     // The sub-page navigator of a department page.
@@ -105,8 +97,7 @@ private:
 class BuildSession;
 // The department loop of the language being built (runs DepartmentPages over the session).
 void buildDepartmentPages(BuildSession& session);
-// The item settings of the language being built, and the generation services' link makers.
+// The item settings of the language being built.
 ItemSettings itemSettings(BuildSession& session);
-ItemLinkMakers generationLinkMakers();
 
 } // namespace mx

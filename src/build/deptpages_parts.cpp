@@ -12,11 +12,6 @@
 
 namespace mx {
 
-DepartmentPageError::DepartmentPageError(const QString& message)
-    : std::runtime_error(message.toStdString()), m_message(message)
-{
-}
-
 QString DepartmentPages::navigator(const QString& pagina, const QString& suffix)
 {
     const QStringList lines = {
@@ -115,7 +110,7 @@ std::optional<QString> DepartmentPages::pictureTag(const Value& name, const Valu
     return tag;
 }
 
-QStringList DepartmentPages::generalPageNames(const QString& poolPages)
+QStringList DepartmentPages::generalPageNames(const QString& poolPages, const QString& poolScripts)
 {
     QStringList names;
     for (const QString& file : listFiles(poolPages)) {
@@ -134,6 +129,10 @@ QStringList DepartmentPages::generalPageNames(const QString& poolPages)
             names << base;
         }
     }
+    if (!poolScripts.isEmpty())
+        for (const QString& file : listFiles(poolScripts))
+            if (file.toLower().endsWith(QStringLiteral(".php")))
+                names << file.toLower().chopped(4);
     return names;
 }
 
@@ -155,18 +154,18 @@ void DepartmentPages::checkPageNames(const Recordset& categorie, const QString& 
         for (const QChar c : pagina)
             bad = bad || unsafe.contains(c);
         if (bad || pagina.isEmpty())
-            throw DepartmentPageError(
+            throw CatalogueValueError(
                 QStringLiteral("Il nome della pagina del reparto %1 non è valido: '%2'.\r\n"
                                "Il nome non può essere vuoto né contenere i caratteri \" < > ? # / \\ : ; correggerlo e ricostruire il negozio.")
                     .arg(who(), pagina));
         const QString lower = pagina.toLower();
         if (generalPages.contains(lower))
-            throw DepartmentPageError(
+            throw CatalogueValueError(
                 QStringLiteral("La pagina '%1' del reparto %2 ha lo stesso nome di una pagina generale del "
                                "negozio.\r\nCambiare il nome della pagina del reparto e ricostruire il negozio.")
                     .arg(pagina, who()));
         if (seen.contains(lower))
-            throw DepartmentPageError(
+            throw CatalogueValueError(
                 QStringLiteral("I reparti %1 e %2 hanno lo stesso nome di pagina '%3'.\r\n"
                                "Cambiare il nome della pagina di uno dei due e ricostruire il negozio.")
                     .arg(seen.value(lower), who(), pagina));

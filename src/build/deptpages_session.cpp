@@ -2,7 +2,6 @@
 // standing for the host.
 #include "build/buildsession.h"
 #include "build/deptpages.h"
-#include "generation/cartscripts.h"
 #include "generation/links.h"
 #include "generation/tagparse.h"
 #include "generation/textfuncs.h"
@@ -35,15 +34,6 @@ private:
 
 } // namespace
 
-ItemLinkMakers generationLinkMakers()
-{
-    ItemLinkMakers m;
-    m.putLink = [](const QString& text, const QString& link, bool external) { return PutLink(text, link, external); };
-    m.putOnClick = [](const QString& text, const QString& script) { return PutOnClick(text, script); };
-    m.cartArticolo = [](const QString& code, const QString& title) { return CartArticolo(code, title); };
-    return m;
-}
-
 ItemSettings itemSettings(BuildSession& session)
 {
     const BuildSettings& b = session.settings();
@@ -58,7 +48,6 @@ ItemSettings itemSettings(BuildSession& session)
     s.prices.vatLabel = session.tags().TestoTagLingua(QStringLiteral("carrello_iva"));
     s.prices.offerBadge = CreaTagImg(PutSuffisso(QStringLiteral("mrcx_offerta.gif"), lang.suffisso),
                                      session.programFolder(), session.shop().CartellaTemplate);
-    s.links = generationLinkMakers();
     s.listPicture = session.checkValue(QStringLiteral("elenco_foto"));
     s.listCode = session.checkValue(QStringLiteral("elenco_codice"));
     s.listTitle = session.checkValue(QStringLiteral("elenco_titolo"));
@@ -85,6 +74,7 @@ void buildDepartmentPages(BuildSession& session)
     in.snippets = &session.menuSnippets();
     in.highlight = lang.formatoEvidenziato;
     in.poolPages = session.pool().CartellaPoolPagine;
+    in.poolScripts = session.pool().CartellaPoolScript;
     in.menuDepth = session.settings().profonditaMenu;
     in.pathInTitle = session.settings().percorsoNelTitolo;
     in.defaultColumns = session.controlText(QStringLiteral("affiancati"));
@@ -96,11 +86,7 @@ void buildDepartmentPages(BuildSession& session)
     SessionHost host(session);
     try {
         DepartmentPages(in, host).run(lists);
-    } catch (const DepartmentPageError& e) {
-        throw BuildError(5, e.message());
-    } catch (const ItemValueError& e) {
-        throw BuildError(5, e.message());
-    } catch (const DepartmentCycleError& e) {
+    } catch (const CatalogueValueError& e) {
         throw BuildError(5, e.message());
     }
     lang.elencoNegozio = lists.shop;

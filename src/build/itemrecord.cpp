@@ -1,6 +1,8 @@
 #include "build/itemrecord.h"
 
 #include "build/itemrecord_p.h"
+#include "generation/cartscripts.h"
+#include "generation/links.h"
 #include "generation/textfuncs.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
@@ -21,7 +23,7 @@ void RecordsetSink::set(const QString& field, const Value& value)
     m_rs.setValue(field, value);
 }
 
-ItemValueError::ItemValueError(const QString& message)
+CatalogueValueError::CatalogueValueError(const QString& message)
     : std::runtime_error(message.toStdString()), m_message(message)
 {
 }
@@ -131,8 +133,7 @@ void fillIdentity(const FieldRow& product, const ItemSettings& settings, ItemLis
     }
 
     work.title = itemrecord::textOf(product.value(QStringLiteral("titolo")));
-    sink.set(QStringLiteral("titolo"), Value(settings.links.putLink(TestoHTML(work.title, html), work.productLink,
-                                                                     work.external)));
+    sink.set(QStringLiteral("titolo"), Value(PutLink(TestoHTML(work.title, html), work.productLink, work.external)));
     sink.set(QStringLiteral("plain_titolo"), Value(work.title));
     if (settings.listTitle != 0) {
         work.listText += TestoHTML(work.title, html);
@@ -140,12 +141,11 @@ void fillIdentity(const FieldRow& product, const ItemSettings& settings, ItemLis
             work.listText += QStringLiteral("<BR>");
     }
 
-    work.cartArticolo = settings.links.cartArticolo(work.code, work.title);
+    work.cartArticolo = CartArticolo(work.code, work.title);
     sink.set(QStringLiteral("cart_articolo"), Value(work.cartArticolo));
 
     work.subtitle = itemrecord::textOf(product.value(QStringLiteral("sottotitolo")));
-    sink.set(QStringLiteral("sottotitolo"), Value(settings.links.putLink(TestoHTML(work.subtitle, html),
-                                                                          work.productLink, work.external)));
+    sink.set(QStringLiteral("sottotitolo"), Value(PutLink(TestoHTML(work.subtitle, html), work.productLink, work.external)));
     sink.set(QStringLiteral("plain_sottotitolo"), Value(work.subtitle));
     if (settings.listSubtitle != 0)
         work.listText += TestoHTML(work.subtitle, html);

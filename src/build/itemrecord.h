@@ -12,7 +12,7 @@
 
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <stdexcept>
 
 namespace mx {
 
@@ -54,21 +54,10 @@ private:
     Recordset& m_rs;
 };
 
-// The link and cart-text makers of the page generation services that the item body uses.
-struct ItemLinkMakers {
-    // A link around a text ("" link: the text alone); external: opens a new window.
-    std::function<QString(const QString& text, const QString& link, bool external)> putLink;
-    // A link to "#" whose onClick runs script around a text.
-    std::function<QString(const QString& text, const QString& script)> putOnClick;
-    // The product's text for the cart script from its code and title.
-    std::function<QString(const QString& code, const QString& title)> cartArticolo;
-};
-
 // The settings the item body reads, fixed for one build language.
 struct ItemSettings {
     const ShopState* shop = nullptr; // currencies, separators, decimals
     PriceSettings prices;
-    ItemLinkMakers links;
     // The main window's list check boxes (0 clear, 1 ticked, 2 grey; other than 0 = ticked).
     int listPicture = 0;  // chkElencoFoto
     int listCode = 0;     // chkElencoCodice
@@ -96,10 +85,11 @@ struct ItemLists {
     QStringList showcase;   // showcase cells, in order
 };
 
-// A product value that cannot be used; the message names the product and the field.
-class ItemValueError : public std::runtime_error {
+// A catalogue value that the build cannot use (a product field, a department's page name);
+// the message names the product or department and the field. The build shows it and stops.
+class CatalogueValueError : public std::runtime_error {
 public:
-    ItemValueError(const QString& message);
+    explicit CatalogueValueError(const QString& message);
     const QString& message() const { return m_message; }
 
 private:
@@ -107,7 +97,7 @@ private:
 };
 
 // Fills one item record. product: the product in the language being built; department: its
-// department (iva, sconto). Throws ItemValueError for a value that cannot be used and passes
+// department (iva, sconto). Throws CatalogueValueError for a value that cannot be used and passes
 // on the sink's database errors.
 void fillItemRecord(const FieldRow& product, const FieldRow& department, const ItemPlace& place,
                     const ItemSettings& settings, ItemLists& lists, ItemSink& sink);

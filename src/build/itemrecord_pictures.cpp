@@ -2,6 +2,7 @@
 // texts.
 #include "build/itemrecord_p.h"
 
+#include "generation/links.h"
 #include "generation/textfuncs.h"
 #include "platform/numbers.h"
 
@@ -57,7 +58,7 @@ int popupSize(const FieldRow& product, const QString& field, int fallback, qint6
     try {
         return CInt(v.toDouble());
     } catch (const NumberOverflow&) {
-        throw ItemValueError(QStringLiteral("L'articolo %1 ha un valore non valido nel campo %2: %3")
+        throw CatalogueValueError(QStringLiteral("L'articolo %1 ha un valore non valido nel campo %2: %3")
                                  .arg(id)
                                  .arg(field, textOf(v)));
     }
@@ -65,7 +66,6 @@ int popupSize(const FieldRow& product, const QString& field, int fallback, qint6
 
 void fillPictures(const FieldRow& product, const ItemSettings& settings, ItemSink& sink, ItemWork& work)
 {
-    const auto& link = settings.links.putLink;
     work.pictures[0] = picture(product, QStringLiteral("immagine0"), QStringLiteral("imgX0"), QStringLiteral("imgY0"));
     work.pictures[1] = picture(product, QStringLiteral("immagine1"), QStringLiteral("imgX1"), QStringLiteral("imgY1"));
     work.pictures[2] = picture(product, QStringLiteral("immagine2"), QStringLiteral("imgX2"), QStringLiteral("imgY2"));
@@ -80,15 +80,15 @@ void fillPictures(const FieldRow& product, const ItemSettings& settings, ItemSin
         const QString script = QStringLiteral("javascript:PopupImage('") + name + QStringLiteral("',")
                                + QString::number(w) + QLatin1Char(',') + QString::number(h)
                                + QStringLiteral("); return false;");
-        sink.set(QStringLiteral("immagine1"), Value(settings.links.putOnClick(tag1, script)));
+        sink.set(QStringLiteral("immagine1"), Value(PutOnClick(tag1, script)));
     } else {
-        sink.set(QStringLiteral("immagine1"), Value(link(tag1, work.productLink, work.external)));
+        sink.set(QStringLiteral("immagine1"), Value(PutLink(tag1, work.productLink, work.external)));
     }
     if (!popup.isNull() && !popup.toBool())
-        sink.set(QStringLiteral("immagine2"), Value(link(work.pictures[1].tag, work.productLink, work.external)));
+        sink.set(QStringLiteral("immagine2"), Value(PutLink(work.pictures[1].tag, work.productLink, work.external)));
     else
         sink.set(QStringLiteral("immagine2"), Value(QString()));
-    sink.set(QStringLiteral("immagine3"), Value(link(work.pictures[2].tag, work.productLink, work.external)));
+    sink.set(QStringLiteral("immagine3"), Value(PutLink(work.pictures[2].tag, work.productLink, work.external)));
 }
 
 // Closes the entries that the identity step opened.

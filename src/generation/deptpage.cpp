@@ -7,6 +7,7 @@
 #include "generation/textfuncs.h"
 
 #include <QStringList>
+#include <QStringMatcher>
 
 namespace mx {
 
@@ -26,16 +27,18 @@ QString L(const char* s)
 
 MarkerError findItemBlock(const QString& text, ItemBlock* block)
 {
-    const QLatin1String startMarker(kItemStart), endMarker(kItemEnd);
-    const qsizetype start = text.indexOf(startMarker, 0, Qt::CaseInsensitive);
+    // Matchers built once: the markers are looked for in every department page.
+    static const QStringMatcher startMarker(QLatin1String(kItemStart), Qt::CaseInsensitive);
+    static const QStringMatcher endMarker(QLatin1String(kItemEnd), Qt::CaseInsensitive);
+    const qsizetype start = startMarker.indexIn(text);
     if (start < 0)
         return MarkerError::NoStart;
-    if (text.indexOf(startMarker, start + startMarker.size(), Qt::CaseInsensitive) >= 0)
+    if (startMarker.indexIn(text, start + startMarker.pattern().size()) >= 0)
         return MarkerError::TwoStarts;
-    const qsizetype end = text.indexOf(endMarker, 0, Qt::CaseInsensitive);
+    const qsizetype end = endMarker.indexIn(text);
     if (end < 0)
         return MarkerError::NoEnd;
-    if (text.indexOf(endMarker, end + endMarker.size(), Qt::CaseInsensitive) >= 0)
+    if (endMarker.indexIn(text, end + endMarker.pattern().size()) >= 0)
         return MarkerError::TwoEnds;
     if (end < start)
         return MarkerError::EndBeforeStart;

@@ -60,17 +60,61 @@ QStringView trimSpaces(QStringView t)
     return t.mid(a, b - a);
 }
 
-// One pass over the page; a template error is placed in the template file.
-QString runPass(const QString& text, const QString& templateText, const PageOptions& o,
-                const TagRecord* record, int pass, qint64 counter)
+// Buffers reused from page to page, so that a page costs no fresh allocation of its size: the
+// two the tag passes alternate between, the assembled page and its bytes.
+struct PageBuffers {
+    QString pass[2];
+    QString page;
+    QByteArray bytes;
+};
+
+PageBuffers& buffers()
 {
-    try {
-        return InterpretaTag(text, record, pass, counter, o.phpPage ? -1 : 0, o.tags);
-    } catch (TemplateError& e) {
-        e.locate(o.templatePath, templateText, text);
-        throw;
-    }
+    thread_local PageBuffers b;
+    return b;
 }
+
+// The tag passes over one page, each into the buffer the previous one did not write.
+class PassChain {
+public:
+    PassChain(const QString& prepared, const QString& templateText, const PageOptions& o)
+        : m_cur(&prepared), m_templateText(templateText), m_o(o)
+    {
+    }
+
+    // Pass 1 over the prepared template (already normalised), the others over the text so far
+    // normalised first.
+    void run(int pass, const TagRecord* record)
+    {
+        QString* target = &buffers().pass[m_next];
+        const bool phpPage = m_o.phpPage;
+        try {
+            const QString normalised = pass == 1 ? *m_cur : NormalizzaTag(*m_cur);
+            target->truncate(0);
+            const bool expanded = expandTagsInto(normalised, pass, [&](const QString& name) {
+                return tagReplacement(name, pass, record, m_o.tags, 0, phpPage);
+            }, *target);
+            if (!expanded) {
+                if (normalised.constData() == m_cur->constData())
+                    return; // nothing changed: the text stays where it is
+                target->append(normalised);
+            }
+        } catch (TemplateError& e) {
+            e.locate(m_o.templatePath, m_templateText, *m_cur);
+            throw;
+        }
+        m_cur = target;
+        m_next ^= 1;
+    }
+
+    const QString& text() const { return *m_cur; }
+
+private:
+    const QString* m_cur;
+    int m_next = 0;
+    const QString& m_templateText;
+    const PageOptions& m_o;
+};
 
 QString prologueFor(const PageOptions& o)
 {
@@ -133,21 +177,14 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
                                       const QList<TagRecord>& items, StagingTarget& staging,
                                       bool assemble)
 {
-    // The prepared text is already normalised: pass 1 runs over it directly.
-    QString text;
-    try {
-        text = expandTags(prepared, 1, [&](const QString& name) {
-            return tagReplacement(name, 1, &page, o.tags, 0, o.phpPage);
-        });
-    } catch (TemplateError& e) {
-        e.locate(o.templatePath, templateText, prepared);
-        throw;
-    }
-    text = runPass(text, templateText, o, nullptr, 4, 0);
+    PassChain passes(prepared, templateText, o);
+    passes.run(1, &page);
+    passes.run(4, nullptr);
     if (o.tags && !o.tags->IndiceTagPersonali.isEmpty())
-        text = runPass(text, templateText, o, nullptr, 5, 0);
+        passes.run(5, nullptr);
     if (endsWithName(o.templatePath, "results.htm"))
-        text = runPass(text, templateText, o, &page, 3, 0);
+        passes.run(3, &page);
+    const QString& text = passes.text();
 
     if (o.phpPage) {
         ItemBlock block;
@@ -175,10 +212,11 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
         const QStringView trimmed = trimSpaces(text);
         if (!trimmed.startsWith(QLatin1String("<?php"))) {
             // The prologue first, then the page: one buffer, no copy of the page to prepend.
-            QString out = prologueFor(o);
+            QString& out = buffers().page;
+            out.truncate(0);
+            out += prologueFor(o);
             if (trimmed.startsWith(u'<'))
                 out += QLatin1String(kCrLf);
-            out.reserve(out.size() + text.size() + 2);
             out += text;
             return out;
         }
@@ -193,7 +231,9 @@ PageWriteError::PageWriteError(const QString& path)
 
 bool writePage(const QString& path, const QString& text, bool selective)
 {
-    const QByteArray bytes = toCp1252Html(text);
+    QByteArray& bytes = buffers().bytes;
+    bytes.truncate(0);
+    appendCp1252Html(text, bytes);
     if (selective) {
         bool ok = false;
         QByteArray old = readFileBytes(path, &ok);
@@ -204,7 +244,8 @@ bool writePage(const QString& path, const QString& text, bool selective)
         if (!old.isEmpty() && old == bytes)
             return false;
     }
-    if (!fs::writeAtomic(path, bytes + "\r\n", fs::Durability::Deferred))
+    bytes.append("\r\n");
+    if (!fs::writeAtomic(path, bytes, fs::Durability::Deferred))
         throw PageWriteError(path);
     return true;
 }

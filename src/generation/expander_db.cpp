@@ -60,6 +60,26 @@ struct StagingDatabase::Table {
     QString name;
     QList<FieldDef> fields;
     QHash<QString, int> index; // lower-case field name -> position
+    // The column of each field of the last row layout seen (-1: no such column). The rows of a
+    // build share their layout (the item records' field names), so it is worked out once.
+    QStringList layout;
+    QList<int> columnOf;
+
+    const QList<int>& mapping(const QList<TagRecord::Field>& fields)
+    {
+        bool same = fields.size() == layout.size();
+        for (qsizetype i = 0; same && i < fields.size(); ++i)
+            same = fields[i].key.constData() == layout[i].constData() || fields[i].key == layout[i];
+        if (!same) {
+            layout.clear();
+            columnOf.clear();
+            for (const auto& f : fields) {
+                layout << f.key;
+                columnOf << index.value(f.key, -1);
+            }
+        }
+        return columnOf;
+    }
 };
 
 StagingDatabase::StagingDatabase(Database db) : m_db(std::move(db)) {}
@@ -103,10 +123,12 @@ void StagingDatabase::addRow(const QString& tableName, const TagRecord& row)
     Table& t = table(tableName);
     QList<Value> values(t.fields.size());
     QList<bool> set(t.fields.size(), false);
-    for (const auto& f : row.fields()) {
-        const int i = t.index.value(f.key, -1);
+    const QList<int>& columnOf = t.mapping(row.fields());
+    for (qsizetype k = 0; k < columnOf.size(); ++k) {
+        const int i = columnOf[k];
         if (i < 0)
             continue;
+        const auto& f = row.fields()[k];
         const FieldDef& field = t.fields[i];
         try {
             values[i] = toStorage(f.value, ColumnType{field.type, field.size}, field.name);
@@ -152,14 +174,14 @@ void StagingDatabase::flush()
             params += pending[j].second.values;
             ++j;
         }
-        const QString target = QLatin1Char('"') + t->name + QLatin1Char('"');
+        const QString target = sqlIdentifier(t->name);
         if (cols.isEmpty()) {
             for (size_t k = i; k < j; ++k)
                 m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
         } else {
             QStringList names;
             for (int c : cols)
-                names << QLatin1Char('"') + t->fields[c].name + QLatin1Char('"');
+                names << sqlIdentifier(t->fields[c].name);
             const QString marks = QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','));
             const QString rows = QStringList(qsizetype(j - i), QLatin1Char('(') + marks + QLatin1Char(')'))
                                      .join(QLatin1Char(','));

@@ -45,10 +45,10 @@ public:
         qsizetype origin; // for depth > 0: offset in the pass text of the outermost tag
     };
 
-    TagStream(const QString& text) : m_text(text)
+    TagStream(QStringView text) : m_text(text)
     {
         if (!text.isEmpty())
-            m_segs.push_back({QStringView(text), 0, 0});
+            m_segs.push_back({text, 0, 0});
     }
 
     // Offset (from the front) of the first occurrence of needle at or after from, or -1.
@@ -156,7 +156,7 @@ private:
             m_segs.pop_back();
     }
 
-    const QString& m_text;
+    QStringView m_text;
     std::vector<Seg> m_segs;
     std::deque<QString> m_store;
 };
@@ -271,19 +271,26 @@ QString PutSuffisso(const QString& fileName, const QString& suffix)
 
 QString expandTags(const QString& text, int pass, const TagReplacer& replace)
 {
+    QString out;
+    if (!expandTagsInto(text, pass, replace, out))
+        return text;
+    return out;
+}
+
+bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QString& out)
+{
     const QString opening = openingOf(pass);
     if (!containsShort(text, opening))
-        return text;
+        return false;
 
     TagStream stream(text);
-    QString out;
-    out.reserve(text.size() + text.size() / 4);
+    out.reserve(out.size() + text.size() + text.size() / 4);
     qsizetype from = 0;
     for (;;) {
         const qsizetype at = stream.find(opening, from);
         if (at < 0) {
             stream.emitAll(out);
-            return out;
+            return true;
         }
         stream.emitTo(out, at);
         const qsizetype origin = stream.frontOrigin();

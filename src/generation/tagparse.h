@@ -79,5 +79,8 @@ using TagReplacer = std::function<QString(const QString& name)>;
 // empty one. Tags of other passes are plain text. Throws TemplateError for an opening without
 // ">>" after it and for values nested deeper than kMaxTagNesting.
 QString expandTags(const QString& text, int pass, const TagReplacer& replace);
+// The same pass appended to out (a buffer the caller reuses); false, with out untouched, when
+// text holds no opening of the pass (the result is then text itself).
+bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QString& out);
 
 } // namespace mx

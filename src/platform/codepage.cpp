@@ -28,15 +28,17 @@ inline int byteOf(char16_t c)
 
 // Walks text character by character (a surrogate pair is one character); for a character
 // outside the code page calls onMissing with its code point (0xFFFD for a lone surrogate).
+// The bytes are appended to out.
 template <typename OnMissing>
-QByteArray encode(const QString& text, OnMissing onMissing)
+void encodeInto(QStringView text, QByteArray& out, OnMissing onMissing)
 {
     // Most text maps one code unit to one byte: write straight into a buffer of that size and
     // fall back to appending only from the first character the code page lacks.
     const qsizetype n = text.size();
-    const char16_t* src = reinterpret_cast<const char16_t*>(text.constData());
-    QByteArray out(n, Qt::Uninitialized);
-    char* d = out.data();
+    const char16_t* src = text.utf16();
+    const qsizetype base = out.size();
+    out.resize(base + n);
+    char* d = out.data() + base;
     qsizetype i = 0;
     for (; i < n; ++i) {
         const int b = byteOf(src[i]);
@@ -45,8 +47,8 @@ QByteArray encode(const QString& text, OnMissing onMissing)
         d[i] = char(b);
     }
     if (i == n)
-        return out;
-    out.truncate(i);
+        return;
+    out.truncate(base + i);
     for (; i < n; ++i) {
         const char16_t c = src[i];
         const int b = byteOf(c);
@@ -63,7 +65,19 @@ QByteArray encode(const QString& text, OnMissing onMissing)
         }
         onMissing(out, cp);
     }
+}
+
+template <typename OnMissing>
+QByteArray encode(const QString& text, OnMissing onMissing)
+{
+    QByteArray out;
+    encodeInto(text, out, onMissing);
     return out;
+}
+
+void htmlReference(QByteArray& out, char32_t cp)
+{
+    out.append("&#").append(QByteArray::number(uint(cp))).append(';');
 }
 
 } // namespace
@@ -91,9 +105,12 @@ QByteArray toCp1252(const QString& text)
 
 QByteArray toCp1252Html(const QString& text)
 {
-    return encode(text, [](QByteArray& out, char32_t cp) {
-        out.append("&#").append(QByteArray::number(uint(cp))).append(';');
-    });
+    return encode(text, htmlReference);
+}
+
+void appendCp1252Html(QStringView text, QByteArray& out)
+{
+    encodeInto(text, out, htmlReference);
 }
 
 bool isCp1252(const QString& text)

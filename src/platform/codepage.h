@@ -21,6 +21,8 @@ QByteArray toCp1252(const QString& text);
 // character reference of its code point ("&#256;"; a lone surrogate gives "&#65533;").
 // The euro and the other characters the code page has stay bytes.
 QByteArray toCp1252Html(const QString& text);
+// The same appended to out (so that a caller can reuse one buffer for many pages).
+void appendCp1252Html(QStringView text, QByteArray& out);
 
 // True when every character of text exists in the code page.
 bool isCp1252(const QString& text);

@@ -28,7 +28,13 @@ QString NomeIndex(ShopWindow* window)
 QString PulisciEstensione(const QString& typed)
 {
     const QString empty = QStringLiteral(".htm");
-    QString ext = typed.trimmed().toLower();
+    // Blanks only, as the program always trimmed them (a tab stays and cuts the text below).
+    qsizetype from = 0, to = typed.size();
+    while (from < to && typed[from] == QLatin1Char(' '))
+        ++from;
+    while (to > from && typed[to - 1] == QLatin1Char(' '))
+        --to;
+    QString ext = typed.mid(from, to - from).toLower();
     if (!ext.startsWith(QLatin1Char('.')))
         ext.prepend(QLatin1Char('.'));
     if (ext == QLatin1String("."))

@@ -75,7 +75,14 @@ bool sameFolder(const QString& a, const QString& b)
 {
     if (a.isEmpty() || b.isEmpty())
         return false;
-    return cleanAbsolute(a).compare(cleanAbsolute(b), Qt::CaseInsensitive) == 0;
+    // The real path where the folder exists (links resolved), else the cleaned absolute path;
+    // names compare exactly, as the file system does.
+    const auto canonical = [](const QString& path) {
+        const QString clean = cleanAbsolute(path);
+        const QString real = QFileInfo(clean).canonicalFilePath();
+        return real.isEmpty() ? clean : real;
+    };
+    return canonical(a) == canonical(b);
 }
 
 } // namespace mx

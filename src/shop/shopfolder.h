@@ -29,7 +29,9 @@ void SvuotaCartella(const QString& folder);
 // may be opened or created.
 bool isDriveRoot(const QString& folder);
 
-// Whether two folders are the same, compared as cleaned absolute paths without regard to case.
+// Whether two folders are the same: their canonical paths (links resolved; for a folder that
+// does not exist, the cleaned absolute path) are equal, letter case included, as names are on
+// Linux.
 bool sameFolder(const QString& a, const QString& b);
 
 } // namespace mx

@@ -32,7 +32,6 @@ ItemSettings fixtureSettings(const ShopState& shop)
 {
     ItemSettings s;
     s.shop = &shop;
-    s.links = generationLinkMakers();
     s.prices.vatLabel = QStringLiteral("IVA");
     s.prices.offerBadge = QStringLiteral("<img src=\"mrcx_offerta.gif\">");
     s.prices.showOffer = 1;
@@ -151,12 +150,27 @@ TEST(DeptPages, PageNamesThatWouldOverwriteOtherPages)
         try {
             shop.run(1, fixtureSettings(shop.shop), host, lists);
             ADD_FAILURE() << c.name << ": the build went on";
-        } catch (const DepartmentPageError& e) {
+        } catch (const CatalogueValueError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.inMessage))) << c.name << ": "
                                                                                 << e.message().toStdString();
             EXPECT_TRUE(host.merges.isEmpty()) << c.name << ": nothing may be written";
         }
     }
+}
+
+TEST(DeptPages, NamesADepartmentPageMustNotTake)
+{
+    test::TempDir dir;
+    QDir().mkpath(dir.file(QStringLiteral("1")));
+    QDir().mkpath(dir.file(QStringLiteral("2")));
+    for (const char* name : {"1/index.htm", "1/modello1.htm", "1/Cart.HTM", "1/paymsg.htm", "1/thankyou.htm",
+                             "1/results.htm", "1/mrcx_vet.ini", "2/funcs.php", "2/cart.js"})
+        test::writeBytes(dir.file(QString::fromLatin1(name)), QByteArray("x"));
+    QStringList names = DepartmentPages::generalPageNames(dir.file(QStringLiteral("1")), dir.file(QStringLiteral("2")));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("cart"), QStringLiteral("funcs"), QStringLiteral("index"),
+                                  QStringLiteral("payerr"), QStringLiteral("payok"), QStringLiteral("thankyou1"),
+                                  QStringLiteral("thankyou2"), QStringLiteral("thankyou3"), QStringLiteral("thankyou4")}));
 }
 
 TEST(DeptPages, RulesOfOneDepartment)

@@ -25,7 +25,6 @@ struct Fixture {
     Fixture()
     {
         settings.shop = &shop;
-        settings.links = test::visibleLinkMakers();
         settings.prices.vatLabel = QStringLiteral("IVA");
         place.counter = 3;
         place.itemsPerPage = 20;
@@ -90,10 +89,10 @@ TEST(ItemRecord, IdentityTextsAndLinks)
     p.with("titolo", Value(QStringLiteral("Perch\u00e9 s\u00ec")));
     MapSink s = f.fill(p);
     EXPECT_EQ(s.text("codice"), QStringLiteral("A1"));
-    EXPECT_EQ(s.text("titolo"), QStringLiteral("[http://x.it/s new]Perch&eacute; s&igrave;[/]"));
+    EXPECT_EQ(s.text("titolo"), QStringLiteral("<a href=\"http://x.it/s\" target=\"_blank\">Perch&eacute; s&igrave;</a>"));
     EXPECT_EQ(s.text("plain_titolo"), QStringLiteral("Perch\u00e9 s\u00ec"));
-    EXPECT_EQ(s.text("sottotitolo"), QStringLiteral("[http://x.it/s new]in faggio[/]"));
-    EXPECT_EQ(s.text("cart_articolo"), QStringLiteral("A1/Perch\u00e9 s\u00ec"));
+    EXPECT_EQ(s.text("sottotitolo"), QStringLiteral("<a href=\"http://x.it/s\" target=\"_blank\">in faggio</a>"));
+    EXPECT_EQ(s.text("cart_articolo"), QStringLiteral("A1 Perch\u00e9 s\u00ec"));
 
     // Without a product link the texts are not linked, whatever linkesterno says.
     MapRow q = product();
@@ -201,25 +200,25 @@ TEST(ItemRecord, Pictures)
          MapRow().with("popup", Value(false)).with("link", Value(QStringLiteral("u")))
              .with("immagine0", Value(QStringLiteral("a.jpg"))).with("imgX0", Value(100.0)).with("imgY0", Value(50.0))
              .with("immagine1", Value(QStringLiteral("b.jpg"))),
-         "[u]<img border=\"0\" src=\"a.jpg\" width=\"100\" height=\"50\">[/]",
-         "[u]<img border=\"0\" src=\"b.jpg\">[/]", ""},
+         "<a href=\"u\"><img border=\"0\" src=\"a.jpg\" width=\"100\" height=\"50\"></a>",
+         "<a href=\"u\"><img border=\"0\" src=\"b.jpg\"></a>", ""},
         {"pop-up with a stored size",
          MapRow().with("popup", Value(true)).with("link", Value(QStringLiteral("u")))
              .with("immagine0", Value(QStringLiteral("a.jpg")))
              .with("immagine1", Value(QStringLiteral("big.jpg"))).with("imgX1", Value(800.0)).with("imgY1", Value(600.0)),
-         "{javascript:PopupImage('big.jpg',800,600); return false;}<img border=\"0\" src=\"a.jpg\">{/}", "", ""},
+         "<a href=\"#\" onClick=\"javascript:PopupImage('big.jpg',800,600); return false;\"><img border=\"0\" src=\"a.jpg\"></a>", "", ""},
         {"pop-up without stored size",
          MapRow().with("popup", Value(true)).with("immagine0", Value(QStringLiteral("a.jpg")))
              .with("immagine1", Value(QStringLiteral("big.jpg"))),
-         "{javascript:PopupImage('big.jpg',600,350); return false;}<img border=\"0\" src=\"a.jpg\">{/}", "", ""},
+         "<a href=\"#\" onClick=\"javascript:PopupImage('big.jpg',600,350); return false;\"><img border=\"0\" src=\"a.jpg\"></a>", "", ""},
         {"pop-up with a stored width of 0",
          MapRow().with("popup", Value(true)).with("immagine0", Value(QStringLiteral("a.jpg")))
              .with("immagine1", Value(QStringLiteral("big.jpg"))).with("imgX1", Value(0.0)),
-         "{javascript:PopupImage('big.jpg',0,350); return false;}<img border=\"0\" src=\"a.jpg\">{/}", "", ""},
+         "<a href=\"#\" onClick=\"javascript:PopupImage('big.jpg',0,350); return false;\"><img border=\"0\" src=\"a.jpg\"></a>", "", ""},
         {"pop-up picture name with an apostrophe and a quote",
          MapRow().with("popup", Value(true)).with("immagine0", Value(QStringLiteral("a.jpg")))
              .with("immagine1", Value(QStringLiteral("l'arte \"x\".jpg"))),
-         "{javascript:PopupImage('l\\'arte \\&quot;x\\&quot;.jpg',600,350); return false;}<img border=\"0\" src=\"a.jpg\">{/}",
+         "<a href=\"#\" onClick=\"javascript:PopupImage('l\\'arte \\&quot;x\\&quot;.jpg',600,350); return false;\"><img border=\"0\" src=\"a.jpg\"></a>",
          "", ""},
         {"width 0: no size",
          MapRow().with("immagine2", Value(QStringLiteral("c.jpg"))).with("imgX2", Value(0.0)).with("imgY2", Value(9.0)),
@@ -230,7 +229,7 @@ TEST(ItemRecord, Pictures)
         {"external link",
          MapRow().with("link", Value(QStringLiteral("u"))).with("linkesterno", Value(true))
              .with("immagine2", Value(QStringLiteral("c.jpg"))),
-         "", "", "[u new]<img border=\"0\" src=\"c.jpg\">[/]"},
+         "", "", "<a href=\"u\" target=\"_blank\"><img border=\"0\" src=\"c.jpg\"></a>"},
     };
     for (const Case& c : cases) {
         Fixture f;
@@ -252,7 +251,7 @@ TEST(ItemRecord, UnusablePopupSizeNamesProductAndField)
     try {
         f.fill(p);
         FAIL() << "an out-of-range pop-up width must stop the item";
-    } catch (const ItemValueError& e) {
+    } catch (const CatalogueValueError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("42"))) << e.message().toStdString();
         EXPECT_TRUE(e.message().contains(QStringLiteral("imgX1"))) << e.message().toStdString();
     }
@@ -303,7 +302,7 @@ TEST(ItemRecord, OptionSlotsCartNamesAndBuyAction)
     EXPECT_EQ(s.text("cart_opzione4"), QStringLiteral("op412"));
     EXPECT_EQ(s.text("contatore"), QStringLiteral("12"));
     EXPECT_EQ(s.text("java_acquista"),
-              QStringLiteral("javascript:window.status='';Acquista('A1/Sedia','100.00','0',document.itemsform.qt12.value,"
+              QStringLiteral("javascript:window.status='';Acquista('A1 Sedia','100.00','0',document.itemsform.qt12.value,"
                              "'op112','op212','op312','0')\" onMouseOver=\"window.status=''; return true"));
     EXPECT_EQ(s.order.last(), QStringLiteral("java_acquista"));
 

@@ -1,6 +1,6 @@
 #pragma once
-// Test support of the item record: a product row from a table of values, a sink that keeps
-// the last value of each field, and link makers whose output shows their arguments.
+// Test support of the item record: a product row from a table of values and a sink that keeps
+// the last value of each field.
 #include "build/itemrecord.h"
 #include "shop/shopstate.h"
 
@@ -33,25 +33,6 @@ public:
     QString text(const char* field) const { return values.value(QString::fromLatin1(field)).toString(); }
     Value at(const char* field) const { return values.value(QString::fromLatin1(field)); }
 };
-
-// Link makers that show what they were given: [link new]text[/], {script}text{/}, code/title.
-inline ItemLinkMakers visibleLinkMakers()
-{
-    ItemLinkMakers m;
-    m.putLink = [](const QString& text, const QString& link, bool external) {
-        if (text.isEmpty() || link.isEmpty())
-            return text;
-        return QStringLiteral("[") + link + (external ? QStringLiteral(" new") : QString()) + QStringLiteral("]")
-               + text + QStringLiteral("[/]");
-    };
-    m.putOnClick = [](const QString& text, const QString& script) {
-        if (text.isEmpty() || script.isEmpty())
-            return text;
-        return QStringLiteral("{") + script + QStringLiteral("}") + text + QStringLiteral("{/}");
-    };
-    m.cartArticolo = [](const QString& code, const QString& title) { return code + QStringLiteral("/") + title; };
-    return m;
-}
 
 inline ShopState italianShop()
 {

@@ -6,16 +6,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QThread>
+#include <cstdio>
 
 using namespace mx;
 using namespace mx::test;
 
 namespace {
 
-// The child side of the process tests: opens MX_DB_CHILD (mode MX_DB_CHILD_MODE), writes "OK"
-// or the error kind to MX_DB_CHILD_OUT and, when MX_DB_CHILD_HOLD names a file, keeps the
-// database open until that file exists.
+// The child side of the process tests: opens MX_DB_CHILD (mode MX_DB_CHILD_MODE), prints
+// "MXRESULT " and "OK" or the error kind on a line of its own and, when MX_DB_CHILD_HOLD is
+// set, keeps the database open until its standard input ends (the parent closes it).
 TEST(DbChildProcess, Open)
 {
     const QString path = qEnvironmentVariable("MX_DB_CHILD");
@@ -30,26 +30,26 @@ TEST(DbChildProcess, Open)
     } catch (const DbError& e) {
         result = DbError::kindName(e.kind());
     }
-    writeBytes(qEnvironmentVariable("MX_DB_CHILD_OUT"), result.toUtf8());
-    const QString hold = qEnvironmentVariable("MX_DB_CHILD_HOLD");
-    QElapsedTimer t;
-    t.start();
-    while (!hold.isEmpty() && !QFile::exists(hold) && t.elapsed() < 30000)
-        QThread::msleep(20);
+    std::printf("\nMXRESULT %s\n", qPrintable(result));
+    std::fflush(stdout);
+    if (qEnvironmentVariableIsSet("MX_DB_CHILD_HOLD"))
+        while (std::getchar() != EOF) {
+        }
 }
 
+// A child process that opens a database; the parent learns its result through the child's
+// output and releases it by closing the child's input (no polling, no sleeps).
 class Child {
 public:
-    Child(const TempDir& dir, const QString& db, const QString& mode, bool hold)
-        : m_out(dir.file(QStringLiteral("child-%1.out").arg(++s_count))),
-          m_release(hold ? dir.file(QStringLiteral("child-%1.release").arg(s_count)) : QString())
+    Child(const QString& db, const QString& mode, bool hold)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("MX_DB_CHILD"), db);
         env.insert(QStringLiteral("MX_DB_CHILD_MODE"), mode);
-        env.insert(QStringLiteral("MX_DB_CHILD_OUT"), m_out);
-        env.insert(QStringLiteral("MX_DB_CHILD_HOLD"), m_release);
+        if (hold)
+            env.insert(QStringLiteral("MX_DB_CHILD_HOLD"), QStringLiteral("1"));
         m_proc.setProcessEnvironment(env);
+        m_proc.setProcessChannelMode(QProcess::MergedChannels);
         m_proc.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=DbChildProcess.Open")});
         EXPECT_TRUE(m_proc.waitForStarted(10000));
     }
@@ -62,33 +62,31 @@ public:
     // What the child's open gave ("OK" or an error kind), once it has tried.
     QString result()
     {
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(m_out) && t.elapsed() < 30000) {
-            if (m_proc.state() == QProcess::NotRunning && !QFile::exists(m_out))
-                return QStringLiteral("child ended: ") + QString::fromUtf8(m_proc.readAllStandardOutput());
-            QThread::msleep(20);
+        static const QByteArray marker("\nMXRESULT ");
+        for (;;) {
+            const qsizetype at = m_output.indexOf(marker);
+            const qsizetype end = at < 0 ? -1 : m_output.indexOf('\n', at + marker.size());
+            if (end >= 0)
+                return QString::fromUtf8(m_output.mid(at + marker.size(), end - at - marker.size()));
+            if (!m_proc.waitForReadyRead(30000))
+                return QStringLiteral("child ended: ") + QString::fromUtf8(m_output);
+            m_output += m_proc.readAll();
         }
-        QThread::msleep(20); // the file is written in one go, but give the write a moment
-        return QString::fromUtf8(readBytes(m_out));
     }
     void release()
     {
-        if (!m_release.isEmpty() && !QFile::exists(m_release))
-            writeBytes(m_release, "x");
+        m_proc.closeWriteChannel();
         m_proc.waitForFinished(30000);
     }
 
 private:
     QProcess m_proc;
-    QString m_out;
-    QString m_release;
-    static inline int s_count = 0;
+    QByteArray m_output;
 };
 
-QString runChild(const TempDir& dir, const QString& db, const QString& mode)
+QString runChild(const TempDir&, const QString& db, const QString& mode)
 {
-    Child c(dir, db, mode, false);
+    Child c(db, mode, false);
     return c.result();
 }
 
@@ -120,7 +118,7 @@ TEST(DbOpen, SharedOpenElsewhereRefusesExclusiveHere)
     const QString path = dir.file(QStringLiteral("catalog.mdb"));
     makeSample(path);
 
-    Child holder(dir, path, QStringLiteral("shared"), true);
+    Child holder(path, QStringLiteral("shared"), true);
     ASSERT_EQ(holder.result(), QStringLiteral("OK"));
     EXPECT_EQ(errorKind([&] { Database::open(path, OpenMode::Exclusive); }), DbErrorKind::InUse);
     Database shared = Database::open(path, OpenMode::Shared);
@@ -142,7 +140,10 @@ TEST(DbOpen, FailuresHaveTheirKindAndCreateNothing)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 
     const QString text = dir.file(QStringLiteral("text.mdb"));
-    writeBytes(text, QByteArray("Standard Jet DB\0 this is not SQLite at all, padded to be long enough for a header ......", 100));
+    // A Jet-like header, NUL included, padded to a hundred bytes.
+    QByteArray jet = QByteArrayLiteral("Standard Jet DB") + '\0' + QByteArray(" this is not SQLite at all");
+    jet.append(100 - jet.size(), '.');
+    writeBytes(text, jet);
     EXPECT_EQ(errorKind([&] { Database::open(text); }), DbErrorKind::NotADatabase);
     const QString empty = dir.file(QStringLiteral("empty.mdb"));
     writeBytes(empty, QByteArray());

@@ -1,5 +1,6 @@
 // Record sets: moves, bookmarks, clones, finds, and the pending record of AddNew/Edit.
 #include "platform/db_fixture.h"
+#include "platform/db/defaultvalue.h"
 
 using namespace mx;
 using namespace mx::test;
@@ -242,4 +243,59 @@ TEST_F(DbRecordset, SnapshotsAndMergingQueriesAreReadOnly)
                                          RecordsetType::Dynaset);
     EXPECT_EQ(count.value(QStringLiteral("n")), Value(2));
     EXPECT_EQ(errorKind([&] { m_db.openRecordset(QStringLiteral("nessuna"), RecordsetType::Table); }), DbErrorKind::NoSuchTable);
+}
+
+// A default from a schema (an imported database brings its own) is read as a literal or one of
+// Jet's default functions; anything else gives nothing and is never run as SQL.
+TEST(DbDefaults, ReadAsLiteralsNeverRunAsSql)
+{
+    const struct {
+        const char* text;
+        std::optional<Value> value;
+    } cases[] = {
+        {"0", Value(0)},
+        {"-12", Value(-12)},
+        {"(1.5)", Value(1.5)},
+        {"'###'", Value(QStringLiteral("###"))},
+        {"'l''ago'", Value(QStringLiteral("l'ago"))},
+        {"\"Jet \"\"text\"\"\"", Value(QStringLiteral("Jet \"text\""))},
+        {"=TRUE", Value(1)},
+        {"No", Value(0)},
+        {"NULL", Value()},
+        {"'a' || 'b'", std::nullopt},
+        {"'a', 'b'", std::nullopt},
+        {"(SELECT count(*) FROM sqlite_master)", std::nullopt},
+        {"random()", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(defaultValue(QString::fromUtf8(c.text)), c.value) << c.text;
+    const QString now = defaultValue(QStringLiteral("Now()"))->toString();
+    EXPECT_EQ(now.size(), 19) << now.toStdString();
+    EXPECT_TRUE(defaultValue(QStringLiteral("Date()"))->toString().endsWith(QLatin1String(" 00:00:00")));
+    EXPECT_TRUE(defaultValue(QStringLiteral("time()"))->toString().startsWith(QLatin1String("1899-12-30 ")));
+
+    EXPECT_TRUE(isDeclarableDefault(QStringLiteral("'###'")));
+    EXPECT_TRUE(isDeclarableDefault(QStringLiteral("-1")));
+    EXPECT_FALSE(isDeclarableDefault(QStringLiteral("0); DROP TABLE x; --")));
+    EXPECT_FALSE(isDeclarableDefault(QStringLiteral("Now()")));
+
+    // A new record of a table with an expression as default: the expression is not evaluated
+    // for the pending record, and a field with such a default cannot be declared by the layer.
+    TempDir dir;
+    Database db = Database::create(dir.file(QStringLiteral("d.mdb")));
+    db.execute(QStringLiteral("CREATE TABLE t (a TEXT(10) DEFAULT (hex(randomblob(2))), b LONG DEFAULT 7, "
+                              "c TEXT(5) DEFAULT 'ab''c')"));
+    Recordset rs = db.openRecordset(QStringLiteral("t"), RecordsetType::Table);
+    rs.addNew();
+    EXPECT_EQ(rs.value(QStringLiteral("a")), Value());
+    EXPECT_EQ(rs.value(QStringLiteral("b")), Value(7));
+    EXPECT_EQ(rs.value(QStringLiteral("c")), Value(QStringLiteral("ab'c")));
+    rs.cancelUpdate();
+    FieldDef f;
+    f.name = QStringLiteral("d");
+    f.type = JetType::Long;
+    f.defaultText = QStringLiteral("(SELECT 1)");
+    EXPECT_EQ(errorKind([&] { db.addField(QStringLiteral("t"), f); }), DbErrorKind::Syntax);
+    EXPECT_FALSE(db.tableDef(QStringLiteral("t")).field(QStringLiteral("d")));
 }

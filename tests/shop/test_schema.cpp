@@ -671,3 +671,33 @@ TEST(ShopSchema, DatabaseLayerWorksOnTheBuiltCatalog)
         EXPECT_EQ(e.kind(), mx::DbErrorKind::TypeMismatch);
     }
 }
+
+// The declarations stored in the built databases carry no comments, and a column can be
+// dropped from every table of the catalog through the database layer.
+TEST(ShopSchema, StoredDeclarationsCarryNoCommentsAndColumnsCanBeDropped)
+{
+    for (const char* file : {"catalog.mdb", "source.new"}) {
+        const Db db(newShop(file));
+        for (const Names& r : db.rows("SELECT name, sql FROM sqlite_master WHERE sql IS NOT NULL"))
+            EXPECT_EQ(r[1].find("--"), std::string::npos) << file << ": " << r[0];
+    }
+    mx::test::TempDir dir;
+    const QString copy = dir.file(QStringLiteral("catalog.mdb"));
+    ASSERT_TRUE(QFile::copy(newShop("catalog.mdb"), copy));
+    mx::Database db = mx::Database::open(copy);
+    for (const QString& table : db.tableNames()) {
+        const mx::TableDef def = db.tableDef(table);
+        // The last column that is part of no index.
+        for (auto f = def.fields.crbegin(); f != def.fields.crend(); ++f) {
+            bool indexed = false;
+            for (const mx::IndexDef& i : def.indexes)
+                indexed = indexed || i.fields.contains(f->name, Qt::CaseInsensitive);
+            if (indexed)
+                continue;
+            EXPECT_NO_THROW(db.execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")
+                                           .arg(mx::sqlIdentifier(table), mx::sqlIdentifier(f->name))))
+                << table.toStdString() << "." << f->name.toStdString();
+            break;
+        }
+    }
+}

@@ -3,9 +3,7 @@
 #include "catalogue/language.h"
 #include "common/testutil.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
-#include <QThread>
 
 namespace mx::test {
 
@@ -79,26 +77,24 @@ bool lockableByOtherProcess(const QString& dbPath)
         == 0;
 }
 
+// The other process says "locked" once it holds the lock, and keeps it until its input ends.
 OtherProcessLock::OtherProcessLock(const QString& dbPath)
 {
-    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), dbPath, QStringLiteral("sleep"),
-                                               QStringLiteral("60") });
+    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), dbPath, QStringLiteral("sh"), QStringLiteral("-c"),
+                                               QStringLiteral("echo locked; exec cat >/dev/null") });
     if (!m_process.waitForStarted(5000))
         return;
-    QDeadlineTimer deadline(5000);
-    while (!deadline.hasExpired()) {
-        if (!lockableByOtherProcess(dbPath)) {
-            m_held = true;
-            return;
-        }
-        QThread::msleep(20);
-    }
+    QByteArray said;
+    while (!said.contains("locked\n") && m_process.waitForReadyRead(10000))
+        said += m_process.readAllStandardOutput();
+    m_held = said.contains("locked\n");
 }
 
 OtherProcessLock::~OtherProcessLock()
 {
-    m_process.kill();
-    m_process.waitForFinished(5000);
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
 }
 
 void FakeWindow::RiempiAlbero(bool)

@@ -53,7 +53,11 @@ TEST(ServerPath, WritingRecordsTheFolderOrDeletesTheFile)
         { "a shop", QStringLiteral("/negozi/caffè"), "/negozi/caff\xe8\r\n" },
         { "outside the code page", QStringLiteral("/negozi/Ωmega"), "\xEF\xBB\xBF/negozi/\xCE\xA9mega\r\n" },
         { "the program folder", program, "-" },
-        { "the program folder in other case, with a trailing separator", program.toLower() + QLatin1Char('/'), "-" },
+        { "the program folder with a trailing separator and a dot", program + QStringLiteral("/./"), "-" },
+        // On Linux a name in other case is another folder: it is recorded, and the program
+        // folder's file is not taken for the program folder's own shop.
+        { "a folder differing only in case", tmp.path() + QStringLiteral("/program"),
+          (tmp.path() + QStringLiteral("/program\r\n")).toLocal8Bit() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -90,9 +94,16 @@ TEST(ShopFolder, PathTests)
         EXPECT_TRUE(isDriveRoot(QLatin1String(root))) << root;
     for (const char* other : { "", "/home", "C:\\negozio", "C:", "//" })
         EXPECT_FALSE(isDriveRoot(QLatin1String(other))) << other;
-    EXPECT_TRUE(sameFolder(QStringLiteral("/a/B/c/"), QStringLiteral("/A/b/./c")));
+    EXPECT_TRUE(sameFolder(QStringLiteral("/a/b/c/"), QStringLiteral("/a/b/./c")));
+    EXPECT_FALSE(sameFolder(QStringLiteral("/a/B/c/"), QStringLiteral("/A/b/./c"))) << "case counts on Linux";
     EXPECT_FALSE(sameFolder(QStringLiteral("/a/b"), QStringLiteral("/a/bc")));
     EXPECT_FALSE(sameFolder(QString(), QString()));
+    // A link to a folder is that folder.
+    TempDir tmp;
+    const QString real = tmp.path() + QStringLiteral("/negozio");
+    QDir().mkpath(real);
+    ASSERT_TRUE(QFile::link(real, tmp.path() + QStringLiteral("/collegamento")));
+    EXPECT_TRUE(sameFolder(real, tmp.path() + QStringLiteral("/collegamento/")));
 }
 
 TEST(PageExtension, CleaningOfATypedExtension)
@@ -105,6 +116,8 @@ TEST(PageExtension, CleaningOfATypedExtension)
         { " .HTML ", ".html" }, { "php", ".php" },   { ".PHP", ".php" },       { "shtml", ".shtml" },
         { ".abcdefgh", ".abcde" }, { ".asp.net", ".asp" }, { "x-y", ".x" }, { "_x", ".htm" },
         { ".", ".htm" },        { "", ".htm" },      { "   ", ".htm" },         { "htm5", ".htm5" },
+        // Only blanks are trimmed: a tab is a character like any other that is not a letter.
+        { "\t.asp", ".htm" },   { ".asp\t", ".asp" }, { " \tphp", ".htm" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(PulisciEstensione(QLatin1String(c.typed)), QLatin1String(c.cleaned)) << c.typed;

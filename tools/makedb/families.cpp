@@ -196,4 +196,33 @@ std::string expandFamilies(std::string_view text)
     return out;
 }
 
+std::string stripComments(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    char quote = 0; // the quote character of the literal or name we are in
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            out += c;
+            if (c == quote)
+                quote = 0; // a doubled quote closes and reopens: same result
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+        } else if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+            while (!out.empty() && (out.back() == ' ' || out.back() == '\t'))
+                out.pop_back();
+            while (i < text.size() && text[i] != '\n' && text[i] != '\r')
+                ++i;
+            --i; // the line end is copied by the next round
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 } // namespace mx::makedb

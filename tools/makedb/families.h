@@ -29,4 +29,9 @@ struct FamilyError : std::runtime_error {
 // Returns the text with every brace group expanded; throws FamilyError on a malformed group.
 std::string expandFamilies(std::string_view text);
 
+// The text without its "--" comments (outside quotes), with the blanks before them, so that the
+// statements a database stores carry none: SQLite keeps a table's declaration as written and
+// rewrites it for ALTER TABLE ... DROP COLUMN. Line ends stay.
+std::string stripComments(std::string_view text);
+
 } // namespace mx::makedb

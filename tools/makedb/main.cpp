@@ -72,7 +72,7 @@ int main(int argc, char** argv)
             const std::string path = argv[i];
             std::string sql;
             try {
-                sql = mx::makedb::expandFamilies(readFile(path));
+                sql = mx::makedb::stripComments(mx::makedb::expandFamilies(readFile(path)));
             } catch (const mx::makedb::FamilyError& e) {
                 throw std::runtime_error(path + ": " + e.what());
             }

@@ -16,6 +16,11 @@
 
 namespace mx {
 
+QString sqlIdentifier(const QString& name)
+{
+    return dbi::quoteIdent(name);
+}
+
 using dbi::fail;
 using dbi::quoteIdent;
 using dbi::Stmt;

@@ -71,6 +71,10 @@ enum class RecordsetType;
 
 enum class OpenMode { Shared, Exclusive };
 
+// A table or column name as it goes into SQL text: in double quotes, inner quotes doubled.
+// Every name that is not a fixed word of the statement goes through it.
+QString sqlIdentifier(const QString& name);
+
 class Database {
 public:
     Database(); // not open

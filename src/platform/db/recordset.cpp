@@ -1,5 +1,7 @@
 #include "platform/db/recordset.h"
 
+#include "platform/db/defaultvalue.h"
+
 #include "platform/db/sqlite_p.h"
 
 #include <QHash>
@@ -472,28 +474,17 @@ void Recordset::addNew()
     const int n = int(s.d->fields.size());
     s.buffer = QList<Value>(n);
     s.dirty = QList<bool>(n, false);
-    // Defaults and the next AutoNumber, all in one statement.
-    QStringList exprs;
-    QList<int> which;
+    // Defaults are read as literals (never run as SQL); the next AutoNumber comes from the table.
     for (int i = 0; i < n; ++i) {
         const FieldInfo& f = s.d->fields[i];
-        if (f.type.type == JetType::Counter)
-            exprs.append(QStringLiteral("(SELECT COALESCE(MAX(%1), 0) + 1 FROM %2.%3)")
-                             .arg(quoteIdent(f.origin), quoteIdent(s.d->schema), quoteIdent(s.d->table)));
-        else if (!f.defaultText.isEmpty())
-            exprs.append(QStringLiteral("(%1)").arg(f.defaultText));
-        else
-            continue;
-        which.append(i);
-    }
-    if (!exprs.isEmpty()) {
-        try {
-            Stmt q(s.conn(), QStringLiteral("SELECT ") + exprs.join(QStringLiteral(", ")));
+        if (f.type.type == JetType::Counter) {
+            Stmt q(s.conn(), QStringLiteral("SELECT COALESCE(MAX(%1), 0) + 1 FROM %2.%3")
+                                 .arg(quoteIdent(f.origin), quoteIdent(s.d->schema), quoteIdent(s.d->table)));
             if (q.step())
-                for (int k = 0; k < which.size(); ++k)
-                    s.buffer[which[k]] = fromStorage(q.value(k), s.d->fields[which[k]].type);
-        } catch (const DbError&) {
-            // A default SQLite cannot evaluate alone stays Null here and is applied on insert.
+                s.buffer[i] = fromStorage(q.value(0), f.type);
+        } else if (!f.defaultText.isEmpty()) {
+            if (const std::optional<Value> v = defaultValue(f.defaultText))
+                s.buffer[i] = fromStorage(*v, f.type);
         }
     }
     s.mode = EditMode::Add;

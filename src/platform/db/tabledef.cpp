@@ -3,6 +3,7 @@
 #include "platform/db/tabledef.h"
 
 #include "platform/db/database.h"
+#include "platform/db/defaultvalue.h"
 #include "platform/db/sqlite_p.h"
 
 #include <algorithm>
@@ -34,8 +35,13 @@ QString columnSql(const FieldDef& f)
     QString s = quoteIdent(f.name) + QLatin1Char(' ') + declaredTypeName(f.type, f.size);
     if (f.required)
         s += QStringLiteral(" NOT NULL");
-    if (!f.defaultText.isEmpty())
+    if (!f.defaultText.isEmpty()) {
+        // A default that is not a plain literal is never put into SQL text.
+        if (!isDeclarableDefault(f.defaultText))
+            dbi::fail(DbErrorKind::Syntax, QStringLiteral("valore predefinito non ammesso per il campo %1: %2")
+                                               .arg(f.name, f.defaultText));
         s += QStringLiteral(" DEFAULT ") + f.defaultText;
+    }
     if (f.noCase)
         s += QStringLiteral(" COLLATE NOCASE");
     return s;

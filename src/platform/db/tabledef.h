@@ -61,6 +61,7 @@ struct TableDef {
 QString createTableSql(const TableDef& def);
 QString createIndexSql(const QString& table, const IndexDef& index);
 // A field's column definition: "\"name\" TEXT(50) NOT NULL DEFAULT '###' COLLATE NOCASE".
+// Throws DbError(Syntax) for a default that is not a plain literal (isDeclarableDefault).
 QString columnSql(const FieldDef& field);
 
 } // namespace mx

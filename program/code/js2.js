@@ -1,0 +1,463 @@
+// ***1.0.7***
+// Cart and checkout script of the shop's pages (merged by the build for every language: the
+// texts between double angle brackets come from the language module).
+//
+// The pages define, before they call anything here, the variables of the shop settings:
+// valuta, valuta2, exch, SecVal, sepmigl, sepdec, PutDec, PutDec2, scimp, scperc (currency
+// and amount discounts); impord1, impspese1, impord2, impspese2, impspese3, SpOk, IvaOk
+// (shipping by order amount, 32 slots: slot = (payment position - 1) * 8 + zone - 1);
+// imppeso1..9, impspp1..10, tipopeso (shipping by weight); aliquotaspese, ivacompresa,
+// qminima, minimo, zonasel, obbl_rsoc, obbl_piva, obbl_tel, obbl_magg, checkcookies, sleft,
+// sright, modoricerca, IDnegozio, IDlingua; the cart block of every page sets scl (customer
+// discount in percent) and calls MostraCarrello.
+//
+// The cart lives in the cookie "MxCarrello" + shop code (the same for every language of the
+// shop): rows separated by "^", each row made of eight fields separated by "|", every field
+// encoded with encodeURIComponent: cart text, unit price, VAT rate (fraction), quantity,
+// options text, unit weight, option codes, price list. Prices and weights use "." as the
+// decimal point.
+//
+// The data of a registered customer arrive in the cookie "Mxprime_cliente" as a query string
+// (Nome=...&Cognome=...), which CaricaDati copies into the fields of the same names of the order
+// form.
+
+var mxListino = 0;
+
+// --- numbers and cookies -------------------------------------------------------------------
+
+function NumeroDa(testo) {
+    var n = parseFloat(String(testo).replace(/\s/g, ""));
+    return isNaN(n) ? 0 : n;
+}
+
+function Arrotonda(x) {
+    return Math.round(x * 100 + (x >= 0 ? 1e-9 : -1e-9)) / 100;
+}
+
+function FormatoNumero(x, decimali) {
+    var testo = Math.abs(x).toFixed(decimali);
+    var parti = testo.split(".");
+    var intero = parti[0].replace(/\B(?=(\d{3})+(?!\d))/g, sepmigl);
+    var segno = (x < 0 && Number(testo) != 0) ? "-" : "";
+    return segno + intero + (decimali > 0 ? sepdec + parti[1] : "");
+}
+
+function FormatoValuta(x) {
+    return valuta + FormatoNumero(x, PutDec ? 2 : 0);
+}
+
+function FormatoValuta2(x) {
+    if (!SecVal) return "";
+    return valuta2 + FormatoNumero(x * exch, PutDec2 ? 2 : 0);
+}
+
+function LeggiCookie(nome) {
+    var parti = document.cookie ? document.cookie.split(";") : [];
+    for (var i = 0; i < parti.length; i++) {
+        var p = parti[i].replace(/^\s+/, "");
+        if (p.indexOf(nome + "=") == 0) return p.substring(nome.length + 1);
+    }
+    return "";
+}
+
+function ScriviCookie(nome, valore, giorni) {
+    var scadenza = new Date();
+    scadenza.setTime(scadenza.getTime() + giorni * 86400000);
+    document.cookie = nome + "=" + valore + "; expires=" + scadenza.toUTCString() + "; path=/";
+}
+
+function NomeCarrello() {
+    var id = IDnegozio;
+    if (IDlingua != "" && id.slice(-IDlingua.length) == IDlingua) id = id.slice(0, id.length - IDlingua.length);
+    return "MxCarrello" + id;
+}
+
+function Decodifica(testo) {
+    try { return decodeURIComponent(testo); } catch (e) { return testo; }
+}
+
+// --- the cart ---------------------------------------------------------------------------------
+
+function LeggiCarrello() {
+    var righe = [];
+    var testo = LeggiCookie(NomeCarrello());
+    if (testo == "") return righe;
+    var elenco = testo.split("^");
+    for (var i = 0; i < elenco.length; i++) {
+        var c = elenco[i].split("|");
+        if (c.length < 8) continue;
+        var riga = {
+            testo: Decodifica(c[0]), prezzo: NumeroDa(Decodifica(c[1])), iva: NumeroDa(Decodifica(c[2])),
+            qta: parseInt(Decodifica(c[3]), 10), opzioni: Decodifica(c[4]), peso: NumeroDa(Decodifica(c[5])),
+            codici: Decodifica(c[6]), listino: parseInt(Decodifica(c[7]), 10) || 0
+        };
+        if (riga.qta > 0) righe.push(riga);
+    }
+    return righe;
+}
+
+function SalvaCarrello(righe) {
+    var elenco = [];
+    for (var i = 0; i < righe.length; i++) {
+        var r = righe[i];
+        elenco.push([r.testo, r.prezzo, r.iva, r.qta, r.opzioni, r.peso, r.codici, r.listino]
+            .map(function (v) { return encodeURIComponent(String(v)); }).join("|"));
+    }
+    ScriviCookie(NomeCarrello(), elenco.join("^"), elenco.length ? 30 : -1);
+}
+
+// The value of an option element: "<<price>>=weight#code|cart text" (the price may come
+// without its brackets), or "price=weight#text".
+function LeggiOpzione(valore) {
+    var m = /^(?:<<)?\s*(-?[0-9.]*)\s*(?:>>)?=(-?[0-9.]*)#([^|]*)(?:\|(.*))?$/.exec(valore);
+    if (!m) return null;
+    return { prezzo: NumeroDa(m[1]), peso: NumeroDa(m[2]), codice: m[3], testo: m[4] !== undefined ? m[4] : m[3] };
+}
+
+function Acquista(testo, prezzo, iva, qta, op1, op2, op3, peso) {
+    var quante = parseInt(qta, 10);
+    if (!(quante > 0)) {
+        alert("<<4-js_quantita_non_valida>>");
+        return;
+    }
+    var riga = {
+        testo: String(testo).replace(/%22/g, "\"").replace(/%25/g, "%"), prezzo: NumeroDa(prezzo),
+        iva: NumeroDa(iva), qta: quante, opzioni: "", peso: NumeroDa(peso), codici: "", listino: mxListino
+    };
+    var nomi = [op1, op2, op3], testi = [], codici = [];
+    for (var i = 0; i < nomi.length; i++) {
+        var campo = (nomi[i] && document.itemsform) ? document.itemsform.elements[nomi[i]] : null;
+        if (!campo) continue;
+        var valore = campo.options ? (campo.selectedIndex >= 0 ? campo.options[campo.selectedIndex].value : "") : campo.value;
+        var opzione = LeggiOpzione(valore);
+        if (!opzione) continue;
+        riga.prezzo += opzione.prezzo;
+        riga.peso += opzione.peso;
+        testi.push(opzione.testo);
+        codici.push(opzione.codice);
+    }
+    riga.opzioni = testi.join(", ");
+    riga.codici = codici.join(",");
+    var righe = LeggiCarrello(), unita = false;
+    for (var j = 0; j < righe.length && !unita; j++) {
+        var r = righe[j];
+        if (r.testo == riga.testo && r.opzioni == riga.opzioni && r.prezzo == riga.prezzo) {
+            r.qta += riga.qta;
+            unita = true;
+        }
+    }
+    if (!unita) righe.push(riga);
+    SalvaCarrello(righe);
+    if (LeggiCarrello().length == 0) {
+        alert("<<4-js_cookie_disabilitati>>");
+        return;
+    }
+    if (confirm("<<4-js_aggiunto>>\n\n<<4-js_vai_carrello>>")) location.href = "cart.htm";
+    else location.reload();
+}
+
+function MostraCarrello(listino) {
+    mxListino = parseInt(listino, 10) || 0;
+    var righe = LeggiCarrello(), pezzi = 0, totale = 0;
+    for (var i = 0; i < righe.length; i++) {
+        pezzi += righe[i].qta;
+        totale += righe[i].prezzo * righe[i].qta;
+    }
+    if (pezzi == 0) document.write("<div class='riepilogo vuoto'><<4-carrello_vuoto>></div>");
+    else document.write("<div class='riepilogo'>" + pezzi + " <<4-js_pezzi>><br><b>" + FormatoValuta(totale) + "</b></div>");
+}
+
+function Html(testo) {
+    return String(testo).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+}
+
+function CarrelloDettaglio(modificabile) {
+    var righe = LeggiCarrello();
+    if (righe.length == 0) {
+        document.write("<p class='vuoto'><<4-carrello_vuoto>></p>");
+        return;
+    }
+    var t = "<table class='carrello'><tr><th><<4-carrello_articolo>></th><th><<4-carrello_prezzo>></th>" +
+        "<th><<4-quantita>></th><th><<4-carrello_importo>></th>" + (modificabile ? "<th></th>" : "") + "</tr>";
+    for (var i = 0; i < righe.length; i++) {
+        var r = righe[i];
+        var quantita = modificabile
+            ? "<input type='text' size='3' class='campo' value='" + r.qta + "' onChange='CambiaQuantita(" + i + ", this.value)'>"
+            : String(r.qta);
+        t += "<tr><td>" + Html(r.testo) + (r.opzioni ? "<br><small>" + Html(r.opzioni) + "</small>" : "") + "</td>" +
+            "<td class='numero'>" + FormatoValuta(r.prezzo) + "</td><td class='numero'>" + quantita + "</td>" +
+            "<td class='numero'>" + FormatoValuta(r.prezzo * r.qta) + "</td>" +
+            (modificabile ? "<td><a href='javascript:RimuoviArticolo(" + i + ")'><<4-carrello_rimuovi>></a></td>" : "") +
+            "</tr>";
+    }
+    document.write(t + "</table>");
+}
+
+function CambiaQuantita(indice, valore) {
+    var righe = LeggiCarrello();
+    var q = parseInt(valore, 10);
+    if (!(q >= 0) || indice >= righe.length) {
+        alert("<<4-js_quantita_non_valida>>");
+        location.reload();
+        return;
+    }
+    if (q == 0) righe.splice(indice, 1);
+    else righe[indice].qta = q;
+    SalvaCarrello(righe);
+    location.reload();
+}
+
+function RimuoviArticolo(indice) {
+    var righe = LeggiCarrello();
+    righe.splice(indice, 1);
+    SalvaCarrello(righe);
+    location.reload();
+}
+
+function SvuotaCarrello(chiedi) {
+    if (chiedi && !confirm("<<4-js_svuota>>")) return;
+    SalvaCarrello([]);
+}
+
+// --- totals and shipping ----------------------------------------------------------------------
+
+function CampoPagina(nome) {
+    var campi = document.getElementsByName(nome);
+    return campi.length ? campi[0] : null;
+}
+
+function SpeseImporto(s, importo) {
+    if (impord1[s] > 0 && importo <= impord1[s]) return impspese1[s];
+    if (impord2[s] > 0 && importo <= impord2[s]) return impspese2[s];
+    return impspese3[s];
+}
+
+function SpesePeso(s, peso) {
+    var limiti = [imppeso1, imppeso2, imppeso3, imppeso4, imppeso5, imppeso6, imppeso7, imppeso8, imppeso9];
+    var costi = [impspp1, impspp2, impspp3, impspp4, impspp5, impspp6, impspp7, impspp8, impspp9];
+    for (var j = 0; j < limiti.length; j++)
+        if (limiti[j][s] > 0 && peso <= limiti[j][s]) return costi[j][s];
+    return impspp10[s];
+}
+
+function CalcolaTotali() {
+    var righe = LeggiCarrello();
+    var c = { pezzi: 0, merce: 0, iva: 0, peso: 0 };
+    for (var i = 0; i < righe.length; i++) {
+        var imp = righe[i].prezzo * righe[i].qta;
+        c.pezzi += righe[i].qta;
+        c.merce += imp;
+        c.iva += imp * righe[i].iva;
+        c.peso += righe[i].peso * righe[i].qta;
+    }
+    // Amount discount: the step with the highest threshold that the goods reach.
+    var fattore = 1, soglia = 0;
+    for (var k = 0; k < scimp.length; k++)
+        if (scimp[k] > 0 && c.merce >= scimp[k] && scimp[k] >= soglia) { soglia = scimp[k]; fattore = scperc[k]; }
+    var cliente = (typeof scl == "number" && scl > 0 && scl < 100) ? (100 - scl) / 100 : 1;
+    fattore = fattore * cliente;
+    c.sconto = Arrotonda(c.merce * (1 - fattore));
+    c.iva = c.iva * fattore;
+
+    var paese = CampoPagina("LSStato"), pagamento = CampoPagina("Pagamento");
+    var zona = paese ? parseInt(paese.value, 10) : ((zonasel - 1) % 8) + 1;
+    var posizione = pagamento ? pagamento.selectedIndex + 1 : Math.floor((zonasel - 1) / 8) + 1;
+    if (!(zona >= 1 && zona <= 8)) zona = 1;
+    if (!(posizione >= 1 && posizione <= 4)) posizione = 1;
+    var s = (posizione - 1) * 8 + zona - 1;
+    c.consentito = SpOk.charAt(s) == "1";
+    var ivaZona = IvaOk.charAt(zona - 1) != "0";
+    if (!ivaZona || ivacompresa) c.iva = 0;
+    c.iva = Arrotonda(c.iva);
+    var netto = c.merce - c.sconto;
+    c.spese = c.pezzi == 0 ? 0 : (tipopeso == 1 ? SpesePeso(s, c.peso) : SpeseImporto(s, netto));
+    c.ivaspese = (!ivacompresa && ivaZona) ? Arrotonda(c.spese * aliquotaspese) : 0;
+    c.totale = Arrotonda(netto + c.iva + c.spese + c.ivaspese);
+    c.paese = paese && paese.selectedIndex >= 0 ? paese.options[paese.selectedIndex].text : "";
+    c.metodo = pagamento && pagamento.selectedIndex >= 0 ? pagamento.options[pagamento.selectedIndex].text : "";
+    return c;
+}
+
+function Avvisi(c) {
+    var avvisi = [];
+    if (!c.consentito && c.pezzi > 0) avvisi.push("<<4-js_pagamento_non_ammesso>>");
+    if (qminima > 0 && c.pezzi > 0 && c.pezzi < qminima) avvisi.push("<<4-js_quantita_minima>> " + qminima);
+    if (minimo > 0 && c.pezzi > 0 && c.merce - c.sconto < minimo) avvisi.push("<<4-js_importo_minimo>> " + FormatoValuta(minimo));
+    return avvisi;
+}
+
+function RigaTotale(testo, importo, classe) {
+    var secondaria = FormatoValuta2(importo);
+    return "<tr" + (classe ? " class='" + classe + "'" : "") + "><td>" + testo + "</td><td class='numero'>" +
+        FormatoValuta(importo) + (secondaria ? "<br><small>" + secondaria + "</small>" : "") + "</td></tr>";
+}
+
+function SpedPaese() {
+    var c = CalcolaTotali();
+    var box = document.getElementById("mxTotali");
+    if (box) {
+        var t = "<table class='totali'>" + RigaTotale("<<4-carrello_merce>>", c.merce);
+        if (c.sconto > 0) t += RigaTotale("<<4-carrello_sconto>>", -c.sconto);
+        if (c.iva > 0) t += RigaTotale("<<4-carrello_iva>>", c.iva);
+        t += RigaTotale("<<4-carrello_spedizione>>", c.spese);
+        if (c.ivaspese > 0) t += RigaTotale("<<4-carrello_iva_spedizione>>", c.ivaspese);
+        t += RigaTotale("<<4-carrello_totale>>", c.totale, "totale") + "</table>";
+        var avvisi = Avvisi(c);
+        for (var i = 0; i < avvisi.length; i++) t += "<div class='avviso'>" + avvisi[i] + "</div>";
+        box.innerHTML = t;
+    }
+    return c;
+}
+
+function ProseguiOrdine() {
+    var c = CalcolaTotali();
+    if (c.pezzi == 0) {
+        alert("<<4-carrello_vuoto>>");
+        return false;
+    }
+    var avvisi = Avvisi(c);
+    if (avvisi.length) {
+        alert(avvisi.join("\n"));
+        return false;
+    }
+    return true;
+}
+
+// --- the order form ---------------------------------------------------------------------------
+
+function CaricaDati() {
+    var f = document.Ordine;
+    if (checkcookies && !navigator.cookieEnabled) alert("<<4-js_cookie_disabilitati>>");
+    var dati = LeggiCookie("Mxprime_cliente");
+    if (f && dati) {
+        var coppie = dati.split("&");
+        for (var i = 0; i < coppie.length; i++) {
+            var kv = coppie[i].split("=");
+            var campo = f.elements[Decodifica(kv[0])];
+            if (campo && campo.type != "hidden" && campo.value == "") campo.value = Decodifica((kv[1] || "").replace(/\+/g, " "));
+        }
+    }
+    SpedPaese();
+}
+
+function Obbligatorio(f, nome, etichetta) {
+    var campo = f.elements[nome];
+    if (campo && campo.value.replace(/\s/g, "") == "") {
+        alert("<<4-js_campo_obbligatorio>> " + etichetta);
+        campo.focus();
+        return false;
+    }
+    return true;
+}
+
+function CodiceOrdine() {
+    var d = new Date();
+    var due = function (n) { return (n < 10 ? "0" : "") + n; };
+    return d.getFullYear() + due(d.getMonth() + 1) + due(d.getDate()) + "-" + due(d.getHours()) + due(d.getMinutes()) +
+        due(d.getSeconds()) + "-" + Math.floor(Math.random() * 9000 + 1000);
+}
+
+function ControllaOrdine() {
+    var f = document.Ordine;
+    var c = CalcolaTotali();
+    if (c.pezzi == 0) {
+        alert("<<4-carrello_vuoto>>");
+        return false;
+    }
+    var avvisi = Avvisi(c);
+    if (avvisi.length) {
+        alert(avvisi.join("\n"));
+        return false;
+    }
+    var richiesti = [["Nome", "<<4-ordine_nome>>"], ["Cognome", "<<4-ordine_cognome>>"],
+        ["Indirizzo", "<<4-ordine_indirizzo>>"], ["CAP", "<<4-ordine_cap>>"], ["Citta", "<<4-ordine_citta>>"],
+        ["email", "<<4-ordine_email>>"]];
+    if (obbl_rsoc == 1) richiesti.push(["RagioneSociale", "<<4-ordine_rsoc>>"]);
+    if (obbl_piva == 1) richiesti.push(["PartitaIVA", "<<4-ordine_piva>>"]);
+    if (obbl_tel == 1) richiesti.push(["Telefono", "<<4-ordine_telefono>>"]);
+    for (var i = 0; i < richiesti.length; i++)
+        if (!Obbligatorio(f, richiesti[i][0], richiesti[i][1])) return false;
+    if (!/^[^\s@]+@[^\s@]+\.[^\s@]+$/.test(f.email.value)) {
+        alert("<<4-js_email_non_valida>>");
+        f.email.focus();
+        return false;
+    }
+    if (obbl_magg == 1 && f.Maggiorenne && !f.Maggiorenne.checked) {
+        alert("<<4-js_maggiorenne>>");
+        return false;
+    }
+    if (f.Privacy && !f.Privacy.checked) {
+        alert("<<4-js_privacy>>");
+        return false;
+    }
+    var righe = LeggiCarrello(), dettaglio = "", riepilogo = "";
+    for (var j = 0; j < righe.length; j++) {
+        var r = righe[j];
+        dettaglio += "<<4-carrello_articolo>>: " + r.testo + (r.opzioni ? " (" + r.opzioni + ")" : "") +
+            "   <<4-quantita>>: " + r.qta + "   <<4-carrello_prezzo>>: " + FormatoValuta(r.prezzo) + "\n";
+    }
+    riepilogo = dettaglio + "\n<<4-carrello_merce>>: " + FormatoValuta(c.merce) + "\n";
+    if (c.sconto > 0) riepilogo += "<<4-carrello_sconto>>: -" + FormatoValuta(c.sconto) + "\n";
+    if (c.iva > 0) riepilogo += "<<4-carrello_iva>>: " + FormatoValuta(c.iva) + "\n";
+    riepilogo += "<<4-carrello_spedizione>>: " + FormatoValuta(c.spese) + "\n";
+    if (c.ivaspese > 0) riepilogo += "<<4-carrello_iva_spedizione>>: " + FormatoValuta(c.ivaspese) + "\n";
+    riepilogo += "<<4-carrello_totale>>: " + FormatoValuta(c.totale) + "\n" +
+        "<<4-pagamento>>: " + c.metodo + "\n<<4-paese>>: " + c.paese + "\n";
+    f.Dettaglio.value = dettaglio;
+    f.Riepilogo.value = riepilogo;
+    f.Totale_Ordine.value = c.totale.toFixed(2);
+    f.Codice_Ordine.value = CodiceOrdine();
+    f.Spese.value = (c.spese + c.ivaspese).toFixed(2);
+    f.Paese.value = c.paese;
+    f.Metodo.value = c.metodo;
+    return true;
+}
+
+// --- the other pages --------------------------------------------------------------------------
+
+function SubmitSearchForm(pagina) {
+    var f = document.ricerca;
+    var parole = f.testo.value.toLowerCase().split(/\s+/), termini = [];
+    for (var i = 0; i < parole.length; i++) {
+        var p = parole[i].replace(/[^a-z0-9אטילעש]/g, "");
+        if (p != "") termini.push(sleft + p + sright);
+    }
+    if (termini.length == 0) {
+        alert("<<4-js_ricerca_vuota>>");
+        return false;
+    }
+    f.cerca.value = termini.join(" ");
+    f.modo.value = modoricerca;
+    f.pagina.value = pagina;
+    return true;
+}
+
+function RepGoTo() {
+    var menu = document.mxReparti.mxRepartiMenu;
+    var indirizzo = menu.options[menu.selectedIndex].value;
+    if (indirizzo != "" && indirizzo != "#") location.href = indirizzo;
+}
+
+function PopupImage(immagine, larghezza, altezza) {
+    var w = window.open("", "mxfoto", "width=" + (larghezza + 20) + ",height=" + (altezza + 20) + ",resizable=yes,scrollbars=no");
+    if (!w) return;
+    w.document.open();
+    w.document.write("<html><head><title></title></head><body style='margin:10px' onClick='window.close()'>" +
+        "<img src='" + immagine + "' width='" + larghezza + "' height='" + altezza + "' alt=''></body></html>");
+    w.document.close();
+    w.focus();
+}
+
+// The thank-you page: the gateway's form posts to its action page, through a button of its own.
+function PreparaPagamento(azione) {
+    var f = document.pgform;
+    if (!f || azione == "") return;
+    f.action = azione;
+    for (var i = 0; i < f.elements.length; i++)
+        if (f.elements[i].type == "submit") return;
+    var bottone = document.createElement("input");
+    bottone.type = "submit";
+    bottone.className = "bottone primario";
+    bottone.value = "<<4-paga_ora>>";
+    f.appendChild(bottone);
+}

@@ -1,0 +1,1 @@
+<?php echo "lingua <<1-IDlingua>>"; ?>
