@@ -6,6 +6,8 @@
 #include "publish/test_frmupdate_stub.h"
 #include "publish/ui/frmupdate.h"
 
+#include <QApplication>
+#include <algorithm>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -237,4 +239,36 @@ TEST(FrmUpdate, CancelAskedAndConfirmedStopsTheUpload)
         }
         EXPECT_FALSE(shop.has("db/last.mdb"));
     }
+}
+
+TEST(FrmUpdate, BarMovesWhileWaitingAndTheButtonPassesTheFocusOn)
+{
+    StubHttpServer server;
+    server.answer("/updatedb.php", StubHttpServer::kHang);
+    server.answer("/updatedb.php?w=phpinfo", "diag");
+    Shop shop(server.url(), "1");
+    frmUpdate w(shop.in);
+    w.job().setTimeoutMs(3500);
+    auto* bar = w.findChild<QWidget*>(QStringLiteral("Shape1"));
+    auto* strip = w.findChild<QWidget*>(QStringLiteral("Picture1"));
+    ASSERT_TRUE(bar && strip);
+    EXPECT_EQ(strip->size(), QSize(321, 17)); // 4815 by 255 twips
+    EXPECT_EQ(bar->width(), 1);
+    QList<int> widths;
+    QTimer sample;
+    QObject::connect(&sample, &QTimer::timeout, [&] { widths << bar->width(); });
+    sample.start(500);
+    bool focusPassed = false;
+    QTimer::singleShot(1500, [&] {
+        w.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->setFocus();
+        QCoreApplication::processEvents();
+        focusPassed = strip->hasFocus() || QApplication::focusWidget() == strip;
+    });
+    w.show();
+    w.exec();
+    // Two pixels every half second while the request waits, and 0 once it has ended.
+    ASSERT_GE(widths.size(), 6);
+    EXPECT_GT(*std::max_element(widths.begin(), widths.end()), 3);
+    EXPECT_EQ(bar->width(), 0);
+    EXPECT_TRUE(focusPassed);
 }

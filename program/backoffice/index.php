@@ -1,0 +1,109 @@
+<?php
+// The shop's back office: after a login with the back-office user name and password of the
+// shop settings, it shows what the last database load put into MySQL for every language.
+// Merged by the build into the script folder; the tags are the page record's values.
+error_reporting(E_ALL & ~E_NOTICE & ~E_WARNING & ~E_DEPRECATED);
+session_start();
+header('Content-Type: text/html; charset=windows-1252');
+
+// The build quotes every apostrophe and double quote of these values with a backslash. Each
+// value sits in a nowdoc string, taken literally whatever it holds, after a "=" that keeps it
+// from ever reading as the string's end; here the "=" and that quoting go.
+function bo_tag($s) { return str_replace(array("\\'", "\\\""), array("'", "\""), substr($s, 1)); }
+$bo = array(
+'user' => bo_tag(<<<'MXTAG'
+=<<1-bo_username>>
+MXTAG),
+'password' => bo_tag(<<<'MXTAG'
+=<<1-bo_password>>
+MXTAG),
+'db_host' => bo_tag(<<<'MXTAG'
+=<<1-db_hostname>>
+MXTAG),
+'db_user' => bo_tag(<<<'MXTAG'
+=<<1-db_username>>
+MXTAG),
+'db_password' => bo_tag(<<<'MXTAG'
+=<<1-db_password>>
+MXTAG),
+'db_name' => bo_tag(<<<'MXTAG'
+=<<1-db_dbname>>
+MXTAG),
+);
+
+function bo_h($s) { return htmlspecialchars((string)$s, ENT_QUOTES, 'ISO-8859-1'); }
+
+function bo_page($body) {
+	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+		. "<title>Back office</title></head><body>" . $body . "</body></html>";
+	exit;
+}
+
+// Both texts are compared in constant time; no login without a password in the settings.
+function bo_check($user, $password) {
+	global $bo;
+	if ($bo['password'] === "" || $bo['user'] === "") { return false; }
+	$u = hash_equals(hash('sha256', $bo['user']), hash('sha256', (string)$user));
+	$p = hash_equals(hash('sha256', $bo['password']), hash('sha256', (string)$password));
+	return $u && $p;
+}
+
+if (isset($_GET['esci'])) {
+	$_SESSION = array();
+	session_destroy();
+	header("Location: index.php");
+	exit;
+}
+if (isset($_POST['utente'], $_POST['password']) && is_string($_POST['utente']) && is_string($_POST['password'])) {
+	if (bo_check($_POST['utente'], $_POST['password'])) {
+		session_regenerate_id(true);
+		$_SESSION['bo_ok'] = hash('sha256', $bo['user'] . "\n" . $bo['password']);
+		header("Location: index.php");
+		exit;
+	}
+	sleep(1);
+	$bo_errore = "Nome utente o password non corretti.";
+}
+if (!isset($_SESSION['bo_ok']) || !hash_equals(hash('sha256', $bo['user'] . "\n" . $bo['password']), (string)$_SESSION['bo_ok'])
+	|| $bo['password'] === "") {
+	$t = "<h3>Back office del negozio</h3>";
+	if ($bo['password'] === "") { $t .= "<p>Il back office non \xE8 configurato: indicare nome utente e password nelle impostazioni del negozio.</p>"; }
+	if (isset($bo_errore)) { $t .= "<p>" . bo_h($bo_errore) . "</p>"; }
+	bo_page($t . "<form method=\"post\" action=\"index.php\">Nome utente <input type=\"text\" name=\"utente\"> "
+		. "Password <input type=\"password\" name=\"password\"> <input type=\"submit\" value=\"Entra\"></form>");
+}
+
+// The last load of every language.
+mysqli_report(MYSQLI_REPORT_OFF);
+$host = $bo['db_host'];
+$port = null;
+$socket = null;
+if (($c = strrpos($host, ':')) !== false) {
+	$rest = substr($host, $c + 1);
+	if (ctype_digit($rest)) { $port = (int)$rest; } else { $socket = $rest; }
+	$host = substr($host, 0, $c);
+}
+$link = @mysqli_connect($host === '' ? 'localhost' : $host, $bo['db_user'], $bo['db_password'], $bo['db_name'], $port, $socket);
+if (!$link) { bo_page("<p>Connessione al database non riuscita: " . bo_h(mysqli_connect_error()) . "</p>"); }
+mysqli_set_charset($link, 'latin1');
+$t = "<h3>Ultimo caricamento del catalogo</h3>";
+$r = mysqli_query($link, "SELECT lingua, data, modo, istruzioni, tabelle FROM mx_caricamenti ORDER BY lingua");
+if (!$r || mysqli_num_rows($r) == 0) {
+	$t .= "<p>Il catalogo non \xE8 ancora stato caricato.</p>";
+} else {
+	$t .= "<table border=\"1\" cellpadding=\"4\"><tr><th>Lingua</th><th>Data</th><th>Caricamento</th><th>Istruzioni</th><th>Tabelle (righe)</th></tr>";
+	$n = array("" => 1, "_l2" => 2, "_l3" => 3, "_l4" => 4);
+	while ($row = mysqli_fetch_assoc($r)) {
+		$tables = array();
+		foreach (preg_split('/\s+/', $row['tabelle'], -1, PREG_SPLIT_NO_EMPTY) as $tb) {
+			$q = mysqli_query($link, "SELECT COUNT(*) FROM `" . str_replace("`", "``", $tb) . "`");
+			$count = $q ? mysqli_fetch_row($q) : array("?");
+			$tables[] = bo_h($tb) . " (" . bo_h($count[0]) . ")";
+		}
+		$t .= "<tr><td>" . (isset($n[$row['lingua']]) ? $n[$row['lingua']] : bo_h($row['lingua'])) . "</td><td>" . bo_h($row['data'])
+			. "</td><td>" . ($row['modo'] == "completo" ? "completo" : "solo modifiche") . "</td><td>" . bo_h($row['istruzioni'])
+			. "</td><td>" . implode(", ", $tables) . "</td></tr>";
+	}
+	$t .= "</table>";
+}
+bo_page($t . "<p><a href=\"index.php?esci=1\">Esci</a></p>");

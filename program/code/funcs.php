@@ -1,0 +1,297 @@
+<?php
+// The shop's PHP library: the connection to the catalogue database, the old MySQL API and the
+// request arrays that the generated pages use (provided over mysqli where PHP lacks them), and
+// the functions that the department, search, cart and order pages call.
+// Merged by the build for every language (funcs.php, funcs_l2.php, ...): the tags between
+// double angle brackets are the page record's values.
+if (!defined('MX_FUNCS')) {
+define('MX_FUNCS', 1);
+error_reporting(E_ALL & ~E_NOTICE & ~E_WARNING & ~E_DEPRECATED);
+
+if (!isset($Lingua)) {
+	$Lingua = "";
+}
+
+// The build quotes every apostrophe and double quote of these values with a backslash. Each
+// value sits in a nowdoc string, taken literally whatever it holds, after a "=" that keeps it
+// from ever reading as the string's end; here the "=" and that quoting go.
+function mx_tag($s) { return str_replace(array("\\'", "\\\""), array("'", "\""), substr($s, 1)); }
+$mx_db = array(
+'host' => mx_tag(<<<'MXTAG'
+=<<1-db_hostname>>
+MXTAG),
+'user' => mx_tag(<<<'MXTAG'
+=<<1-db_username>>
+MXTAG),
+'password' => mx_tag(<<<'MXTAG'
+=<<1-db_password>>
+MXTAG),
+'name' => mx_tag(<<<'MXTAG'
+=<<1-db_dbname>>
+MXTAG),
+);
+
+// The shop's price display and discount settings.
+<<1-php_globals>>
+
+// --- Request values -------------------------------------------------------------------------
+// Page and product numbers are whole numbers, whatever the request holds.
+foreach (array('n', 'prod') as $mx_k) {
+	$_GET[$mx_k] = isset($_GET[$mx_k]) && is_scalar($_GET[$mx_k]) ? (int)$_GET[$mx_k] : 0;
+}
+$HTTP_GET_VARS = $_GET;
+$HTTP_POST_VARS = $_POST;
+$HTTP_COOKIE_VARS = $_COOKIE;
+$HTTP_SERVER_VARS = $_SERVER;
+$HTTP_ENV_VARS = $_ENV;
+$HTTP_POST_FILES = $_FILES;
+
+// --- The connection -------------------------------------------------------------------------
+// Opens the catalogue database (latin1, backslash escapes on). host may be "name:port" or
+// "name:/socket". Returns the link, or false with the reason in $mx_db_error.
+function mx_connect() {
+	global $mx_db, $mx_db_error;
+	mysqli_report(MYSQLI_REPORT_OFF);
+	$host = $mx_db['host'];
+	$port = null;
+	$socket = null;
+	$colon = strrpos($host, ':');
+	if ($colon !== false) {
+		$rest = substr($host, $colon + 1);
+		if (ctype_digit($rest)) { $port = (int)$rest; } else { $socket = $rest; }
+		$host = substr($host, 0, $colon);
+	}
+	if ($host === '') { $host = 'localhost'; }
+	$link = @mysqli_connect($host, $mx_db['user'], $mx_db['password'], $mx_db['name'], $port, $socket);
+	if (!$link) {
+		$mx_db_error = mysqli_connect_error();
+		return false;
+	}
+	mysqli_set_charset($link, 'latin1');
+	mysqli_query($link, "SET SESSION sql_mode = ''");
+	return $link;
+}
+
+// The page's link, opened on first use; a page that cannot reach the catalogue says so.
+function mx_link() {
+	global $mx_link;
+	if (!$mx_link) {
+		$mx_link = mx_connect();
+		if (!$mx_link) {
+			if (!headers_sent()) { header('HTTP/1.0 503 Service Unavailable'); }
+			die("Il catalogo del negozio non \xE8 al momento disponibile. Riprovare tra qualche minuto.");
+		}
+	}
+	return $mx_link;
+}
+
+// Text for a MySQL string literal.
+function mx_sql($s) { return mysqli_real_escape_string(mx_link(), (string)$s); }
+
+// --- The old MySQL API, over mysqli ----------------------------------------------------------
+if (!function_exists('mysql_query')) {
+	define('MYSQL_ASSOC', MYSQLI_ASSOC);
+	define('MYSQL_NUM', MYSQLI_NUM);
+	define('MYSQL_BOTH', MYSQLI_BOTH);
+	function mysql_connect($host = '', $user = '', $password = '') { return mx_link(); }
+	function mysql_pconnect($host = '', $user = '', $password = '') { return mx_link(); }
+	function mysql_select_db($name, $link = null) { return mysqli_select_db($link ? $link : mx_link(), $name); }
+	function mysql_query($sql, $link = null) { return mysqli_query($link ? $link : mx_link(), $sql); }
+	function mysql_fetch_array($r, $type = MYSQLI_BOTH) { return $r instanceof mysqli_result ? mysqli_fetch_array($r, $type) : false; }
+	function mysql_fetch_assoc($r) { return $r instanceof mysqli_result ? mysqli_fetch_assoc($r) : false; }
+	function mysql_fetch_row($r) { return $r instanceof mysqli_result ? mysqli_fetch_row($r) : false; }
+	function mysql_num_rows($r) { return $r instanceof mysqli_result ? mysqli_num_rows($r) : 0; }
+	function mysql_free_result($r) { if ($r instanceof mysqli_result) { mysqli_free_result($r); } return true; }
+	function mysql_result($r, $row, $field = 0) {
+		if (!($r instanceof mysqli_result) || !mysqli_data_seek($r, $row)) { return false; }
+		$a = mysqli_fetch_array($r, MYSQLI_BOTH);
+		return isset($a[$field]) ? $a[$field] : false;
+	}
+	function mysql_error($link = null) { return mysqli_error($link ? $link : mx_link()); }
+	function mysql_errno($link = null) { return mysqli_errno($link ? $link : mx_link()); }
+	function mysql_insert_id($link = null) { return mysqli_insert_id($link ? $link : mx_link()); }
+	function mysql_affected_rows($link = null) { return mysqli_affected_rows($link ? $link : mx_link()); }
+	function mysql_real_escape_string($s, $link = null) { return mysqli_real_escape_string($link ? $link : mx_link(), (string)$s); }
+	function mysql_escape_string($s) { return mysqli_real_escape_string(mx_link(), (string)$s); }
+	function mysql_close($link = null) { return true; }
+}
+
+// --- The customer -----------------------------------------------------------------------------
+// A logged-in customer (logcheck.php) is kept in the session: number, price list (0 = list 1)
+// and personal discount. Nobody logged in: customer 0, price list 0.
+if (!defined('MX_NO_SESSION') && session_status() == PHP_SESSION_NONE && !headers_sent()) {
+	session_start();
+}
+$cliente = isset($_SESSION['mx_cliente']) ? (int)$_SESSION['mx_cliente'] : 0;
+$listino = isset($_SESSION['mx_listino']) ? (int)$_SESSION['mx_listino'] : 0;
+if ($listino < 0 || $listino > 9) { $listino = 0; }
+$scontocliente = isset($_SESSION['mx_sconto']) ? (float)$_SESSION['mx_sconto'] : 0;
+if (!isset($regobbl)) { $regobbl = 0; }
+if (!isset($regpr)) { $regpr = 0; }
+$inaccessibile = array_fill(0, 10, 0);
+$scontorep = array_fill(0, 10, 1);
+$ivarep = 0;
+
+// The customers' table, made on first use.
+function mx_clienti() {
+	mysql_query("CREATE TABLE IF NOT EXISTS mx_clienti (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
+		. "email VARCHAR(100) NOT NULL, password VARCHAR(255) NOT NULL, nome VARCHAR(100) NOT NULL DEFAULT '', "
+		. "listino TINYINT NOT NULL DEFAULT 0, sconto FLOAT NOT NULL DEFAULT 0, UNIQUE KEY (email))");
+}
+
+// --- Prices -----------------------------------------------------------------------------------
+// The column suffix of price list k (0..9): "" for list 1, "1".."9" for lists 2 to 10.
+function mx_sfx($k) { return $k > 0 ? (string)$k : ""; }
+
+// An amount as the shop shows it: currency symbol and the shop's separators (k: 0 main
+// currency, 1 second currency).
+function mx_importo($n, $k = 0) {
+	global $valuta, $visdec, $notazione;
+	$dec = isset($visdec[$k]) ? (int)$visdec[$k] : 2;
+	$sym = isset($valuta[$k]) ? $valuta[$k] : "";
+	if (!empty($notazione)) { return $sym . number_format((float)$n, $dec, '.', ','); }
+	return $sym . number_format((float)$n, $dec, ',', '.');
+}
+
+// The price of the current product ($rowArt) for the customer's price list, as a number: the
+// list's price, times the department's multiplier of that list (SetVariables) and the
+// customer's discount, with the VAT when the shop shows prices with VAT.
+function mx_prezzo_listino() {
+	global $rowArt, $listino, $scontorep, $ivarep, $ivacompresa, $scontocliente;
+	$col = 'importo' . mx_sfx($listino);
+	$p = isset($rowArt[$col]) ? (float)$rowArt[$col] : 0;
+	if (isset($scontorep[$listino]) && $scontorep[$listino] > 0) { $p *= $scontorep[$listino]; }
+	if ($scontocliente > 0 && $scontocliente < 100) { $p *= (100 - $scontocliente) / 100; }
+	$p = round($p, 2);
+	if (!empty($ivacompresa) && $ivarep > 0) { $p += round($p * $ivarep, 2); }
+	return $p;
+}
+
+// --- The department pages ---------------------------------------------------------------------
+// The value of a column of the current product for the page; prices follow the price list of
+// the customer (the build wrote the texts of price list 1).
+function ViewArt($col) {
+	global $rowArt, $listino;
+	if ($col == "java_acquista") { return ArtAcquista(); }
+	if (preg_match('/^opzione([1-4])$/', $col, $m)) { return ArtOpzione((int)$m[1]); }
+	if ($listino > 0) {
+		if ($col == "prezzo") { return mx_importo(mx_prezzo_listino()); }
+		if ($col == "cart_prezzo") { return number_format(mx_prezzo_listino(), 2, '.', ''); }
+		if ($col == "listino" || $col == "offerta") { return ""; }
+	}
+	return isset($rowArt[$col]) ? $rowArt[$col] : "";
+}
+
+// The buy action of the current product.
+function ArtAcquista() {
+	global $rowArt, $cliente, $listino, $regobbl, $Lingua;
+	global $subtitleincart;
+
+	$Out = isset($rowArt["java_acquista"]) ? $rowArt["java_acquista"] : "";
+	if ($listino > 0 && isset($rowArt["cart_prezzo"])) {
+		$Out = str_replace("','" . $rowArt["cart_prezzo"] . "','", "','" . number_format(mx_prezzo_listino(), 2, '.', '') . "','", $Out);
+	}
+	return $Out;
+}
+
+// The drop-down list of option slot k (1..4) of the current product, for the customer's price
+// list; the build's placeholders become the amounts.
+function ArtOpzione($k) {
+	global $rowArt, $listino, $Lingua;
+	$col = 'opzione' . $k . ($listino > 0 ? '_' . $listino : '');
+	$id = isset($rowArt[$col]) ? (int)$rowArt[$col] : 0;
+	if ($id <= 1) { return ""; }
+	$r = mysql_query("SELECT * FROM opzioni$Lingua WHERE ID=" . $id);
+	$row = mysql_fetch_array($r);
+	mysql_free_result($r);
+	if (!$row) { return ""; }
+	$Out = "";
+	foreach (explode("</option>", $row["opzione"]) as $el) {
+		if (trim($el) == "") { continue; }
+		$p = preg_match('/<<(-?[0-9]*\.?[0-9]*)>>/', $el, $m) ? (float)$m[1] : 0;
+		$el = str_replace("<<" . $m[1] . ">>", number_format($p, 2, '.', ''), $el);
+		$el = str_replace("<<importo>>", mx_importo(abs($p)), $el);
+		$Out .= $el . "</option>";
+	}
+	$name = isset($rowArt['cart_opzione' . $k]) ? $rowArt['cart_opzione' . $k] : 'op' . $k;
+	return htmlspecialchars($row["nomeopzione"], ENT_QUOTES, 'ISO-8859-1') . ' <select name="' . $name . '">' . $Out . '</select>';
+}
+
+// The department's settings: the price lists barred from it, its discounts and VAT rate.
+function SetVariables($catid) {
+	global $inaccessibile, $scontorep, $ivarep;
+	$inaccessibile = array_fill(0, 10, 0);
+	$scontorep = array_fill(0, 10, 1);
+	$ivarep = 0;
+	$r = mysql_query("SELECT * FROM categorie WHERE ID='" . mx_sql($catid) . "'");
+	if ($row = mysql_fetch_array($r)) {
+		for ($k = 0; $k < 10; $k++) {
+			$inaccessibile[$k] = (int)$row['inaccessibile' . mx_sfx($k)];
+			$scontorep[$k] = (float)$row['sconto' . mx_sfx($k)];
+		}
+		$ivarep = (float)$row['iva'];
+	}
+	mysql_free_result($r);
+}
+
+// The offer text of the current product.
+function ViewOfferta() {
+	return ViewArt("offerta");
+}
+
+// The current product of a showcase cell or a list.
+function mx_articolo($aid) {
+	global $rowArt, $Lingua;
+	$r = mysql_query("SELECT * FROM articoli$Lingua INNER JOIN dettaglio USING (ID) WHERE articoli$Lingua.ID=" . (int)$aid);
+	$rowArt = mysql_fetch_array($r);
+	mysql_free_result($r);
+	if (!$rowArt) { return false; }
+	SetVariables($rowArt["catID"]);
+	return true;
+}
+
+// The shown price of a product; for price lists restricted to registered customers, the
+// invitation to log in.
+function ArtPrice($aid) {
+	global $cliente, $regpr, $Lingua;
+	if (!mx_articolo($aid)) { return ""; }
+	if ($cliente == 0 && $regpr) {
+		return '<a href="login' . $Lingua . '.php">Accedi per vedere i prezzi</a>';
+	}
+	return ViewArt("prezzo");
+}
+
+// The price of a product in the second currency.
+function ArtCambio($aid) {
+	global $cambio, $listino;
+	if (!mx_articolo($aid)) { return ""; }
+	if ($listino > 0 && !empty($cambio)) { return mx_importo(mx_prezzo_listino() * $cambio, 1); }
+	return ViewArt("cambio");
+}
+
+// --- Cart and order page ----------------------------------------------------------------------
+// What the cart cannot sell: one digit per cart line, "0" for a product no longer available.
+// The catalogue keeps no stock, so nothing is refused.
+function CheckDispCart() {
+	return "";
+}
+
+// The logged-in customer's data for the order form: name and e-mail address, URL-encoded and
+// joined by "|"; empty when nobody is logged in.
+function LoadDatiCliente() {
+	global $cliente;
+	if ($cliente == 0) { return ""; }
+	mx_clienti();
+	$r = mysql_query("SELECT nome, email FROM mx_clienti WHERE ID=" . (int)$cliente);
+	$row = mysql_fetch_array($r);
+	mysql_free_result($r);
+	return $row ? rawurlencode($row["nome"]) . "|" . rawurlencode($row["email"]) : "";
+}
+
+// Sends a file of the site as it is (a page fragment, a text).
+function IncludiFile($name) {
+	$Out = implode ('', file ($name));
+	echo $Out;
+}
+
+}

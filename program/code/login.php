@@ -1,0 +1,42 @@
+<?php
+// The customers' page: the reason another page sent the customer here (m), the login and the
+// registration of a new customer.
+include("funcs<<1-IDlingua>>.php");
+$Lingua = "<<1-IDlingua>>";
+$mx_messaggi = array(
+	1 => "E-mail o password non corretti.",
+	2 => "Registrazione non riuscita: indicare nome, un indirizzo e-mail valido e una password di almeno 6 caratteri.",
+	3 => "Esiste gi\xE0 un cliente registrato con questo indirizzo e-mail.",
+	11 => "Il reparto richiesto non \xE8 accessibile con il suo listino.",
+	23 => "Per ordinare \xE8 necessario registrarsi o accedere.",
+	37 => "Il suo listino non permette di ordinare: contattare il negozio.",
+	53 => "Alcuni articoli del carrello non sono pi\xF9 disponibili.",
+);
+$mx_m = isset($HTTP_GET_VARS['m']) ? (int)$HTTP_GET_VARS['m'] : 0;
+?>
+<html>
+<head>
+<meta http-equiv="Content-Type" content="text/html; charset=windows-1252">
+<title><<1-negozio>></title>
+</head>
+<body>
+<?php
+include "output<<1-IDlingua>>.php";
+if (isset($mx_messaggi[$mx_m])) { echo '<p class="mxmessaggio">' . $mx_messaggi[$mx_m] . '</p>'; }
+include "lognew<<1-IDlingua>>.php";
+if ($cliente == 0) {
+?>
+<h3>Nuovo cliente</h3>
+<form method="post" action="logcheck<<1-IDlingua>>.php">
+	<input type="hidden" name="registra" value="1">
+	Nome <input type="text" name="nome" maxlength="100"><br>
+	E-mail <input type="text" name="us" maxlength="100"><br>
+	Password <input type="password" name="pw" maxlength="100"><br>
+	<input type="submit" value="Registrati">
+</form>
+<?php
+}
+?>
+<p><a href="<?php echo $home; ?>">Torna al negozio</a></p>
+</body>
+</html>

@@ -1,0 +1,246 @@
+// updatedb.php on the loopback servers (php -S and MariaDB), driven by the database upload:
+// the scripts of the MySQL script writer for two languages, a wrong token, a stale script, an
+// SQL error half-way through a full and an incremental load (the previous catalogue still
+// serves), a hanging server, credentials with quotes and the short diagnostic.
+#include "common/services.h"
+#include "platform/codepage.h"
+#include "publish/dbexport.h"
+#include "publish/test_server_support.h"
+#include "publish/test_sql_support.h"
+#include "publish/updatedb.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace mx;
+using namespace mx::test;
+
+namespace {
+
+// A built shop whose scripts are published into a site on the loopback web server.
+struct Published {
+    ServerSite site;
+    BuiltShop shop{2};
+
+    Published()
+    {
+        site.token = shop.token;
+        for (const QString& sfx : { QString(), QStringLiteral("_l2") }) {
+            site.merge(QStringLiteral("funcs.php"), sfx);
+            site.merge(QStringLiteral("updatedb.php"), sfx);
+        }
+    }
+    // Writes the scripts (full export) and uploads them.
+    void upload()
+    {
+        ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions{}));
+        for (const char* n : { "db.sql", "dbdel.sql", "db_l2.sql", "dbdel_l2.sql" }) {
+            const QString name = QString::fromLatin1(n);
+            QFile::remove(site.file(name));
+            ASSERT_TRUE(QFile::copy(shop.site(name), site.file(name)));
+        }
+    }
+    UpdateDbInputs inputs() const
+    {
+        UpdateDbInputs in;
+        in.shopFolder = shop.folders.shop;
+        in.siteFolder = shop.folders.site;
+        in.siteUrl = site.url();
+        in.token = shop.token;
+        in.hostname = QStringLiteral("ftp.negozio.it");
+        in.url = QStringLiteral("www.negozio.it");
+        in.dbHostname = QStringLiteral("127.0.0.1");
+        in.dbName = site.name;
+        return in;
+    }
+    QString load(int timeoutMs = 60000)
+    {
+        UpdateDb job(inputs());
+        job.setTimeoutMs(timeoutMs);
+        return job.run();
+    }
+    QByteArray log(int i) const { return readBytes(shop.folders.shop + QStringLiteral("/db%1.log").arg(i)); }
+    QByteArray catalogue() const
+    {
+        return site.query(QStringLiteral("SELECT ID, codice, nome_prodotto, prezzo FROM prodotti ORDER BY ID"))
+               + site.query(QStringLiteral("SELECT ID, titolo FROM prodotti_l2 ORDER BY ID"))
+               + site.query(QStringLiteral("SHOW TABLES"));
+    }
+};
+
+} // namespace
+
+TEST(ServerUpdateDb, TwoLanguagesLoadedThenScriptsGone)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    p.upload();
+    EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData() << p.log(2).constData();
+    EXPECT_EQ(p.log(1), "OK\r\n");
+    EXPECT_EQ(p.log(2), "OK\r\n");
+    // The rows arrive as the writer wrote them, in latin1 with backslash escapes.
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID, codice, nome_prodotto, prezzo FROM prodotti ORDER BY ID")),
+              "1\tA1\tBarolo \"Riserva\" l'annata\t12.5000\n2\tB\\\\2\tNULL\t5.0000\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID=2")), toCp1252(QStringLiteral("Caffè & tè\n")));
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT titolo FROM prodotti_l2")), "Barolo wine\\n\\nred\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SHOW TABLES")), "mx_caricamenti\nprodotti\nprodotti_l2\nreparti\nvuota\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT lingua, modo, tabelle FROM mx_caricamenti ORDER BY lingua")),
+              "\tcompleto\treparti prodotti vuota\n_l2\tcompleto\tprodotti_l2\n");
+    for (const char* n : { "db.sql", "dbdel.sql", "db_l2.sql", "dbdel_l2.sql" })
+        EXPECT_FALSE(QFile::exists(p.site.file(QString::fromLatin1(n)))) << n;
+    EXPECT_EQ(readBytes(p.shop.db(QStringLiteral("last.ini"))),
+              "ftp.negozio.it\r\nwww.negozio.it\r\n127.0.0.1\r\n" + p.site.name.toLatin1() + "\r\n 2 \r\n");
+    EXPECT_EQ(readBytes(p.shop.db(QStringLiteral("last.mdb"))), readBytes(p.shop.staging()));
+
+    // A second publication replaces the tables (a DROP of existing tables) and answers OK again.
+    p.upload();
+    EXPECT_EQ(p.load(), QStringLiteral("OK"));
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*) FROM prodotti")), "2\n");
+}
+
+TEST(ServerUpdateDb, RefusalsLeaveTheCatalogueAlone)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    p.upload();
+    ASSERT_EQ(p.load(), QStringLiteral("OK"));
+    const QByteArray before = p.catalogue();
+    p.upload();
+
+    // A wrong token: the server refuses, and the window hands its answers on.
+    const QByteArray refused = httpFetch(p.site.url() + QStringLiteral("/updatedb.php"), "rnd=abc&sec=aaaaaaaaaaaaaaaaaaaa");
+    EXPECT_EQ(refused, "accesso al database non autorizzato");
+    EXPECT_EQ(httpFetch(p.site.url() + QStringLiteral("/updatedb.php"), "rnd=abc"), refused);
+    UpdateDbInputs wrong = p.inputs();
+    writeBytes(p.shop.site(QStringLiteral("aaaaaaaaaaaaaaaaaaaa.sc")), "2\r\n");
+    wrong.token = QStringLiteral("aaaaaaaaaaaaaaaaaaaa");
+    UpdateDb job(wrong);
+    EXPECT_EQ(job.run(), QStringLiteral("accesso al database non autorizzato\r\n\r\naccesso al database non autorizzato\r\n\r\n"));
+
+    // A stale script: line 1 names another build.
+    QByteArray stale = readBytes(p.site.file(QStringLiteral("db_l2.sql")));
+    stale.replace(0, 21, "#bbbbbbbbbbbbbbbbbbbb");
+    writeBytes(p.site.file(QStringLiteral("db_l2.sql")), stale);
+    const QString reply = p.load();
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
+    EXPECT_EQ(p.log(1), "OK\r\n");
+    EXPECT_EQ(p.log(2), toCp1252(QStringLiteral("Lo script db_l2.sql non appartiene all'ultima costruzione del negozio: "
+                                                "pubblicare di nuovo il sito.\r\n")));
+    EXPECT_TRUE(readBytes(p.shop.folders.shop + QStringLiteral("/php.log")).startsWith("PHP 8"));
+    EXPECT_FALSE(QFile::exists(p.shop.db(QStringLiteral("last.mdb"))));
+    EXPECT_TRUE(QFile::exists(p.site.file(QStringLiteral("dbdel_l2.sql")))); // kept for a new attempt
+    EXPECT_EQ(p.catalogue(), before);
+}
+
+TEST(ServerUpdateDb, SqlErrorHalfWayKeepsThePreviousCatalogue)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    p.upload();
+    ASSERT_EQ(p.load(), QStringLiteral("OK"));
+    const QByteArray before = p.catalogue();
+
+    struct Case {
+        const char* what;
+        QByteArray dbdel, db; // "": the full scripts of the writer
+        const char* answerStart;
+    };
+    const QByteArray head = "#" + p.shop.token.toLatin1() + "\r\n";
+    const Case cases[] = {
+        // Full scripts: the second table's rows fail after the first table was rebuilt.
+        { "full", "", "", "Errore MySQL 1136 nello script db.sql alla riga" },
+        // Full scripts cut short by an interrupted upload.
+        { "truncated", "", "", "Lo script db.sql \xE8 incompleto" },
+        // Changes: the deletions ran, then an insertion fails; nothing of it stays.
+        { "changes", head + "\r\nDELETE FROM prodotti WHERE ID IN ('1','2');\r\n",
+          head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES (1);\r\n",
+          "Errore MySQL 1136 nello script db.sql alla riga 4" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        p.upload();
+        if (c.db.isEmpty()) {
+            QByteArray full = readBytes(p.site.file(QStringLiteral("db.sql")));
+            if (QByteArray(c.what) == "truncated") {
+                full.truncate(full.lastIndexOf("INSERT INTO"));
+                full += "INSERT INTO prodotti\r\nVALUES (\r\n 3, \r\n";
+            } else {
+                const qsizetype at = full.indexOf("CREATE TABLE prodotti");
+                full.insert(full.indexOf("INSERT INTO", at), "INSERT INTO prodotti VALUES (1, 2);\r\n");
+            }
+            writeBytes(p.site.file(QStringLiteral("db.sql")), full);
+        } else {
+            writeBytes(p.site.file(QStringLiteral("dbdel.sql")), c.dbdel);
+            writeBytes(p.site.file(QStringLiteral("db.sql")), c.db);
+        }
+        const QString reply = p.load();
+        EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
+        EXPECT_TRUE(p.log(1).startsWith(c.answerStart)) << p.log(1).constData();
+        EXPECT_EQ(p.log(2), "OK\r\n");
+        EXPECT_EQ(p.catalogue(), before); // no temporary table left either
+    }
+
+    // The same changes without the faulty row commit together.
+    writeBytes(p.site.file(QStringLiteral("dbdel.sql")), head + "\r\nDELETE FROM prodotti WHERE ID IN ('2');\r\n");
+    writeBytes(p.site.file(QStringLiteral("db.sql")), head + "#QS=;\\g\r\n\r\nLOCK TABLES reparti WRITE;\\g\r\n"
+                                                             "INSERT INTO reparti VALUES ( 9, 'Nuovo;', 1);\\g\r\nUNLOCK TABLES;\\g\r\n");
+    p.upload(); // language 2 needs scripts too
+    writeBytes(p.site.file(QStringLiteral("dbdel.sql")), head + "\r\nDELETE FROM prodotti WHERE ID IN ('2');\r\n");
+    writeBytes(p.site.file(QStringLiteral("db.sql")), head + "#QS=;\\g\r\n\r\nLOCK TABLES reparti WRITE;\\g\r\n"
+                                                             "INSERT INTO reparti VALUES ( 9, 'Nuovo;', 1);\\g\r\nUNLOCK TABLES;\\g\r\n");
+    EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID FROM prodotti")), "1\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID=9")), "Nuovo;\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT modo FROM mx_caricamenti WHERE lingua=''")), "modifiche\n");
+}
+
+TEST(ServerUpdateDb, HangingServerEndsWithTheTimeOut)
+{
+    MX_REQUIRE_SERVICES();
+    ServerSite site;
+    writeBytes(site.file(QStringLiteral("updatedb.php")), "<?php sleep(3); echo 'OK';");
+    BuiltShop shop(1);
+    UpdateDbInputs in;
+    in.shopFolder = shop.folders.shop;
+    in.siteFolder = shop.folders.site;
+    in.siteUrl = site.url();
+    in.token = shop.token;
+    UpdateDb job(in);
+    job.setTimeoutMs(1000);
+    const QString reply = job.run();
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
+    EXPECT_TRUE(readBytes(shop.folders.shop + QStringLiteral("/db1.log")).startsWith("Nessuna risposta dal server entro 1 secondi"));
+    EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("last.mdb"))));
+}
+
+TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
+{
+    MX_REQUIRE_SERVICES();
+    ServerSite site;
+    site.merge(QStringLiteral("funcs.php"), QString());
+    site.merge(QStringLiteral("updatedb.php"), QString());
+    const QByteArray diag = httpFetch(site.url() + QStringLiteral("/updatedb.php?w=phpinfo"));
+    EXPECT_TRUE(diag.startsWith("PHP 8")) << diag.constData();
+    EXPECT_TRUE(diag.contains("MySQL: connessione riuscita")) << diag.constData();
+    EXPECT_TRUE(diag.contains("db.sql: assente"));
+    EXPECT_FALSE(diag.contains(site.dbPassword.toLatin1()));
+    EXPECT_LT(diag.size(), 1000); // not the whole phpinfo()
+
+    // Values holding every character that the build or PHP quote reach PHP exactly.
+    const QString odd[] = { QStringLiteral("a'b\"c\\d$e{f}\\"), QStringLiteral("\\'"), QStringLiteral("MXTAG"), QString() };
+    int n = 0;
+    for (const QString& v : odd) {
+        SCOPED_TRACE(v.toStdString());
+        site.dbPassword = v;
+        site.dbUser = v + QStringLiteral("u");
+        site.merge(QStringLiteral("funcs.php"), QString());
+        // A folder of its own each time: the server caches a script it ran a moment ago.
+        const QString sub = QStringLiteral("v%1").arg(++n);
+        QDir().mkpath(site.file(sub));
+        ASSERT_TRUE(QFile::rename(site.file(QStringLiteral("funcs.php")), site.file(sub + QStringLiteral("/funcs.php"))));
+        writeBytes(site.file(sub + QStringLiteral("/probe.php")),
+                   "<?php define('MX_NO_SESSION', 1); include 'funcs.php'; echo $mx_db['password'], '|', $mx_db['user'];");
+        EXPECT_EQ(httpFetch(site.url() + QLatin1Char('/') + sub + QStringLiteral("/probe.php")),
+                  (v + QLatin1Char('|') + v + QLatin1Char('u')).toLatin1());
+    }
+}
