@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Looks at a published shop as a shopper does, in headless Chromium: the home page, a
-# department with its sub-pages, a product page with its options, a search, and an order sent
+# department with its sub-pages, products with their options, a search, two products added to
+# the cart by clicks (scripts/e2e_cart.py) with its shipping and total, and an order sent
 # through the order script with its mail captured by a sendmail stand-in. Every page is dumped
 # after its scripts ran and checked for an unexpanded tag, a PHP warning or error, and accented
 # letters decoded with the wrong code page; a screenshot of each page is saved.
@@ -11,7 +12,8 @@
 #     OUTDIR     where the pages, screenshots and mail go (default: build/e2e_browser)
 #
 # The shop's database must be loaded already (the publishing run does it). Exit status 0 only
-# when every check passed; each failure is printed.
+# when every check passed; each failure is printed. MX_SCREENSHOTS=0 skips the screenshots of
+# the single pages (the checks stay; each screenshot is one more start of Chromium).
 set -u
 DOCROOT=${1:?DOCROOT missing}
 SITE=${2-}
@@ -45,8 +47,10 @@ page() {
   local name=$1 path=$2 expect=${3-}
   local html="$OUT/$name.html"
   timeout 60 "${CHROME[@]}" --dump-dom "$BASE/$path" >"$html" 2>/dev/null || fail "$name: chromium could not load $path"
-  timeout 60 "${CHROME[@]}" --window-size=1280,1400 --screenshot="$OUT/$name.png" "$BASE/$path" >/dev/null 2>&1 \
-    || fail "$name: no screenshot"
+  if [ "${MX_SCREENSHOTS:-1}" != 0 ]; then
+    timeout 60 "${CHROME[@]}" --window-size=1280,1400 --screenshot="$OUT/$name.png" "$BASE/$path" >/dev/null 2>&1 \
+      || fail "$name: no screenshot"
+  fi
   [ -s "$html" ] || { fail "$name: empty page"; return; }
   grep -qE '<<[1-5]-' "$html" && fail "$name: unexpanded tag: $(grep -oE '<<[1-5]-[^>]*>>' "$html" | head -1)"
   grep -qiE '(Warning|Notice|Deprecated|Fatal error|Parse error)</b>:|(Warning|Notice|Deprecated|Fatal error): ' "$html" \
@@ -64,6 +68,11 @@ page department_with_subdepartment "cat001.php" "Magliette"
 page search "mxsearch.php?testo=righe&cerca=%2C%23.*righe&modo=all&pagina=1" "Maglietta a righe"
 page cart "cart.php"
 page english_home "index_l2.php" "Featured products"
+
+# Two products added to the cart by clicks, the cart with its shipping and total.
+python3 "$ROOT/scripts/e2e_cart.py" "$BASE" "$OUT" >"$OUT/cart_two_products.log" 2>&1 \
+  && echo "ok: two products in the cart with shipping and total ($OUT/cart_two_products.png)" \
+  || fail "cart: $(tail -1 "$OUT/cart_two_products.log")"
 
 # The order as the order form sends it, and its mail.
 ORDER='Nome=Mario&Cognome=Rossi&Indirizzo=Via+Roma+1&Citta=Verona&email=mario%40example.it&Dettaglio=MAG001+Maglietta+in+cotone+x+2&Riepilogo=Maglietta+in+cotone+EUR+39%2C80&Totale_Ordine=39%2C80&Codice_Ordine=E2E1'

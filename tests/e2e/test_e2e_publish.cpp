@@ -188,6 +188,9 @@ TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
         GTEST_SKIP() << "chromium is not installed (scripts/deps.sh)";
     QProcess browser;
     browser.setProcessChannelMode(QProcess::MergedChannels);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MX_SCREENSHOTS"), QStringLiteral("0")); // scripts/screenshots_shop.sh takes them
+    browser.setProcessEnvironment(env);
     browser.start(QStringLiteral("bash"), {QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/e2e_browser.sh"),
                                            services().docRoot, m_name, m_root.file(QStringLiteral("browser"))});
     ASSERT_TRUE(browser.waitForFinished(240000));
