@@ -242,8 +242,12 @@ bool syncFiles(const QStringList& paths)
         if (files.contains(p))
             continue; // a file written twice is synced once
         files.insert(p);
-        ok = syncPath(p, false) && ok;
         folders.insert(parentOf(p));
+        // A file removed since it was written (a scratch merge) leaves nothing to sync but
+        // its folder's entry.
+        if (!QFileInfo::exists(p) && QFileInfo::exists(parentOf(p)))
+            continue;
+        ok = syncPath(p, false) && ok;
     }
     for (const QString& f : std::as_const(folders))
         ok = syncPath(f, true) && ok;

@@ -5,6 +5,7 @@
 #include "catalogue/language.h"
 #include "generation/textfuncs.h"
 #include "mainwindow/tabswitch.h"
+#include "mainwindow/ui/aggiornasito_ui.h"
 #include "mainwindow/ui/buildrunner.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmimages.h"
@@ -58,6 +59,7 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.verificaTemplate = [this] { return verificaTemplate(); };
     hooks.costruisci = [this] { costruisci(); };
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
+    hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
     m_buildWindow = mostraElabora;
 

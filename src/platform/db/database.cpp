@@ -277,6 +277,10 @@ void Database::close()
 
 void Database::setSynchronous(bool on)
 {
+    // SQLite refuses the change inside a transaction; the connection is then shared with the
+    // code that began it, which opened the file and set the mode already.
+    if (inTransaction())
+        return;
     execute(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
 }
 

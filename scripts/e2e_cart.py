@@ -1,0 +1,114 @@
+#!/usr/bin/env python3
+"""Adds two products to the cart of a served shop in headless Chromium, as a shopper clicks,
+and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
+websocket with the standard library only.
+
+    e2e_cart.py BASE_URL OUTDIR      e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
+Prints the cart's text; exit status 0 when both products and a shipping line are in it.
+"""
+import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
+
+base, out = sys.argv[1], sys.argv[2]
+profile = tempfile.mkdtemp(prefix="mx_chromium_")
+sock = socket.socket(); sock.bind(("127.0.0.1", 0)); port = sock.getsockname()[1]; sock.close()
+chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--window-size=1280,1400",
+                           f"--remote-debugging-port={port}", f"--user-data-dir={profile}", "about:blank"],
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+class Tab:
+    def __init__(self, ws_url):
+        host, path = ws_url[len("ws://"):].split("/", 1)
+        h, p = host.split(":")
+        self.s = socket.create_connection((h, int(p)), timeout=30)
+        key = base64.b64encode(os.urandom(16)).decode()
+        self.s.sendall((f"GET /{path} HTTP/1.1\r\nHost: {host}\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                        f"Sec-WebSocket-Key: {key}\r\nSec-WebSocket-Version: 13\r\n\r\n").encode())
+        resp = b""
+        while b"\r\n\r\n" not in resp:
+            resp += self.s.recv(1)
+        self.n = 0
+
+    def _recv_exact(self, n):
+        b = b""
+        while len(b) < n:
+            chunk = self.s.recv(n - len(b))
+            if not chunk:
+                raise EOFError
+            b += chunk
+        return b
+
+    def _frame(self):
+        h = self._recv_exact(2)
+        n = h[1] & 0x7F
+        if n == 126:
+            n = struct.unpack(">H", self._recv_exact(2))[0]
+        elif n == 127:
+            n = struct.unpack(">Q", self._recv_exact(8))[0]
+        return h[0] & 0x0F, self._recv_exact(n)
+
+    def call(self, method, **params):
+        self.n += 1
+        data = json.dumps({"id": self.n, "method": method, "params": params}).encode()
+        mask = os.urandom(4)
+        head = bytes([0x81])
+        head += bytes([0x80 | len(data)]) if len(data) < 126 else (bytes([0x80 | 126]) + struct.pack(">H", len(data)) if len(data) < 65536 else bytes([0x80 | 127]) + struct.pack(">Q", len(data)))
+        self.s.sendall(head + mask + bytes(b ^ mask[i % 4] for i, b in enumerate(data)))
+        while True:
+            op, payload = self._frame()
+            if op != 1:
+                continue
+            msg = json.loads(payload)
+            if msg.get("id") == self.n:
+                if "error" in msg:
+                    raise RuntimeError(f"{method}: {msg['error']}")
+                return msg.get("result", {})
+
+    def js(self, expr):
+        r = self.call("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=True)
+        return r.get("result", {}).get("value")
+
+    def go(self, url):
+        self.call("Page.navigate", url=url)
+        for _ in range(100):
+            time.sleep(0.1)
+            if self.js("document.readyState") == "complete" and self.js("location.href") == url:
+                return
+        raise RuntimeError("page did not load: " + url)
+
+
+status = 1
+try:
+    for _ in range(100):
+        try:
+            pages = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json"))
+            ws = next(p["webSocketDebuggerUrl"] for p in pages if p.get("type") == "page")
+            break
+        except Exception:
+            time.sleep(0.1)
+    tab = Tab(ws)
+    tab.call("Page.enable")
+    tab.go(base + "/cat002.php")
+    # The shopper's clicks: both products of the department, the question after each answered "stay".
+    added = tab.js("""(() => { window.confirm = () => false; window.alert = (t) => { window.mxAlert = t; };
+        const b = [...document.querySelectorAll('a,input[type=button],button,input[type=submit]')]
+                  .filter(e => /aggiungi al carrello/i.test(e.value || e.textContent));
+        b.slice(0, 2).forEach(e => e.click()); return b.length; })()""")
+    time.sleep(0.5)  # the clicks run their javascript: links
+    tab.go(base + "/cart.php")
+    text = tab.js("document.body.innerText")
+    shot = tab.call("Page.captureScreenshot", format="png")
+    with open(os.path.join(out, "cart_two_products.png"), "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+    with open(os.path.join(out, "cart_two_products.txt"), "w") as f:
+        f.write(text)
+    print(text)
+    ok = added >= 2 and "Maglietta in cotone" in text and "Maglietta a righe" in text \
+        and "Spese di spedizione" in text and "Totale" in text
+    if not ok:
+        print(f"FAIL: {added} buttons; the cart lacks a product or its shipping line", file=sys.stderr)
+    status = 0 if ok else 1
+finally:
+    chrome.terminate()
+    chrome.wait(10)
+sys.exit(status)

@@ -1,0 +1,47 @@
+#include "mainwindow/aggiornasito.h"
+
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/settings.h"
+
+#include <QFile>
+
+namespace mx {
+
+void CmdAggiornaSito(const QString& shopFolder, const AggiornaSitoHooks& hooks)
+{
+    if (GetSetting(QStringLiteral("AppIni"), QStringLiteral("NoShow")) != QStringLiteral("1")) {
+        if (!hooks.avviso || hooks.avviso() != QStringLiteral("OK"))
+            return;
+    }
+    AggiornaSito(shopFolder, hooks);
+}
+
+void AggiornaSito(const QString& shopFolder, const AggiornaSitoHooks& hooks)
+{
+    QFile list(joinPath(shopFolder, QStringLiteral("mxftp.dat")));
+    if (shopFolder.isEmpty() || !list.open(QIODevice::ReadOnly)) {
+        MsgBox(QStringLiteral("E' necessario costruire il negozio prima di aggiornare il sito"), MsgIcon::Exclamation);
+        return;
+    }
+    list.close();
+    // The options dialog and the run read the saved settings record: what was typed is
+    // committed first, and nothing is published while it cannot be saved.
+    if (hooks.salvaModifiche && !hooks.salvaModifiche()) {
+        MsgBox(QStringLiteral("Impossibile salvare le modifiche in corso: il sito non è stato aggiornato."),
+               MsgIcon::Exclamation);
+        return;
+    }
+    if (!hooks.impostaFTP || hooks.impostaFTP() != QStringLiteral("OK"))
+        return;
+    if (hooks.pubblica)
+        hooks.pubblica();
+}
+
+void avvisoRisposto(bool nonMostrarePiu)
+{
+    if (nonMostrarePiu)
+        SaveSetting(QStringLiteral("AppIni"), QStringLiteral("NoShow"), QStringLiteral("1"));
+}
+
+} // namespace mx

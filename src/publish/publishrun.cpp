@@ -1,0 +1,156 @@
+#include "publish/publishrun.h"
+
+#include "generation/textfuncs.h"
+#include "platform/db/datasource.h"
+#include "platform/files.h"
+#include "platform/interaction.h"
+#include "platform/sysservices.h"
+#include "publish/firewall.h"
+#include "publish/sentfiles.h"
+#include "shop/shopstate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace mx {
+
+namespace {
+QString text(const DataSource& ds, const char* field) { return ds.field(QString::fromLatin1(field)).toString(); }
+} // namespace
+
+PublishInputs publishInputs(const ShopState& shop, const DataSource& g)
+{
+    PublishInputs in;
+    in.shopFolder = shop.CartellaNegozio;
+    in.siteFolder = shop.CartellaSito;
+    in.scriptFolder = shop.CartellaScript;
+    in.token = text(g, "db_security");
+    in.host = text(g, "hostname");
+    in.user = text(g, "username");
+    in.password = text(g, "password");
+    in.folderFTP = text(g, "folderFTP");
+    in.folderCGI = text(g, "folderCGI");
+    in.serverNT = g.field(QStringLiteral("serverNT")).toBool();
+    const QString url = text(g, "URL");
+    const QString siteUrl = SiteURL(url, text(g, "cartella"));
+    in.shopAddress = url.isEmpty() ? QString() : siteUrl + QStringLiteral("/index") + shop.EstensionePagine;
+    in.database = updateDbInputs(shop.CartellaNegozio, shop.CartellaSito, siteUrl, g);
+    return in;
+}
+
+bool uploadListComplete(const QString& mxFiles)
+{
+    // A completed list is "#first ... #last#": at least one entry and the closing "#".
+    return mxFiles.size() > 2 && mxFiles.startsWith(QLatin1Char('#')) && mxFiles.endsWith(QLatin1Char('#'))
+        && !mxFiles.endsWith(QStringLiteral("##"));
+}
+
+PublishRun::PublishRun(PublishInputs inputs, UploadView* view)
+    : m_in(std::move(inputs))
+    , m_view(view ? view : &m_noView)
+    , m_upload(view)
+{
+    const ExportFolders folders{ m_in.shopFolder, m_in.siteFolder };
+    m_steps.updParzialePossibile = [this, folders](bool ask) {
+        return UpdParzialePossibile(folders, m_in.token, m_in.target(), ask);
+    };
+    m_steps.esportaDBModificati = [this, folders] {
+        return EsportaDBModificati(folders, m_in.token, SqlScriptOptions::fromSettings(UsaLockTables));
+    };
+    m_steps.esportaDB = [this, folders] {
+        return EsportaDB(folders, m_in.token, SqlScriptOptions::fromSettings(UsaLockTables));
+    };
+    m_steps.databaseUpload = [this] {
+        UpdateDb job(m_in.database);
+        return job.run();
+    };
+}
+
+void PublishRun::load()
+{
+    UploadOptions& o = m_upload.options();
+    LeggiFirewall(joinPath(m_in.shopFolder, QStringLiteral("firewall.net")), m_upload.client().settings(),
+                  &o.UsaDisconnessione);
+    m_options = readPublishingOptions(joinPath(m_in.shopFolder, QStringLiteral("mxftp.ini")));
+    applyPublishingOptions(m_options);
+    o.InviaTutti = m_options.InviaTutti;
+    o.SoloNegozio = m_options.SoloNegozio;
+    o.EstensioniOK = m_options.EstensioniOK;
+    o.TrasferimentoManuale = m_options.TrasferimentoManuale;
+    o.serverNT = m_in.serverNT;
+    o.CartellaSito = m_in.siteFolder;
+    o.mxFiles = CaricaListaFiles(m_in.shopFolder);
+}
+
+void PublishRun::cancel()
+{
+    m_annullato = true;
+    m_upload.cancel();
+}
+
+void PublishRun::status(const QString& text) { m_view->setStatus(text); }
+
+bool PublishRun::exportScripts()
+{
+    status(QStringLiteral("Preparazione database..."));
+    QCoreApplication::processEvents();
+    const QDir site(m_in.siteFolder);
+    for (const QString& name : site.entryList({ QStringLiteral("*.sql") }, QDir::Files))
+        QFile::remove(site.filePath(name));
+    if (m_options.DbUpdOnly && m_steps.updParzialePossibile(false))
+        return m_steps.esportaDBModificati() || m_steps.esportaDB();
+    return m_steps.esportaDB();
+}
+
+PublishRun::End PublishRun::run()
+{
+    if (m_avviato)
+        return End::UploadStopped;
+    m_avviato = true;
+    UploadOptions& o = m_upload.options();
+    o.PercorsoDB = joinPath(m_in.shopFolder, QStringLiteral("mxftp.mdb"));
+    QCoreApplication::processEvents();
+
+    if (!uploadListComplete(o.mxFiles)) {
+        MsgBox(QStringLiteral("La costruzione del negozio non è stata completata: il sito non può essere aggiornato.")
+                   + QStringLiteral("\r\n") + QStringLiteral("Costruire di nuovo il negozio, quindi aggiornare il sito."),
+               MsgIcon::Exclamation);
+        return End::BuildIncomplete;
+    }
+    if (!exportScripts()) {
+        MsgBox(QStringLiteral("Non è stato possibile preparare gli script del database: aggiornamento interrotto.") + QStringLiteral("\r\n")
+                   + QStringLiteral("Costruire di nuovo il negozio, quindi aggiornare il sito."),
+               MsgIcon::Exclamation);
+        return End::ExportFailed;
+    }
+
+    if (!m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del negozio"), m_in.siteFolder,
+                            joinPath(m_in.shopFolder, QStringLiteral("mxftp1.log")), m_in.host, m_in.user, m_in.password,
+                            m_in.folderFTP, true))
+        return End::UploadStopped;
+    if (!m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del BackOffice"), m_in.scriptFolder,
+                            joinPath(m_in.shopFolder, QStringLiteral("mxftp2.log")), m_in.host, m_in.user, m_in.password,
+                            m_in.folderCGI, false))
+        return End::UploadStopped;
+    if (m_annullato)
+        return End::UploadStopped;
+
+    const QString reply = m_steps.databaseUpload();
+    if (reply == QStringLiteral("OK")) {
+        if (MsgBox(QStringLiteral("Aggiornamento del negozio terminato. Vuoi vedere il sito?") + QStringLiteral("\r\n")
+                       + QStringLiteral("(aggiornare la pagina del browser se necessario)"),
+                   MsgIcon::Question, MsgButtons::YesNo)
+            == MsgResult::Yes)
+            ApriDocumento(m_in.shopAddress, QString());
+        return End::Published;
+    }
+    if (reply.isEmpty()) {
+        MsgBox(QStringLiteral("Aggiornamento interrotto"), MsgIcon::Exclamation);
+        return End::Interrupted;
+    }
+    MsgBox(reply, MsgIcon::Exclamation);
+    return End::DatabaseFailed;
+}
+
+} // namespace mx
