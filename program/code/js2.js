@@ -412,7 +412,7 @@ function SubmitSearchForm(pagina) {
     var f = document.ricerca;
     var parole = f.testo.value.toLowerCase().split(/\s+/), termini = [];
     for (var i = 0; i < parole.length; i++) {
-        var p = parole[i].replace(/[^a-z0-9אטילעש]/g, "");
+        var p = parole[i].replace(/[#,]/g, ""); // the delimiters of the terms
         if (p != "") termini.push(sleft + p + sright);
     }
     if (termini.length == 0) {

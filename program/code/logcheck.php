@@ -7,9 +7,10 @@ $Lingua = "<<1-IDlingua>>";
 $home = "index" . $Lingua . ".php";
 $mx_login = "login" . $Lingua . ".php";
 
-// Only an address of this site: a path that starts with one "/", or a plain page name.
+// Only an address of this site: a path that starts with one "/", or a plain page name. No
+// control character either: a browser drops a tab, and "/<tab>/host" would lead off the site.
 function mx_ritorno($back, $home) {
-	if (!is_string($back) || $back === "" || preg_match('/[\r\n\\\\]/', $back)) { return $home; }
+	if (!is_string($back) || $back === "" || preg_match('/[\x00-\x1F\x7F\\\\]/', $back)) { return $home; }
 	if (preg_match('#^/(?!/)#', $back) || preg_match('#^[A-Za-z0-9_.-]+(\?[^:]*)?$#', $back)) { return $back; }
 	return $home;
 }

@@ -127,6 +127,11 @@ function mx_full($path, $token) {
 
 // The full load: new tables under temporary names, then one RENAME TABLE.
 function mx_load_full($link, $token, $dbdel, $db) {
+	global $mx_lingua;
+	// The temporary names carry the language: a load of another language that is still running
+	// (its client gave up waiting) never meets them.
+	$new = "mx__new" . $mx_lingua . "_";
+	$older = "mx__old" . $mx_lingua . "_";
 	$drop = array();
 	foreach (mx_statements($dbdel, $token) as $s) {
 		$t = mx_table($s[0], $kind);
@@ -140,7 +145,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 			$t = mx_table($stmt, $kind);
 			if ($kind == "LOCK TABLES" || $kind == "UNLOCK TABLES") { continue; }
 			if ($kind == "CREATE TABLE") {
-				$tmp = "mx__new_" . count($map);
+				$tmp = $new . count($map);
 				$map[$t] = $tmp;
 				mx_exec($link, "DROP TABLE IF EXISTS $tmp", basename($db), $lineNo);
 				mx_exec($link, mx_rename_in($stmt, $tmp), basename($db), $lineNo);
@@ -159,7 +164,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 		$i = 0;
 		foreach (array_keys($drop + $map) as $t) {
 			if (mx_exists($link, $t)) {
-				$o = "mx__old_" . $i++;
+				$o = $older . $i++;
 				mysqli_query($link, "DROP TABLE IF EXISTS $o");
 				$pairs[] = "$t TO $o";
 				$old[] = $o;

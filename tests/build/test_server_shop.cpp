@@ -168,6 +168,14 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_TRUE(h.contains("Location: login.php?m=1")) << h.constData();
     httpFetch(check, "us=anna%40example.it&pw=segreta1&back=%2Fonline%2Fcat002.php", &h);
     EXPECT_TRUE(h.contains("Location: /online/cat002.php")) << h.constData();
+    // A return address that leads off the site goes to the home page instead.
+    for (const char* back : { "%2F%09%2Fevil.example%2F", "%2F%2Fevil.example%2F", "%2F%5Cevil.example%2F",
+                              "https%3A%2F%2Fevil.example%2F" }) {
+        SCOPED_TRACE(back);
+        QByteArray off;
+        httpFetch(check, "us=anna%40example.it&pw=segreta1&back=" + QByteArray(back), &off);
+        EXPECT_TRUE(off.contains("Location: index.php")) << off.constData();
+    }
     const qsizetype sid = h.indexOf("PHPSESSID=");
     ASSERT_GE(sid, 0);
     const QString listPage = fromCp1252(httpFetch(php.url(QStringLiteral("online/cat002.php")), QByteArray(), nullptr,

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <algorithm>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -239,6 +240,33 @@ TEST(FrmUpdate, CancelAskedAndConfirmedStopsTheUpload)
         }
         EXPECT_FALSE(shop.has("db/last.mdb"));
     }
+}
+
+TEST(FrmUpdate, EscapeKeyNeitherHidesNorStopsTheUpload)
+{
+    StubHttpServer server;
+    server.answer("/updatedb.php", StubHttpServer::kHang);
+    server.answer("/updatedb_l2.php", "OK");
+    server.answer("/updatedb.php?w=phpinfo", "diag");
+    ScriptedInteraction user; // no question may be asked
+    user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+    Shop shop(server.url());
+    frmUpdate w(shop.in);
+    w.job().setTimeoutMs(3000);
+    bool visibleAfterEsc = false;
+    QTimer::singleShot(1800, &w, [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(&w, &press);
+        visibleAfterEsc = w.isVisible();
+    });
+    w.show();
+    w.exec();
+    EXPECT_TRUE(visibleAfterEsc);
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    // The upload ran to its end: language 1 timed out, language 2 and the diagnostics followed.
+    EXPECT_TRUE(w.tag().startsWith(kFailed)) << w.tag().toStdString();
+    EXPECT_EQ(server.requests.size(), 3);
+    EXPECT_EQ(w.result(), int(QDialog::Accepted));
 }
 
 TEST(FrmUpdate, BarMovesWhileWaitingAndTheButtonPassesTheFocusOn)

@@ -194,6 +194,20 @@ TEST(ServerUpdateDb, SqlErrorHalfWayKeepsThePreviousCatalogue)
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT modo FROM mx_caricamenti WHERE lingua=''")), "modifiche\n");
 }
 
+TEST(ServerUpdateDb, LoadOfOneLanguageLeavesTheTemporaryTablesOfAnotherAlone)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    p.upload();
+    // Language 1's full load is still filling its first new table (its client gave up waiting)
+    // when language 2 is posted.
+    p.site.query(QStringLiteral("CREATE TABLE mx__new_0 (ID INT); INSERT INTO mx__new_0 VALUES (77)"));
+    const QByteArray body = "rnd=abcdefghijabcdefghij&sec=" + p.shop.token.toLatin1();
+    EXPECT_EQ(httpFetch(p.site.url() + QStringLiteral("/updatedb_l2.php"), body), "OK");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID FROM mx__new_0")), "77\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT titolo FROM prodotti_l2")), "Barolo wine\\n\\nred\n");
+}
+
 TEST(ServerUpdateDb, HangingServerEndsWithTheTimeOut)
 {
     MX_REQUIRE_SERVICES();

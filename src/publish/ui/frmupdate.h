@@ -28,6 +28,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The Esc key does not end the upload: only "Annulla", after its confirmation, stops it.
+    void reject() override {}
 
 private:
     void Timer1_Timer();
