@@ -1,5 +1,6 @@
 // The main window's start-up load, activation and unload.
 #include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/startup.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "platform/settings.h"
 #include "shop/ui/frmabout.h"
@@ -7,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSettings>
 #include <QTabBar>
@@ -151,6 +153,34 @@ TEST_F(MainWindowTest, LoadWritesTheSettingsAndShowsTheMenusOfWhatIsInstalled)
         EXPECT_EQ(GetSetting(QStringLiteral("AppIni"), QStringLiteral("smartbuild")), QStringLiteral("1"));
         EXPECT_EQ(GetSetting(QStringLiteral("AppIni"), QStringLiteral("Path")), prog);
     }
+}
+
+// The invoicing program writes its own settings file; its sections and keys are found whatever
+// their letter case, and a path with a comma stays one text.
+TEST(InvoicingProgram, ItsSettingIsReadAsTheProgramWroteIt)
+{
+    struct Case {
+        const char* app;
+        const char* text;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "GXMA2002", "[AppPath]\nAppPath=/opt/gx\n", "/opt/gx" },
+        { "GXCASSA2002", "[apppath]\nAPPPATH=/opt/gx cassa\n", "/opt/gx cassa" },
+        { "gestix2000", "[AppPath]\nAppPath=/opt/Gestix,v2\n", "/opt/Gestix,v2" },
+        { "GXV3", "[Altro]\nAppPath=/opt/gx\n", "" },
+    };
+    for (const Case& c : cases) {
+        const QString app = QString::fromUtf8(c.app);
+        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mercatix"), app)
+                                 .fileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        writeBytes(file, c.text);
+        EXPECT_EQ(impostazioneProgramma(app, QStringLiteral("AppPath"), QStringLiteral("AppPath")),
+                  QString::fromUtf8(c.expected))
+            << c.app;
+    }
+    EXPECT_TRUE(gestixInstallato());
 }
 
 TEST_F(MainWindowTest, FirstActivationClosesTheSplashAndEveryActivationTakesThePageExtension)
