@@ -165,10 +165,12 @@ void BuildSession::fillCommonPageTags(Recordset& pageRecord, const QString* depa
         if (departmentId && name == QLatin1String("meta_keywords"))
             pageRecord.setValue(name, Value(value.toString() + QStringLiteral(", mercatix")));
         else if (departmentId && name == QLatin1String("php_vars"))
+            // A customer whose price list may not see the department is sent to the login page;
+            // the page stops there, so its prices never leave the server.
             pageRecord.setValue(name, Value(QStringLiteral("SetVariables(\"") + phpString(*departmentId)
                                             + QStringLiteral("\");") + kCrLf
                                             + QStringLiteral("if ($inaccessibile[$listino]) { header(\"Location: "
-                                                             "login$Lingua.php?m=11\"); }")
+                                                             "login$Lingua.php?m=11\"); exit; }")
                                             + kCrLf));
         else
             pageRecord.setValue(name, value);

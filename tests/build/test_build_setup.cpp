@@ -207,7 +207,7 @@ TEST_F(CommonPageTags, DepartmentPagesAddTheirKeywordsAndVariables)
     const QString page = fromCp1252(readBytes(siteFile(QStringLiteral("cat001.php"))));
     EXPECT_TRUE(page.contains(QStringLiteral("content=\"negozio, abbigliamento, accessori, mercatix\""))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("SetVariables(\"cat001\");\r\nif ($inaccessibile[$listino]) { header(\""
-                                             "Location: login$Lingua.php?m=11\"); }\r\n")));
+                                             "Location: login$Lingua.php?m=11\"); exit; }\r\n")));
     // The general pages' record: keywords and variables as they are.
     const TagRecord r = generalRecord();
     EXPECT_EQ(r.text(QStringLiteral("meta_keywords")), QStringLiteral("negozio, abbigliamento, accessori"));
