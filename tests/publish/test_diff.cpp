@@ -198,7 +198,7 @@ TEST(IncrementalPossible, ComparesWithTheLastUpload)
         EXPECT_TRUE(user.ok()) << user.report().toStdString();
         if (c.answer) {
             ASSERT_EQ(user.messages().size(), 1);
-            const Message& m = user.messages().first();
+            const Message m = user.messages().first();
             EXPECT_EQ(m.text, QStringLiteral("L'ultimo aggiornamento del database è relativo all'indirizzo FTP \"ftp.a.it\".\r\n"
                                              "L'indirizo FTP è cambiato ma l'URL del sito (\"www.a.it\") è rimasta uguale."
                                              "Il nuovo indirizzo (\"ftp.b.it\")\r\n"
