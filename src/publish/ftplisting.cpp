@@ -1,23 +1,9 @@
 #include "publish/ftplisting.h"
 
+#include "generation/textfuncs.h" // trimBlanks: blanks only, as the listing rules want
 #include "publish/ftpclient.h"
 
 namespace mx {
-
-namespace {
-
-// Trims blanks (spaces) only, as the listing rules do.
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
-} // namespace
 
 QString NomeDaListaFTP(const QString& line)
 {
