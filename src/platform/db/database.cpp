@@ -282,6 +282,9 @@ void Database::setSynchronous(bool on)
     if (inTransaction())
         return;
     execute(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
+    // A disposable database keeps its rollback journal in memory: a transaction still rolls back,
+    // but no journal file is made, synced and deleted for every commit.
+    execute(on ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=MEMORY"));
 }
 
 sqlite3* Database::handle() const

@@ -100,7 +100,8 @@ public:
     bool isReadOnly() const;
     void close();               // closes the shared connection; no-op when not open
 
-    // Disposable databases (staging, tag database): synchronous=OFF speeds up fills.
+    // Disposable databases (staging, tag database): off means synchronous=OFF and the rollback
+    // journal in memory, which speeds up fills; on restores the durable defaults.
     void setSynchronous(bool on);
 
     // --- SQL -------------------------------------------------------------------------------
