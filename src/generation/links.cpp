@@ -8,7 +8,11 @@
 #include "platform/programdir.h"
 #include "shop/shopstate.h"
 
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QImageReader>
 
 #include <stdexcept>
@@ -68,12 +72,49 @@ namespace {
 
 // The size of picture name of folder (name matched without regard to case); false when the name
 // is not one plain file name or the picture cannot be read.
+// The size of a picture found without regard to case. Every page of a build asks for the same
+// few pictures (language flags, badges): a found picture is remembered with its file's size and
+// time, so a later call costs one status read instead of a folder listing and an image decode.
 bool pictureInFolder(const QString& folder, const QString& name, int* width, int* height)
 {
     if (!isPlainSegment(name))
         return false;
+    struct Known {
+        QString path;
+        qint64 bytes = 0;
+        QDateTime modified;
+        int width = 0, height = 0;
+    };
+    static QMutex lock;
+    static QHash<QString, Known> known;
+    const QString key = folder + QLatin1Char('/') + name;
+    {
+        QMutexLocker guard(&lock);
+        const auto it = known.constFind(key);
+        if (it != known.constEnd()) {
+            const QFileInfo info(it->path);
+            if (info.exists() && info.size() == it->bytes && info.lastModified() == it->modified) {
+                *width = it->width;
+                *height = it->height;
+                return true;
+            }
+        }
+    }
     const QString actual = findNoCase(folder, name);
-    return !actual.isEmpty() && pictureSize(joinPath(folder, actual), width, height);
+    if (actual.isEmpty())
+        return false;
+    Known k;
+    k.path = joinPath(folder, actual);
+    const QFileInfo info(k.path);
+    k.bytes = info.size();
+    k.modified = info.lastModified();
+    if (!pictureSize(k.path, &k.width, &k.height))
+        return false;
+    *width = k.width;
+    *height = k.height;
+    QMutexLocker guard(&lock);
+    known.insert(key, k);
+    return true;
 }
 
 QString sizeText(int pixels)
