@@ -2,7 +2,9 @@
 
 #include "platform/interaction.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
+#include <QPushButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -93,5 +95,13 @@ void EnableCloseMenu(QWidget* form)
 
 bool isCloseMenuDisabled(const QWidget* form) { return form && blockerOf(form); }
 
-} // namespace mx
+QPushButton* addRowButton(QBoxLayout* row, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    row->addWidget(b);
+    return b;
+}
 
+} // namespace mx

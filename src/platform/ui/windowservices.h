@@ -2,6 +2,9 @@
 // System services that take a window: the folder browser and the switch of the close box.
 #include <QString>
 
+class QBoxLayout;
+class QPushButton;
+
 class QWidget;
 
 namespace mx {
@@ -18,5 +21,9 @@ void DisableCloseMenu(QWidget* form);
 void EnableCloseMenu(QWidget* form);
 // Whether the close box of form is disabled.
 bool isCloseMenuDisabled(const QWidget* form);
+
+// Adds a command button with its control name to a button row. Buttons of a row never take
+// Enter for themselves (no auto-default): a window says which one is its default.
+QPushButton* addRowButton(QBoxLayout* row, const char* name, const QString& caption);
 
 } // namespace mx

@@ -2,6 +2,7 @@
 
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
+#include "platform/ui/windowservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -82,13 +83,7 @@ frmFirewall::frmFirewall(const QString& path, QWidget* parent) : QDialog(parent)
     root->addWidget(ftp);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return addRowButton(buttons, name, caption); };
     QPushButton* ok = button("cmdOK", QStringLiteral("OK"));
     QPushButton* annulla = button("cmdAnnulla", QStringLiteral("Annulla"));
     QPushButton* reset = button("cmdReset", QStringLiteral("Reset"));

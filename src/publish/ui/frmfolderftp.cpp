@@ -6,6 +6,8 @@
 #include "publish/firewall.h"
 #include "publish/ftplisting.h"
 
+#include "platform/ui/windowservices.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -81,13 +83,7 @@ frmFolderFTP::frmFolderFTP(const QString& shopFolder, QWidget* parent) : QDialog
     root->addWidget(logBox);
 
     auto* buttons = new QHBoxLayout;
-    auto button = [&](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
+    auto button = [&](const char* name, const QString& caption) { return addRowButton(buttons, name, caption); };
     QPushButton* okButton = button("cmdOK", QStringLiteral("OK"));
     QPushButton* quit = button("cmdQuit", QStringLiteral("Annulla"));
     QPushButton* help = button("cmdHelp", QStringLiteral("?"));

@@ -3,6 +3,8 @@
 #include "platform/interaction.h"
 #include "platform/files.h"
 
+#include "platform/ui/windowservices.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -139,11 +141,8 @@ frmImpostaFTP::frmImpostaFTP(QString shopFolder, std::function<bool()> updParzia
     // Buttons
     auto* row = new QHBoxLayout;
     auto button = [this, row](const char* name, const QString& caption, void (frmImpostaFTP::*slot)()) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = addRowButton(row, name, caption);
         connect(b, &QPushButton::clicked, this, slot);
-        row->addWidget(b);
         return b;
     };
     button("cmdHelp", QStringLiteral("?"), &frmImpostaFTP::cmdHelp_Click);
