@@ -185,8 +185,9 @@ void StagingDatabase::flush()
             const QString marks = QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','));
             const QString rows = QStringList(qsizetype(j - i), QLatin1Char('(') + marks + QLatin1Char(')'))
                                      .join(QLatin1Char(','));
-            m_db.execute(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(target, names.join(QLatin1Char(',')), rows),
-                         params);
+            // addRow converted every value for its column.
+            m_db.executeConverted(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(target, names.join(QLatin1Char(',')), rows),
+                                  params);
         }
         i = j;
     }

@@ -121,6 +121,24 @@ TEST_F(DbTypes, SqlWritesAreRefusedLikeRecordsetWrites)
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT scorta FROM prodotti")), Value(12));
 }
 
+// Writes of values already converted for their columns skip the second check, and only they:
+// the plain SQL writes around them, also after one that failed, are still held to the types.
+TEST_F(DbTypes, ConvertedWritesLeaveTheChecksOnForEveryOtherWrite)
+{
+    const QString bad = QStringLiteral("UPDATE prodotti SET scorta = 256");
+    Recordset rs = m_db.openRecordset(QStringLiteral("prodotti"), RecordsetType::Dynaset);
+    rs.addNew();
+    rs.setValue(QStringLiteral("scorta"), Value(7));
+    rs.update();
+    EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
+
+    EXPECT_EQ(m_db.executeConverted(QStringLiteral("INSERT INTO prodotti (codice, scorta) VALUES (?, ?)"),
+                                    {Value(txt("conv")), Value(9)}), 1);
+    errorKind([&] { m_db.executeConverted(QStringLiteral("INSERT INTO nessuna (x) VALUES (?)"), {Value(1)}); });
+    EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT scorta FROM prodotti WHERE codice = 'conv'")), Value(9));
+}
+
 TEST_F(DbTypes, YesNoReadsAnyNonZeroAsTrueAndStoresOneAndZero)
 {
     // An imported file may hold the engine's -1.

@@ -217,6 +217,7 @@ Database Database::open(const QString& path, OpenMode mode, bool readOnly)
     sqlite3_extended_result_codes(c->db, 1);
     sqlite3_busy_timeout(c->db, 2000);
     try {
+        c->registerCheckSwitch();
         // Reading the schema proves that the file is a database.
         Stmt(c->db, QStringLiteral("SELECT count(*) FROM sqlite_master")).step();
         if (!readOnly) {
@@ -285,6 +286,8 @@ void Database::setSynchronous(bool on)
     // A disposable database keeps its rollback journal in memory: a transaction still rolls back,
     // but no journal file is made, synced and deleted for every commit.
     execute(on ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=MEMORY"));
+    execute(on ? QStringLiteral("PRAGMA locking_mode=NORMAL") : QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
+    execute(on ? QStringLiteral("PRAGMA cache_size=-2000") : QStringLiteral("PRAGMA cache_size=-32768"));
 }
 
 sqlite3* Database::handle() const
@@ -293,6 +296,12 @@ sqlite3* Database::handle() const
 }
 
 // --- SQL -----------------------------------------------------------------------------------------
+
+qint64 Database::executeConverted(const QString& sql, const QList<Value>& params)
+{
+    ConvertedWrites converted(conn());
+    return execute(sql, params);
+}
 
 qint64 Database::execute(const QString& sql, const QList<Value>& params)
 {

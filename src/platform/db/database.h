@@ -108,6 +108,10 @@ public:
     // Runs one statement with bound parameters; returns the rows changed (0 for others, and for
     // CREATE / ALTER / DROP).
     qint64 execute(const QString& sql, const QList<Value>& params = {});
+    // The same for a write whose values the caller converted for their columns with
+    // toStorage (which refuses what a column cannot hold): the type-check triggers, which
+    // would only check them again, let them through.
+    qint64 executeConverted(const QString& sql, const QList<Value>& params);
     // Runs several statements separated by ";" without parameters (schema text), one after
     // the other; the first failure stops it (the statements before it stay done).
     void executeScript(const QString& sql);

@@ -76,6 +76,8 @@ struct Recordset::Data {
     QHash<QString, int> byName;   // lower-case name -> index
     QList<QList<Value>> rows;     // rows of a read-only set
     QString fetchSql;             // reads one row of an updatable set by rowid
+    QList<int> insertColumns;     // the fields of the last INSERT made, and its text
+    QString insertSql;
 };
 
 struct Recordset::State {
@@ -506,37 +508,48 @@ void Recordset::update()
     State& s = st(m);
     if (s.mode == EditMode::None)
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("update without AddNew or Edit"));
-    const QString target = quoteIdent(s.d->schema) + QLatin1Char('.') + quoteIdent(s.d->table);
-    QStringList cols;
+    QList<int> written;
     QList<Value> params;
     for (int i = 0; i < s.d->fields.size(); ++i) {
         const FieldInfo& f = s.d->fields[i];
         const bool write = s.mode == EditMode::Add ? (s.dirty[i] || !s.buffer[i].isNull()) : s.dirty[i];
         if (!write)
             continue;
-        cols.append(quoteIdent(f.origin));
+        written.append(i);
         params.append(toStorage(s.buffer[i], f.type, f.name));
     }
+    // The values are converted for their columns above: the type-check triggers need not
+    // check them again.
+    ConvertedWrites converted(s.conn());
     if (s.mode == EditMode::InProgress) {
-        if (!cols.isEmpty()) {
+        if (!written.isEmpty()) {
             QStringList sets;
-            for (const auto& c : cols)
-                sets.append(c + QStringLiteral(" = ?"));
+            for (int i : written)
+                sets.append(quoteIdent(s.d->fields[i].origin) + QStringLiteral(" = ?"));
             params.append(Value(s.editKey));
+            const QString target = quoteIdent(s.d->schema) + QLatin1Char('.') + quoteIdent(s.d->table);
             Stmt(s.conn(), QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(target, sets.join(QStringLiteral(", "))), params)
                 .step();
         }
         s.lastModified = Bookmark{s.editKey};
     } else {
-        QString sql;
-        if (cols.isEmpty()) {
-            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target);
-        } else {
-            QStringList marks(cols.size(), QStringLiteral("?"));
-            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+        // Records added one after another mostly set the same fields: the statement text is
+        // made again only when they change.
+        if (s.d->insertColumns != written || s.d->insertSql.isEmpty()) {
+            const QString target = quoteIdent(s.d->schema) + QLatin1Char('.') + quoteIdent(s.d->table);
+            if (written.isEmpty()) {
+                s.d->insertSql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target);
+            } else {
+                QStringList cols;
+                for (int i : written)
+                    cols.append(quoteIdent(s.d->fields[i].origin));
+                QStringList marks(cols.size(), QStringLiteral("?"));
+                s.d->insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                     .arg(target, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+            }
+            s.d->insertColumns = written;
         }
-        Stmt(s.conn(), sql, params).step();
+        Stmt(s.conn(), s.d->insertSql, params).step();
         const qint64 rowid = sqlite3_last_insert_rowid(s.db());
         const bool atEof = !s.empty() && !s.onDeleted && s.pos >= s.keys.size();
         s.keys.append(rowid);

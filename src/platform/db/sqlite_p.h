@@ -113,6 +113,9 @@ struct Database::Connection {
     QHash<QString, QList<dbi::ColumnInfo>> columnCache;     // "schema\ttable" (lower) -> columns
     dbi::StatementCache statements;
     bool schemaChangedInTransaction = false; // the caches are dropped again when it ends
+    // While above 0, the type-check triggers let writes through: the values were converted for
+    // their columns already (toStorage), so a second check would only repeat the first.
+    int converted = 0;
 
     ~Connection();
     void close();
@@ -123,8 +126,21 @@ struct Database::Connection {
     // Type-check triggers (typechecks.cpp). dropChecks finds the triggers by name in the
     // temporary schema, so it also drops those a rolled-back transaction brought back.
     void installChecks(const QString& schema);
+    void registerCheckSwitch(); // once, before the first installChecks
     void dropChecks(const QString& schema);
     void dropAllChecks(); // of main and of every attached database
+};
+
+// Marks the writes of its lifetime on a connection as holding converted values.
+class ConvertedWrites {
+public:
+    explicit ConvertedWrites(Database::Connection& c) : m_c(c) { ++m_c.converted; }
+    ~ConvertedWrites() { --m_c.converted; }
+    ConvertedWrites(const ConvertedWrites&) = delete;
+    ConvertedWrites& operator=(const ConvertedWrites&) = delete;
+
+private:
+    Database::Connection& m_c;
 };
 
 } // namespace mx

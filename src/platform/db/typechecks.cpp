@@ -67,6 +67,18 @@ void Database::Connection::dropAllChecks()
         dropChecks(it.key());
 }
 
+void Database::Connection::registerCheckSwitch()
+{
+    // mx_checked() is 0 while the connection writes converted values (ConvertedWrites).
+    auto checked = [](sqlite3_context* ctx, int, sqlite3_value**) {
+        const auto* c = static_cast<const Connection*>(sqlite3_user_data(ctx));
+        sqlite3_result_int(ctx, c->converted == 0 ? 1 : 0);
+    };
+    const int rc = sqlite3_create_function_v2(db, "mx_checked", 0, SQLITE_UTF8, this, checked, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        dbi::throwSqlite(db, rc, QStringLiteral("mx_checked"));
+}
+
 void Database::Connection::installChecks(const QString& schema)
 {
     dropChecks(schema);
@@ -100,10 +112,10 @@ void Database::Connection::installChecks(const QString& schema)
                               .arg(what, newX, quoteIdent(col.name), bad);
         }
         if (!insertBody.isEmpty()) {
-            Stmt(db, QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE INSERT ON %2%3 BEGIN\n%4END")
+            Stmt(db, QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE INSERT ON %2%3 WHEN mx_checked() BEGIN\n%4END")
                          .arg(triggerName(QStringLiteral("ins"), schema, table), target, quoteIdent(table), insertBody))
                 .step();
-            Stmt(db, QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE UPDATE ON %2%3 BEGIN\n%4END")
+            Stmt(db, QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE UPDATE ON %2%3 WHEN mx_checked() BEGIN\n%4END")
                          .arg(triggerName(QStringLiteral("upd"), schema, table), target, quoteIdent(table), updateBody))
                 .step();
         }
