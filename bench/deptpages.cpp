@@ -43,15 +43,16 @@ public:
     QString tagPath, suffix;
     void poll() override {}
     void testCancel() override {}
-    void merge(const QString& t, const QString& o, int flag, int columns) override
+    void merge(const QString& t, const QString& o, int flag, int columns, const TagRecord& page,
+               const QList<TagRecord>& items) override
     {
-        if (ElaboraFile(env, tagPath, t, o, flag, suffix, columns) == 0)
+        if (ElaboraRecords(env, page, items, t, o, flag, suffix, columns) == 0)
             throw std::runtime_error("merge failed");
     }
     void addUploadEntry(const QString&) override {}
     void itemDone() override {}
     void departmentDone() override {}
-    void completePageRecord(Recordset& page, const QString&) override { page.update(); }
+    void completePageRecord(ItemSink&, const QString&) override {}
 };
 
 void fillCatalogue(Database& db, int departments, int products, int perPage)

@@ -110,6 +110,13 @@ void BuildSession::merge(const QString& templatePath, const QString& outputPath,
         throw MergeFailed();
 }
 
+void BuildSession::mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
+                                const TagRecord& page, const QList<TagRecord>& items)
+{
+    if (ElaboraRecords(mergeEnv(), page, items, templatePath, outputPath, phpPageFlag, m_lang.suffisso, columns) == 0)
+        throw MergeFailed();
+}
+
 void BuildSession::itemDone()
 {
     ++m_lang.articoliFatti;

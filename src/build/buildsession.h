@@ -53,6 +53,8 @@ class SyncCollector;
 }
 class DataSource;
 class ExpanderDatabases;
+class ItemSink;
+class TagRecord;
 class SettingsRecord;
 
 // How a build ended (MakePages' result; the window only needs to know that it ended).
@@ -185,6 +187,9 @@ public:
     // ElaboraFile over the tag database of this language; a failed merge (result 0) throws
     // MergeFailed, which ends the build with the merge-failure stop.
     void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns);
+    // The same over a page record and item records made in memory.
+    void mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
+                      const TagRecord& page, const QList<TagRecord>& items);
     // What merge() gives the page expander (the databases it keeps open for the language), for
     // the merges that call it themselves (gateway pages, pages merged without language suffix).
     ExpanderEnv mergeEnv();
@@ -199,6 +204,8 @@ public:
     // categoria of the tag database) and stores it. departmentId: the key of the current
     // department for a department sub-page, nullptr for the general pages.
     void fillCommonPageTags(Recordset& pageRecord, const QString* departmentId);
+    // The same into a page record made in memory (which the caller hands to the merge).
+    void fillCommonPageTags(ItemSink& pageRecord, const QString* departmentId);
 
 private:
     void setUp();

@@ -3,6 +3,7 @@
 // PHP includes. Within a language every value but meta_keywords and php_vars is the same for
 // every page record, so the list is computed at the first record of the language and reused.
 #include "build/buildsession.h"
+#include "build/itemrecord.h"
 
 #include "generation/cartscripts_settings.h"
 #include "generation/ordermail.h"
@@ -159,23 +160,29 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
 
 void BuildSession::fillCommonPageTags(Recordset& pageRecord, const QString* departmentId)
 {
+    RecordsetSink sink(pageRecord);
+    fillCommonPageTags(sink, departmentId);
+    pageRecord.update();
+}
+
+void BuildSession::fillCommonPageTags(ItemSink& pageRecord, const QString* departmentId)
+{
     if (m_commonTags.isEmpty())
         m_commonTags = computeCommonPageTags();
     for (const auto& [name, value] : m_commonTags) {
         if (departmentId && name == QLatin1String("meta_keywords"))
-            pageRecord.setValue(name, Value(value.toString() + QStringLiteral(", mercatix")));
+            pageRecord.set(name, Value(value.toString() + QStringLiteral(", mercatix")));
         else if (departmentId && name == QLatin1String("php_vars"))
             // A customer whose price list may not see the department is sent to the login page;
             // the page stops there, so its prices never leave the server.
-            pageRecord.setValue(name, Value(QStringLiteral("SetVariables(\"") + phpString(*departmentId)
+            pageRecord.set(name, Value(QStringLiteral("SetVariables(\"") + phpString(*departmentId)
                                             + QStringLiteral("\");") + kCrLf
                                             + QStringLiteral("if ($inaccessibile[$listino]) { header(\"Location: "
                                                              "login$Lingua.php?m=11\"); exit; }")
                                             + kCrLf));
         else
-            pageRecord.setValue(name, value);
+            pageRecord.set(name, value);
     }
-    pageRecord.update();
 }
 
 } // namespace mx

@@ -2,6 +2,7 @@
 // records, both merges and the upload-list entries.
 #include "build/deptpages.h"
 
+#include "build/recordbuffer.h"
 #include "build/showcasetable.h"
 #include "catalogue/language.h"
 #include "generation/links.h"
@@ -27,6 +28,8 @@ void DepartmentPages::run(ItemLists& lists)
     checkPageNames(categorie, m_in.suffix, generalPageNames(m_in.poolPages, m_in.poolScripts));
     if (categorie.recordCount() == 0)
         return;
+    m_pageLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
+    m_itemLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
     categorie.moveFirst();
     while (!categorie.eof()) {
         buildDepartment(lists);
@@ -69,7 +72,6 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
     const Recordset& dept = *m_in.categorie;
     const ShopState& shop = *m_in.shop;
     const QString& suffix = m_in.suffix;
-    Database& tagDb = *m_in.tagDatabase;
 
     const QString model = modelPage(dept.value(QStringLiteral("template")));
     const QString modelFound = findNoCase(m_in.poolPages, model);
@@ -112,69 +114,59 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
     lists.department.clear();
     RecordsetRow product(items);
     RecordsetRow department(dept);
+    std::optional<RecordBuffer> page; // the record of the last sub-page
     for (int p = 1; p <= pages; ++p) {
         m_host.poll();
         const QString address = PageFile(pagina, p, suffix);
         const QString path = joinPath(shop.CartellaSito, address);
 
-        tagDb.execute(QStringLiteral("DELETE FROM categoria"));
-        Recordset page = tagDb.openRecordset(QStringLiteral("categoria"), RecordsetType::Dynaset);
-        page.addNew();
-        page.setValue(QStringLiteral("sottopagine"), Value(nav));
-        page.setValue(QStringLiteral("titolo"), Value(title));
-        page.setValue(QStringLiteral("note"), Value(note));
-        page.setValue(QStringLiteral("descrizione"), Value(description));
+        page.emplace(m_pageLayout);
+        page->set(QStringLiteral("sottopagine"), Value(nav));
+        page->set(QStringLiteral("titolo"), Value(title));
+        page->set(QStringLiteral("note"), Value(note));
+        page->set(QStringLiteral("descrizione"), Value(description));
         for (int k = 1; k <= 4; ++k) {
             const bool link = k <= shop.NumeroLingue && k != m_in.language;
-            page.setValue(QStringLiteral("lingua") + QString::number(k),
-                          Value(link ? CreaTagLingua(address, k, shop, m_in.programFolder) : QString()));
+            page->set(QStringLiteral("lingua") + QString::number(k),
+                      Value(link ? CreaTagLingua(address, k, shop, m_in.programFolder) : QString()));
         }
         if (picture)
-            page.setValue(QStringLiteral("immagine"), Value(*picture));
-        page.setValue(QStringLiteral("reparti"), Value(menu));
-        page.setValue(QStringLiteral("repartimenu"), Value(dropDown));
+            page->set(QStringLiteral("immagine"), Value(*picture));
+        page->set(QStringLiteral("reparti"), Value(menu));
+        page->set(QStringLiteral("repartimenu"), Value(dropDown));
 
-        // The item records of the sub-page, in one transaction.
+        // The item records of the sub-page.
         ItemPlace place{1, perPage, address};
-        tagDb.execute(QStringLiteral("DELETE FROM articoli"));
-        Recordset itemTable = tagDb.openRecordset(QStringLiteral("articoli"), RecordsetType::Table);
-        RecordsetSink sink(itemTable);
-        Transaction tx(tagDb);
+        QList<TagRecord> records;
         while (!items.eof() && place.counter <= perPage) {
             m_host.poll();
-            itemTable.addNew();
-            itemTable.setValue(QStringLiteral("ID"), items.value(QStringLiteral("ID")));
-            itemTable.setValue(QStringLiteral("catID"), Value(items.value(QStringLiteral("catID")).toString()));
-            fillItemRecord(product, department, place, m_in.items, lists, sink);
-            itemTable.update();
+            RecordBuffer item(m_itemLayout);
+            item.set(QStringLiteral("ID"), items.value(QStringLiteral("ID")));
+            item.set(QStringLiteral("catID"), Value(items.value(QStringLiteral("catID")).toString()));
+            fillItemRecord(product, department, place, m_in.items, lists, item);
+            records.append(item.record());
             ++place.counter;
             m_host.itemDone();
             items.moveNext();
         }
-        tx.commit();
-        itemTable.close();
 
         paths << path;
-        page.setValue(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
-        m_host.completePageRecord(page, key);
-        page.close();
-        m_host.merge(modelPath, path, -1, cols);
+        page->set(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
+        m_host.completePageRecord(*page, key);
+        m_host.merge(modelPath, path, -1, cols, page->record(), records);
         m_host.addUploadEntry(NoASPQuery(path));
     }
+    if (!page)
+        return;
 
     // Second pass: the department item list in place of <<1-elenco>>.
-    {
-        Recordset page = tagDb.openRecordset(QStringLiteral("categoria"), RecordsetType::Dynaset);
-        page.moveLast();
-        page.edit();
-        const ItemSettings& s = m_in.items;
-        const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
-        page.setValue(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
-        page.update();
-    }
+    const ItemSettings& s = m_in.items;
+    const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
+    page->set(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
+    const TagRecord finalPage = page->record();
     for (const QString& path : paths) {
         m_host.poll();
-        m_host.merge(path, path, 0, 1);
+        m_host.merge(path, path, 0, 1, finalPage, {});
     }
 }
 

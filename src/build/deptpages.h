@@ -13,13 +13,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace mx {
 
 class Database;
+class RecordLayout;
 class Recordset;
+class TagRecord;
 struct ShopState;
 
 // What the department loop asks of the build around it.
@@ -29,13 +32,15 @@ public:
     // Message-loop pass and cancel poll; the cancel poll alone.
     virtual void poll() = 0;
     virtual void testCancel() = 0;
-    // The page expander over the tag database; a failed merge ends the build.
-    virtual void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns) = 0;
+    // The page expander over the page record and the item records of a sub-page (the item
+    // records only for the first merge); a failed merge ends the build.
+    virtual void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
+                       const TagRecord& page, const QList<TagRecord>& items) = 0;
     virtual void addUploadEntry(const QString& path) = 0;
     virtual void itemDone() = 0;
     virtual void departmentDone() = 0;
-    // Writes the common page tags into the pending page record and stores it.
-    virtual void completePageRecord(Recordset& pageRecord, const QString& departmentId) = 0;
+    // Writes the common page tags into the page record.
+    virtual void completePageRecord(ItemSink& pageRecord, const QString& departmentId) = 0;
 };
 
 struct DepartmentPagesInput {
@@ -92,6 +97,8 @@ private:
 
     const DepartmentPagesInput& m_in;
     DepartmentPagesHost& m_host;
+    // The tag database's page record and item record, made in memory.
+    std::shared_ptr<const RecordLayout> m_pageLayout, m_itemLayout;
 };
 
 class BuildSession;

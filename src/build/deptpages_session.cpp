@@ -16,14 +16,15 @@ public:
     explicit SessionHost(BuildSession& s) : m_s(s) {}
     void poll() override { m_s.poll(); }
     void testCancel() override { m_s.testCancel(); }
-    void merge(const QString& templatePath, const QString& outputPath, int flag, int columns) override
+    void merge(const QString& templatePath, const QString& outputPath, int flag, int columns, const TagRecord& page,
+               const QList<TagRecord>& items) override
     {
-        m_s.merge(templatePath, outputPath, flag, columns);
+        m_s.mergeRecords(templatePath, outputPath, flag, columns, page, items);
     }
     void addUploadEntry(const QString& path) override { m_s.addUploadEntry(path); }
     void itemDone() override { m_s.itemDone(); }
     void departmentDone() override { m_s.departmentDone(); }
-    void completePageRecord(Recordset& page, const QString& departmentId) override
+    void completePageRecord(ItemSink& page, const QString& departmentId) override
     {
         m_s.fillCommonPageTags(page, &departmentId);
     }

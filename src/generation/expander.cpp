@@ -314,18 +314,52 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
     return merge(env, env.databases, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
 }
 
-int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
-                const QString& outputPath, int phpPageFlag, const QString& suffix, int columns)
+namespace {
+
+// The records of a sub-page handed over in memory.
+class RecordsSource final : public TagSource {
+public:
+    RecordsSource(const TagRecord& page, const QList<TagRecord>& items) : m_page(page), m_items(items) {}
+    TagRecord pageRecord() override { return m_page; }
+    QList<TagRecord> itemRecords() override { return m_items; }
+
+private:
+    const TagRecord& m_page;
+    const QList<TagRecord>& m_items;
+};
+
+// The merge with the databases env keeps, or with its own that it commits and closes.
+template <typename SourceOf>
+int mergeKeptOrOwn(const ExpanderEnv& env, SourceOf sourceOf, const QString& templatePath, const QString& outputPath,
+                   int phpPageFlag, const QString& suffix, int columns)
 {
     ExpanderDatabases own;
     ExpanderDatabases& dbs = env.databases ? *env.databases : own;
-    TagSource& source = dbs.tagSource(tagDatabasePath);
+    TagSource& source = sourceOf(dbs);
     const QString shopFolder = env.shop ? env.shop->CartellaNegozio : QString();
     StagingTarget& staging = dbs.staging(stagingDatabasePath(shopFolder));
     const int r = merge(env, &dbs, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
     if (!env.databases)
         own.close(); // writes this merge's staging rows
     return r;
+}
+
+} // namespace
+
+int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
+                const QString& outputPath, int phpPageFlag, const QString& suffix, int columns)
+{
+    return mergeKeptOrOwn(env, [&](ExpanderDatabases& dbs) -> TagSource& { return dbs.tagSource(tagDatabasePath); },
+                          templatePath, outputPath, phpPageFlag, suffix, columns);
+}
+
+int ElaboraRecords(const ExpanderEnv& env, const TagRecord& page, const QList<TagRecord>& items,
+                   const QString& templatePath, const QString& outputPath, int phpPageFlag, const QString& suffix,
+                   int columns)
+{
+    RecordsSource source(page, items);
+    return mergeKeptOrOwn(env, [&](ExpanderDatabases&) -> TagSource& { return source; }, templatePath, outputPath,
+                          phpPageFlag, suffix, columns);
 }
 
 } // namespace mx

@@ -115,5 +115,10 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
 // ExpanderDatabases); without, the call opens, commits and closes its own.
 int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
                 const QString& outputPath, int phpPageFlag, const QString& suffix, int columns);
+// The same over a page record and item records made in memory (as the tag database would
+// hold them) instead of the tag database.
+int ElaboraRecords(const ExpanderEnv& env, const TagRecord& page, const QList<TagRecord>& items,
+                   const QString& templatePath, const QString& outputPath, int phpPageFlag, const QString& suffix,
+                   int columns);
 
 } // namespace mx

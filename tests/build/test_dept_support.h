@@ -40,6 +40,23 @@ inline QString dumpTable(Database& db, const QString& table, const QString& orde
     return out;
 }
 
+// The records the build hands to a merge, in the form of dumpTable.
+inline QString dumpRecords(const QString& table, const QList<TagRecord>& records)
+{
+    QString out;
+    for (const TagRecord& r : records) {
+        out += QStringLiteral("-- ") + table + QLatin1Char('\n');
+        for (const auto& f : r.fields()) {
+            if (f.value.isNull())
+                continue;
+            QString text = describe(f.value);
+            text.replace(QStringLiteral("\r"), QStringLiteral("\\r")).replace(QStringLiteral("\n"), QStringLiteral("\\n"));
+            out += f.name + QLatin1Char('=') + text + QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
 class RecordingHost final : public DepartmentPagesHost {
 public:
     ShopState* shop = nullptr;
@@ -59,7 +76,8 @@ public:
             throw Cancelled();
     }
     void testCancel() override {}
-    void merge(const QString& templatePath, const QString& outputPath, int flag, int columns) override
+    void merge(const QString& templatePath, const QString& outputPath, int flag, int columns, const TagRecord& page,
+               const QList<TagRecord>& items) override
     {
         merges << QStringLiteral("%1 %2 %3 -> %4")
                       .arg(flag)
@@ -67,17 +85,17 @@ public:
                       .arg(QFileInfo(templatePath).fileName(), QFileInfo(outputPath).fileName());
         if (flag == -1)
             handOver += QStringLiteral("== ") + QFileInfo(outputPath).fileName() + QLatin1Char('\n')
-                        + dumpTable(*tagDb, QStringLiteral("categoria"))
-                        + dumpTable(*tagDb, QStringLiteral("articoli"), QStringLiteral("contatore + 0"));
+                        + dumpRecords(QStringLiteral("categoria"), {page})
+                        + dumpRecords(QStringLiteral("articoli"), items);
         ExpanderEnv env;
         env.shop = shop;
-        if (ElaboraFile(env, tagPath, templatePath, outputPath, flag, suffix, columns) == 0)
+        if (ElaboraRecords(env, page, items, templatePath, outputPath, flag, suffix, columns) == 0)
             throw std::runtime_error("merge failed");
     }
     void addUploadEntry(const QString& path) override { uploads << QFileInfo(path).fileName(); }
     void itemDone() override { ++items; }
     void departmentDone() override { ++departments; }
-    void completePageRecord(Recordset& page, const QString&) override { page.update(); }
+    void completePageRecord(ItemSink&, const QString&) override {}
 };
 
 // A shop folder made from the built program folder's empty databases and the fixture catalogue.
