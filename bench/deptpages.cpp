@@ -44,9 +44,9 @@ public:
     void poll() override {}
     void testCancel() override {}
     void merge(const QString& t, const QString& o, int flag, int columns, const TagRecord& page,
-               const QList<TagRecord>& items) override
+               const QList<TagRecord>& items, const PageInMemory& io) override
     {
-        if (ElaboraRecords(env, page, items, t, o, flag, suffix, columns) == 0)
+        if (ElaboraRecords(env, page, items, t, o, flag, suffix, columns, io) == 0)
             throw std::runtime_error("merge failed");
     }
     void addUploadEntry(const QString&) override {}

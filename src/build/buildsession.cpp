@@ -111,9 +111,9 @@ void BuildSession::merge(const QString& templatePath, const QString& outputPath,
 }
 
 void BuildSession::mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-                                const TagRecord& page, const QList<TagRecord>& items)
+                                const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io)
 {
-    if (ElaboraRecords(mergeEnv(), page, items, templatePath, outputPath, phpPageFlag, m_lang.suffisso, columns) == 0)
+    if (ElaboraRecords(mergeEnv(), page, items, templatePath, outputPath, phpPageFlag, m_lang.suffisso, columns, io) == 0)
         throw MergeFailed();
 }
 

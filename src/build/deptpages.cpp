@@ -111,6 +111,7 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
                                     dept.value(QStringLiteral("imgY0")));
 
     QStringList paths;
+    QString firstPage; // the first merge's page, which the second merge completes
     lists.department.clear();
     RecordsetRow product(items);
     RecordsetRow department(dept);
@@ -153,21 +154,19 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
         paths << path;
         page->set(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
         m_host.completePageRecord(*page, key);
-        m_host.merge(modelPath, path, -1, cols, page->record(), records);
+        m_host.merge(modelPath, path, -1, cols, page->record(), records, PageInMemory{nullptr, &firstPage});
         m_host.addUploadEntry(NoASPQuery(path));
     }
     if (!page)
         return;
 
-    // Second pass: the department item list in place of <<1-elenco>>.
+    // Second pass: the department item list in place of <<1-elenco>>. The sub-pages share the
+    // first one's file (the server picks the items of each), so it is the one page completed.
     const ItemSettings& s = m_in.items;
     const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
     page->set(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
-    const TagRecord finalPage = page->record();
-    for (const QString& path : paths) {
-        m_host.poll();
-        m_host.merge(path, path, 0, 1, finalPage, {});
-    }
+    m_host.poll();
+    m_host.merge(paths.first(), paths.first(), 0, 1, page->record(), {}, PageInMemory{&firstPage, nullptr});
 }
 
 } // namespace mx

@@ -9,6 +9,7 @@
 // (polls, merges, upload list, progress, common page tags); buildDepartmentPages(session)
 // runs it inside a build.
 #include "build/itemrecord.h"
+#include "generation/expander.h"
 #include "generation/navigation.h"
 
 #include <QString>
@@ -33,9 +34,10 @@ public:
     virtual void poll() = 0;
     virtual void testCancel() = 0;
     // The page expander over the page record and the item records of a sub-page (the item
-    // records only for the first merge); a failed merge ends the build.
+    // records only for the first merge); io keeps the page in memory between the two merges.
+    // A failed merge ends the build.
     virtual void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-                       const TagRecord& page, const QList<TagRecord>& items) = 0;
+                       const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io) = 0;
     virtual void addUploadEntry(const QString& path) = 0;
     virtual void itemDone() = 0;
     virtual void departmentDone() = 0;

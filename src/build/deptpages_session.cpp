@@ -17,9 +17,9 @@ public:
     void poll() override { m_s.poll(); }
     void testCancel() override { m_s.testCancel(); }
     void merge(const QString& templatePath, const QString& outputPath, int flag, int columns, const TagRecord& page,
-               const QList<TagRecord>& items) override
+               const QList<TagRecord>& items, const PageInMemory& io) override
     {
-        m_s.mergeRecords(templatePath, outputPath, flag, columns, page, items);
+        m_s.mergeRecords(templatePath, outputPath, flag, columns, page, items, io);
     }
     void addUploadEntry(const QString& path) override { m_s.addUploadEntry(path); }
     void itemDone() override { m_s.itemDone(); }

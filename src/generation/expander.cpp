@@ -229,6 +229,15 @@ PageWriteError::PageWriteError(const QString& path)
 {
 }
 
+QString pageAsRead(const QString& text)
+{
+    QByteArray& bytes = buffers().bytes;
+    bytes.truncate(0);
+    appendCp1252Html(text, bytes);
+    bytes.append("\r\n");
+    return fromCp1252(bytes);
+}
+
 bool writePage(const QString& path, const QString& text, bool selective)
 {
     QByteArray& bytes = buffers().bytes;
@@ -256,7 +265,7 @@ namespace {
 // when there are any (read and prepared once per language) or read here.
 int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, StagingTarget& staging,
           const QString& templatePath, const QString& outputPath, int phpPageFlag, const QString& suffix,
-          int columns)
+          int columns, const PageInMemory& io = {})
 {
     const PageAddress address = parsePageAddress(outputPath);
     PageOptions o;
@@ -276,7 +285,10 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
 
     std::optional<PreparedTemplate> own;
     const PreparedTemplate* tpl = nullptr;
-    if (kept) {
+    if (io.templateText) {
+        own = PreparedTemplate{*io.templateText, prepareTemplate(*io.templateText, o)};
+        tpl = &*own;
+    } else if (kept) {
         tpl = kept->preparedTemplate(o);
     } else if (const std::optional<QString> text = readTextFile(o.templatePath)) {
         own = PreparedTemplate{*text, prepareTemplate(*text, o)};
@@ -295,7 +307,9 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
     const std::optional<QString> text = expandPrepared(tpl->text, tpl->prepared, o, page, items, staging, written);
     if (!text)
         return 0;
-    if (written)
+    if (written && io.output)
+        *io.output = pageAsRead(*text);
+    else if (written)
         writePage(address.path, *text, env.shop && env.shop->CostruzioneSelettiva);
     return -1;
 }
@@ -331,14 +345,14 @@ private:
 // The merge with the databases env keeps, or with its own that it commits and closes.
 template <typename SourceOf>
 int mergeKeptOrOwn(const ExpanderEnv& env, SourceOf sourceOf, const QString& templatePath, const QString& outputPath,
-                   int phpPageFlag, const QString& suffix, int columns)
+                   int phpPageFlag, const QString& suffix, int columns, const PageInMemory& io = {})
 {
     ExpanderDatabases own;
     ExpanderDatabases& dbs = env.databases ? *env.databases : own;
     TagSource& source = sourceOf(dbs);
     const QString shopFolder = env.shop ? env.shop->CartellaNegozio : QString();
     StagingTarget& staging = dbs.staging(stagingDatabasePath(shopFolder));
-    const int r = merge(env, &dbs, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns);
+    const int r = merge(env, &dbs, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns, io);
     if (!env.databases)
         own.close(); // writes this merge's staging rows
     return r;
@@ -355,11 +369,11 @@ int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QS
 
 int ElaboraRecords(const ExpanderEnv& env, const TagRecord& page, const QList<TagRecord>& items,
                    const QString& templatePath, const QString& outputPath, int phpPageFlag, const QString& suffix,
-                   int columns)
+                   int columns, const PageInMemory& io)
 {
     RecordsSource source(page, items);
     return mergeKeptOrOwn(env, [&](ExpanderDatabases&) -> TagSource& { return source; }, templatePath, outputPath,
-                          phpPageFlag, suffix, columns);
+                          phpPageFlag, suffix, columns, io);
 }
 
 } // namespace mx

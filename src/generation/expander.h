@@ -115,10 +115,21 @@ int ElaboraFile(const ExpanderEnv& env, TagSource& source, StagingTarget& stagin
 // ExpanderDatabases); without, the call opens, commits and closes its own.
 int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QString& templatePath,
                 const QString& outputPath, int phpPageFlag, const QString& suffix, int columns);
+// A page that stays in memory between two merges. templateText: the merge takes it as its
+// template instead of reading templatePath. output: the merge puts its page there, as the
+// written file would read back (pageAsRead), instead of writing it.
+struct PageInMemory {
+    const QString* templateText = nullptr;
+    QString* output = nullptr;
+};
+// The text of a page as writePage writes it and a template read gives it back (characters
+// outside Windows-1252 as HTML references, the closing CR LF).
+QString pageAsRead(const QString& text);
+
 // The same over a page record and item records made in memory (as the tag database would
 // hold them) instead of the tag database.
 int ElaboraRecords(const ExpanderEnv& env, const TagRecord& page, const QList<TagRecord>& items,
                    const QString& templatePath, const QString& outputPath, int phpPageFlag, const QString& suffix,
-                   int columns);
+                   int columns, const PageInMemory& io = {});
 
 } // namespace mx

@@ -83,15 +83,13 @@ TEST(DeptPages, GoldenTwoLanguages)
         rows += test::dumpTable(staging, QString::fromLatin1(table), QStringLiteral("rowid"));
     EXPECT_EQ(rows.toUtf8(), golden(QStringLiteral("staging.txt"), rows.toUtf8()));
 
-    // Merges: three first passes of Sedie in two columns, then its three second passes; the
-    // hidden department and the one without items still get their page.
+    // Merges: three first passes of Sedie in two columns, then the second pass of the one file
+    // its sub-pages share; the hidden department and the one without items still get their page.
     EXPECT_EQ(b.host[0].merges,
               (QStringList{QStringLiteral("-1 2 modello1.htm -> sedie.php?n=1"),
                            QStringLiteral("-1 2 modello1.htm -> sedie.php?n=2"),
                            QStringLiteral("-1 2 modello1.htm -> sedie.php?n=3"),
                            QStringLiteral("0 1 sedie.php?n=1 -> sedie.php?n=1"),
-                           QStringLiteral("0 1 sedie.php?n=2 -> sedie.php?n=2"),
-                           QStringLiteral("0 1 sedie.php?n=3 -> sedie.php?n=3"),
                            QStringLiteral("-1 1 modello1.htm -> tavoli.php?n=1"),
                            QStringLiteral("0 1 tavoli.php?n=1 -> tavoli.php?n=1"),
                            QStringLiteral("-1 3 modello2.htm -> poltrone.php?n=1"),

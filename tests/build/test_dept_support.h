@@ -77,7 +77,7 @@ public:
     }
     void testCancel() override {}
     void merge(const QString& templatePath, const QString& outputPath, int flag, int columns, const TagRecord& page,
-               const QList<TagRecord>& items) override
+               const QList<TagRecord>& items, const PageInMemory& io) override
     {
         merges << QStringLiteral("%1 %2 %3 -> %4")
                       .arg(flag)
@@ -89,7 +89,7 @@ public:
                         + dumpRecords(QStringLiteral("articoli"), items);
         ExpanderEnv env;
         env.shop = shop;
-        if (ElaboraRecords(env, page, items, templatePath, outputPath, flag, suffix, columns) == 0)
+        if (ElaboraRecords(env, page, items, templatePath, outputPath, flag, suffix, columns, io) == 0)
             throw std::runtime_error("merge failed");
     }
     void addUploadEntry(const QString& path) override { uploads << QFileInfo(path).fileName(); }

@@ -224,6 +224,9 @@ Database Database::open(const QString& path, OpenMode mode, bool readOnly)
             Stmt jm(c->db, QStringLiteral("PRAGMA journal_mode=DELETE"));
             jm.step();
         }
+        // A page cache that holds a shop's catalogue whole (SQLite's default is 2 MB): the
+        // build reads every product several times. The pages are taken only as they are read.
+        Stmt(c->db, QStringLiteral("PRAGMA cache_size=-32768")).step();
         c->installChecks(QStringLiteral("main"));
     } catch (...) {
         c->close();
@@ -287,7 +290,6 @@ void Database::setSynchronous(bool on)
     // but no journal file is made, synced and deleted for every commit.
     execute(on ? QStringLiteral("PRAGMA journal_mode=DELETE") : QStringLiteral("PRAGMA journal_mode=MEMORY"));
     execute(on ? QStringLiteral("PRAGMA locking_mode=NORMAL") : QStringLiteral("PRAGMA locking_mode=EXCLUSIVE"));
-    execute(on ? QStringLiteral("PRAGMA cache_size=-2000") : QStringLiteral("PRAGMA cache_size=-32768"));
 }
 
 sqlite3* Database::handle() const
