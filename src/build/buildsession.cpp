@@ -233,6 +233,7 @@ void BuildSession::setUp()
             m_tags.IndiceTagPersonali.clear();
     });
     m_shipping.clear();
+    m_settings.gruppiOpzioni.reset();
     ignoring([&] { readShowcaseSettings(*this, m_settings); });
     ignoring([&] { m_settings.fattoreSconto = shopDiscountFactor(controlText(QStringLiteral("sconto"))); });
     ignoring([&] { m_settings.ivaCompresa = checkValue(QStringLiteral("ivacompresa")) > 0; });

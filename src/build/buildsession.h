@@ -27,6 +27,7 @@
 // common page tags (computed once per language) and stores the record.
 // Stops that carry their own message (DepartmentCycleError, CheckoutSettingsError) show it
 // with the advice not to publish.
+#include <optional>
 #include "build/buildview.h"
 #include "build/uploadlist.h"
 #include "generation/expander.h"
@@ -113,6 +114,9 @@ struct BuildSettings {
     float ivaSpese = 0.0f;                     // shipping VAT fraction
     QString tagDatabasePath;                   // CartellaNegozio + "/source.mdb"
     QString phpGlobals;                        // the PHP settings block
+    // The option groups the products use, slot by slot and price list by price list, each
+    // column's groups in the order the database gives them; read by the first language.
+    std::optional<QList<QList<qint64>>> gruppiOpzioni;
 };
 
 // Values of the language being built, remade at the head of each language.
@@ -150,6 +154,7 @@ public:
     DataSource& dataGenerale() { return m_generale; }
     const QString& programFolder() const { return m_programFolder; }
     const BuildSettings& settings() const { return m_settings; }
+    BuildSettings& settings() { return m_settings; }
     LanguageState& language() { return m_lang; }
     const Pool& pool() const { return m_pool; }             // CartellaPoolPagine/Script
     TagTables& tags() { return m_tags; }                    // language module, custom tags

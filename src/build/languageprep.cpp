@@ -120,11 +120,11 @@ void BuildSession::prepareLanguage(int n)
     // Progress scale, once per build, from the first language with departments.
     if (m_barMax == 1 && m_categorie.recordCount() > 0) {
         m_totalDepartments = m_categorie.recordCount();
-        Recordset items = shopDb.openRecordset(
-            SelectLingua(QStringLiteral("articoli"), suffix, QStringLiteral("WHERE fuoricatalogo=false")),
-            RecordsetType::Snapshot);
-        m_totalItems = items.recordCount();
-        items.close();
+        // Counted by the database: the rows themselves are not needed here.
+        m_totalItems = int(shopDb.scalar(QStringLiteral("SELECT COUNT(*) FROM (")
+                                         + SelectLingua(QStringLiteral("articoli"), suffix,
+                                                        QStringLiteral("WHERE fuoricatalogo=false"))
+                                         + QLatin1Char(')')).toInt());
         const int languages = m_shop.NumeroLingue;
         m_step = 28000.0f / float(languages * m_totalDepartments + languages * m_totalItems);
         m_barMax = 30000;

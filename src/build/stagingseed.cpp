@@ -87,21 +87,30 @@ void fillOptionNames(BuildSession& session)
         done.insert(row.first().toInt());
     Database& shop = *session.shop().DatabaseNegozio;
     const SettingsRecord generale = session.settingsRecord();
-    Transaction tx(staging);
-    for (int slot = 1; slot <= 4; ++slot) {
-        for (int d = 0; d <= 9; ++d) {
-            const QString column = d == 0 ? QStringLiteral("opzione%1").arg(slot)
-                                          : QStringLiteral("opzione%1_%2").arg(slot).arg(d);
-            const auto groups = shop.query(QStringLiteral("SELECT DISTINCT %1 FROM articoli WHERE %1 > 1").arg(column));
-            for (const auto& row : groups) {
-                const qint64 id = row.first().toInt();
-                if (done.contains(id))
-                    continue;
-                done.insert(id);
-                const QString name = CreaNomeOpzione(shop, id, suffix);
-                staging.execute(insert, {Value(id), Value(name),
-                                         Value(InserisciOpzione(shop, session.shop(), generale, id, suffix, name))});
+    // The catalogue does not change during a build: the groups are read once, not per language.
+    auto& columns = session.settings().gruppiOpzioni;
+    if (!columns) {
+        columns.emplace();
+        for (int slot = 1; slot <= 4; ++slot) {
+            for (int d = 0; d <= 9; ++d) {
+                const QString column = d == 0 ? QStringLiteral("opzione%1").arg(slot)
+                                              : QStringLiteral("opzione%1_%2").arg(slot).arg(d);
+                QList<qint64> ids;
+                for (const auto& row : shop.query(QStringLiteral("SELECT DISTINCT %1 FROM articoli WHERE %1 > 1").arg(column)))
+                    ids.append(row.first().toInt());
+                columns->append(ids);
             }
+        }
+    }
+    Transaction tx(staging);
+    for (const QList<qint64>& ids : *columns) {
+        for (const qint64 id : ids) {
+            if (done.contains(id))
+                continue;
+            done.insert(id);
+            const QString name = CreaNomeOpzione(shop, id, suffix);
+            staging.execute(insert, {Value(id), Value(name),
+                                     Value(InserisciOpzione(shop, session.shop(), generale, id, suffix, name))});
         }
     }
     tx.commit();
