@@ -51,6 +51,7 @@ TagRecord RecordBuffer::record() const
 {
     TagRecord r;
     const auto& columns = m_layout->columns();
+    r.reserve(columns.size());
     for (qsizetype i = 0; i < columns.size(); ++i) {
         if (columns[i].required && m_values[i].isNull())
             throw DbError(DbErrorKind::Required, QStringLiteral("field %1 is required").arg(columns[i].name));

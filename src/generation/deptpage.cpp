@@ -155,6 +155,7 @@ void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const Ta
                     const ColumnCodes& codes)
 {
     TagRecord articoli;
+    articoli.reserve(item.fields().size() + 2);
     articoli.add(QStringLiteral("pagina"), Value(page.pageRoot));
     articoli.add(QStringLiteral("sottopagina"), Value(page.subPage));
     for (const auto& f : item.fields())
@@ -163,6 +164,7 @@ void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const Ta
     if (!page.suffix.isEmpty())
         return;
     TagRecord dettaglio;
+    dettaglio.reserve(item.fields().size() + 2);
     dettaglio.add(QStringLiteral("beforecode"), Value(codes.before));
     dettaglio.add(QStringLiteral("aftercode"), Value(codes.after));
     for (const auto& f : item.fields())

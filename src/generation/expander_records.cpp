@@ -21,13 +21,27 @@ void TagRecord::add(const QString& name, const Value& value)
 
 void TagRecord::add(const Field& field)
 {
-    if (!m_index.contains(field.key))
+    if (m_indexed && !m_index.contains(field.key))
         m_index.insert(field.key, m_fields.size());
     m_fields.append(field);
 }
 
+void TagRecord::reserve(qsizetype fields)
+{
+    m_fields.reserve(fields);
+}
+
 const TagRecord::Field* TagRecord::field(const QString& name) const
 {
+    // The index is made at the first lookup: many records (staging rows, the items after the
+    // first of a sub-page) are only ever read in order.
+    if (!m_indexed) {
+        m_index.reserve(m_fields.size());
+        for (qsizetype i = 0; i < m_fields.size(); ++i)
+            if (!m_index.contains(m_fields[i].key))
+                m_index.insert(m_fields[i].key, i);
+        m_indexed = true;
+    }
     const auto it = m_index.constFind(name.toLower());
     return it == m_index.cend() ? nullptr : &m_fields[it.value()];
 }

@@ -29,6 +29,7 @@ public:
     void add(const QString& name, const Value& value);
     // Adds a field of another record as it is.
     void add(const Field& field);
+    void reserve(qsizetype fields);
     const QList<Field>& fields() const { return m_fields; }
     bool hasCurrent() const { return m_current; }
 
@@ -39,7 +40,8 @@ public:
 
 private:
     QList<Field> m_fields;
-    QHash<QString, qsizetype> m_index; // lower-case name -> first field of that name
+    mutable QHash<QString, qsizetype> m_index; // lower-case name -> first field of that name
+    mutable bool m_indexed = false;            // m_index made (at the first lookup)
     bool m_current = true;
 };
 
