@@ -61,7 +61,7 @@ SettingsRecord BuildSession::settingsRecord() const
 
 void BuildSession::poll()
 {
-    pump();
+    m_pump();
     testCancel();
 }
 

@@ -242,6 +242,7 @@ private:
     Recordset m_categorie;
     Recordset m_generaleLingua;
     CancelFlag m_cancel;
+    ThrottledPump m_pump; // poll() comes at every item
     // Colour numbers of the five swatches (kept across the languages of a build), starting
     // with the background colours of the swatch boxes.
     static constexpr std::array<unsigned, 5> kSwatchBackground{0x000000u, 0x808080u, 0xC0C0C0u, 0xE0E0E0u, 0x000000u};

@@ -82,14 +82,18 @@ QString snippetCell(const ItemSettings& settings, const ItemWork& w)
 void fillOptionsAndCart(const FieldRow& product, const ItemPlace& place, const ItemSettings& settings,
                         ItemLists& lists, ItemSink& sink, ItemWork& work)
 {
-    for (int list = 0; list <= 9; ++list) {
-        for (int slot = 1; slot <= 4; ++slot) {
-            QString name = QStringLiteral("opzione") + QString::number(slot);
-            if (list > 0)
-                name += QLatin1Char('_') + QString::number(list);
-            const Value v = product.value(name);
-            sink.set(name, v.isNull() ? Value(0) : v);
-        }
+    // The forty option fields, price list by price list: opzione1..4, opzione1_1..4_9.
+    static const QStringList optionFields = [] {
+        QStringList names;
+        for (int list = 0; list <= 9; ++list)
+            for (int slot = 1; slot <= 4; ++slot)
+                names << QStringLiteral("opzione") + QString::number(slot)
+                             + (list > 0 ? QLatin1Char('_') + QString::number(list) : QString());
+        return names;
+    }();
+    for (const QString& name : optionFields) {
+        const Value v = product.value(name);
+        sink.set(name, v.isNull() ? Value(0) : v);
     }
     const QString counter = QString::number(place.counter);
     for (int k = 0; k < 4; ++k) {

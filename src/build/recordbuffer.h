@@ -37,7 +37,8 @@ private:
     QString m_table;
     QList<Column> m_columns;
     QList<Value> m_defaults;
-    QHash<QString, int> m_index;
+    QHash<QString, int> m_index; // lower-case name -> position
+    QHash<QString, int> m_exact; // the name as the table spells it -> position
 };
 
 class RecordBuffer final : public ItemSink {

@@ -1,6 +1,7 @@
 #include "platform/pump.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 namespace mx {
 
@@ -17,5 +18,14 @@ void pump()
 }
 
 void setPumpHook(std::function<void()> hook) { g_hook = std::move(hook); }
+
+void ThrottledPump::operator()()
+{
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (g_hook || m_last < 0 || now - m_last >= 10) {
+        pump();
+        m_last = now;
+    }
+}
 
 } // namespace mx

@@ -1,6 +1,7 @@
 #pragma once
 // Long jobs run on the GUI thread: they call pump() at their checkpoints so that windows
 // repaint and a Cancel button can set the job's flag, then read the flag.
+#include <QtGlobal>
 #include <atomic>
 #include <functional>
 
@@ -10,6 +11,17 @@ namespace mx {
 // (tests use it to cancel a job at a chosen checkpoint). An empty hook restores the default.
 void pump();
 void setPumpHook(std::function<void()> hook);
+
+// For checkpoints that come thousands of times a second: pumps when the last pump is at
+// least 10 ms old (the window stays responsive, a Cancel click is seen within that time),
+// and at every call while a hook is set, so that tests still see each checkpoint.
+class ThrottledPump {
+public:
+    void operator()();
+
+private:
+    qint64 m_last = -1; // milliseconds of the monotonic clock at the last pump
+};
 
 class CancelFlag {
 public:

@@ -74,6 +74,13 @@ struct Recordset::Data {
     QString table;
     QList<FieldInfo> fields;
     QHash<QString, int> byName;   // lower-case name -> index
+    QHash<QString, int> byExactName; // the same by the name as the set gives it (the usual spelling)
+
+    int find(const QString& name) const
+    {
+        const auto exact = byExactName.constFind(name);
+        return exact != byExactName.cend() ? exact.value() : byName.value(name.toLower(), -1);
+    }
     QList<QList<Value>> rows;     // rows of a read-only set
     QString fetchSql;             // reads one row of an updatable set by rowid
     QList<int> insertColumns;     // the fields of the last INSERT made, and its text
@@ -150,7 +157,7 @@ struct Recordset::State {
 
     int index(const QString& name) const
     {
-        const int i = d->byName.value(name.toLower(), -1);
+        const int i = d->find(name);
         if (i < 0)
             fail(DbErrorKind::NoSuchField, QStringLiteral("no such field: ") + name);
         return i;
@@ -183,9 +190,12 @@ Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 static void indexFields(Recordset::Data& d)
 {
     d.byName.clear();
+    d.byExactName.clear();
     for (int i = 0; i < d.fields.size(); ++i)
-        if (!d.byName.contains(d.fields[i].name.toLower()))
+        if (!d.byName.contains(d.fields[i].name.toLower())) {
             d.byName.insert(d.fields[i].name.toLower(), i);
+            d.byExactName.insert(d.fields[i].name, i);
+        }
 }
 
 // Reads every row of a prepared statement into the record set (read-only sets).
@@ -425,7 +435,7 @@ QString Recordset::fieldName(int index) const
 
 int Recordset::fieldIndex(const QString& name) const
 {
-    return st(m).d->byName.value(name.toLower(), -1);
+    return st(m).d->find(name);
 }
 
 ColumnType Recordset::fieldType(const QString& name) const
