@@ -25,20 +25,43 @@ QString L(const char* s)
 
 } // namespace
 
+namespace {
+
+// Where the two markers stand (without regard to case): the first and the second of each,
+// -1 for none. One scan from '<' to '<' (the markers start with one) finds them all.
+struct MarkerPlaces {
+    qsizetype start[2] = {-1, -1};
+    qsizetype end[2] = {-1, -1};
+};
+
+MarkerPlaces findMarkers(QStringView text)
+{
+    const QLatin1String start(kItemStart), end(kItemEnd);
+    MarkerPlaces m;
+    int starts = 0, ends = 0;
+    for (qsizetype at = text.indexOf(u'<'); at >= 0 && (starts < 2 || ends < 2); at = text.indexOf(u'<', at + 1)) {
+        const QStringView rest = text.mid(at);
+        if (starts < 2 && rest.startsWith(start, Qt::CaseInsensitive))
+            m.start[starts++] = at;
+        else if (ends < 2 && rest.startsWith(end, Qt::CaseInsensitive))
+            m.end[ends++] = at;
+    }
+    return m;
+}
+
+} // namespace
+
 MarkerError findItemBlock(const QString& text, ItemBlock* block)
 {
-    // Matchers built once: the markers are looked for in every department page.
-    static const QStringMatcher startMarker(QLatin1String(kItemStart), Qt::CaseInsensitive);
-    static const QStringMatcher endMarker(QLatin1String(kItemEnd), Qt::CaseInsensitive);
-    const qsizetype start = startMarker.indexIn(text);
+    const MarkerPlaces m = findMarkers(text);
+    const qsizetype start = m.start[0], end = m.end[0];
     if (start < 0)
         return MarkerError::NoStart;
-    if (startMarker.indexIn(text, start + startMarker.pattern().size()) >= 0)
+    if (m.start[1] >= 0)
         return MarkerError::TwoStarts;
-    const qsizetype end = endMarker.indexIn(text);
     if (end < 0)
         return MarkerError::NoEnd;
-    if (endMarker.indexIn(text, end + endMarker.pattern().size()) >= 0)
+    if (m.end[1] >= 0)
         return MarkerError::TwoEnds;
     if (end < start)
         return MarkerError::EndBeforeStart;

@@ -218,3 +218,32 @@ TEST(DeptStaging, RowsByLanguageWithPageAndColumnCodes)
     buildDepartmentPage(text, block, page, {record({{"ID", Value(9)}, {"Pagina", Value(s("altra"))}})}, &third);
     EXPECT_EQ(third.rows[s("articoli")][0].first(), s("pagina=Text \"altra\""));
 }
+
+TEST(DeptPage, ItemBlockMarkersAreFoundWithoutRegardToCaseAndOnceEach)
+{
+    struct Case {
+        const char* text;
+        MarkerError error;
+        qsizetype start, end;
+    };
+    const Case cases[] = {
+        {"<p><MX_START>x<MX_END></p>", MarkerError::None, 3, 14},
+        {"<mx_start>x<Mx_End>", MarkerError::None, 0, 11},
+        {"<MX_START <MX_START>x<MX_END>", MarkerError::None, 10, 21},
+        {"<p>x<MX_END>", MarkerError::NoStart, -1, -1},
+        {"<MX_START>a<mx_start>b<MX_END>", MarkerError::TwoStarts, -1, -1},
+        {"<MX_START>x", MarkerError::NoEnd, -1, -1},
+        {"<MX_START>x<MX_END>y<mx_end>", MarkerError::TwoEnds, -1, -1},
+        {"<MX_END>x<MX_START>", MarkerError::EndBeforeStart, -1, -1},
+        {"", MarkerError::NoStart, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ItemBlock block{-1, -1};
+        ASSERT_EQ(findItemBlock(s(c.text), &block), c.error);
+        if (c.error == MarkerError::None) {
+            EXPECT_EQ(block.start, c.start);
+            EXPECT_EQ(block.end, c.end);
+        }
+    }
+}
