@@ -28,6 +28,7 @@ void DepartmentPages::run(ItemLists& lists)
     checkPageNames(categorie, m_in.suffix, generalPageNames(m_in.poolPages, m_in.poolScripts));
     if (categorie.recordCount() == 0)
         return;
+    m_dropDown.reset();
     m_pageLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
     m_itemLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
     categorie.moveFirst();
@@ -98,9 +99,15 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
 
     const QString visible = visibleList(key, genitore.isNull() ? rootKey() : genitore.toString());
     MenuBuilder menus(*m_in.departments, *m_in.snippets, m_in.highlight);
-    QString menu, options;
-    menus.CatEsplora(rootKey(), key, visible, menu, options, suffix);
-    const QString dropDown = departmentDropDown(options);
+    QString menu;
+    if (!m_dropDown) { // the option lines are those of every department: made once
+        QString options;
+        menus.CatEsplora(rootKey(), key, visible, menu, options, suffix);
+        m_dropDown = departmentDropDown(options);
+    } else {
+        menus.CatEsploraMenu(rootKey(), key, visible, menu, suffix);
+    }
+    const QString& dropDown = *m_dropDown;
 
     const QString nav = navigator(pagina, suffix);
     const QString title = pathTitle + TestoHTML(dept.value(QStringLiteral("titolo")).toString(), m_in.items.accentEntities)

@@ -101,6 +101,7 @@ private:
     DepartmentPagesHost& m_host;
     // The tag database's page record and item record, made in memory.
     std::shared_ptr<const RecordLayout> m_pageLayout, m_itemLayout;
+    std::optional<QString> m_dropDown; // the department drop-down of the language
 };
 
 class BuildSession;

@@ -131,12 +131,12 @@ struct MenuBuilder::Walk {
     const QString& sID;
     const QString& visibili;
     const QString& lingua;
-    QString& options;
+    QString* options; // null: the option lines are not wanted
     QSet<QString> visible;   // the keys "#key#" of the visible list holds
     bool nested = false;
     QList<char> seen;
 
-    Walk(const MenuBuilder& m, const QString& selected, const QString& list, const QString& lang, QString& out2)
+    Walk(const MenuBuilder& m, const QString& selected, const QString& list, const QString& lang, QString* out2)
         : menus(m), sID(selected), visibili(list), lingua(lang), options(out2)
         , seen(m.m_departments.size(), 0)
     {
@@ -193,7 +193,8 @@ struct MenuBuilder::Walk {
     // options.
     QString department(const Department& d, const QString& key)
     {
-        options += menus.optionLine(d, lingua);
+        if (options)
+            *options += menus.optionLine(d, lingua);
         return isVisible(key) ? menus.entry(d, sID == key, lingua) : QString();
     }
 };
@@ -201,9 +202,21 @@ struct MenuBuilder::Walk {
 void MenuBuilder::CatEsplora(const QString& nID, const QString& sID, const QString& Visibili,
                              QString& Out1, QString& Out2, const QString& Lingua) const
 {
+    explore(nID, sID, Visibili, Out1, &Out2, Lingua);
+}
+
+void MenuBuilder::CatEsploraMenu(const QString& nID, const QString& sID, const QString& Visibili, QString& Out1,
+                                 const QString& Lingua) const
+{
+    explore(nID, sID, Visibili, Out1, nullptr, Lingua);
+}
+
+void MenuBuilder::explore(const QString& nID, const QString& sID, const QString& Visibili, QString& Out1,
+                          QString* Out2, const QString& Lingua) const
+{
     const bool isRoot = nID == rootKey();
-    if (!isRoot)
-        Out2.clear();
+    if (!isRoot && Out2)
+        Out2->clear();
     Walk walk(*this, sID, Visibili, Lingua, Out2);
     if (!isRoot) {
         const int row = m_departments.find(nID);

@@ -43,9 +43,15 @@ public:
     // DepartmentCycleError when the subtree of nID runs back into itself.
     void CatEsplora(const QString& nID, const QString& sID, const QString& Visibili,
                     QString& Out1, QString& Out2, const QString& Lingua) const;
+    // The same without the option lines, which do not depend on sID or Visibili: a caller
+    // that builds the menu of every department takes them from its first walk.
+    void CatEsploraMenu(const QString& nID, const QString& sID, const QString& Visibili, QString& Out1,
+                        const QString& Lingua) const;
 
 private:
     struct Walk;
+    void explore(const QString& nID, const QString& sID, const QString& Visibili, QString& Out1, QString* Out2,
+                 const QString& Lingua) const;
     QString entry(const Department& d, bool selected, const QString& Lingua) const;
     QString plainEntry(const Department& d, bool selected, const QString& address) const;
     QString snippetEntry(const Department& d, bool selected, const QString& address) const;
