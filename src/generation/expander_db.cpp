@@ -3,12 +3,12 @@
 #include "generation/expander.h"
 #include "platform/db/jettype.h"
 #include "platform/db/recordset.h"
+#include "platform/files.h"
 #include "platform/textfile.h"
 
 #include <QFile>
 
 #include <algorithm>
-#include <sys/stat.h>
 
 namespace mx {
 
@@ -252,23 +252,11 @@ QString stagingDatabasePath(const QString& shopFolder)
 ExpanderDatabases::ExpanderDatabases() = default;
 
 struct ExpanderDatabases::CachedTemplate {
-    struct stat file {};
+    FileStamp file;
     bool phpPage = false;
     bool php41Vars = false;
     PreparedTemplate tpl;
 };
-
-namespace {
-
-bool sameFile(const struct stat& a, const struct stat& b)
-{
-    // A rewrite through a temporary file and a rename gives a new inode and change time.
-    return a.st_ino == b.st_ino && a.st_dev == b.st_dev && a.st_size == b.st_size
-        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec
-        && a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-} // namespace
 
 ExpanderDatabases::~ExpanderDatabases()
 {
@@ -277,13 +265,13 @@ ExpanderDatabases::~ExpanderDatabases()
 
 const PreparedTemplate* ExpanderDatabases::preparedTemplate(const PageOptions& o)
 {
-    struct stat now {};
-    if (::stat(QFile::encodeName(o.templatePath).constData(), &now) != 0) {
+    const std::optional<FileStamp> now = fileStamp(o.templatePath);
+    if (!now) {
         m_templates.erase(o.templatePath);
         return nullptr;
     }
     auto& entry = m_templates[o.templatePath];
-    if (entry && sameFile(entry->file, now) && entry->phpPage == o.phpPage && entry->php41Vars == o.php41Vars)
+    if (entry && entry->file == *now && entry->phpPage == o.phpPage && entry->php41Vars == o.php41Vars)
         return &entry->tpl;
     const std::optional<QString> text = readTextFile(o.templatePath);
     if (!text) {
@@ -291,7 +279,7 @@ const PreparedTemplate* ExpanderDatabases::preparedTemplate(const PageOptions& o
         return nullptr;
     }
     entry = std::make_unique<CachedTemplate>();
-    entry->file = now;
+    entry->file = *now;
     entry->phpPage = o.phpPage;
     entry->php41Vars = o.php41Vars;
     entry->tpl = PreparedTemplate{*text, prepareTemplate(*text, o)};

@@ -81,8 +81,7 @@ bool pictureInFolder(const QString& folder, const QString& name, int* width, int
         return false;
     struct Known {
         QString path;
-        qint64 bytes = 0;
-        QDateTime modified;
+        FileStamp stamp;
         int width = 0, height = 0;
     };
     static QMutex lock;
@@ -92,8 +91,7 @@ bool pictureInFolder(const QString& folder, const QString& name, int* width, int
         QMutexLocker guard(&lock);
         const auto it = known.constFind(key);
         if (it != known.constEnd()) {
-            const QFileInfo info(it->path);
-            if (info.exists() && info.size() == it->bytes && info.lastModified() == it->modified) {
+            if (fileStamp(it->path) == std::optional<FileStamp>(it->stamp)) {
                 *width = it->width;
                 *height = it->height;
                 return true;
@@ -105,9 +103,10 @@ bool pictureInFolder(const QString& folder, const QString& name, int* width, int
         return false;
     Known k;
     k.path = joinPath(folder, actual);
-    const QFileInfo info(k.path);
-    k.bytes = info.size();
-    k.modified = info.lastModified();
+    const std::optional<FileStamp> stamp = fileStamp(k.path);
+    if (!stamp)
+        return false;
+    k.stamp = *stamp;
     if (!pictureSize(k.path, &k.width, &k.height))
         return false;
     *width = k.width;

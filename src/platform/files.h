@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace mx {
 
@@ -19,6 +20,15 @@ QStringList listFolders(const QString& folder);
 QString findNoCase(const QString& folder, const QString& name);
 
 bool fileExists(const QString& path);   // a file (not a folder)
+
+// What tells one version of a file from another: a file rewritten (in place, or through a
+// temporary file and a rename) gets another stamp. One status read; nullopt when the path
+// cannot be read. For caches of what was read from a file.
+struct FileStamp {
+    qint64 device = 0, inode = 0, size = 0, modifiedNs = 0, changedNs = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+std::optional<FileStamp> fileStamp(const QString& path);
 bool folderExists(const QString& path); // a folder
 
 // Every operation below goes through the file-system seam (platform/filesystem.h), where a test
