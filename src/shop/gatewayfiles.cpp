@@ -92,7 +92,9 @@ bool installGateway(const GatewayPaths& p, const QString& sourceFolder, const QS
 {
     const bool hadFolder = folderExists(p.target);
     const bool hadXpg = fileExists(targetXpg);
-    if (!(!hadFolder || copyFolder(p.target, p.scratch)) || !copyFolder(sourceFolder, p.scratch)) {
+    const bool assembled =
+        (!hadFolder || copyFolder(p.target, p.scratch)) && copyFolder(sourceFolder, p.scratch);
+    if (!assembled) {
         (void)removeTree(p.scratch);
         return false;
     }
