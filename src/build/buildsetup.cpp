@@ -32,7 +32,7 @@ QString boundControlText(const Value& v)
 
 int boundCheckValue(const Value& v)
 {
-    return !v.isNull() && v.toBool() ? 1 : 0;
+    return checkBoxValue(v);
 }
 
 int showcaseColumns(const QString& text)

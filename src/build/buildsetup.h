@@ -16,8 +16,10 @@ std::array<QString, 10> priceListSuffixes();
 // The text a main-window control shows for a bound field: Null as "", whole numbers as their
 // digits, other numbers in the regional form ("12,5"), texts as they are.
 QString boundControlText(const Value& v);
-// The value of a check box bound to a Yes/No field: 0 clear, 1 ticked; a Null field reads as
-// clear, as Yes/No values read everywhere.
+// The value of a check box bound to a Yes/No field, by the program's one rule (checkBoxValue):
+// 0 clear, 1 ticked, 2 undetermined for a Null field. Each reader compares it as its setting
+// asks: "above 0" and "other than 0" count an undetermined box as ticked, "has the value 1" does
+// not.
 int boundCheckValue(const Value& v);
 
 // Showcase columns from the text of colonnevetrina: a number below 1, an empty text or a

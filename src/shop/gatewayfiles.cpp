@@ -1,6 +1,7 @@
 #include "shop/gatewayfiles.h"
 
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/textfile.h"
 #include "shop/shopfolder.h"
 
@@ -48,6 +49,75 @@ QList<qint64> versionNumbers(const QString& version)
     return numbers;
 }
 
+// A gateway counts as installed once its folder holds an ordinary file. It is therefore put in
+// place whole or not at all: its folder is assembled in a hidden scratch folder beside it and
+// renamed into place last, so a copy that fails or stops half-way leaves no partial gateway and
+// the next load installs it again.
+struct GatewayPaths {
+    QString target;  // code/<gateway>
+    QString scratch; // code/.<gateway>.mxpart: the folder being assembled
+    QString old;     // code/.<gateway>.mxold: the shop's previous folder while the new one goes in
+};
+
+GatewayPaths gatewayPaths(const QString& shopCode, const QString& g)
+{
+    return { joinPath(shopCode, g), joinPath(shopCode, QLatin1Char('.') + g + QStringLiteral(".mxpart")),
+             joinPath(shopCode, QLatin1Char('.') + g + QStringLiteral(".mxold")) };
+}
+
+bool removeTree(const QString& folder)
+{
+    return !QFileInfo::exists(folder) || QDir(folder).removeRecursively();
+}
+
+// Undoes what an install stopped half-way left: a half-built scratch folder goes, and the shop's
+// previous folder goes back in place when it had been moved aside (it is dropped when the new
+// folder made it in).
+void recoverInterruptedInstall(const GatewayPaths& p)
+{
+    (void)removeTree(p.scratch);
+    if (!folderExists(p.old))
+        return;
+    if (folderExists(p.target) || !fs::rename(p.old, p.target))
+        (void)removeTree(p.old);
+}
+
+// Installs one gateway whose folder holds no ordinary file (missing, empty, or holding only
+// sub-folders, which are kept): the folder's sub-folders and then the program's copy go into the
+// scratch folder, the description is copied beside the folder, and the scratch folder replaces
+// the folder. False when any step failed: the folder is as it was, no scratch is left, and a
+// description the shop did not have is removed again (one it had may have been replaced).
+bool installGateway(const GatewayPaths& p, const QString& sourceFolder, const QString& sourceXpg,
+                    const QString& targetXpg)
+{
+    const bool hadFolder = folderExists(p.target);
+    const bool hadXpg = fileExists(targetXpg);
+    const bool assembled =
+        (!hadFolder || copyFolder(p.target, p.scratch)) && copyFolder(sourceFolder, p.scratch);
+    if (!assembled) {
+        (void)removeTree(p.scratch);
+        return false;
+    }
+    bool ok = copyFile(sourceXpg, targetXpg);
+    if (ok && hadFolder) {
+        ok = fs::rename(p.target, p.old);
+        if (ok && !fs::rename(p.scratch, p.target)) {
+            ok = false;
+            (void)fs::rename(p.old, p.target); // if even this fails, the next call puts it back
+        }
+    } else if (ok) {
+        ok = fs::rename(p.scratch, p.target);
+    }
+    if (ok) {
+        (void)removeTree(p.old);
+        return true;
+    }
+    (void)removeTree(p.scratch);
+    if (!hadXpg)
+        (void)fs::remove(targetXpg);
+    return false;
+}
+
 } // namespace
 
 const QStringList& gatewayFolders()
@@ -78,15 +148,15 @@ QString gatewayNameRefusal(const QString& name)
 void InstallaGateway(const QString& shopFolder, const QString& programFolder)
 {
     const QString shopCode = codeFolder(shopFolder);
+    if (!folderExists(shopCode))
+        return; // the code folder is the shop's own: it is never made here
     const QString source = programCode(programFolder);
     for (const QString& g : gatewayFolders()) {
-        const QString folder = joinPath(shopCode, g);
-        if (!listFiles(folder).isEmpty())
-            continue;
-        QDir(shopCode).mkdir(g); // one level, as the code folder is the shop's own
-        // A gateway that could not be copied whole is tried again at the next load.
-        (void)CopiaCartella(joinPath(source, g), folder);
-        (void)copyFile(joinPath(source, g + QStringLiteral(".xpg")), joinPath(shopCode, g + QStringLiteral(".xpg")));
+        const GatewayPaths paths = gatewayPaths(shopCode, g);
+        recoverInterruptedInstall(paths);
+        if (listFiles(paths.target).isEmpty())
+            (void)installGateway(paths, joinPath(source, g), joinPath(source, g + QStringLiteral(".xpg")),
+                                 joinPath(shopCode, g + QStringLiteral(".xpg")));
     }
 }
 

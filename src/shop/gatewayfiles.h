@@ -18,8 +18,10 @@ std::optional<QString> gatewayFolder(const QString& shopFolder, const QString& n
 QString gatewayNameRefusal(const QString& name);
 
 // Adds every gateway of the list whose folder under shopFolder/code holds no ordinary file:
-// makes the folder, copies programFolder/new/code/<gateway> into it and the description
-// <gateway>.xpg beside it. Every failure is skipped.
+// copies programFolder/new/code/<gateway> into the folder (sub-folders it already holds stay)
+// and the description <gateway>.xpg beside it. Each gateway goes in whole or not at all: one
+// whose copy fails is left as it was (nothing half-copied, no message) and is installed again at
+// the next call. Nothing happens when the shop has no code folder.
 void InstallaGateway(const QString& shopFolder, const QString& programFolder);
 
 // The script-code steps: copy their fixed files from programFolder/new/code over the shop's

@@ -4,8 +4,11 @@
 #include "build/buildsetup.h"
 #include "build/phpsettings.h"
 #include "catalogue/language.h"
+#include "generation/expander_blocks.h"
 #include "generation/expander_db.h"
 #include "platform/codepage.h"
+#include "platform/db/value.h"
+#include "shop/scriptpatcher.h"
 
 namespace mx::test {
 namespace {
@@ -34,11 +37,54 @@ TEST(BuildSetup, ShowcaseColumnsDiscountFactorAndMenuDepth)
     for (const auto& d : depths)
         EXPECT_EQ(menuDepth(QString::fromLatin1(d.text)), d.depth) << d.text;
 
-    EXPECT_EQ(boundCheckValue(Value()), 0);
-    EXPECT_EQ(boundCheckValue(Value(true)), 1);
     EXPECT_EQ(boundControlText(Value(12.5)), QStringLiteral("12,5"));
     EXPECT_EQ(boundControlText(Value(qint64(3))), QStringLiteral("3"));
     EXPECT_EQ(boundControlText(Value()), QString());
+}
+
+// A Yes/No setting holding 0, 1, -1 (Jet's True in an imported file) or Null is read by one rule
+// wherever a check box value is asked for: the build's reading of the main window's boxes and the
+// script patcher's options both give 0, 1, 1 and the undetermined 2. Decisions that count a box
+// as ticked when it is above 0 then agree: the order page's price-list-1 block and the script
+// patcher's registration patches.
+TEST_F(BuildFixture, YesNoSettingsReadByOneRuleInTheBuildAndTheScriptPatcher)
+{
+    const struct {
+        const char* stored;
+        int value;
+    } cases[] = {{"0", kUnchecked}, {"1", kChecked}, {"-1", kChecked}, {"NULL", kUndetermined}};
+    const QStringList fields = {QStringLiteral("ivacompresa"), QStringLiteral("ricercaparole"),
+                                QStringLiteral("vis_percrep"), QStringLiteral("vis_offerta"),
+                                QStringLiteral("regobbl"),     QStringLiteral("regprices"),
+                                QStringLiteral("reglist"),     QStringLiteral("singleitem_search")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QStringList assignments;
+        for (const QString& f : fields)
+            assignments << f + QStringLiteral(" = ") + QLatin1String(c.stored);
+        shopDb().execute(QStringLiteral("UPDATE generale SET ") + assignments.join(QStringLiteral(", ")));
+        ASSERT_TRUE(m_generale.refresh());
+        BuildSession session(m_state, m_generale, &m_view, m_program);
+        for (const QString& f : fields) {
+            EXPECT_EQ(checkBoxValue(m_generale.field(f)), c.value) << f.toStdString();
+            EXPECT_EQ(session.checkValue(f), c.value) << f.toStdString();
+        }
+        const ScriptPatchOptions o = scriptPatchOptions(m_generale);
+        EXPECT_EQ(o.singleItemSearch, c.value);
+        EXPECT_EQ(o.regObbl, c.value);
+        EXPECT_EQ(o.regPrices, c.value);
+        EXPECT_EQ(o.regList, c.value);
+
+        const bool ticked = c.value > 0;
+        EXPECT_EQ(priceListOneRestricted(session.checkValue(QStringLiteral("regobbl")),
+                                         session.checkValue(QStringLiteral("regprices")),
+                                         session.checkValue(QStringLiteral("reglist"))),
+                  ticked);
+        const QString funcs = m_root.file(QStringLiteral("scripts/funcs.php"));
+        writeBytes(funcs, "if ($cliente == 0 && $regpr) {\r\n");
+        AggiornaScriptPhp(funcs, o);
+        EXPECT_EQ(readBytes(funcs).contains("$GLOBALS['listino']"), ticked);
+    }
 }
 
 PhpSettingsInputs allOn()

@@ -4,6 +4,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/textfile.h"
 #include "shop/gatewayfiles.h"
 
@@ -26,6 +27,37 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
         files.insert(base.relativeFilePath(p), readBytes(p));
     }
     return files;
+}
+
+// The program's files of gateway g: its folder's files and its description, by path relative to
+// the code folder.
+QMap<QString, QByteArray> shippedGateway(const QString& program, const QString& g)
+{
+    QMap<QString, QByteArray> files;
+    const auto shipped = snapshot(program + QStringLiteral("/new/code"));
+    for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+        if (it.key().startsWith(g + QLatin1Char('/')) || it.key() == g + QStringLiteral(".xpg"))
+            files.insert(it.key(), it.value());
+    return files;
+}
+
+// The paths whose bytes differ between two snapshots, one a line ("" when they agree).
+std::string differences(const QMap<QString, QByteArray>& actual, const QMap<QString, QByteArray>& expected)
+{
+    QStringList paths = actual.keys() + expected.keys();
+    paths.removeDuplicates();
+    std::string out;
+    for (const QString& p : std::as_const(paths))
+        if (actual.value(p) != expected.value(p) || actual.contains(p) != expected.contains(p))
+            out += p.toStdString() + (actual.contains(p) ? expected.contains(p) ? " differs\n" : " unexpected\n" : " missing\n");
+    return out;
+}
+
+// Entries of the code folder that are not gateways (what an install may leave behind).
+QStringList hiddenEntries(const QString& code)
+{
+    return QDir(code).entryList(QStringList { QStringLiteral(".*") },
+                                QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -112,6 +144,108 @@ TEST_F(StoreTest, InstallaGatewayAddsOnlyMissingGateways)
             unchanged.remove(g + QStringLiteral(".xpg"));
         EXPECT_EQ(after, unchanged);
     }
+}
+
+// A gateway whose copy fails at any step is left as it was, with nothing half-copied that would
+// make it count as installed, and the next call installs it whole. Sub-folders the shop's folder
+// already held stay through both.
+TEST_F(StoreTest, InstallaGatewayFailingHalfWayLeavesNoPartialGateway)
+{
+    struct Case {
+        const char* name;
+        const char* gateway;
+        bool ownSubFolder; // the folder exists and holds only vecchio/nota.txt
+        std::function<bool(fs::Op, const QString&, int& seen)> fail;
+    };
+    const auto inGateway = [](const QString& path, const char* g) { return path.contains(QLatin1String(g)); };
+    const Case cases[] = {
+        { "second file of the folder", "Paypal", false,
+          [&](fs::Op op, const QString& path, int& seen) {
+              return op == fs::Op::Open && inGateway(path, "Paypal/") && ++seen == 2;
+          } },
+        { "second file, folder with a sub-folder", "Banca Sella", true,
+          [&](fs::Op op, const QString& path, int& seen) {
+              return op == fs::Op::Open && inGateway(path, "Banca Sella") && !path.contains(QLatin1String("vecchio"))
+                  && ++seen == 2;
+          } },
+        { "description", "Cilme", false,
+          [](fs::Op op, const QString& path, int&) { return op == fs::Op::Open && path.endsWith(QLatin1String("/Cilme.xpg.mxnew")); } },
+        { "folder into place", "Cilme", false,
+          [](fs::Op op, const QString& path, int& seen) {
+              return op == fs::Op::Rename && path.endsWith(QLatin1String("/code/Cilme")) && ++seen == 1;
+          } },
+        { "folder into place, folder with a sub-folder", "Cilme", true,
+          [](fs::Op op, const QString& path, int& seen) {
+              return op == fs::Op::Rename && path.endsWith(QLatin1String("/code/Cilme")) && ++seen == 1;
+          } },
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString g = QString::fromUtf8(c.gateway);
+        const QString folder = shop(QStringLiteral("f") + QString::number(++n));
+        const QString code = folder + QStringLiteral("/code");
+        QDir(code + QLatin1Char('/') + g).removeRecursively();
+        QFile::remove(code + QLatin1Char('/') + g + QStringLiteral(".xpg"));
+        const QString own = g + QStringLiteral("/vecchio/nota.txt");
+        if (c.ownSubFolder)
+            writeBytes(code + QLatin1Char('/') + own, "appunti");
+        const auto before = snapshot(code);
+        {
+            int seen = 0;
+            fs::FaultInjection fault([&](fs::Op op, const QString& path) { return c.fail(op, path, seen); });
+            InstallaGateway(folder, program);
+            EXPECT_EQ(fault.failures(), 1);
+        }
+        EXPECT_EQ(differences(snapshot(code), before), "");
+        EXPECT_EQ(listFiles(code + QLatin1Char('/') + g), QStringList());
+        EXPECT_EQ(folderExists(code + QLatin1Char('/') + g), c.ownSubFolder);
+        EXPECT_EQ(hiddenEntries(code), QStringList());
+
+        InstallaGateway(folder, program);
+
+        auto expected = before;
+        const auto shipped = shippedGateway(program, g);
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+            expected.insert(it.key(), it.value());
+        EXPECT_EQ(differences(snapshot(code), expected), "");
+        EXPECT_EQ(hiddenEntries(code), QStringList());
+    }
+}
+
+// What an install stopped half-way (a crash, a power cut) leaves is cleared at the next call: a
+// half-built folder is dropped, and a folder moved aside goes back before the gateway is
+// installed, so the shop's own sub-folders are not lost.
+TEST_F(StoreTest, InstallaGatewayRecoversFromAnInstallStoppedHalfWay)
+{
+    const QString folder = shop(QStringLiteral("negozio"));
+    const QString code = folder + QStringLiteral("/code/");
+    for (const char* g : { "Paypal", "Cilme", "Banca Sella" }) {
+        QDir(code + QLatin1String(g)).removeRecursively();
+        QFile::remove(code + QLatin1String(g) + QStringLiteral(".xpg"));
+    }
+    writeBytes(code + QStringLiteral(".Paypal.mxpart/conf.ini"), "mezzo");     // copy stopped
+    writeBytes(code + QStringLiteral(".Cilme.mxold/vecchio/nota.txt"), "uno"); // stopped between the renames
+    writeBytes(code + QStringLiteral(".Banca Sella.mxpart/conf.ini"), "tutto"); // the same, the new folder
+    writeBytes(code + QStringLiteral(".Banca Sella.mxold/vecchio/nota.txt"), "due"); // already built aside
+    writeBytes(code + QStringLiteral(".Shopla.mxold/vecchio/nota.txt"), "tre"); // stopped after the swap
+    const auto before = snapshot(code);
+
+    InstallaGateway(folder, program);
+
+    auto expected = before;
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        if (it.key().startsWith(QLatin1Char('.')))
+            expected.remove(it.key());
+    expected.insert(QStringLiteral("Cilme/vecchio/nota.txt"), "uno");
+    expected.insert(QStringLiteral("Banca Sella/vecchio/nota.txt"), "due");
+    for (const char* g : { "Paypal", "Cilme", "Banca Sella" }) {
+        const auto shipped = shippedGateway(program, QLatin1String(g));
+        for (auto it = shipped.cbegin(); it != shipped.cend(); ++it)
+            expected.insert(it.key(), it.value());
+    }
+    EXPECT_EQ(differences(snapshot(code), expected), "");
+    EXPECT_EQ(hiddenEntries(code), QStringList());
 }
 
 TEST_F(StoreTest, InstallaGatewayWithoutCodeFolderCopiesNothing)

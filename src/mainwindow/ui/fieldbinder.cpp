@@ -1,6 +1,7 @@
 #include "mainwindow/ui/fieldbinder.h"
 
 #include "platform/db/datasource.h"
+#include "platform/db/value.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -32,8 +33,12 @@ void FieldBinder::bind(QCheckBox* box, const QString& field)
 {
     m_bindings.append({ box, field });
     connect(box, &QCheckBox::clicked, this, [this, box, field] {
-        if (!m_showing && m_source.hasCurrentRecord())
-            m_source.setField(field, box->isChecked());
+        if (m_showing || !m_source.hasCurrentRecord())
+            return;
+        // The undetermined state shows a Null field only: a click makes the box ticked or clear,
+        // and later clicks never bring it back while the field holds a value.
+        box->setTristate(false);
+        m_source.setField(field, box->isChecked());
     });
 }
 
@@ -56,8 +61,11 @@ void FieldBinder::show()
         } else if (auto* text = qobject_cast<QPlainTextEdit*>(b.widget)) {
             text->setPlainText(v.isNull() ? QString() : v.toString());
         } else if (auto* check = qobject_cast<QCheckBox*>(b.widget)) {
-            check->setTristate(v.isNull());
-            check->setCheckState(v.isNull() ? Qt::PartiallyChecked : v.toBool() ? Qt::Checked : Qt::Unchecked);
+            const int value = checkBoxValue(v);
+            check->setTristate(value == kUndetermined);
+            check->setCheckState(value == kUndetermined ? Qt::PartiallyChecked
+                                 : value == kChecked    ? Qt::Checked
+                                                        : Qt::Unchecked);
         }
     }
     m_showing = false;

@@ -81,10 +81,11 @@ private:
     QDateTime m_date;
 };
 
-// The value a three-state check box bound to a Yes/No field shows: 0 unticked, 1 ticked, 2
-// undetermined for Null. This is the one reading of a Null Yes/No value in the program: a box
-// counts as ticked when its value is greater than 0, so Null counts as ticked wherever a
-// setting is read from its box.
+// The value a three-state check box bound to a Yes/No field shows: 0 unticked, 1 ticked (any
+// non-zero value, Jet's -1 included), 2 undetermined for Null. This is the one reading of a
+// Yes/No value into a box, for the window and for every setting read from a box; each reader
+// then compares it as its setting asks: "ticked" or "above 0" counts the undetermined box as
+// ticked, "has the value 1" does not.
 enum : int { kUnchecked = 0, kChecked = 1, kUndetermined = 2 };
 int checkBoxValue(const Value& v);
 
