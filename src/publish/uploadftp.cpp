@@ -329,16 +329,13 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             continue;
         status(QStringLiteral("Confronto del file ") + NomeFile);
         const QFileInfo info(fullPath);
-        const QDateTime dataDelFile = SentFiles::stored(info.lastModified());
+        const QDateTime dataDelFile = info.lastModified();
         const qint64 pesoFile = info.size();
         const QString FileSulServer = m_host + QLatin1Char('/') + m_folder + QLatin1Char('/') + NomeFile;
-        const std::optional<QDateTime> row = m_record->lookup(FileSulServer);
-        int azione = Nuovo;
-        if (row) {
-            if (!(dataDelFile > *row || m_opt.InviaTutti))
-                continue;
-            azione = Modificato;
-        }
+        const SentFiles::State stato = m_record->state(FileSulServer, dataDelFile, pesoFile);
+        if (stato == SentFiles::State::Unchanged && !m_opt.InviaTutti)
+            continue;
+        const int azione = stato == SentFiles::State::New ? Nuovo : Modificato;
 
         sinceYield.invalidate();
         m_azione = Dimensione;
