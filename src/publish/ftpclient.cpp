@@ -137,6 +137,7 @@ FtpResult FtpClient::sendLine(const QString& line)
         return { FtpCode::NotConnected, QStringLiteral("Nessuna connessione con il server") };
     const QString withEnd = line + QStringLiteral("\r\n");
     m_ctrl->write(toCp1252(withEnd));
+    m_ctrl->flush();
     if (m_onProtocol)
         m_onProtocol(withEnd);
     return {};

@@ -204,6 +204,7 @@ FtpResult FtpClient::sendData(QIODevice& in)
         if (m_data->state() != QAbstractSocket::ConnectedState)
             return fail(FtpCode::ConnectionLost, {});
         m_data->write(chunk);
+        m_data->flush();
         // Keep the buffer short: wait until most of it is on its way.
         const int w = waitUntil([&] { return m_data->bytesToWrite() < kChunk; }, m_data.get());
         if (w)
