@@ -218,8 +218,11 @@ FtpResult UploadFtp::sendFile(const QString& localPath, const QString& name)
     return m_ftp.stor(localPath, name);
 }
 
+void UploadFtp::endOfSends() { m_ftp.runDeferred(); }
+
 bool UploadFtp::failureEnd()
 {
+    endOfSends();
     m_log.close();
     status(QString());
     return false;
@@ -311,13 +314,14 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
 
     QElapsedTimer sinceYield;
     for (int i = 0; i <= n; ++i) {
-        // The window stays responsive: the event loop runs between files (every file that is
-        // sent, and every few milliseconds while unchanged files are only compared).
+        // The window stays responsive: the event loop runs every few milliseconds, here while
+        // unchanged files are only compared, and inside the client's waits while files go out.
         if (!sinceYield.isValid() || sinceYield.elapsed() >= 10) {
             pump();
             sinceYield.start();
         }
         if (m_annullato) {
+            endOfSends();
             m_ftp.quitNow();
             m_log.close();
             return false;
@@ -337,7 +341,6 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             continue;
         const int azione = stato == SentFiles::State::New ? Nuovo : Modificato;
 
-        sinceYield.invalidate();
         m_azione = Dimensione;
         status(QStringLiteral("Invio del file ") + NomeFile);
         onResult(m_ftp.allo(pesoFile));
@@ -348,14 +351,21 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
         if (!m_makeErr && !data) {
             const FtpResult sent = sendFile(fullPath, NomeFile);
             onResult(sent);
-            if (sent.ok() && !m_record->record(FileSulServer, dataDelFile, pesoFile))
-                logNote(QStringLiteral("Impossibile registrare l'invio di %1 nell'archivio dei file inviati").arg(NomeFile));
+            if (sent.ok()) {
+                // The row is written while the server works on the next command, and in any
+                // case before the upload returns (endOfSends).
+                m_ftp.deferUntilNextWait([this, FileSulServer, dataDelFile, pesoFile, NomeFile] {
+                    if (!m_record->record(FileSulServer, dataDelFile, pesoFile))
+                        logNote(QStringLiteral("Impossibile registrare l'invio di %1 nell'archivio dei file inviati").arg(NomeFile));
+                    m_log.flush(); // the log is on disk file by file
+                });
+            }
         }
         if (!m_makeErr && (script || data) && !m_opt.serverNT)
             onResult(m_ftp.quote((script ? QStringLiteral("SITE chmod 755 ") : QStringLiteral("SITE chmod 666 ")) + NomeFile));
         m_ftp.setTransferType(FtpClient::TransferType::Binary);
-        m_log.flush(); // the log is on disk file by file
         if (m_annullato) {
+            endOfSends();
             m_ftp.quitNow();
             m_log.close();
             return false;
@@ -364,6 +374,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             break;
     }
 
+    endOfSends();
     if (m_makeErr)
         return failureEnd();
     if (!AskType || m_opt.UsaDisconnessione) {

@@ -78,6 +78,8 @@ private:
     void protocolLine(const QString& line);
     void logNote(const QString& text);
     FtpResult sendFile(const QString& localPath, const QString& name);
+    // Writes down what the last confirmed send left to write (its row, the log's flush).
+    void endOfSends();
     bool failureEnd();
     bool errorEnd(const QString& description);
     void status(const QString& text);
