@@ -62,6 +62,7 @@ int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& 
     int sliceMs = 1;
     bool pumpNow = block && m_passFirst;
     bool passAfterQuiet = pumpNow; // the loop ran after nothing came (or first, as learnt)
+    bool nothingToSleepOn = false;
     while (!pred()) {
         if (m_abort)
             return FtpCode::Aborted;
@@ -80,10 +81,13 @@ int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& 
                 sliceMs = qMin(2 * sliceMs, kPumpMs);
             else
                 m_passFirst = passAfterQuiet && blocked.nsecsElapsed() < 100000;
+            // A socket that gave up at once has nothing to sleep on (a host name is being
+            // looked up): the pass then waits for events.
+            nothingToSleepOn = pumpNow && blocked.nsecsElapsed() < 500000;
             passAfterQuiet = false;
             continue;
         }
-        if (block) {
+        if (block && !nothingToSleepOn) {
             QCoreApplication::processEvents(QEventLoop::AllEvents);
         } else {
             // The tick wakes the loop up so that the time-out is seen on a silent connection.
@@ -97,6 +101,7 @@ int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& 
         m_pumped.start();
         passAfterQuiet = pumpNow;
         pumpNow = false;
+        nothingToSleepOn = false;
     }
     return 0;
 }
@@ -160,7 +165,11 @@ FtpResult FtpClient::openSocket(QTcpSocket& s, const QString& host, quint16 port
     bool failed = false;
     QObject::connect(&s, &QAbstractSocket::errorOccurred, &s, [&failed](QAbstractSocket::SocketError) { failed = true; });
     const int w = waitUntil([&] { return failed || s.state() == QAbstractSocket::ConnectedState || s.state() == QAbstractSocket::UnconnectedState; },
-                            nullptr, [&s](int ms) { return s.waitForConnected(ms); });
+                            nullptr, [&s](int ms) {
+                                // Only a connection under way: waitForConnected would look a
+                                // host name up blocking, out of reach of the time-out and Cancel.
+                                return s.state() == QAbstractSocket::ConnectingState && s.waitForConnected(ms);
+                            });
     QObject::disconnect(&s, &QAbstractSocket::errorOccurred, &s, nullptr);
     if (w)
         return fail(w, {});

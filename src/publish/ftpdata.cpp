@@ -188,7 +188,7 @@ FtpResult FtpClient::startTransfer(const QString& line)
         // Passive mode: the connection begun before the command.
         QTcpSocket& d = *m_data;
         const int w = waitUntil([&d] { return d.state() == QAbstractSocket::ConnectedState || d.state() == QAbstractSocket::UnconnectedState; },
-                                m_ctrl.get(), [&d](int ms) { return d.waitForConnected(ms); });
+                                m_ctrl.get(), [&d](int ms) { return d.state() == QAbstractSocket::ConnectingState && d.waitForConnected(ms); });
         if (w)
             return fail(w, {});
         if (d.state() != QAbstractSocket::ConnectedState)

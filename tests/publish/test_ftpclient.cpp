@@ -321,3 +321,35 @@ TEST(FtpClient, PassiveRepliesWithAndWithoutParentheses)
         }
     }
 }
+
+TEST(FtpClient, DeferredWorkRunsWhileTheNextReplyIsAwaited)
+{
+    Session s;
+    ASSERT_TRUE(s.client.connectAndLogin().ok());
+    QStringList order;
+    s.client.setProtocolLineHandler([&](const QString& l) { order << chopLineEnds(l); });
+    s.client.deferUntilNextWait([&] { order << QStringLiteral("job"); });
+    EXPECT_TRUE(order.isEmpty());
+    ASSERT_TRUE(s.client.quote(QStringLiteral("NOOP")).ok());
+    // After the command went out, before its reply was read; and once only.
+    EXPECT_EQ(order, (QStringList { QStringLiteral("NOOP"), QStringLiteral("job"), QStringLiteral("200 OK") }));
+    s.client.runDeferred();
+    EXPECT_EQ(order.count(QStringLiteral("job")), 1);
+    // A pending job runs when a new one comes, or when asked, without any wait.
+    int runs = 0;
+    s.client.deferUntilNextWait([&] { ++runs; });
+    s.client.deferUntilNextWait([&] { runs += 10; });
+    EXPECT_EQ(runs, 1);
+    s.client.runDeferred();
+    EXPECT_EQ(runs, 11);
+}
+
+TEST(FtpClient, HostGivenByNameIsLookedUpAndReached)
+{
+    Session s;
+    s.client.settings().host = QStringLiteral("localhost");
+    ASSERT_TRUE(s.client.connectAndLogin().ok());
+    mx::test::TempDir dir;
+    ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "a"), QStringLiteral("a.htm")).ok());
+    EXPECT_EQ(s.server.files().value(QStringLiteral("/a.htm")), QByteArray("a"));
+}
