@@ -218,7 +218,17 @@ FtpResult UploadFtp::sendFile(const QString& localPath, const QString& name)
     return m_ftp.stor(localPath, name);
 }
 
-void UploadFtp::endOfSends() { m_ftp.runDeferred(); }
+void UploadFtp::writePendingRow()
+{
+    if (m_pendingRow)
+        std::exchange(m_pendingRow, nullptr)();
+}
+
+void UploadFtp::endOfSends()
+{
+    m_ftp.runDeferred();
+    writePendingRow();
+}
 
 bool UploadFtp::failureEnd()
 {
@@ -337,13 +347,19 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
         const qint64 pesoFile = info.size();
         const QString FileSulServer = m_host + QLatin1Char('/') + m_folder + QLatin1Char('/') + NomeFile;
         const SentFiles::State stato = m_record->state(FileSulServer, dataDelFile, pesoFile);
-        if (stato == SentFiles::State::Unchanged && !m_opt.InviaTutti)
+        if (stato == SentFiles::State::Unchanged && !m_opt.InviaTutti) {
+            writePendingRow();
             continue;
+        }
         const int azione = stato == SentFiles::State::New ? Nuovo : Modificato;
 
         m_azione = Dimensione;
         status(QStringLiteral("Invio del file ") + NomeFile);
         onResult(m_ftp.allo(pesoFile));
+        // The row of the file sent before is written while the server opens the data
+        // connection of this one.
+        if (m_pendingRow)
+            m_ftp.deferUntilNextWait(std::exchange(m_pendingRow, nullptr));
         m_azione = azione;
         const bool script = NomeFile.endsWith(QStringLiteral(".pl"));
         const bool data = NomeFile.endsWith(QStringLiteral(".ris")) || NomeFile.endsWith(QStringLiteral(".ric"));
@@ -352,13 +368,12 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             const FtpResult sent = sendFile(fullPath, NomeFile);
             onResult(sent);
             if (sent.ok()) {
-                // The row is written while the server works on the next command, and in any
-                // case before the upload returns (endOfSends).
-                m_ftp.deferUntilNextWait([this, FileSulServer, dataDelFile, pesoFile, NomeFile] {
+                writePendingRow();
+                m_pendingRow = [this, FileSulServer, dataDelFile, pesoFile, NomeFile] {
                     if (!m_record->record(FileSulServer, dataDelFile, pesoFile))
                         logNote(QStringLiteral("Impossibile registrare l'invio di %1 nell'archivio dei file inviati").arg(NomeFile));
                     m_log.flush(); // the log is on disk file by file
-                });
+                };
             }
         }
         if (!m_makeErr && (script || data) && !m_opt.serverNT)
