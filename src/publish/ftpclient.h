@@ -192,6 +192,7 @@ private:
     QString m_currentFolder;
     TransferType m_type = TransferType::Binary;
     int m_appliedType = -1; // the TYPE last accepted by the server, -1 none
+    QString m_dataTarget; // the passive data connection's address, for messages
     std::function<void()> m_deferred;
     QElapsedTimer m_pumped; // since the event loop last ran inside a wait
     bool m_passFirst = false; // waits begin with a pass of the event loop (see waitUntil)

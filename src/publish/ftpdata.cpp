@@ -132,6 +132,7 @@ FtpResult FtpClient::openData()
             // waits for it once the server has answered.
             m_data->setProxy(QNetworkProxy::NoProxy);
             m_data->connectToHost(host, quint16(port));
+            m_dataTarget = QStringLiteral("%1 (porta %2)").arg(host).arg(port);
             return {};
         }
         res = openSocket(*m_data, host, quint16(port), true);
@@ -191,9 +192,14 @@ FtpResult FtpClient::startTransfer(const QString& line)
                                 m_ctrl.get(), [&d](int ms) { return d.state() == QAbstractSocket::ConnectingState && d.waitForConnected(ms); });
         if (w)
             return fail(w, {});
-        if (d.state() != QAbstractSocket::ConnectedState)
-            return { FtpCode::ConnectFailed, QStringLiteral("Impossibile connettersi a %1 (porta %2): %3")
-                                                 .arg(d.peerName()).arg(d.peerPort()).arg(d.errorString()) };
+        if (d.state() != QAbstractSocket::ConnectedState) {
+            const FtpResult refused { FtpCode::ConnectFailed,
+                                      QStringLiteral("Impossibile connettersi a %1: %2").arg(m_dataTarget, d.errorString()) };
+            // The server may still be waiting for this connection and answer late: the
+            // session's state is unknown, and it ends here.
+            closeSession();
+            return refused;
+        }
         d.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
     return {};
@@ -221,12 +227,12 @@ FtpResult FtpClient::sendData(QIODevice& in)
     const Block written = [&d](int ms) { return d.waitForBytesWritten(ms); };
     QByteArray chunk(kChunk, Qt::Uninitialized);
     for (;;) {
-        // Read until a short read: no size or end-of-file queries per chunk.
+        // Read until nothing comes: no size or end-of-file queries per chunk.
         const qint64 n = in.read(chunk.data(), kChunk);
         if (n < 0)
             return { FtpCode::LocalFile, QStringLiteral("Impossibile leggere il file: %1").arg(in.errorString()) };
         if (n == 0)
-            break;
+            break; // end of the file
         QByteArray out = m_type == TransferType::Ascii ? toNetworkLines(chunk.left(n), lastWasCr) : chunk.left(n);
         if (d.state() != QAbstractSocket::ConnectedState)
             return fail(FtpCode::ConnectionLost, {});
@@ -236,8 +242,6 @@ FtpResult FtpClient::sendData(QIODevice& in)
         const int w = waitUntil([&d] { return d.bytesToWrite() < kChunk; }, &d, written);
         if (w)
             return fail(w, {});
-        if (n < kChunk)
-            break;
     }
     const int w = waitUntil([&d] { return d.bytesToWrite() == 0; }, &d, written);
     if (w)

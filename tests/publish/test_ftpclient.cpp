@@ -5,6 +5,7 @@
 #include "publish/fakeftp.h"
 #include "publish/ftpclient.h"
 
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -352,4 +353,26 @@ TEST(FtpClient, HostGivenByNameIsLookedUpAndReached)
     mx::test::TempDir dir;
     ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "a"), QStringLiteral("a.htm")).ok());
     EXPECT_EQ(s.server.files().value(QStringLiteral("/a.htm")), QByteArray("a"));
+}
+
+TEST(FtpClient, PassiveDataConnectionRefusedEndsTheSession)
+{
+    Session s;
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closed = probe.serverPort();
+    }
+    s.server.replyTo(QStringLiteral("PASV"), QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)").arg(closed >> 8).arg(closed & 255));
+    // The server says it opens the transfer and waits for the connection that never comes.
+    s.server.replyTo(QStringLiteral("STOR"), QStringLiteral("150 Opening data connection"));
+    mx::test::TempDir dir;
+    ASSERT_TRUE(s.client.connectAndLogin().ok());
+    const FtpResult r = s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "a"), QStringLiteral("a.htm"));
+    EXPECT_EQ(r.code, FtpCode::ConnectFailed);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Impossibile connettersi a 127.0.0.1 (porta %1): ").arg(closed))) << r.message.toStdString();
+    // A late answer of the server could be taken for the next command's: the session is over.
+    EXPECT_FALSE(s.client.isConnected());
+    EXPECT_EQ(s.client.cwd(QStringLiteral("/")).code, FtpCode::NotConnected);
 }
