@@ -2,8 +2,10 @@
 // lookups) of a run in which nothing changed.
 //   bench_ftpupload [files=2000] [unchanged=5600]
 // Beside each figure it prints its floor: for the upload one NOOP round trip of the same
-// server (a send needs several) and writing the same bytes to local files; for the decide
-// phase listing and reading the dates of the same files.
+// server (a send needs several), writing the same bytes to local files, and the same files
+// sent by bare STORs (with the CPU time of client and server, as the server's own work bounds
+// what the client can reach); for the decide phase listing and reading the dates of the
+// same files.
 #include "../tests/publish/fakeftp_pyftpd.h"
 #include "publish/uploadftp.h"
 
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace mx;
 
@@ -45,6 +48,21 @@ double cpuSeconds()
     rusage u {};
     getrusage(RUSAGE_SELF, &u);
     return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds the server process has used so far (0 when /proc cannot tell).
+double serverCpuSeconds(qint64 pid)
+{
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = f.readAll();
+    // The fields after the command name (which is in parentheses): utime and stime are the
+    // 12th and 13th of them.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 } // namespace
@@ -95,10 +113,18 @@ int main(int argc, char** argv)
     // announcement, no rename).
     c.cwd(QStringLiteral("/www"));
     const QFileInfoList all = QDir(site).entryInfoList(QDir::Files, QDir::Name);
+    double serverCpu0 = serverCpuSeconds(server.pid());
+    double cpu0 = cpuSeconds();
     t.start();
-    for (const QFileInfo& fi : all)
-        c.stor(fi.filePath(), fi.fileName());
+    for (const QFileInfo& fi : all) {
+        if (!c.stor(fi.filePath(), fi.fileName()).ok()) {
+            std::fprintf(stderr, "bare STOR failed\n");
+            return 1;
+        }
+    }
     const double storMs = seconds(t) * 1000 / files;
+    const double storCpu = (cpuSeconds() - cpu0) * 1000 / files;
+    const double storServerCpu = (serverCpuSeconds(server.pid()) - serverCpu0) * 1000 / files;
     c.quit();
     // Floor 2: writing the same bytes to local files.
     QTemporaryDir copy;
@@ -111,19 +137,23 @@ int main(int argc, char** argv)
         out.write(in.readAll());
     }
     const double localMs = seconds(t) * 1000 / files;
+    std::printf("floors: NOOP round trip %.3f ms; local write %.3f ms per file; bare STOR of the same files on one session "
+                "%.3f ms per file (client CPU %.3f ms, server CPU %.3f ms)\n",
+                noopMs, localMs, storMs, storCpu, storServerCpu);
 
     for (const bool active : { false, true }) {
         QTemporaryDir rec;
-        const double cpu0 = cpuSeconds();
+        serverCpu0 = serverCpuSeconds(server.pid());
+        cpu0 = cpuSeconds();
         const double s = run(newRecord(rec.path()), site, active);
         const double cpu = cpuSeconds() - cpu0;
+        const double serverCpu = serverCpuSeconds(server.pid()) - serverCpu0;
         if (s < 0) {
             std::fprintf(stderr, "upload failed\n");
             return 1;
         }
-        std::printf("upload %d files (%s): %.3f ms per file (goal < 1.5), of which client CPU %.3f ms   floor: NOOP round trip "
-                    "%.3f ms, local write %.3f ms per file\n",
-                    files, active ? "active" : "passive", s * 1000 / files, cpu * 1000 / files, noopMs, localMs);
+        std::printf("upload %d files (%s): %.3f ms per file (goal < 1.5; bare STOR %.3f), client CPU %.3f ms, server CPU %.3f ms\n",
+                    files, active ? "active" : "passive", s * 1000 / files, storMs, cpu * 1000 / files, serverCpu * 1000 / files);
     }
 
     // Decide phase: every file already in the record, nothing sent.
@@ -139,7 +169,6 @@ int main(int argc, char** argv)
     for (const QFileInfo& fi : QDir(big).entryInfoList(QDir::Files, QDir::Name))
         sum += fi.lastModified().toSecsSinceEpoch() + fi.size();
     const double floor = seconds(t);
-    std::printf("bare STOR of the same files on one session: %.3f ms per file\n", storMs);
     std::printf("decide phase, %d unchanged files: %.3f s (goal < 0.3)   floor: list and stat the files %.3f s%s\n", unchanged,
                 decide, floor, sum ? "" : " ");
     return 0;

@@ -8,6 +8,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 namespace mx {
 
@@ -45,24 +46,76 @@ bool FtpClient::hasLineBreak(const QString& s)
     return s.contains(QLatin1Char('\r')) || s.contains(QLatin1Char('\n'));
 }
 
-int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch)
+int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& block)
 {
-    // The tick wakes the loop up so that the time-out is seen on a silent connection.
-    QTimer tick;
-    tick.setInterval(25);
-    tick.start();
+    // With block, a wait sleeps on its socket (one poll per reply, no event-loop pass). The
+    // event loop still runs at least every kPumpMs, so windows repaint and Cancel is seen, and
+    // whenever the socket stayed quiet for a slice; slices start at 1 ms and grow.
+    // A peer served by this very event loop (a server in the same thread) answers only when
+    // the loop runs: when the socket answers at once after a pass that followed a quiet slice,
+    // the pass brought the answer, and waits begin with a pass until the socket answers later
+    // than at once again.
+    constexpr int kPumpMs = 10;
     QElapsedTimer clock;
     clock.start();
+    std::unique_ptr<QTimer> tick;
+    int sliceMs = 1;
+    bool pumpNow = block && m_passFirst;
+    bool passAfterQuiet = pumpNow; // the loop ran after nothing came (or first, as learnt)
+    bool nothingToSleepOn = false;
     while (!pred()) {
         if (m_abort)
             return FtpCode::Aborted;
         if (watch && watch->state() != QAbstractSocket::ConnectedState && !watch->bytesAvailable())
             return FtpCode::ConnectionLost;
-        if (clock.elapsed() > m_settings.timeoutMs)
+        const qint64 left = m_settings.timeoutMs - clock.elapsed();
+        if (left < 0)
             return FtpCode::TimedOut;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        runDeferred();
+        if (block && !pumpNow && m_pumped.isValid() && m_pumped.elapsed() < kPumpMs) {
+            const int slice = int(std::min<qint64>({ left + 1, sliceMs, kPumpMs - m_pumped.elapsed() }));
+            QElapsedTimer blocked;
+            blocked.start();
+            pumpNow = !block(qMax(slice, 1));
+            if (pumpNow)
+                sliceMs = qMin(2 * sliceMs, kPumpMs);
+            else
+                m_passFirst = passAfterQuiet && blocked.nsecsElapsed() < 100000;
+            // A socket that gave up at once has nothing to sleep on (a host name is being
+            // looked up): the pass then waits for events.
+            nothingToSleepOn = pumpNow && blocked.nsecsElapsed() < 500000;
+            passAfterQuiet = false;
+            continue;
+        }
+        if (block && !nothingToSleepOn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+        } else {
+            // The tick wakes the loop up so that the time-out is seen on a silent connection.
+            if (!tick) {
+                tick = std::make_unique<QTimer>();
+                tick->setInterval(25);
+                tick->start();
+            }
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        m_pumped.start();
+        passAfterQuiet = pumpNow;
+        pumpNow = false;
+        nothingToSleepOn = false;
     }
     return 0;
+}
+
+void FtpClient::deferUntilNextWait(std::function<void()> job)
+{
+    runDeferred();
+    m_deferred = std::move(job);
+}
+
+void FtpClient::runDeferred()
+{
+    if (m_deferred)
+        std::exchange(m_deferred, nullptr)();
 }
 
 FtpResult FtpClient::fail(int code, const QString& message)
@@ -111,7 +164,12 @@ FtpResult FtpClient::openSocket(QTcpSocket& s, const QString& host, quint16 port
     s.connectToHost(target, targetPort);
     bool failed = false;
     QObject::connect(&s, &QAbstractSocket::errorOccurred, &s, [&failed](QAbstractSocket::SocketError) { failed = true; });
-    const int w = waitUntil([&] { return failed || s.state() == QAbstractSocket::ConnectedState; }, nullptr);
+    const int w = waitUntil([&] { return failed || s.state() == QAbstractSocket::ConnectedState || s.state() == QAbstractSocket::UnconnectedState; },
+                            nullptr, [&s](int ms) {
+                                // Only a connection under way: waitForConnected would look a
+                                // host name up blocking, out of reach of the time-out and Cancel.
+                                return s.state() == QAbstractSocket::ConnectingState && s.waitForConnected(ms);
+                            });
     QObject::disconnect(&s, &QAbstractSocket::errorOccurred, &s, nullptr);
     if (w)
         return fail(w, {});
@@ -137,6 +195,7 @@ FtpResult FtpClient::sendLine(const QString& line)
         return { FtpCode::NotConnected, QStringLiteral("Nessuna connessione con il server") };
     const QString withEnd = line + QStringLiteral("\r\n");
     m_ctrl->write(toCp1252(withEnd));
+    m_ctrl->flush();
     if (m_onProtocol)
         m_onProtocol(withEnd);
     return {};
@@ -163,7 +222,7 @@ FtpResult FtpClient::readReply(Reply* r)
             if (m_ctrl)
                 m_in += m_ctrl->readAll();
             return m_in.contains('\n');
-        }, m_ctrl.get());
+        }, m_ctrl.get(), [this](int ms) { return m_ctrl && m_ctrl->waitForReadyRead(ms); });
         if (w)
             return fail(w, {});
         while (takeLine(&raw)) {

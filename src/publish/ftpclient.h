@@ -17,6 +17,7 @@
 // The firewall kinds (FirewallKind) change how the control and data connections are made and
 // how the log-in goes; docs/ftp.md gives each one's sequence on the wire.
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
@@ -119,6 +120,13 @@ public:
     FtpResult quit();
     // Sends QUIT without waiting and closes the connection.
     void quitNow();
+    // Work that can wait for the server (writing down what was confirmed, flushing a log):
+    // it runs once, as soon as the next command has gone out and its reply is awaited, so it
+    // costs no time of its own; runDeferred() runs it at once if it is still pending. A new
+    // job first runs the pending one.
+    void deferUntilNextWait(std::function<void()> job);
+    void runDeferred();
+
     // Stops the running operation (called from inside a wait, by a Cancel button): the data
     // connection is dropped, ABOR is sent, the operation returns FtpCode::Aborted and the
     // session ends. Without a running operation it does nothing.
@@ -130,6 +138,8 @@ private:
         QString text; // every line of the reply, joined by CR LF
     };
     using Pred = std::function<bool()>;
+    // Blocks on one socket for at most ms milliseconds; true when something happened there.
+    using Block = std::function<bool(int ms)>;
     // Marks one public operation as running (abort() applies to it) for its length.
     struct Operation {
         explicit Operation(FtpClient& c) : client(c) { c.m_busy = true; c.m_abort = false; }
@@ -138,8 +148,10 @@ private:
     };
 
     // Waits until pred() holds; returns 0, TimedOut, Aborted or ConnectionLost (when watch,
-    // if given, closed before pred held).
-    int waitUntil(const Pred& pred, QAbstractSocket* watch);
+    // if given, closed before pred held). With block, the wait sleeps on that one socket and
+    // lets the event loop run only every few milliseconds (and whenever the socket stays
+    // quiet for a moment); without it, the event loop runs throughout.
+    int waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& block = {});
     FtpResult fail(int code, const QString& message);
     FtpResult failFrom(const Reply& r) { return { 20000 + r.code, r.text }; }
     void closeSession();
@@ -180,6 +192,10 @@ private:
     QString m_currentFolder;
     TransferType m_type = TransferType::Binary;
     int m_appliedType = -1; // the TYPE last accepted by the server, -1 none
+    QString m_dataTarget; // the passive data connection's address, for messages
+    std::function<void()> m_deferred;
+    QElapsedTimer m_pumped; // since the event loop last ran inside a wait
+    bool m_passFirst = false; // waits begin with a pass of the event loop (see waitUntil)
     bool m_loggedIn = false;
     bool m_busy = false;
     bool m_abort = false;

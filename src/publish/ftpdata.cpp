@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -126,7 +127,15 @@ FtpResult FtpClient::openData()
             port = p;
         }
         m_data = std::make_unique<QTcpSocket>();
-        res = openSocket(*m_data, host, quint16(port), useSocksForData());
+        if (!useSocksForData()) {
+            // The connection is made while the transfer command goes out; startTransfer
+            // waits for it once the server has answered.
+            m_data->setProxy(QNetworkProxy::NoProxy);
+            m_data->connectToHost(host, quint16(port));
+            m_dataTarget = QStringLiteral("%1 (porta %2)").arg(host).arg(port);
+            return {};
+        }
+        res = openSocket(*m_data, host, quint16(port), true);
         if (!res.ok()) {
             dropData();
             return res;
@@ -166,13 +175,32 @@ FtpResult FtpClient::startTransfer(const QString& line)
     }
     if (m_listen) {
         // Active mode: the server connects to us.
-        const int w = waitUntil([&] { return m_listen->hasPendingConnections(); }, m_ctrl.get());
+        const int w = waitUntil([&] { return m_listen->hasPendingConnections(); }, m_ctrl.get(),
+                                [this](int ms) { return m_listen->waitForNewConnection(ms); });
         if (w)
             return fail(w, {});
         m_data.reset(m_listen->nextPendingConnection());
         m_data->setParent(nullptr);
         m_listen->close();
         m_listen.reset();
+        return {};
+    }
+    if (m_data->state() != QAbstractSocket::ConnectedState) {
+        // Passive mode: the connection begun before the command.
+        QTcpSocket& d = *m_data;
+        const int w = waitUntil([&d] { return d.state() == QAbstractSocket::ConnectedState || d.state() == QAbstractSocket::UnconnectedState; },
+                                m_ctrl.get(), [&d](int ms) { return d.state() == QAbstractSocket::ConnectingState && d.waitForConnected(ms); });
+        if (w)
+            return fail(w, {});
+        if (d.state() != QAbstractSocket::ConnectedState) {
+            const FtpResult refused { FtpCode::ConnectFailed,
+                                      QStringLiteral("Impossibile connettersi a %1: %2").arg(m_dataTarget, d.errorString()) };
+            // The server may still be waiting for this connection and answer late: the
+            // session's state is unknown, and it ends here.
+            closeSession();
+            return refused;
+        }
+        d.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     }
     return {};
 }
@@ -195,24 +223,30 @@ FtpResult FtpClient::abortTransfer(FtpResult why)
 FtpResult FtpClient::sendData(QIODevice& in)
 {
     bool lastWasCr = false;
-    while (!in.atEnd()) {
-        QByteArray chunk = in.read(kChunk);
-        if (chunk.isEmpty() && !in.atEnd())
+    QTcpSocket& d = *m_data;
+    const Block written = [&d](int ms) { return d.waitForBytesWritten(ms); };
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    for (;;) {
+        // Read until nothing comes: no size or end-of-file queries per chunk.
+        const qint64 n = in.read(chunk.data(), kChunk);
+        if (n < 0)
             return { FtpCode::LocalFile, QStringLiteral("Impossibile leggere il file: %1").arg(in.errorString()) };
-        if (m_type == TransferType::Ascii)
-            chunk = toNetworkLines(chunk, lastWasCr);
-        if (m_data->state() != QAbstractSocket::ConnectedState)
+        if (n == 0)
+            break; // end of the file
+        QByteArray out = m_type == TransferType::Ascii ? toNetworkLines(chunk.left(n), lastWasCr) : chunk.left(n);
+        if (d.state() != QAbstractSocket::ConnectedState)
             return fail(FtpCode::ConnectionLost, {});
-        m_data->write(chunk);
+        d.write(out);
+        d.flush();
         // Keep the buffer short: wait until most of it is on its way.
-        const int w = waitUntil([&] { return m_data->bytesToWrite() < kChunk; }, m_data.get());
+        const int w = waitUntil([&d] { return d.bytesToWrite() < kChunk; }, &d, written);
         if (w)
             return fail(w, {});
     }
-    const int w = waitUntil([&] { return m_data->bytesToWrite() == 0; }, m_data.get());
+    const int w = waitUntil([&d] { return d.bytesToWrite() == 0; }, &d, written);
     if (w)
         return fail(w, {});
-    m_data->disconnectFromHost();
+    d.disconnectFromHost();
     return {};
 }
 
@@ -276,7 +310,7 @@ FtpResult FtpClient::list()
         buffer += m_data->readAll();
         emitLines(false);
         return m_data->state() == QAbstractSocket::UnconnectedState;
-    }, nullptr);
+    }, nullptr, [this](int ms) { return m_data->waitForReadyRead(ms); });
     if (w)
         return abortTransfer(fail(w, {}));
     buffer += m_data->readAll();
@@ -292,7 +326,7 @@ FtpResult FtpClient::list()
 
 FtpResult FtpClient::readExactly(QTcpSocket& s, int n, QByteArray* out)
 {
-    const int w = waitUntil([&] { return s.bytesAvailable() >= n; }, &s);
+    const int w = waitUntil([&] { return s.bytesAvailable() >= n; }, &s, [&s](int ms) { return s.waitForReadyRead(ms); });
     if (w)
         return fail(w, {});
     *out = s.read(n);

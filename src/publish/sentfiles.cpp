@@ -3,7 +3,17 @@
 #include "platform/files.h"
 #include "platform/textfile.h"
 
+#include <QRegularExpression>
+
 namespace mx {
+
+namespace {
+
+// Day zero of the record's dates: 30 December 1899, 00:00.
+const QDate kDayZero(1899, 12, 30);
+constexpr qint64 kMsPerDay = 24 * 3600 * 1000;
+
+} // namespace
 
 SentFiles::SentFiles(const QString& path) : m_db(Database::open(path))
 {
@@ -17,11 +27,13 @@ SentFiles::SentFiles(const QString& path) : m_db(Database::open(path))
     } catch (const DbError&) {
         // Stays in the default mode: slower, equally safe.
     }
-    const auto rows = m_db.query(QStringLiteral("SELECT nome, data FROM file"));
+    // The date as its stored text, to keep its milliseconds.
+    const auto rows = m_db.query(QStringLiteral("SELECT nome, CAST(data AS TEXT), peso FROM file"));
     m_rows.reserve(rows.size());
     for (const auto& r : rows) {
-        const QDateTime d = r.value(1).toDateTime();
-        m_rows.insert(fold(r.value(0).toString()), d.isValid() ? d : dayZero());
+        const Value& size = r.value(2);
+        m_rows.insert(fold(r.value(0).toString()),
+                      Row { storedStamp(r.value(1).toString()), size.type() == Value::Type::Int ? size.toInt() : -1 });
     }
 }
 
@@ -43,32 +55,55 @@ QString SentFiles::fold(const QString& key)
     return out;
 }
 
-QDateTime SentFiles::dayZero() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
-
-QDateTime SentFiles::stored(const QDateTime& date)
+qint64 SentFiles::stamp(const QDateTime& date)
 {
-    return QDateTime(date.date(), QTime(date.time().hour(), date.time().minute(), date.time().second()));
+    return date.date().toJulianDay() * kMsPerDay + date.time().msecsSinceStartOfDay();
 }
 
-std::optional<QDateTime> SentFiles::lookup(const QString& key) const
+qint64 SentFiles::storedStamp(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral(
+        "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?)?\\s*$"));
+    const QRegularExpressionMatch m = re.match(text);
+    const qint64 dayZero = kDayZero.toJulianDay() * kMsPerDay;
+    if (!m.hasMatch())
+        return dayZero;
+    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    // Only the first three digits of a fraction count (milliseconds).
+    const QString fraction = m.captured(7).left(3);
+    const int ms = fraction.isEmpty() ? 0 : fraction.leftJustified(3, QLatin1Char('0')).toInt();
+    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+    if (!d.isValid() || !t.isValid())
+        return dayZero;
+    return d.toJulianDay() * kMsPerDay + t.msecsSinceStartOfDay();
+}
+
+QString SentFiles::dateText(const QDateTime& date)
+{
+    return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+SentFiles::State SentFiles::state(const QString& key, const QDateTime& modified, qint64 size) const
 {
     const auto it = m_rows.constFind(fold(key));
     if (it == m_rows.cend())
-        return std::nullopt;
-    return *it;
+        return State::New;
+    const qint64 when = stamp(modified);
+    if (when > it->when || (when == it->when && size != it->size))
+        return State::Changed;
+    return State::Unchanged;
 }
 
-bool SentFiles::record(const QString& key, const QDateTime& date, qint64 size)
+bool SentFiles::record(const QString& key, const QDateTime& modified, qint64 size)
 {
-    const QDateTime d = stored(date);
     try {
         m_db.execute(QStringLiteral("INSERT INTO file (nome, data, peso) VALUES (?, ?, ?) "
                                     "ON CONFLICT (nome) DO UPDATE SET data = excluded.data, peso = excluded.peso"),
-                     { key, d, size });
+                     { key, dateText(modified), size });
     } catch (const DbError&) {
         return false;
     }
-    m_rows.insert(fold(key), d);
+    m_rows.insert(fold(key), Row { stamp(modified), size });
     return true;
 }
 

@@ -6,41 +6,63 @@
 // each file the server confirmed is written at once in its own transaction (record), so an
 // upload killed at any moment leaves a record that never names a file it did not send.
 // Keys are compared without regard to ASCII case, as the column's NOCASE collation does.
+//
+// Dates are local wall-clock times kept to the millisecond: data holds the text
+// "yyyy-MM-dd HH:mm:ss.zzz", which every reader of the column takes as a date. Rows written
+// in whole seconds (older records) read as the start of their second, so a file changed later
+// within that second still counts as changed; at worst one file goes out once more.
 #include "platform/db/database.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QString>
-#include <optional>
 
 namespace mx {
 
 class SentFiles {
 public:
+    enum class State {
+        New,       // no row: the file was never sent to this host and folder
+        Changed,   // later than its row, or as late but of another size
+        Unchanged, // as its row says, or older (an older copy put back)
+    };
+
     // Opens the record (DbError when it cannot be opened) and reads every row.
     explicit SentFiles(const QString& path);
     ~SentFiles();
     SentFiles(const SentFiles&) = delete;
     SentFiles& operator=(const SentFiles&) = delete;
 
-    // The date of the key's row: nullopt without a row; a row whose date cannot be read
-    // gives day zero (30 December 1899, 00:00), so the file counts as changed.
-    std::optional<QDateTime> lookup(const QString& key) const;
+    // The key's state for a file last changed at `modified` with `size` bytes. A row whose
+    // date cannot be read counts as day zero (30 December 1899, 00:00): the file is changed.
+    // The size decides only between equal times: a file rewritten within the clock's
+    // resolution of the file system is not taken for the one that was sent.
+    State state(const QString& key, const QDateTime& modified, qint64 size) const;
     // Adds the key's row or updates its date and size. False when the write failed (the file
     // is then simply sent again by a later run).
-    bool record(const QString& key, const QDateTime& date, qint64 size);
+    bool record(const QString& key, const QDateTime& modified, qint64 size);
     // PulisciDB: forgets every row whose key begins with prefix, compared exactly apart from
     // ASCII case (no wildcards). Errors are ignored.
     void forget(const QString& prefix);
 
-    // The date as the record keeps it: whole seconds.
-    static QDateTime stored(const QDateTime& date);
-    static QDateTime dayZero();
+    // The text a date is stored as: "yyyy-MM-dd HH:mm:ss.zzz".
+    static QString dateText(const QDateTime& date);
 
 private:
+    struct Row {
+        qint64 when = 0;  // local wall-clock milliseconds (stamp)
+        qint64 size = -1; // -1: unknown
+    };
     static QString fold(const QString& key);
+    // Milliseconds of a local wall-clock time, counted from the start of the Julian period,
+    // so that times compare as the dates the record shows, without time-zone conversions.
+    static qint64 stamp(const QDateTime& date);
+    // The stamp of a stored date text ("yyyy-MM-dd[ HH:mm[:ss[.fff]]]", "T" also separating);
+    // day zero when it cannot be read.
+    static qint64 storedStamp(const QString& text);
+
     Database m_db;
-    QHash<QString, QDateTime> m_rows; // folded key -> date
+    QHash<QString, Row> m_rows; // folded key -> row
 };
 
 // CaricaListaFiles: the whole upload list of the shop folder (mxftp.dat), upper-cased; ""

@@ -218,8 +218,21 @@ FtpResult UploadFtp::sendFile(const QString& localPath, const QString& name)
     return m_ftp.stor(localPath, name);
 }
 
+void UploadFtp::writePendingRow()
+{
+    if (m_pendingRow)
+        std::exchange(m_pendingRow, nullptr)();
+}
+
+void UploadFtp::endOfSends()
+{
+    m_ftp.runDeferred();
+    writePendingRow();
+}
+
 bool UploadFtp::failureEnd()
 {
+    endOfSends();
     m_log.close();
     status(QString());
     return false;
@@ -311,13 +324,14 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
 
     QElapsedTimer sinceYield;
     for (int i = 0; i <= n; ++i) {
-        // The window stays responsive: the event loop runs between files (every file that is
-        // sent, and every few milliseconds while unchanged files are only compared).
+        // The window stays responsive: the event loop runs every few milliseconds, here while
+        // unchanged files are only compared, and inside the client's waits while files go out.
         if (!sinceYield.isValid() || sinceYield.elapsed() >= 10) {
             pump();
             sinceYield.start();
         }
         if (m_annullato) {
+            endOfSends();
             m_ftp.quitNow();
             m_log.close();
             return false;
@@ -329,21 +343,23 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             continue;
         status(QStringLiteral("Confronto del file ") + NomeFile);
         const QFileInfo info(fullPath);
-        const QDateTime dataDelFile = SentFiles::stored(info.lastModified());
+        const QDateTime dataDelFile = info.lastModified();
         const qint64 pesoFile = info.size();
         const QString FileSulServer = m_host + QLatin1Char('/') + m_folder + QLatin1Char('/') + NomeFile;
-        const std::optional<QDateTime> row = m_record->lookup(FileSulServer);
-        int azione = Nuovo;
-        if (row) {
-            if (!(dataDelFile > *row || m_opt.InviaTutti))
-                continue;
-            azione = Modificato;
+        const SentFiles::State stato = m_record->state(FileSulServer, dataDelFile, pesoFile);
+        if (stato == SentFiles::State::Unchanged && !m_opt.InviaTutti) {
+            writePendingRow();
+            continue;
         }
+        const int azione = stato == SentFiles::State::New ? Nuovo : Modificato;
 
-        sinceYield.invalidate();
         m_azione = Dimensione;
         status(QStringLiteral("Invio del file ") + NomeFile);
         onResult(m_ftp.allo(pesoFile));
+        // The row of the file sent before is written while the server opens the data
+        // connection of this one.
+        if (m_pendingRow)
+            m_ftp.deferUntilNextWait(std::exchange(m_pendingRow, nullptr));
         m_azione = azione;
         const bool script = NomeFile.endsWith(QStringLiteral(".pl"));
         const bool data = NomeFile.endsWith(QStringLiteral(".ris")) || NomeFile.endsWith(QStringLiteral(".ric"));
@@ -351,14 +367,20 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
         if (!m_makeErr && !data) {
             const FtpResult sent = sendFile(fullPath, NomeFile);
             onResult(sent);
-            if (sent.ok() && !m_record->record(FileSulServer, dataDelFile, pesoFile))
-                logNote(QStringLiteral("Impossibile registrare l'invio di %1 nell'archivio dei file inviati").arg(NomeFile));
+            if (sent.ok()) {
+                writePendingRow();
+                m_pendingRow = [this, FileSulServer, dataDelFile, pesoFile, NomeFile] {
+                    if (!m_record->record(FileSulServer, dataDelFile, pesoFile))
+                        logNote(QStringLiteral("Impossibile registrare l'invio di %1 nell'archivio dei file inviati").arg(NomeFile));
+                    m_log.flush(); // the log is on disk file by file
+                };
+            }
         }
         if (!m_makeErr && (script || data) && !m_opt.serverNT)
             onResult(m_ftp.quote((script ? QStringLiteral("SITE chmod 755 ") : QStringLiteral("SITE chmod 666 ")) + NomeFile));
         m_ftp.setTransferType(FtpClient::TransferType::Binary);
-        m_log.flush(); // the log is on disk file by file
         if (m_annullato) {
+            endOfSends();
             m_ftp.quitNow();
             m_log.close();
             return false;
@@ -367,6 +389,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
             break;
     }
 
+    endOfSends();
     if (m_makeErr)
         return failureEnd();
     if (!AskType || m_opt.UsaDisconnessione) {

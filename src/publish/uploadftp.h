@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace mx {
@@ -78,6 +79,11 @@ private:
     void protocolLine(const QString& line);
     void logNote(const QString& text);
     FtpResult sendFile(const QString& localPath, const QString& name);
+    // A confirmed send's row (and the log's flush) waits in m_pendingRow until the next send
+    // is under way, where the client runs it while the server works; it is written at once
+    // when no send follows soon (writePendingRow) and on every way out (endOfSends).
+    void writePendingRow();
+    void endOfSends();
     bool failureEnd();
     bool errorEnd(const QString& description);
     void status(const QString& text);
@@ -87,6 +93,7 @@ private:
     UploadOptions m_opt;
     FtpClient m_ftp;
     std::unique_ptr<SentFiles> m_record;
+    std::function<void()> m_pendingRow;
     QFile m_log;
     QString m_txtLog;
 

@@ -72,8 +72,12 @@ void FakeFtpServer::accept()
 
 void FakeFtpServer::reply(Session& s, const QString& text)
 {
-    if (s.ctrl && s.ctrl->state() == QAbstractSocket::ConnectedState)
+    // Written at once: the client under test may be waiting on its socket rather than on
+    // this event loop.
+    if (s.ctrl && s.ctrl->state() == QAbstractSocket::ConnectedState) {
         s.ctrl->write(text.toLatin1() + "\r\n");
+        s.ctrl->flush();
+    }
 }
 
 QString FakeFtpServer::resolve(const Session& s, const QString& arg) const

@@ -70,6 +70,7 @@ public:
     }
     bool ready() const { return m_ready; }
     quint16 port() const { return m_port; }
+    qint64 pid() const { return m_proc.processId(); }
     QString root() const { return m_root.path(); }
     static QString user() { return QStringLiteral("web"); }
     static QString password() { return QStringLiteral("pw-segreta"); }

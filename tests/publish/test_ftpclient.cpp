@@ -5,6 +5,7 @@
 #include "publish/fakeftp.h"
 #include "publish/ftpclient.h"
 
+#include <QTcpServer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -320,4 +321,58 @@ TEST(FtpClient, PassiveRepliesWithAndWithoutParentheses)
             EXPECT_EQ(port, c.port);
         }
     }
+}
+
+TEST(FtpClient, DeferredWorkRunsWhileTheNextReplyIsAwaited)
+{
+    Session s;
+    ASSERT_TRUE(s.client.connectAndLogin().ok());
+    QStringList order;
+    s.client.setProtocolLineHandler([&](const QString& l) { order << chopLineEnds(l); });
+    s.client.deferUntilNextWait([&] { order << QStringLiteral("job"); });
+    EXPECT_TRUE(order.isEmpty());
+    ASSERT_TRUE(s.client.quote(QStringLiteral("NOOP")).ok());
+    // After the command went out, before its reply was read; and once only.
+    EXPECT_EQ(order, (QStringList { QStringLiteral("NOOP"), QStringLiteral("job"), QStringLiteral("200 OK") }));
+    s.client.runDeferred();
+    EXPECT_EQ(order.count(QStringLiteral("job")), 1);
+    // A pending job runs when a new one comes, or when asked, without any wait.
+    int runs = 0;
+    s.client.deferUntilNextWait([&] { ++runs; });
+    s.client.deferUntilNextWait([&] { runs += 10; });
+    EXPECT_EQ(runs, 1);
+    s.client.runDeferred();
+    EXPECT_EQ(runs, 11);
+}
+
+TEST(FtpClient, HostGivenByNameIsLookedUpAndReached)
+{
+    Session s;
+    s.client.settings().host = QStringLiteral("localhost");
+    ASSERT_TRUE(s.client.connectAndLogin().ok());
+    mx::test::TempDir dir;
+    ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "a"), QStringLiteral("a.htm")).ok());
+    EXPECT_EQ(s.server.files().value(QStringLiteral("/a.htm")), QByteArray("a"));
+}
+
+TEST(FtpClient, PassiveDataConnectionRefusedEndsTheSession)
+{
+    Session s;
+    quint16 closed = 0;
+    {
+        QTcpServer probe;
+        ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+        closed = probe.serverPort();
+    }
+    s.server.replyTo(QStringLiteral("PASV"), QStringLiteral("227 Entering Passive Mode (127,0,0,1,%1,%2)").arg(closed >> 8).arg(closed & 255));
+    // The server says it opens the transfer and waits for the connection that never comes.
+    s.server.replyTo(QStringLiteral("STOR"), QStringLiteral("150 Opening data connection"));
+    mx::test::TempDir dir;
+    ASSERT_TRUE(s.client.connectAndLogin().ok());
+    const FtpResult r = s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "a"), QStringLiteral("a.htm"));
+    EXPECT_EQ(r.code, FtpCode::ConnectFailed);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Impossibile connettersi a 127.0.0.1 (porta %1): ").arg(closed))) << r.message.toStdString();
+    // A late answer of the server could be taken for the next command's: the session is over.
+    EXPECT_FALSE(s.client.isConnected());
+    EXPECT_EQ(s.client.cwd(QStringLiteral("/")).code, FtpCode::NotConnected);
 }

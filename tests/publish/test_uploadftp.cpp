@@ -161,6 +161,8 @@ TEST(UploadFtp, RecordDecidesWhatGoesAgain)
     const Step steps[] = {
         { "unchanged", [] {}, QStringLiteral("/www"), {} },
         { "touched later", [&] { r.shop.put(QStringLiteral("b.htm"), "b2", t0.addSecs(1)); }, QStringLiteral("/www"), { QStringLiteral("b.htm") } },
+        { "rebuilt within the same second", [&] { r.shop.put(QStringLiteral("b.htm"), "b3", t0.addSecs(1).addMSecs(400)); },
+          QStringLiteral("/www"), { QStringLiteral("b.htm") } },
         { "date went back", [&] { r.shop.put(QStringLiteral("a.htm"), "old", t0.addDays(-1)); }, QStringLiteral("/www"), {} },
         { "same folder, other spelling", [] {}, QStringLiteral("\\www\\"), {} },
         { "another folder", [] {}, QStringLiteral("/other"), { QStringLiteral("a.htm"), QStringLiteral("b.htm") } },
