@@ -64,6 +64,8 @@ bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
     try {
         Database last = Database::open(lastPath, OpenMode::Shared, true);
         Database upd = Database::open(updPath, OpenMode::Shared, false);
+        // A working copy, deleted after use: no durable journal for its mass delete.
+        upd.setSynchronous(false);
         QStringList tables;
         for (const QString& t : upd.tableNames())
             if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
