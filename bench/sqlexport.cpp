@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace mx;
 
@@ -124,6 +125,22 @@ double client(const QMap<QString, QString>& s, const QString& database, const QB
     return secs;
 }
 
+// Processor seconds the MariaDB server has used so far (user and system), or -1: beside a
+// wall time taken on a busy machine, this shows the server's own share of a load.
+double serverSeconds()
+{
+    QFile pidFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../services/mariadb.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name (which may hold blanks) start with the state, field 3.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 12 ? (f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
 // Rows of the bench's tables in the database, as the client prints the number.
 QByteArray rowCount(const QMap<QString, QString>& s, const QString& database)
 {
@@ -138,20 +155,28 @@ QByteArray rowCount(const QMap<QString, QString>& s, const QString& database)
 // The full load as a republish meets it: the database holds the previous catalogue, the
 // drop scripts remove its tables and the data scripts make and fill them again. Returns the
 // seconds, or -1 when a statement failed or the database then lacks a row.
-double fullLoad(const QMap<QString, QString>& s, const QString& database, const char* charset,
-                const QByteArray& drop, const QByteArray& data, const QByteArray& before, const QByteArray& after)
+struct Load {
+    double secs = -1;
+    double server = -1; // the server's processor seconds
+};
+
+Load fullLoad(const QMap<QString, QString>& s, const QString& database, const char* charset,
+              const QByteArray& drop, const QByteArray& data, const QByteArray& before, const QByteArray& after)
 {
     const QByteArray db = database.toLatin1();
     if (client(s, QString(), "DROP DATABASE IF EXISTS " + db + "; CREATE DATABASE " + db + charset + ";") < 0
         || client(s, database, data) < 0)
-        return -1;
-    const double secs = client(s, database, before + drop + data + after);
+        return {};
+    Load l;
+    const double server = serverSeconds();
+    l.secs = client(s, database, before + drop + data + after);
+    l.server = serverSeconds() - server;
     const QByteArray rows = rowCount(s, database);
     if (rows != QByteArray::number(5 * kProducts + kDepartments)) {
         std::fprintf(stderr, "the load left %s rows instead of %d\n", rows.constData(), 5 * kProducts + kDepartments);
-        return -1;
+        return {};
     }
-    return secs;
+    return l;
 }
 
 // The published scripts of the four languages with the given prefix, concatenated.
@@ -200,17 +225,19 @@ int main(int argc, char** argv)
     }
     const QString database = QStringLiteral("mx_bench");
     const double overhead = client(s, QString(), "DO 1;");
-    const double latin1 = fullLoad(s, QStringLiteral("mx_bench_latin1"), " CHARACTER SET latin1", dropAll, dataAll, "", "");
+    const Load latin1 = fullLoad(s, QStringLiteral("mx_bench_latin1"), " CHARACTER SET latin1", dropAll, dataAll, "", "");
     client(s, QString(), "DROP DATABASE IF EXISTS mx_bench_latin1;");
-    const double oneCommit = fullLoad(s, database, "", dropAll, dataAll, "SET autocommit=0;\n", "\nCOMMIT;\n");
+    const Load oneCommit = fullLoad(s, database, "", dropAll, dataAll, "SET autocommit=0;\n", "\nCOMMIT;\n");
     // Last of the three, so that the incremental scripts below meet the database of a full load.
-    const double load = fullLoad(s, database, "", dropAll, dataAll, "", "");
+    const Load load = fullLoad(s, database, "", dropAll, dataAll, "", "");
     std::printf("  load over the previous catalogue, dbdel then db: %.3f s   (goal < 5 s; client start and login alone: %.3f s)\n",
-                load, overhead);
+                load.secs, overhead);
     // What the statements cost without a commit each, and without the conversion of every text
     // from the scripts' latin1 to the utf8mb4 of the server's default database.
-    std::printf("  the same in one transaction: %.3f s\n", oneCommit);
-    std::printf("  the same into a latin1 database: %.3f s\n", latin1);
+    std::printf("  the same in one transaction: %.3f s\n", oneCommit.secs);
+    std::printf("  the same into a latin1 database: %.3f s\n", latin1.secs);
+    // The server's share: on a busy machine the wall times above wait for other work as well.
+    std::printf("  server processor time of the three: %.2f s, %.2f s, %.2f s\n", load.server, oneCommit.server, latin1.server);
 
     // The next build changes 1,000 products of language 1.
     QFile::copy(staging, f.shop + QStringLiteral("/db/last.mdb"));
@@ -240,5 +267,5 @@ int main(int argc, char** argv)
     std::printf("  load:   %.3f s   (goal < 0.2 s; client start and login alone: %.3f s)%s\n", incLoad, overhead,
                 incOk ? "" : "   FAILED: the database does not hold the changed rows");
     client(s, QString(), "DROP DATABASE mx_bench;");
-    return load < 0 || oneCommit < 0 || latin1 < 0 || !incOk ? 1 : 0;
+    return load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk ? 1 : 0;
 }
