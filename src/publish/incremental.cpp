@@ -119,7 +119,8 @@ bool EsportaDBModificati(const ExportFolders& folders, const QString& token, con
         const QString db = dbFolder(folders);
         const QString upd = joinPath(db, QStringLiteral("upd.mdb"));
         QFile::remove(upd);
-        if (!copyFile(joinPath(db, QStringLiteral("sql.mdb")), upd)
+        // upd.mdb is a working copy, deleted below: a plain copy, without waiting for the disk.
+        if (!QFile::copy(joinPath(db, QStringLiteral("sql.mdb")), upd)
             || !CreaTabelleDifferenze(upd, joinPath(db, QStringLiteral("last.mdb")))) {
             QFile::remove(upd);
             return false;
