@@ -16,12 +16,14 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <unistd.h>
 
 using namespace mx;
 
 namespace {
 
 constexpr int kProducts = 10000;
+constexpr int kDepartments = 200;
 const QString kToken = QStringLiteral("benchbenchbenchbench");
 
 // A staging database shaped like the real one: per language a product table of long texts,
@@ -69,7 +71,7 @@ void makeStaging(const QString& path)
             v << Value(p * 1.25 + i) << Value(bool((p + i) % 2));
         db.execute(sql, v);
     }
-    for (int c = 0; c < 200; ++c)
+    for (int c = 0; c < kDepartments; ++c)
         db.execute(QStringLiteral("INSERT INTO categorie VALUES (?, 0, 22)"), {Value(QStringLiteral("reparto%1").arg(c))});
     tx.commit();
 }
@@ -91,30 +93,90 @@ QMap<QString, QString> services()
     return env;
 }
 
-// Runs the client with input; returns the seconds it took, or -1 on failure.
-double client(const QMap<QString, QString>& s, const QString& database, const QByteArray& input)
+// Runs the client with input; returns the seconds it took, or -1 when the client reports an
+// error (no --force: a statement that fails fails the run). out receives what it printed.
+double client(const QMap<QString, QString>& s, const QString& database, const QByteArray& input, QByteArray* out = nullptr)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("MYSQL_PWD"), s.value(QStringLiteral("MYSQL_PASSWORD")));
     p.setProcessEnvironment(env);
+    QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"),
+                     QStringLiteral("-P") + s.value(QStringLiteral("MYSQL_PORT")),
+                     QStringLiteral("-u") + s.value(QStringLiteral("MYSQL_USER")),
+                     QStringLiteral("--default-character-set=latin1"), QStringLiteral("--batch"),
+                     QStringLiteral("--skip-column-names")};
+    if (!database.isEmpty())
+        args.append(database);
     QElapsedTimer t;
     t.start();
-    p.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("-h127.0.0.1"),
-                                        QStringLiteral("-P") + s.value(QStringLiteral("MYSQL_PORT")),
-                                        QStringLiteral("-u") + s.value(QStringLiteral("MYSQL_USER")),
-                                        QStringLiteral("--default-character-set=latin1"), QStringLiteral("--force"), database});
+    p.start(QStringLiteral("mariadb"), args);
     p.waitForStarted();
     p.write(input);
     p.closeWriteChannel();
     p.waitForFinished(600000);
     const double secs = t.nsecsElapsed() / 1e9;
-    const QByteArray err = p.readAllStandardError();
-    if (p.exitCode() != 0 && !err.contains("Unknown table")) {
-        std::fprintf(stderr, "client failed: %s\n", err.left(500).constData());
+    if (out)
+        *out = p.readAllStandardOutput().trimmed();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "client failed: %s\n", p.readAllStandardError().left(500).constData());
         return -1;
     }
     return secs;
+}
+
+// Processor seconds the MariaDB server has used so far (user and system), or -1: beside a
+// wall time taken on a busy machine, this shows the server's own share of a load.
+double serverSeconds()
+{
+    QFile pidFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../services/mariadb.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name (which may hold blanks) start with the state, field 3.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 12 ? (f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+// Rows of the bench's tables in the database, as the client prints the number.
+QByteArray rowCount(const QMap<QString, QString>& s, const QString& database)
+{
+    QByteArray n;
+    if (client(s, database, "SELECT (SELECT COUNT(*) FROM articoli) + (SELECT COUNT(*) FROM articoli_l2)"
+                            " + (SELECT COUNT(*) FROM articoli_l3) + (SELECT COUNT(*) FROM articoli_l4)"
+                            " + (SELECT COUNT(*) FROM dettaglio) + (SELECT COUNT(*) FROM categorie);", &n) < 0)
+        return QByteArray();
+    return n;
+}
+
+// The full load as a republish meets it: the database holds the previous catalogue, the
+// drop scripts remove its tables and the data scripts make and fill them again. Returns the
+// seconds, or -1 when a statement failed or the database then lacks a row.
+struct Load {
+    double secs = -1;
+    double server = -1; // the server's processor seconds
+};
+
+Load fullLoad(const QMap<QString, QString>& s, const QString& database, const char* charset,
+              const QByteArray& drop, const QByteArray& data, const QByteArray& before, const QByteArray& after)
+{
+    const QByteArray db = database.toLatin1();
+    if (client(s, QString(), "DROP DATABASE IF EXISTS " + db + "; CREATE DATABASE " + db + charset + ";") < 0
+        || client(s, database, data) < 0)
+        return {};
+    Load l;
+    const double server = serverSeconds();
+    l.secs = client(s, database, before + drop + data + after);
+    l.server = serverSeconds() - server;
+    const QByteArray rows = rowCount(s, database);
+    if (rows != QByteArray::number(5 * kProducts + kDepartments)) {
+        std::fprintf(stderr, "the load left %s rows instead of %d\n", rows.constData(), 5 * kProducts + kDepartments);
+        return {};
+    }
+    return l;
 }
 
 // The published scripts of the four languages with the given prefix, concatenated.
@@ -162,14 +224,20 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString database = QStringLiteral("mx_bench");
-    client(s, QString(), "DROP DATABASE IF EXISTS mx_bench; CREATE DATABASE mx_bench;");
-    const double overhead = client(s, database, "DO 1;");
-    const double load = client(s, database, dropAll + dataAll);
-    std::printf("  load:   %.3f s   (goal < 5 s; client start and login alone: %.3f s)\n", load, overhead);
-    // The same statements in one transaction: what the statements cost without a commit each.
-    client(s, QString(), "DROP DATABASE IF EXISTS mx_bench; CREATE DATABASE mx_bench;");
-    const double oneCommit = client(s, database, "SET autocommit=0;\n" + dropAll + dataAll + "\nCOMMIT;\n");
-    std::printf("  load in one transaction: %.3f s\n", oneCommit);
+    const double overhead = client(s, QString(), "DO 1;");
+    const Load latin1 = fullLoad(s, QStringLiteral("mx_bench_latin1"), " CHARACTER SET latin1", dropAll, dataAll, "", "");
+    client(s, QString(), "DROP DATABASE IF EXISTS mx_bench_latin1;");
+    const Load oneCommit = fullLoad(s, database, "", dropAll, dataAll, "SET autocommit=0;\n", "\nCOMMIT;\n");
+    // Last of the three, so that the incremental scripts below meet the database of a full load.
+    const Load load = fullLoad(s, database, "", dropAll, dataAll, "", "");
+    std::printf("  load over the previous catalogue, dbdel then db: %.3f s   (goal < 5 s; client start and login alone: %.3f s)\n",
+                load.secs, overhead);
+    // What the statements cost without a commit each, and without the conversion of every text
+    // from the scripts' latin1 to the utf8mb4 of the server's default database.
+    std::printf("  the same in one transaction: %.3f s\n", oneCommit.secs);
+    std::printf("  the same into a latin1 database: %.3f s\n", latin1.secs);
+    // The server's share: on a busy machine the wall times above wait for other work as well.
+    std::printf("  server processor time of the three: %.2f s, %.2f s, %.2f s\n", load.server, oneCommit.server, latin1.server);
 
     // The next build changes 1,000 products of language 1.
     QFile::copy(staging, f.shop + QStringLiteral("/db/last.mdb"));
@@ -190,9 +258,14 @@ int main(int argc, char** argv)
     const double diff = t.nsecsElapsed() / 1e9;
     const QByteArray incr = scripts(f.site, "dbdel") + scripts(f.site, "db");
     const double incLoad = client(s, database, incr);
+    QByteArray changed;
+    client(s, database, "SELECT COUNT(*) FROM articoli WHERE testo1 LIKE '% (nuovo)';", &changed);
+    const bool incOk = incLoad >= 0 && changed == QByteArray::number(kProducts / 10)
+                    && rowCount(s, database) == QByteArray::number(5 * kProducts + kDepartments);
     std::printf("incremental scripts of 1,000 changed products: %.2f MB\n", incr.size() / 1e6);
     std::printf("  difference step and write: %.3f s\n", diff);
-    std::printf("  load:   %.3f s   (goal < 0.2 s; client start and login alone: %.3f s)\n", incLoad, overhead);
+    std::printf("  load:   %.3f s   (goal < 0.2 s; client start and login alone: %.3f s)%s\n", incLoad, overhead,
+                incOk ? "" : "   FAILED: the database does not hold the changed rows");
     client(s, QString(), "DROP DATABASE mx_bench;");
-    return load < 0 || incLoad < 0 ? 1 : 0;
+    return load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk ? 1 : 0;
 }

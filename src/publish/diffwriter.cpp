@@ -1,5 +1,6 @@
 #include "publish/diffwriter.h"
 
+#include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "publish/sqlwriter_escape.h"
 
@@ -35,10 +36,11 @@ bool ScriviDifferenzeSQL(const QString& databasePath, const QString& fileIns, co
         }
         writeScript(fileDel, del);
 
-        QString ins;
-        appendHeader(ins, token, options);
+        QString header;
+        appendHeader(header, token, options);
+        QByteArray ins = toCp1252(header);
         for (const QString& t : tables) {
-            ins += QLatin1String("\r\n");
+            ins += "\r\n";
             appendRows(ins, db, describeTable(db, t), options);
         }
         writeScript(fileIns, ins);

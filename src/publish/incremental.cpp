@@ -64,6 +64,8 @@ bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
     try {
         Database last = Database::open(lastPath, OpenMode::Shared, true);
         Database upd = Database::open(updPath, OpenMode::Shared, false);
+        // A working copy, deleted after use: no durable journal for its mass delete.
+        upd.setSynchronous(false);
         QStringList tables;
         for (const QString& t : upd.tableNames())
             if (!t.startsWith(QLatin1String("MSys"), Qt::CaseInsensitive))
@@ -117,7 +119,8 @@ bool EsportaDBModificati(const ExportFolders& folders, const QString& token, con
         const QString db = dbFolder(folders);
         const QString upd = joinPath(db, QStringLiteral("upd.mdb"));
         QFile::remove(upd);
-        if (!copyFile(joinPath(db, QStringLiteral("sql.mdb")), upd)
+        // upd.mdb is a working copy, deleted below: a plain copy, without waiting for the disk.
+        if (!QFile::copy(joinPath(db, QStringLiteral("sql.mdb")), upd)
             || !CreaTabelleDifferenze(upd, joinPath(db, QStringLiteral("last.mdb")))) {
             QFile::remove(upd);
             return false;

@@ -1,5 +1,6 @@
 #include "publish/sqlwriter.h"
 
+#include "platform/codepage.h"
 #include "platform/db/database.h"
 
 namespace mx {
@@ -20,11 +21,14 @@ bool ScriviTabelleSQL(const QString& databasePath, const QString& dataScriptPath
                 drop += QLatin1String("\r\nDROP TABLE ") + CorreggiIdentificatore(t) + options.terminator + QLatin1String("\r\n");
             writeScript(dropScriptPath, drop);
 
-            QString data;
-            appendHeader(data, token, options);
+            QString text;
+            appendHeader(text, token, options);
+            QByteArray data = toCp1252(text);
             for (const QString& t : tables) {
                 const SqlTable table = describeTable(db, t);
-                appendCreateTable(data, table, options);
+                text.clear();
+                appendCreateTable(text, table, options);
+                data += toCp1252(text);
                 appendRows(data, db, table, options);
             }
             writeScript(dataScriptPath, data);

@@ -57,11 +57,24 @@ const QSet<QString>& reservedWords()
     return words;
 }
 
-void appendEscaped(QString& out, const QString& text, bool foldBreaks)
+bool needsEscape(char16_t u)
+{
+    return u <= u'\\' && (u == 0 || u == 8 || u == 9 || u == u'\n' || u == u'\r' || u == u'\'' || u == u'"' || u == u'\\');
+}
+
+void appendEscaped(QString& out, QStringView text, bool foldBreaks)
 {
     QChar lastBreak; // the CR or LF last written as "\n" (null when the previous character was not one)
-    for (const QChar c : text) {
+    qsizetype plain = 0; // start of the characters not yet copied, none of which needs an escape
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
         const char16_t u = c.unicode();
+        if (!needsEscape(u)) {
+            lastBreak = QChar();
+            continue;
+        }
+        out += text.mid(plain, i - plain);
+        plain = i + 1;
         if (u == u'\r' || u == u'\n') {
             if (!foldBreaks) {
                 out += u == u'\r' ? QLatin1String("\\r") : QLatin1String("\\n");
@@ -82,10 +95,10 @@ void appendEscaped(QString& out, const QString& text, bool foldBreaks)
         case 9: out += QLatin1String("\\t"); break;
         case u'\'': out += QLatin1String("\\'"); break;
         case u'"': out += QLatin1String("\\\""); break;
-        case u'\\': out += QLatin1String("\\\\"); break;
-        default: out += c;
+        default: out += QLatin1String("\\\\"); break; // the backslash
         }
     }
+    out += text.mid(plain);
 }
 
 } // namespace

@@ -289,8 +289,15 @@ void appendValue(QString& out, sqlite3_stmt* st, int i, SqlValueKind kind, const
 
 } // namespace
 
-void appendRows(QString& out, Database& db, const SqlTable& table, const SqlScriptOptions& options)
+void appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlScriptOptions& options)
 {
+    // Each statement is made as text in one reused buffer and added as code-page bytes: the
+    // script, tens of megabytes for a large catalogue, is held once and never as wide text.
+    QString row;
+    auto flush = [&] {
+        out += toCp1252(row);
+        row.resize(0);
+    };
     QStringList names;
     for (const SqlColumn& c : table.columns)
         names.append(quoteSqlite(c.name));
@@ -309,26 +316,27 @@ void appendRows(QString& out, Database& db, const SqlTable& table, const SqlScri
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (!any && options.lockTables)
-                out += QLatin1String("LOCK TABLES ") + table.id + QLatin1String(" WRITE") + options.terminator
+                row += QLatin1String("LOCK TABLES ") + table.id + QLatin1String(" WRITE") + options.terminator
                        + QLatin1String("\r\n");
             any = true;
-            out += insert;
+            row += insert;
             if (n < 4) {
-                out += QLatin1String(" VALUES (");
+                row += QLatin1String(" VALUES (");
                 for (int i = 0; i < n; ++i) {
                     if (i)
-                        out += QLatin1String(", ");
-                    appendValue(out, st, i, table.columns[i].kind, table);
+                        row += QLatin1String(", ");
+                    appendValue(row, st, i, table.columns[i].kind, table);
                 }
-                out += QLatin1Char(')') + options.terminator + QLatin1String("\r\n");
+                row += QLatin1Char(')') + options.terminator + QLatin1String("\r\n");
             } else {
-                out += QLatin1String("\r\nVALUES (\r\n");
+                row += QLatin1String("\r\nVALUES (\r\n");
                 for (int i = 0; i < n; ++i) {
-                    appendValue(out, st, i, table.columns[i].kind, table);
-                    out += i + 1 < n ? QLatin1String(", \r\n") : QLatin1String(" )");
+                    appendValue(row, st, i, table.columns[i].kind, table);
+                    row += i + 1 < n ? QLatin1String(", \r\n") : QLatin1String(" )");
                 }
-                out += options.terminator + QLatin1String("\r\n\r\n");
+                row += options.terminator + QLatin1String("\r\n\r\n");
             }
+            flush();
         }
     } catch (...) {
         sqlite3_finalize(st);
@@ -337,8 +345,10 @@ void appendRows(QString& out, Database& db, const SqlTable& table, const SqlScri
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE)
         throw SqlScriptError(QString::fromUtf8(sqlite3_errmsg(h)));
-    if (any && options.lockTables)
-        out += QLatin1String("UNLOCK TABLES") + options.terminator + QLatin1String("\r\n");
+    if (any && options.lockTables) {
+        row += QLatin1String("UNLOCK TABLES") + options.terminator + QLatin1String("\r\n");
+        flush();
+    }
 }
 
 bool runScriptWriter(const std::function<void()>& body, const QStringList& scripts)
@@ -358,7 +368,12 @@ bool runScriptWriter(const std::function<void()>& body, const QStringList& scrip
 
 void writeScript(const QString& path, const QString& text)
 {
-    if (!writeFileAtomic(path, toCp1252(text)))
+    writeScript(path, toCp1252(text));
+}
+
+void writeScript(const QString& path, const QByteArray& bytes)
+{
+    if (!writeFileAtomic(path, bytes))
         throw SqlScriptError(QStringLiteral("Impossibile scrivere il file %1.").arg(path));
 }
 

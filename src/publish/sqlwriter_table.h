@@ -67,8 +67,8 @@ void appendHeader(QString& out, const QString& token, const SqlScriptOptions& op
 // CREATE TABLE with columns and keys, then the empty line after it.
 void appendCreateTable(QString& out, const SqlTable& table, const SqlScriptOptions& options);
 // The table's rows as INSERT statements, bracketed by lock lines when the option is on;
-// nothing for a table without rows.
-void appendRows(QString& out, Database& db, const SqlTable& table, const SqlScriptOptions& options);
+// nothing for a table without rows. Appended as Windows-1252 bytes.
+void appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlScriptOptions& options);
 
 // Runs a writer: on an error (SqlScriptError or a database error) shows its description with
 // an OK button, removes every one of scripts (no half-written set stays) and returns false.
@@ -77,5 +77,7 @@ bool runScriptWriter(const std::function<void()>& body, const QStringList& scrip
 // Writes a finished script as Windows-1252 text, atomically: a failure leaves no file (and no
 // truncated one) at path. Throws SqlScriptError.
 void writeScript(const QString& path, const QString& text);
+// The same for a script already encoded.
+void writeScript(const QString& path, const QByteArray& bytes);
 
 } // namespace mx

@@ -27,6 +27,8 @@ TEST(SqlEscape, TextAndBinaryEscapes)
         {QStringLiteral("a\r\n\r\nb"), "a\\n\\nb", "a\\r\\n\\r\\nb"},
         {QStringLiteral("a\r\n\nb"), "a\\n\\nb", "a\\r\\n\\nb"},
         {QStringLiteral("\r"), "\\n", "\\r"},
+        {QStringLiteral("\ra\nb"), "\\na\\nb", "\\ra\\nb"}, // a letter between ends the pair
+        {QStringLiteral("'x'"), "\\'x\\'", "\\'x\\'"},
         {QStringLiteral("caffè €"), "caffè €", "caffè €"},
         {QString(), "", ""},
     };
