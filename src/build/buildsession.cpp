@@ -172,7 +172,7 @@ BuildEnd BuildSession::MakePages()
             return endWith(BuildEnd::MissingModules);
         }
         writeMarkerAndToken(m_shop, m_settings.token);
-        m_sync = std::make_unique<fs::SyncCollector>();
+        m_sync = std::make_unique<fs::SyncCollector>(fs::SyncCollector::When::AsRecorded);
         setUp();
         for (int n = 1; n <= m_shop.NumeroLingue; ++n) {
             prepareLanguage(n);

@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -16,7 +21,7 @@ namespace mx::fs {
 
 namespace {
 
-FaultInjection* g_faults = nullptr;
+std::atomic<FaultInjection*> g_faults{nullptr}; // read by a collector's sync thread too
 SyncCollector* g_collector = nullptr;
 thread_local QString t_lastError;
 
@@ -117,9 +122,10 @@ FaultInjection::~FaultInjection() { g_faults = m_previous; }
 
 bool injected(Op op, const QString& path)
 {
-    if (!g_faults || !g_faults->m_fail || !g_faults->m_fail(op, path))
+    FaultInjection* plan = g_faults.load();
+    if (!plan || !plan->m_fail || !plan->m_fail(op, path))
         return false;
-    ++g_faults->m_failures;
+    ++plan->m_failures;
     return true;
 }
 
@@ -234,24 +240,41 @@ bool makeFolder(const QString& folder)
     return fail(QStringLiteral("Creazione della cartella"), folder, errno ? errno : EACCES);
 }
 
+namespace {
+
+// A file removed since it was written (a scratch merge) leaves nothing to sync but its
+// folder's entry.
+bool syncRecordedFile(const QString& p)
+{
+    if (!QFileInfo::exists(p) && QFileInfo::exists(parentOf(p)))
+        return true;
+    return syncPath(p, false);
+}
+
+bool syncFolders(const QStringList& paths)
+{
+    bool ok = true;
+    QSet<QString> folders;
+    for (const QString& p : paths)
+        folders.insert(parentOf(p));
+    for (const QString& f : std::as_const(folders))
+        ok = syncPath(f, true) && ok;
+    return ok;
+}
+
+} // namespace
+
 bool syncFiles(const QStringList& paths)
 {
     bool ok = true;
-    QSet<QString> files, folders;
+    QSet<QString> files;
     for (const QString& p : paths) {
         if (files.contains(p))
             continue; // a file written twice is synced once
         files.insert(p);
-        folders.insert(parentOf(p));
-        // A file removed since it was written (a scratch merge) leaves nothing to sync but
-        // its folder's entry.
-        if (!QFileInfo::exists(p) && QFileInfo::exists(parentOf(p)))
-            continue;
-        ok = syncPath(p, false) && ok;
+        ok = syncRecordedFile(p) && ok;
     }
-    for (const QString& f : std::as_const(folders))
-        ok = syncPath(f, true) && ok;
-    return ok;
+    return syncFolders(paths) && ok;
 }
 
 bool list(const QString& folder, bool folders, QStringList* names)
@@ -284,20 +307,106 @@ bool list(const QString& folder, bool folders, QStringList* names)
     return true;
 }
 
-SyncCollector::SyncCollector() : m_previous(g_collector) { g_collector = this; }
+// The thread that syncs recorded files one after the other. A file recorded again (written
+// again) is synced again: the later version is the one that counts.
+class SyncCollector::Background {
+public:
+    Background() : m_thread([this] { run(); }) {}
+    ~Background() { stop(true); }
+
+    void push(const QString& path)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_queue.push_back(path);
+        }
+        m_wake.notify_one();
+    }
+
+    // Waits until every file pushed so far is synced (drop: until the thread stops at once)
+    // and ends the thread. False, with the first failure's text, when any sync failed.
+    bool stop(bool drop, QString* error = nullptr)
+    {
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_closing = true;
+            if (drop)
+                m_queue.clear();
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (error)
+            *error = m_error;
+        return m_ok;
+    }
+
+private:
+    void run()
+    {
+        for (;;) {
+            QString path;
+            {
+                std::unique_lock<std::mutex> guard(m_lock);
+                m_wake.wait(guard, [this] { return m_closing || !m_queue.empty(); });
+                if (m_queue.empty())
+                    return;
+                path = std::move(m_queue.front());
+                m_queue.pop_front();
+            }
+            if (!syncRecordedFile(path) && m_ok) {
+                m_ok = false; // read by stop() after the join
+                m_error = t_lastError;
+            }
+        }
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    std::deque<QString> m_queue;
+    bool m_closing = false;
+    bool m_ok = true;
+    QString m_error;
+    std::thread m_thread; // last: it starts once the members above exist
+};
+
+SyncCollector::SyncCollector(When when) : m_previous(g_collector), m_when(when)
+{
+    g_collector = this;
+}
 
 SyncCollector::~SyncCollector()
 {
+    if (m_background)
+        m_background->stop(true);
     // Collectors close in the reverse order of opening; an out-of-order close unhooks only itself.
     if (g_collector == this)
         g_collector = m_previous;
+}
+
+void SyncCollector::record(const QString& path)
+{
+    m_files.append(path);
+    if (m_when == When::AsRecorded) {
+        if (!m_background)
+            m_background = std::make_unique<Background>(); // started by the first file
+        m_background->push(path);
+    }
 }
 
 bool SyncCollector::sync()
 {
     const QStringList files = std::move(m_files);
     m_files.clear();
-    return syncFiles(files);
+    if (!m_background)
+        return syncFiles(files);
+    QString error;
+    const bool filesOk = m_background->stop(false, &error);
+    m_background.reset(); // files recorded from now on start another
+    const bool foldersOk = syncFolders(files);
+    if (!filesOk)
+        t_lastError = error; // the first failure is the one to report
+    return filesOk && foldersOk;
 }
 
 SyncCollector* SyncCollector::current() { return g_collector; }

@@ -12,7 +12,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 namespace mx::fs {
 
@@ -43,7 +45,7 @@ private:
     friend bool injected(Op, const QString&);
     std::function<bool(Op, const QString&)> m_fail;
     FaultInjection* m_previous;
-    int m_failures = 0;
+    std::atomic<int> m_failures{0}; // a build's background sync may fail through it too
 };
 // Whether the installed plan fails this operation (false without a plan). For the seam's own use
 // and for code that performs an operation of the kind itself (a database compaction into a file).
@@ -89,9 +91,12 @@ enum class Durability {
 // before the upload list gets its closing "#", so a crash never leaves a complete-looking list
 // over pages that are not on the disk yet. One collector is open at a time (the innermost
 // records). Destroying it without sync() drops the list (the build was stopped anyway).
+// With When::AsRecorded a thread of its own syncs each file as soon as it is recorded, while the
+// build goes on; sync() then waits for it and syncs the folders. The guarantee is the same.
 class SyncCollector {
 public:
-    SyncCollector();
+    enum class When { AtSync, AsRecorded };
+    explicit SyncCollector(When when = When::AtSync);
     ~SyncCollector();
     SyncCollector(const SyncCollector&) = delete;
     SyncCollector& operator=(const SyncCollector&) = delete;
@@ -103,11 +108,14 @@ public:
 
     // The open collector, or nullptr.
     static SyncCollector* current();
-    void record(const QString& path) { m_files.append(path); }
+    void record(const QString& path);
 
 private:
+    class Background;
     QStringList m_files;
     SyncCollector* m_previous;
+    When m_when;
+    std::unique_ptr<Background> m_background;
 };
 
 // The text of the last failure of this thread's seam operations (the system's reason), for

@@ -1,5 +1,6 @@
 #include "common/testutil.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace mx;
@@ -191,4 +193,40 @@ TEST(Files, JoinPathUsesOneSeparator)
         EXPECT_EQ(joinPath(QString::fromLatin1(c[0]), QString::fromLatin1(c[1])),
                   QString::fromLatin1(c[2]))
             << c[0] << " + " << c[1];
+}
+
+// A collector that syncs files as they are recorded gives the same answer at sync() as one that
+// syncs them all then: every recorded file that still exists synced, a removed one skipped, the
+// first failure reported with its file, and nothing left waiting when it is dropped unsynced.
+TEST(Files, BackgroundSyncReportsLikeTheSyncAtTheEnd)
+{
+    TempDir dir;
+    for (const auto when : {fs::SyncCollector::When::AtSync, fs::SyncCollector::When::AsRecorded}) {
+        SCOPED_TRACE(int(when));
+        fs::SyncCollector collector(when);
+        QStringList paths;
+        for (int i = 0; i < 50; ++i) {
+            paths << dir.file(QStringLiteral("p%1.php").arg(i));
+            ASSERT_TRUE(fs::writeAtomic(paths.last(), QByteArray("x"), fs::Durability::Deferred));
+        }
+        ASSERT_TRUE(QFile::remove(paths[3])); // a scratch file removed after it was written
+        EXPECT_EQ(collector.pending(), paths);
+        EXPECT_TRUE(collector.sync());
+        EXPECT_TRUE(collector.pending().isEmpty());
+
+        const QString bad = dir.file(QStringLiteral("bad.php"));
+        {
+            fs::FaultInjection noSync([&](fs::Op o, const QString& p) { return o == fs::Op::Sync && p == bad; });
+            ASSERT_TRUE(fs::writeAtomic(dir.file(QStringLiteral("good.php")), QByteArray("g"), fs::Durability::Deferred));
+            ASSERT_TRUE(fs::writeAtomic(bad, QByteArray("b"), fs::Durability::Deferred));
+            EXPECT_FALSE(collector.sync());
+            EXPECT_EQ(noSync.failures(), 1);
+            EXPECT_TRUE(fs::lastError().contains(bad)) << fs::lastError().toStdString();
+        }
+        // Dropped without sync(): its thread ends without syncing the rest.
+        auto dropped = std::make_unique<fs::SyncCollector>(when);
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(fs::writeAtomic(dir.file(QStringLiteral("d%1.php").arg(i)), QByteArray("d"), fs::Durability::Deferred));
+        dropped.reset();
+    }
 }
