@@ -177,22 +177,16 @@ QString queryRelease()
 void addStagingRows(StagingTarget& staging, const DepartmentPage& page, const TagRecord& item,
                     const ColumnCodes& codes)
 {
-    TagRecord articoli;
-    articoli.reserve(item.fields().size() + 2);
-    articoli.add(QStringLiteral("pagina"), Value(page.pageRoot));
-    articoli.add(QStringLiteral("sottopagina"), Value(page.subPage));
-    for (const auto& f : item.fields())
-        articoli.add(f);
-    staging.addRow(QStringLiteral("articoli") + page.suffix, articoli);
+    staging.addRowAfter(QStringLiteral("articoli") + page.suffix,
+                        {{QStringLiteral("pagina"), Value(page.pageRoot), QStringLiteral("pagina")},
+                         {QStringLiteral("sottopagina"), Value(page.subPage), QStringLiteral("sottopagina")}},
+                        item);
     if (!page.suffix.isEmpty())
         return;
-    TagRecord dettaglio;
-    dettaglio.reserve(item.fields().size() + 2);
-    dettaglio.add(QStringLiteral("beforecode"), Value(codes.before));
-    dettaglio.add(QStringLiteral("aftercode"), Value(codes.after));
-    for (const auto& f : item.fields())
-        dettaglio.add(f);
-    staging.addRow(QStringLiteral("dettaglio"), dettaglio);
+    staging.addRowAfter(QStringLiteral("dettaglio"),
+                        {{QStringLiteral("beforecode"), Value(codes.before), QStringLiteral("beforecode")},
+                         {QStringLiteral("aftercode"), Value(codes.after), QStringLiteral("aftercode")}},
+                        item);
     staging.addRow(QStringLiteral("ordinamento"), item);
 }
 

@@ -65,17 +65,20 @@ struct StagingDatabase::Table {
     QStringList layout;
     QList<int> columnOf;
 
-    const QList<int>& mapping(const QList<TagRecord::Field>& fields)
+    template <typename KeyAt>
+    const QList<int>& mapping(qsizetype n, KeyAt keyAt)
     {
-        bool same = fields.size() == layout.size();
-        for (qsizetype i = 0; same && i < fields.size(); ++i)
-            same = fields[i].key.constData() == layout[i].constData() || fields[i].key == layout[i];
+        bool same = n == layout.size();
+        for (qsizetype i = 0; same && i < n; ++i) {
+            const QString& key = keyAt(i);
+            same = key.constData() == layout[i].constData() || key == layout[i];
+        }
         if (!same) {
             layout.clear();
             columnOf.clear();
-            for (const auto& f : fields) {
-                layout << f.key;
-                columnOf << index.value(f.key, -1);
+            for (qsizetype i = 0; i < n; ++i) {
+                layout << keyAt(i);
+                columnOf << index.value(keyAt(i), -1);
             }
         }
         return columnOf;
@@ -120,18 +123,35 @@ StagingDatabase::Table& StagingDatabase::table(const QString& name)
 
 void StagingDatabase::addRow(const QString& tableName, const TagRecord& row)
 {
+    const auto& fields = row.fields();
+    addFields(tableName, fields.size(), [&](qsizetype k) -> const QString& { return fields[k].key; },
+              [&](qsizetype k) -> const Value& { return fields[k].value; });
+}
+
+void StagingDatabase::addRowAfter(const QString& tableName, const QList<TagRecord::Field>& leading,
+                                  const TagRecord& rest)
+{
+    const auto& fields = rest.fields();
+    const qsizetype n = leading.size();
+    auto at = [&](qsizetype k) -> const TagRecord::Field& { return k < n ? leading[k] : fields[k - n]; };
+    addFields(tableName, n + fields.size(), [&](qsizetype k) -> const QString& { return at(k).key; },
+              [&](qsizetype k) -> const Value& { return at(k).value; });
+}
+
+template <typename KeyAt, typename ValueAt>
+void StagingDatabase::addFields(const QString& tableName, qsizetype n, KeyAt keyAt, ValueAt valueAt)
+{
     Table& t = table(tableName);
     QList<Value> values(t.fields.size());
     QList<bool> set(t.fields.size(), false);
-    const QList<int>& columnOf = t.mapping(row.fields());
+    const QList<int>& columnOf = t.mapping(n, keyAt);
     for (qsizetype k = 0; k < columnOf.size(); ++k) {
         const int i = columnOf[k];
         if (i < 0)
             continue;
-        const auto& f = row.fields()[k];
         const FieldDef& field = t.fields[i];
         try {
-            values[i] = toStorage(f.value, ColumnType{field.type, field.size}, field.name);
+            values[i] = toStorage(valueAt(k), ColumnType{field.type, field.size}, field.name);
             set[i] = true;
         } catch (const DbError& e) {
             if (e.kind() != DbErrorKind::TypeMismatch)

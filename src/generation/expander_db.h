@@ -37,6 +37,7 @@ public:
     ~StagingDatabase() override;
     void checkTables(const QString& suffix) override;
     void addRow(const QString& table, const TagRecord& row) override;
+    void addRowAfter(const QString& table, const QList<TagRecord::Field>& leading, const TagRecord& rest) override;
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -50,6 +51,10 @@ private:
         QList<Value> values;
     };
     Table& table(const QString& name);
+    // One row of n fields: the name (lower case) and the value of field k from keyAt(k) and
+    // valueAt(k).
+    template <typename KeyAt, typename ValueAt>
+    void addFields(const QString& tableName, qsizetype n, KeyAt keyAt, ValueAt valueAt);
     void flush();
 
     Database m_db;

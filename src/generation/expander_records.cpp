@@ -57,6 +57,17 @@ std::optional<QString> TagRecord::text(const QString& name) const
     return tagValueText(f->value);
 }
 
+void StagingTarget::addRowAfter(const QString& table, const QList<TagRecord::Field>& leading, const TagRecord& rest)
+{
+    TagRecord row;
+    row.reserve(leading.size() + rest.fields().size());
+    for (const auto& f : leading)
+        row.add(f);
+    for (const auto& f : rest.fields())
+        row.add(f);
+    addRow(table, row);
+}
+
 QString tagValueText(const Value& value)
 {
     switch (value.type()) {

@@ -70,6 +70,9 @@ public:
     // regard to case); a field the table lacks, or whose value the column refuses, is
     // skipped. Later fields of the same name overwrite earlier ones.
     virtual void addRow(const QString& table, const TagRecord& row) = 0;
+    // The same for the row of the fields of leading followed by those of rest (an item
+    // record), without copying rest's fields into a new record first.
+    virtual void addRowAfter(const QString& table, const QList<TagRecord::Field>& leading, const TagRecord& rest);
     // The rows of one sub-page are added between begin() and commit().
     virtual void begin() {}
     virtual void commit() {}
