@@ -34,7 +34,7 @@ BuildSession::BuildSession(ShopState& shop, DataSource& dataGenerale, BuildView*
       m_generale(dataGenerale),
       m_view(view),
       m_programFolder(programFolder.isEmpty() ? programDir() : std::move(programFolder)),
-      m_expanderDbs(std::make_unique<ExpanderDatabases>())
+      m_expanderDbs(std::make_unique<ExpanderDatabases>(true))
 {
 }
 
@@ -146,7 +146,7 @@ void BuildSession::closeLanguageDatabases(bool commit)
     if (commit)
         m_expanderDbs->close();
     else
-        m_expanderDbs = std::make_unique<ExpanderDatabases>();
+        m_expanderDbs = std::make_unique<ExpanderDatabases>(true);
     m_categorie.close();
     m_generaleLingua.close();
     m_tagDb.close();

@@ -85,10 +85,14 @@ struct StagingDatabase::Table {
     }
 };
 
-StagingDatabase::StagingDatabase(Database db) : m_db(std::move(db)) {}
+StagingDatabase::StagingDatabase(Database db, bool background)
+    : m_db(std::move(db)), m_writer(background ? std::make_unique<SerialWorker>() : nullptr)
+{
+}
 
 StagingDatabase::~StagingDatabase()
 {
+    m_writer.reset(); // its running work ends first; what was not written yet is dropped
     // A destructor must not throw: a rollback that fails leaves the journal to undo the rows
     // when the file is next opened.
     try {
@@ -98,19 +102,43 @@ StagingDatabase::~StagingDatabase()
     }
 }
 
+void StagingDatabase::onWriter(std::function<void()> work)
+{
+    if (!m_writer) {
+        work();
+        return;
+    }
+    m_writer->rethrow(); // an earlier commit's error comes out at the first chance
+    m_writer->post(std::move(work));
+}
+
+void StagingDatabase::drainWriter()
+{
+    if (m_writer)
+        m_writer->drain();
+}
+
 void StagingDatabase::checkTables(const QString& suffix)
 {
+    if (m_writer)
+        m_writer->rethrow();
     for (const QString& t : {QStringLiteral("articoli") + suffix, QStringLiteral("dettaglio"),
-                             QStringLiteral("ordinamento")})
+                             QStringLiteral("ordinamento")}) {
+        if (m_checkedTables.contains(t)) // a table found stays there for the build
+            continue;
+        drainWriter(); // the database is the writer's while it works
         if (!m_db.hasTable(t))
             throw DbError(DbErrorKind::NoSuchTable,
                           QStringLiteral("Tabella '%1' non trovata nel database %2").arg(t, m_db.path()));
+        m_checkedTables.insert(t);
+    }
 }
 
 StagingDatabase::Table& StagingDatabase::table(const QString& name)
 {
     auto& t = m_tables[name.toLower()];
     if (!t) {
+        drainWriter(); // the database is the writer's while it works
         const TableDef def = m_db.tableDef(name);
         t = std::make_unique<Table>();
         t->name = def.name;
@@ -173,9 +201,14 @@ void StagingDatabase::addFields(const QString& tableName, qsizetype n, KeyAt key
 // table with the same columns that follow each other share an INSERT of many rows.
 void StagingDatabase::flush()
 {
-    constexpr qsizetype kMaxParams = 999;
     auto pending = std::move(m_pending);
     m_pending.clear();
+    onWriter([this, rows = std::move(pending)]() mutable { writeRows(std::move(rows)); });
+}
+
+void StagingDatabase::writeRows(std::vector<std::pair<Table*, Row>> pending)
+{
+    constexpr qsizetype kMaxParams = 999;
     std::vector<const Table*> order;
     for (const auto& p : pending)
         if (std::find(order.begin(), order.end(), p.first) == order.end())
@@ -217,6 +250,11 @@ void StagingDatabase::begin()
 {
     m_batch = true;
     m_pending.clear();
+    onWriter([this] { beginOwnTransaction(); });
+}
+
+void StagingDatabase::beginOwnTransaction()
+{
     if (!m_db.inTransaction()) {
         m_db.beginTrans();
         m_ownTransaction = true;
@@ -230,21 +268,24 @@ void StagingDatabase::commit()
     m_batch = false;
     if (m_pending.empty())
         return;
-    const QString savepoint = QStringLiteral("mx_subpage");
-    m_db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
-    try {
-        flush();
-    } catch (...) {
-        m_pending.clear();
+    auto rows = std::move(m_pending);
+    m_pending.clear();
+    onWriter([this, rows = std::move(rows)]() mutable {
+        const QString savepoint = QStringLiteral("mx_subpage");
+        m_db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
         try {
-            m_db.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
-            m_db.execute(QStringLiteral("RELEASE ") + savepoint);
-        } catch (const DbError&) {
-            // the flush's own error is the one to report
+            writeRows(std::move(rows));
+        } catch (...) {
+            try {
+                m_db.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
+                m_db.execute(QStringLiteral("RELEASE ") + savepoint);
+            } catch (const DbError&) {
+                // the flush's own error is the one to report
+            }
+            throw;
         }
-        throw;
-    }
-    m_db.execute(QStringLiteral("RELEASE ") + savepoint);
+        m_db.execute(QStringLiteral("RELEASE ") + savepoint);
+    });
 }
 
 void StagingDatabase::rollback()
@@ -258,6 +299,7 @@ void StagingDatabase::commitAll()
 {
     if (m_batch)
         commit();
+    drainWriter();
     if (m_ownTransaction) {
         m_ownTransaction = false;
         m_db.commitTrans();
@@ -269,7 +311,7 @@ QString stagingDatabasePath(const QString& shopFolder)
     return shopFolder + QStringLiteral("/db/sql.mdb");
 }
 
-ExpanderDatabases::ExpanderDatabases() = default;
+ExpanderDatabases::ExpanderDatabases(bool backgroundStaging) : m_backgroundStaging(backgroundStaging) {}
 
 struct ExpanderDatabases::CachedTemplate {
     FileStamp file;
@@ -339,7 +381,7 @@ StagingTarget& ExpanderDatabases::staging(const QString& path)
         m_stagingDb = Database::open(path, OpenMode::Shared);
         m_stagingDb.setSynchronous(false); // a disposable database, remade by every build
         m_stagingPath = path;
-        m_staging = std::make_unique<StagingDatabase>(m_stagingDb);
+        m_staging = std::make_unique<StagingDatabase>(m_stagingDb, m_backgroundStaging);
     }
     return *m_staging;
 }

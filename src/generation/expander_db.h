@@ -3,7 +3,11 @@
 // ExpanderDatabases, which a build keeps for one language (see there).
 #include "generation/expander_records.h"
 #include "platform/db/database.h"
+#include "platform/serialworker.h"
 
+#include <QSet>
+
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -33,7 +37,10 @@ private:
 // what commitAll() did not commit.
 class StagingDatabase final : public StagingTarget {
 public:
-    explicit StagingDatabase(Database db);
+    // background: the database work of each commit() runs on a thread of its own while the
+    // caller goes on (one build language at a time). An error of that work is thrown by the
+    // next call (or commitAll()); the caller must not use the database itself meanwhile.
+    explicit StagingDatabase(Database db, bool background = false);
     ~StagingDatabase() override;
     void checkTables(const QString& suffix) override;
     void addRow(const QString& table, const TagRecord& row) override;
@@ -51,17 +58,25 @@ private:
         QList<Value> values;
     };
     Table& table(const QString& name);
+    // Runs work on the writer thread, or at once without one.
+    void onWriter(std::function<void()> work);
+    // Waits for the writer (throwing its error); a no-op without one.
+    void drainWriter();
+    void writeRows(std::vector<std::pair<Table*, Row>> rows);
     // One row of n fields: the name (lower case) and the value of field k from keyAt(k) and
     // valueAt(k).
     template <typename KeyAt, typename ValueAt>
     void addFields(const QString& tableName, qsizetype n, KeyAt keyAt, ValueAt valueAt);
     void flush();
+    void beginOwnTransaction();
 
     Database m_db;
     std::map<QString, std::unique_ptr<Table>> m_tables; // by lower-case name
     std::vector<std::pair<Table*, Row>> m_pending;
     bool m_batch = false;
-    bool m_ownTransaction = false;
+    bool m_ownTransaction = false; // read and written by the writer's work
+    QSet<QString> m_checkedTables; // the staging tables found so far
+    std::unique_ptr<SerialWorker> m_writer;
 };
 
 // A template as a merge starts from it: the text as read and decoded, and the text prepared for
@@ -87,7 +102,9 @@ QString stagingDatabasePath(const QString& shopFolder);
 // may just destroy the object: the destructor rolls back the rows close() did not commit.
 class ExpanderDatabases {
 public:
-    ExpanderDatabases();
+    // backgroundStaging: the staging rows are written by a thread of their own (see
+    // StagingDatabase); a build sets it, as nothing else uses the staging database meanwhile.
+    explicit ExpanderDatabases(bool backgroundStaging = false);
     ~ExpanderDatabases();
     ExpanderDatabases(const ExpanderDatabases&) = delete;
     ExpanderDatabases& operator=(const ExpanderDatabases&) = delete;
@@ -116,6 +133,7 @@ private:
     std::unique_ptr<StagingDatabase> m_staging;
     std::map<QString, std::unique_ptr<CachedTemplate>> m_templates;
     std::optional<bool> m_php41Vars;
+    bool m_backgroundStaging = false;
 };
 
 } // namespace mx

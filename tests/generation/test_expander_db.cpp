@@ -126,3 +126,54 @@ TEST(ExpanderDb, TagRecordsByNameAndCounterOrder)
         ids << item.field(s("id"))->value.toInt();
     EXPECT_EQ(ids, (QList<qint64>{2, 1, 3}));
 }
+
+// A build writes its staging rows on a thread of their own: the same rows in the same order as
+// when written at once, and a sub-page that fails comes back as the error of a later call (at
+// the latest the close), after which nothing of the language is kept.
+TEST(ExpanderDb, BackgroundStagingWritesTheSameRowsAndReportsAFailureLater)
+{
+    TempDir dir;
+    QList<QList<Value>> written[2];
+    for (const bool background : {false, true}) {
+        SCOPED_TRACE(background);
+        const QString path = dir.file(background ? s("bg.mdb") : s("fg.mdb"));
+        {
+            Database db = Database::create(path);
+            db.executeScript(s("CREATE TABLE articoli (pagina TEXT(10), sottopagina LONG, ID LONG, peso DOUBLE);"
+                               "CREATE TABLE dettaglio (ID LONG NOT NULL, beforecode LONGTEXT);"
+                               "CREATE TABLE ordinamento (ID LONG)"));
+        }
+        {
+            ExpanderDatabases dbs(background);
+            StagingTarget& staging = dbs.staging(path);
+            for (int page = 1; page <= 40; ++page) {
+                staging.checkTables(QString());
+                staging.begin();
+                for (int i = 0; i < 25; ++i)
+                    staging.addRowAfter(s("articoli"), {{s("pagina"), Value(s("cat001")), s("pagina")},
+                                                         {s("sottopagina"), Value(page), s("sottopagina")}},
+                                        record({{"ID", Value(page * 100 + i)}, {"peso", Value(i / 4.0)}}));
+                staging.commit();
+            }
+            dbs.close();
+        }
+        Database db = Database::open(path);
+        written[background] = db.query(s("SELECT pagina, sottopagina, ID, peso FROM articoli ORDER BY rowid"));
+        EXPECT_EQ(written[background].size(), 1000);
+
+        ExpanderDatabases dbs(background);
+        StagingTarget& staging = dbs.staging(path);
+        staging.begin();
+        staging.addRow(s("ordinamento"), record({{"ID", Value(7)}}));
+        staging.addRow(s("dettaglio"), record({{"beforecode", Value(s("<tr>"))}})); // ID is required
+        if (background) {
+            EXPECT_NO_THROW(staging.commit());
+            EXPECT_THROW(dbs.close(), DbError);
+        } else {
+            EXPECT_THROW(staging.commit(), DbError);
+            dbs.close();
+        }
+        EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM ordinamento")), Value(0));
+    }
+    EXPECT_EQ(written[0], written[1]);
+}

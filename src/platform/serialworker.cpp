@@ -1,0 +1,77 @@
+#include "platform/serialworker.h"
+
+namespace mx {
+
+SerialWorker::SerialWorker() : m_thread([this] { run(); }) {}
+
+SerialWorker::~SerialWorker()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_closing = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void SerialWorker::post(std::function<void()> job)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void SerialWorker::drain()
+{
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        m_idle.wait(guard, [this] { return m_jobs.empty() && !m_busy; });
+    }
+    rethrow();
+}
+
+void SerialWorker::rethrow()
+{
+    std::exception_ptr error;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        std::swap(error, m_error);
+    }
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void SerialWorker::run()
+{
+    std::unique_lock<std::mutex> guard(m_lock);
+    for (;;) {
+        m_wake.wait(guard, [this] { return m_closing || !m_jobs.empty(); });
+        if (m_closing)
+            return;
+        std::function<void()> job = std::move(m_jobs.front());
+        m_jobs.pop_front();
+        const bool skip = bool(m_error); // after a failure nothing runs until the poster knows
+        m_busy = true;
+        guard.unlock();
+        std::exception_ptr error;
+        if (!skip) {
+            try {
+                job();
+            } catch (...) {
+                error = std::current_exception();
+            }
+        }
+        job = nullptr; // what the job holds goes before the poster hears it is done
+        guard.lock();
+        if (error && !m_error)
+            m_error = error;
+        m_busy = false;
+        if (m_jobs.empty())
+            m_idle.notify_all();
+    }
+}
+
+} // namespace mx

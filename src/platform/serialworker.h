@@ -1,0 +1,41 @@
+#pragma once
+// A thread of its own that runs the jobs posted to it one after the other, in the order posted,
+// while the poster goes on. The first job that throws keeps its exception; the jobs after it are
+// skipped, and the poster gets the exception at its next rethrow() or drain(). The poster must
+// leave alone whatever the jobs use until drain() has returned.
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace mx {
+
+class SerialWorker {
+public:
+    SerialWorker();
+    // Lets the running job finish, drops the others and ends the thread.
+    ~SerialWorker();
+    SerialWorker(const SerialWorker&) = delete;
+    SerialWorker& operator=(const SerialWorker&) = delete;
+
+    void post(std::function<void()> job);
+    // Waits until every job posted so far has run (or was skipped); then rethrow().
+    void drain();
+    // Throws the kept exception, if any, and forgets it; does not wait.
+    void rethrow();
+
+private:
+    void run();
+
+    std::mutex m_lock;
+    std::condition_variable m_wake, m_idle;
+    std::deque<std::function<void()>> m_jobs;
+    bool m_busy = false;
+    bool m_closing = false;
+    std::exception_ptr m_error;
+    std::thread m_thread; // last: started once the members above exist
+};
+
+} // namespace mx
