@@ -142,7 +142,8 @@ Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, co
     QElapsedTimer timer;
     timer.start();
     {
-        fs::SyncCollector written;
+        // As the build: with its databases kept open, the pages are synced as they are written.
+        fs::SyncCollector written(env.databases ? fs::SyncCollector::When::AsRecorded : fs::SyncCollector::When::AtSync);
         for (int p = 0; p < pages; ++p) {
             const QString out = QStringLiteral("%1/p%2.php").arg(site).arg(p % 50);
             const int r = ElaboraFile(env, tagDb, tpl, department ? out + QStringLiteral("?n=1") : out,
@@ -263,7 +264,7 @@ int main(int argc, char** argv)
     // (databases kept open).
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     if (!only.isEmpty()) {
-        ExpanderDatabases open;
+        ExpanderDatabases open(true); // staging rows written by their own thread, as in a build
         env.databases = &open;
         if (only == QLatin1String("text")) {
             print("general pages, text stages only", runText(env, tagDb, general, pages));
@@ -280,7 +281,7 @@ int main(int argc, char** argv)
     print("general pages, text stages only", runText(env, tagDb, general, pages));
     print("general pages, databases opened per merge", run(env, tagDb, general, site, false, pages));
     print("department pages, databases opened per merge", run(env, tagDb, department, site, true, pages));
-    ExpanderDatabases open;
+    ExpanderDatabases open(true); // staging rows written by their own thread, as in a build
     env.databases = &open;
     // The machine may be shared: each of these figures and its floor is the best of three runs.
     const auto best = [](const Figures& a, const Figures& b) { return b.seconds < a.seconds ? b : a; };
