@@ -110,6 +110,13 @@ void BuildSession::merge(const QString& templatePath, const QString& outputPath,
         throw MergeFailed();
 }
 
+ExpanderEnv BuildSession::prepareMerges()
+{
+    m_expanderDbs->php41Vars();
+    m_expanderDbs->staging(stagingDatabasePath(m_shop.CartellaNegozio));
+    return mergeEnv();
+}
+
 void BuildSession::mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
                                 const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io)
 {

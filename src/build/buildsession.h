@@ -192,6 +192,9 @@ public:
     // ElaboraFile over the tag database of this language; a failed merge (result 0) throws
     // MergeFailed, which ends the build with the merge-failure stop.
     void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns);
+    // Readies the language's kept databases for merges run off this thread (the staging
+    // database opened, the PHP setting read) and returns the merges' environment.
+    ExpanderEnv prepareMerges();
     // The same over a page record and item records made in memory.
     void mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
                       const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io);

@@ -118,7 +118,9 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
                                     dept.value(QStringLiteral("imgY0")));
 
     QStringList paths;
-    QString firstPage; // the first merge's page, which the second merge completes
+    // The first merge's page, which the second merge completes (both may run after this
+    // function has returned: the merges hold it).
+    const auto firstPage = std::make_shared<QString>();
     lists.department.clear();
     RecordsetRow product(items);
     RecordsetRow department(dept);
@@ -161,7 +163,7 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
         paths << path;
         page->set(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
         m_host.completePageRecord(*page, key);
-        m_host.merge(modelPath, path, -1, cols, page->record(), records, PageInMemory{nullptr, &firstPage});
+        m_host.merge(modelPath, path, -1, cols, page->record(), records, PageInMemory{nullptr, firstPage.get(), firstPage});
         m_host.addUploadEntry(NoASPQuery(path));
     }
     if (!page)
@@ -173,7 +175,7 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
     const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
     page->set(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
     m_host.poll();
-    m_host.merge(paths.first(), paths.first(), 0, 1, page->record(), {}, PageInMemory{&firstPage, nullptr});
+    m_host.merge(paths.first(), paths.first(), 0, 1, page->record(), {}, PageInMemory{firstPage.get(), nullptr, firstPage});
 }
 
 } // namespace mx

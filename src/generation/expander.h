@@ -8,6 +8,8 @@
 // order over a tag source and a staging target, or over the databases at the given paths.
 #include <QList>
 #include <QString>
+
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -121,6 +123,7 @@ int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QS
 struct PageInMemory {
     const QString* templateText = nullptr;
     QString* output = nullptr;
+    std::shared_ptr<const void> hold; // keeps them alive for a merge that runs later
 };
 // The text of a page as writePage writes it and a template read gives it back (characters
 // outside Windows-1252 as HTML references, the closing CR LF).

@@ -2,6 +2,8 @@
 
 #include <QDebug>
 
+#include <utility>
+
 namespace mx {
 
 namespace {
@@ -28,10 +30,50 @@ public:
 
 HeadlessInteraction g_headless;
 UserInteraction* g_installed = nullptr;
+thread_local UserInteraction* t_held = nullptr; // this thread's HeldMessages, if any
 
 } // namespace
 
-UserInteraction& ui() { return g_installed ? *g_installed : g_headless; }
+UserInteraction& ui()
+{
+    if (t_held)
+        return *t_held;
+    return g_installed ? *g_installed : g_headless;
+}
+
+class HeldMessages::Holder final : public UserInteraction {
+public:
+    MsgResult message(const Message& m) override
+    {
+        messages.append(m);
+        return defaultResult(m);
+    }
+    QString inputText(const QString&, const QString& def, bool* ok) override
+    {
+        if (ok)
+            *ok = false; // nobody can answer from here
+        return def;
+    }
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+    QList<Message> messages;
+};
+
+HeldMessages::HeldMessages() : m_holder(std::make_unique<Holder>()), m_previous(t_held)
+{
+    t_held = m_holder.get();
+}
+
+HeldMessages::~HeldMessages() { t_held = m_previous; }
+
+QList<Message> HeldMessages::take() { return std::exchange(m_holder->messages, {}); }
+
+void showAll(const QList<Message>& messages)
+{
+    for (const Message& m : messages)
+        ui().message(m);
+}
 
 UserInteraction* setUserInteraction(UserInteraction* impl)
 {

@@ -45,6 +45,25 @@ UserInteraction& ui();
 // back to the headless implementation.
 UserInteraction* setUserInteraction(UserInteraction* impl);
 
+// Work that runs off the GUI thread holds its messages instead of showing them: while one of
+// these lives on a thread, the messages of that thread are kept (each answered with its default
+// button) for the GUI thread to show afterwards with showAll().
+class HeldMessages {
+public:
+    HeldMessages();
+    ~HeldMessages();
+    HeldMessages(const HeldMessages&) = delete;
+    HeldMessages& operator=(const HeldMessages&) = delete;
+    QList<Message> take();
+
+private:
+    class Holder;
+    std::unique_ptr<Holder> m_holder;
+    UserInteraction* m_previous;
+};
+// Shows messages held on another thread, in order, on this one.
+void showAll(const QList<Message>& messages);
+
 // Shorthand for the common message shapes.
 MsgResult MsgBox(const QString& text, MsgIcon icon = MsgIcon::None,
                  MsgButtons buttons = MsgButtons::Ok, int defaultButton = 0);

@@ -2,7 +2,7 @@
 
 namespace mx {
 
-SerialWorker::SerialWorker() : m_thread([this] { run(); }) {}
+SerialWorker::SerialWorker(std::size_t maxQueued) : m_maxQueued(maxQueued), m_thread([this] { run(); }) {}
 
 SerialWorker::~SerialWorker()
 {
@@ -12,13 +12,16 @@ SerialWorker::~SerialWorker()
         m_jobs.clear();
     }
     m_wake.notify_one();
+    m_room.notify_all();
     m_thread.join();
 }
 
 void SerialWorker::post(std::function<void()> job)
 {
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        std::unique_lock<std::mutex> guard(m_lock);
+        if (m_maxQueued > 0)
+            m_room.wait(guard, [this] { return m_jobs.size() < m_maxQueued; });
         m_jobs.push_back(std::move(job));
     }
     m_wake.notify_one();
@@ -53,6 +56,7 @@ void SerialWorker::run()
             return;
         std::function<void()> job = std::move(m_jobs.front());
         m_jobs.pop_front();
+        m_room.notify_one();
         const bool skip = bool(m_error); // after a failure nothing runs until the poster knows
         m_busy = true;
         guard.unlock();

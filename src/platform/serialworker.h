@@ -4,6 +4,7 @@
 // skipped, and the poster gets the exception at its next rethrow() or drain(). The poster must
 // leave alone whatever the jobs use until drain() has returned.
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -14,7 +15,8 @@ namespace mx {
 
 class SerialWorker {
 public:
-    SerialWorker();
+    // maxQueued: post() waits while that many jobs wait already (0: never).
+    explicit SerialWorker(std::size_t maxQueued = 0);
     // Lets the running job finish, drops the others and ends the thread.
     ~SerialWorker();
     SerialWorker(const SerialWorker&) = delete;
@@ -30,7 +32,8 @@ private:
     void run();
 
     std::mutex m_lock;
-    std::condition_variable m_wake, m_idle;
+    std::condition_variable m_wake, m_idle, m_room;
+    const std::size_t m_maxQueued;
     std::deque<std::function<void()>> m_jobs;
     bool m_busy = false;
     bool m_closing = false;

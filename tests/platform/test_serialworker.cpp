@@ -46,6 +46,21 @@ TEST(SerialWorker, RunsInOrderAndHandsBackTheFirstFailure)
     EXPECT_EQ(ran, std::vector<int>{2});
 }
 
+TEST(SerialWorker, AShortQueueMakesThePosterWaitAndKeepsTheOrder)
+{
+    SerialWorker worker(2);
+    std::vector<int> ran;
+    for (int i = 0; i < 200; ++i)
+        worker.post([&ran, i] {
+            std::this_thread::sleep_for(std::chrono::microseconds(20));
+            ran.push_back(i);
+        });
+    worker.drain();
+    ASSERT_EQ(ran.size(), 200u);
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(ran[size_t(i)], i);
+}
+
 TEST(SerialWorker, DestroyedWithWorkLeftEndsAfterTheRunningJob)
 {
     std::atomic<bool> started{false}, release{false};
