@@ -117,13 +117,6 @@ ExpanderEnv BuildSession::prepareMerges()
     return mergeEnv();
 }
 
-void BuildSession::mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-                                const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io)
-{
-    if (ElaboraRecords(mergeEnv(), page, items, templatePath, outputPath, phpPageFlag, m_lang.suffisso, columns, io) == 0)
-        throw MergeFailed();
-}
-
 void BuildSession::itemDone()
 {
     ++m_lang.articoliFatti;

@@ -195,9 +195,6 @@ public:
     // Readies the language's kept databases for merges run off this thread (the staging
     // database opened, the PHP setting read) and returns the merges' environment.
     ExpanderEnv prepareMerges();
-    // The same over a page record and item records made in memory.
-    void mergeRecords(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-                      const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io);
     // What merge() gives the page expander (the databases it keeps open for the language), for
     // the merges that call it themselves (gateway pages, pages merged without language suffix).
     ExpanderEnv mergeEnv();

@@ -1,14 +1,11 @@
 #include "platform/filesystem.h"
 
+#include "platform/serialworker.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -307,67 +304,34 @@ bool list(const QString& folder, bool folders, QStringList* names)
     return true;
 }
 
-// The thread that syncs recorded files one after the other. A file recorded again (written
-// again) is synced again: the later version is the one that counts.
+// Syncs recorded files one after the other on a thread of its own. Every file is tried (a
+// failed sync does not stop the others); the first failure's text is kept. A file recorded
+// again (written again) is synced again: the later version is the one that counts.
 class SyncCollector::Background {
 public:
-    Background() : m_thread([this] { run(); }) {}
-    ~Background() { stop(true); }
-
     void push(const QString& path)
     {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_queue.push_back(path);
-        }
-        m_wake.notify_one();
+        m_worker.post([this, path] {
+            if (!syncRecordedFile(path) && m_ok) {
+                m_ok = false; // the worker's alone until drain()
+                m_error = t_lastError;
+            }
+        });
     }
 
-    // Waits until every file pushed so far is synced (drop: until the thread stops at once)
-    // and ends the thread. False, with the first failure's text, when any sync failed.
-    bool stop(bool drop, QString* error = nullptr)
+    // Waits until every file pushed so far is synced. False, with the first failure's text,
+    // when any sync failed.
+    bool finish(QString* error)
     {
-        {
-            std::lock_guard<std::mutex> guard(m_lock);
-            m_closing = true;
-            if (drop)
-                m_queue.clear();
-        }
-        m_wake.notify_one();
-        if (m_thread.joinable())
-            m_thread.join();
-        if (error)
-            *error = m_error;
+        m_worker.drain();
+        *error = m_error;
         return m_ok;
     }
 
 private:
-    void run()
-    {
-        for (;;) {
-            QString path;
-            {
-                std::unique_lock<std::mutex> guard(m_lock);
-                m_wake.wait(guard, [this] { return m_closing || !m_queue.empty(); });
-                if (m_queue.empty())
-                    return;
-                path = std::move(m_queue.front());
-                m_queue.pop_front();
-            }
-            if (!syncRecordedFile(path) && m_ok) {
-                m_ok = false; // read by stop() after the join
-                m_error = t_lastError;
-            }
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<QString> m_queue;
-    bool m_closing = false;
     bool m_ok = true;
     QString m_error;
-    std::thread m_thread; // last: it starts once the members above exist
+    SerialWorker m_worker; // last: stopped first, before what its jobs use goes
 };
 
 SyncCollector::SyncCollector(When when) : m_previous(g_collector), m_when(when)
@@ -377,8 +341,7 @@ SyncCollector::SyncCollector(When when) : m_previous(g_collector), m_when(when)
 
 SyncCollector::~SyncCollector()
 {
-    if (m_background)
-        m_background->stop(true);
+    m_background.reset(); // its running sync ends; the files not synced yet are dropped
     // Collectors close in the reverse order of opening; an out-of-order close unhooks only itself.
     if (g_collector == this)
         g_collector = m_previous;
@@ -401,7 +364,7 @@ bool SyncCollector::sync()
     if (!m_background)
         return syncFiles(files);
     QString error;
-    const bool filesOk = m_background->stop(false, &error);
+    const bool filesOk = m_background->finish(&error);
     m_background.reset(); // files recorded from now on start another
     const bool foldersOk = syncFolders(files);
     if (!filesOk)

@@ -8,9 +8,17 @@ namespace mx {
 
 namespace {
 
-// Used until the application or a test installs an implementation: nobody can be asked, so
-// every question takes its default answer.
-class HeadlessInteraction final : public UserInteraction {
+// Where nobody can be asked: no file or folder is chosen and no document opened.
+class NobodyToAsk : public UserInteraction {
+public:
+    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    bool openDocument(const QString&) override { return false; }
+};
+
+// Used until the application or a test installs an implementation: every question takes its
+// default answer.
+class HeadlessInteraction final : public NobodyToAsk {
 public:
     MsgResult message(const Message& m) override
     {
@@ -23,9 +31,6 @@ public:
             *ok = true;
         return def;
     }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openDocument(const QString&) override { return false; }
 };
 
 HeadlessInteraction g_headless;
@@ -41,7 +46,7 @@ UserInteraction& ui()
     return g_installed ? *g_installed : g_headless;
 }
 
-class HeldMessages::Holder final : public UserInteraction {
+class HeldMessages::Holder final : public NobodyToAsk {
 public:
     MsgResult message(const Message& m) override
     {
@@ -54,9 +59,6 @@ public:
             *ok = false; // nobody can answer from here
         return def;
     }
-    QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    bool openDocument(const QString&) override { return false; }
     QList<Message> messages;
 };
 

@@ -73,6 +73,13 @@ void BuildFixture::setGenerale(const QString& field, const Value& value)
     ASSERT_TRUE(m_generale.updateRecord());
 }
 
+void BuildFixture::useShippedTemplate()
+{
+    copyTree(builtProgramDir() + QStringLiteral("/languages"), m_program + QStringLiteral("/languages"));
+    m_state.CartellaTemplate = QStringLiteral("template/classico");
+    useTwoLanguages();
+}
+
 void BuildFixture::useTwoLanguages()
 {
     shopDb().execute(QStringLiteral("UPDATE lingue SET lingua2 = 'inglese'"));

@@ -40,6 +40,9 @@ protected:
     void setGenerale(const QString& field, const Value& value);
     // Two languages: italiano and inglese.
     void useTwoLanguages();
+    // The program's shipped template "classico" and language modules with their flags, instead
+    // of the fixture's, in two languages.
+    void useShippedTemplate();
 
     QString shopFile(const QString& name) const { return m_shopDir + QLatin1Char('/') + name; }
     QString siteFile(const QString& name) const { return m_state.CartellaSito + QLatin1Char('/') + name; }

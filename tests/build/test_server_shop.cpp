@@ -59,9 +59,7 @@ protected:
     void SetUp() override
     {
         BuildFixture::SetUp();
-        copyTree(builtProgramDir() + QStringLiteral("/languages"), m_program + QStringLiteral("/languages"));
-        m_state.CartellaTemplate = QStringLiteral("template/classico");
-        useTwoLanguages();
+        useShippedTemplate();
     }
 };
 

@@ -24,10 +24,7 @@ protected:
     void SetUp() override
     {
         BuildFixture::SetUp();
-        // The shipped modules and flags, not the fixture's.
-        copyTree(builtProgramDir() + QStringLiteral("/languages"), m_program + QStringLiteral("/languages"));
-        m_state.CartellaTemplate = QStringLiteral("template/classico");
-        useTwoLanguages();
+        useShippedTemplate();
     }
 
     // The paths of the upload list, in order, without the closing mark.

@@ -53,10 +53,8 @@ protected:
     void SetUp() override
     {
         BuildFixture::SetUp();
-        copyTree(builtProgramDir() + QStringLiteral("/languages"), m_program + QStringLiteral("/languages"));
-        m_state.CartellaTemplate = QStringLiteral("template/classico");
+        useShippedTemplate();
         m_state.EstensionePagine = QStringLiteral(".php");
-        useTwoLanguages();
     }
     void TearDown() override
     {
