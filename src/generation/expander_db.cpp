@@ -250,7 +250,6 @@ void StagingDatabase::begin()
 {
     m_batch = true;
     m_pending.clear();
-    onWriter([this] { beginOwnTransaction(); });
 }
 
 void StagingDatabase::beginOwnTransaction()
@@ -271,6 +270,7 @@ void StagingDatabase::commit()
     auto rows = std::move(m_pending);
     m_pending.clear();
     onWriter([this, rows = std::move(rows)]() mutable {
+        beginOwnTransaction(); // the language's one transaction, begun by its first rows
         const QString savepoint = QStringLiteral("mx_subpage");
         m_db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
         try {
