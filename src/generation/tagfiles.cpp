@@ -39,18 +39,18 @@ QString resolveFile(const QString& folder, const QString& name)
     return joinPath(folder, actual.isEmpty() ? name : actual);
 }
 
-// Index lookup shared by both tables: the entry whose number precedes the first occurrence
-// of tag, or nullptr.
-const QString* lookup(const QString& index, const QStringList& texts, const QString& tag)
+// Index lookup shared by both tables: the number of the entry whose number precedes the first
+// occurrence of tag, or -1.
+int lookup(const QString& index, const QStringList& texts, const QString& tag)
 {
     const qsizetype pos = index.indexOf(tag);
     if (pos < 3)
-        return nullptr;
+        return -1;
     bool ok = false;
     const int n = index.mid(pos - 3, 3).toInt(&ok);
     if (!ok || n < 0 || n >= texts.size())
-        return nullptr;
-    return &texts.at(n);
+        return -1;
+    return n;
 }
 
 } // namespace
@@ -166,11 +166,30 @@ bool TagTables::CaricaLngFile(const QString& sLingua)
     return CaricaLngFile(sLingua, programDir());
 }
 
+int TagTables::LookupMemo::find(const QString& index, const QStringList& texts, const QString& tag)
+{
+    const std::lock_guard lock(m_mutex);
+    // Shared data and the same size: the very table the lookups were made in.
+    const bool same = m_index.constData() == index.constData() && m_index.size() == index.size() &&
+                      m_texts.constData() == texts.constData() && m_texts.size() == texts.size();
+    if (!same) {
+        m_index = index;
+        m_texts = texts;
+        m_found.clear();
+    }
+    const auto it = m_found.constFind(tag);
+    if (it != m_found.cend())
+        return *it;
+    const int n = lookup(index, texts, tag);
+    m_found.insert(tag, n);
+    return n;
+}
+
 QString TagTables::TestoTagLingua(const QString& tag) const
 {
     const QString whole = hasTagForm(tag, kLanguagePrefix) ? tag : kLanguagePrefix + tag + kTagEnd;
-    const QString* text = lookup(IndiceTagLingua, TestiTagLingua, whole);
-    return text ? *text : whole;
+    const int n = m_lingua.find(IndiceTagLingua, TestiTagLingua, whole);
+    return n >= 0 ? TestiTagLingua.at(n) : whole;
 }
 
 QString TagTables::TestoTagPersonale(const QString& tag) const
@@ -178,8 +197,8 @@ QString TagTables::TestoTagPersonale(const QString& tag) const
     const QString whole = hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd;
     if (IndiceTagPersonali.isEmpty())
         return whole;
-    const QString* text = lookup(IndiceTagPersonali, TestiTagPersonali, whole);
-    return text ? *text : whole;
+    const int n = m_personali.find(IndiceTagPersonali, TestiTagPersonali, whole);
+    return n >= 0 ? TestiTagPersonali.at(n) : whole;
 }
 
 bool TagTables::isShopTag(int n) const

@@ -153,9 +153,10 @@ TEST_F(SiteBuild, UnchangedShopBuiltAgainRewritesOnlyTheFilesCarryingTheToken)
         rewritten << path;
     }
     EXPECT_TRUE(rewritten.isEmpty()) << rewritten.join(QLatin1Char('\n')).toStdString();
-    for (const auto& [path, time] : before)
+    for (const auto& [path, time] : before) {
         if (!after.count(path))
             EXPECT_EQ(QFileInfo(path).fileName(), firstToken + QStringLiteral(".sc")) << path.toStdString();
+    }
 }
 
 } // namespace
