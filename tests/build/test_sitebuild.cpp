@@ -154,8 +154,9 @@ TEST_F(SiteBuild, UnchangedShopBuiltAgainRewritesOnlyTheFilesCarryingTheToken)
     }
     EXPECT_TRUE(rewritten.isEmpty()) << rewritten.join(QLatin1Char('\n')).toStdString();
     for (const auto& [path, time] : before) {
-        if (!after.count(path))
+        if (!after.count(path)) {
             EXPECT_EQ(QFileInfo(path).fileName(), firstToken + QStringLiteral(".sc")) << path.toStdString();
+        }
     }
 }
 
