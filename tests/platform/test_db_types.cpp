@@ -137,6 +137,15 @@ TEST_F(DbTypes, ConvertedWritesLeaveTheChecksOnForEveryOtherWrite)
     errorKind([&] { m_db.executeConverted(QStringLiteral("INSERT INTO nessuna (x) VALUES (?)"), {Value(1)}); });
     EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT scorta FROM prodotti WHERE codice = 'conv'")), Value(9));
+
+    // One statement over several rows: each row gets its own values (texts included, which
+    // are bound without a copy of their own), and the checks are on again afterwards.
+    const QList<Value> a{Value(txt("riga-a")), Value(1)}, b{Value(txt("riga-b è")), Value()}, c{Value(txt("riga-c")), Value(3)};
+    EXPECT_EQ(m_db.executeConvertedRows(QStringLiteral("INSERT INTO prodotti (codice, scorta) VALUES (?, ?)"), {&a, &b, &c}), 3);
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT group_concat(codice || '=' || ifnull(scorta, 'null'), ';') FROM "
+                                         "(SELECT * FROM prodotti WHERE codice LIKE 'riga-%' ORDER BY codice)")),
+              Value(txt("riga-a=1;riga-b è=null;riga-c=3")));
+    EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
 }
 
 TEST_F(DbTypes, YesNoReadsAnyNonZeroAsTrueAndStoresOneAndZero)
