@@ -53,6 +53,13 @@ int lookup(const QString& index, const QStringList& texts, const QString& tag)
     return n;
 }
 
+// The text of the entry of the whole tag, or the tag itself when there is none.
+QString entryText(const QString& index, const QStringList& texts, const QString& whole)
+{
+    const int n = lookup(index, texts, whole);
+    return n >= 0 ? texts.at(n) : whole;
+}
+
 } // namespace
 
 // Reads the lines of tag files into one table, numbering continuing across files.
@@ -166,7 +173,7 @@ bool TagTables::CaricaLngFile(const QString& sLingua)
     return CaricaLngFile(sLingua, programDir());
 }
 
-int TagTables::LookupMemo::find(const QString& index, const QStringList& texts, const QString& tag)
+QString TagTables::LookupMemo::text(const QString& index, const QStringList& texts, const QString& tag, Lookup lookup)
 {
     const std::lock_guard lock(m_mutex);
     // Shared data and the same size: the very table the lookups were made in.
@@ -180,25 +187,23 @@ int TagTables::LookupMemo::find(const QString& index, const QStringList& texts, 
     const auto it = m_found.constFind(tag);
     if (it != m_found.cend())
         return *it;
-    const int n = lookup(index, texts, tag);
-    m_found.insert(tag, n);
-    return n;
+    return *m_found.insert(tag, lookup(index, texts, tag));
 }
 
 QString TagTables::TestoTagLingua(const QString& tag) const
 {
-    const QString whole = hasTagForm(tag, kLanguagePrefix) ? tag : kLanguagePrefix + tag + kTagEnd;
-    const int n = m_lingua.find(IndiceTagLingua, TestiTagLingua, whole);
-    return n >= 0 ? TestiTagLingua.at(n) : whole;
+    return m_lingua.text(IndiceTagLingua, TestiTagLingua, tag, [](const QString& index, const QStringList& texts, const QString& tag) {
+        return entryText(index, texts, hasTagForm(tag, kLanguagePrefix) ? tag : kLanguagePrefix + tag + kTagEnd);
+    });
 }
 
 QString TagTables::TestoTagPersonale(const QString& tag) const
 {
-    const QString whole = hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd;
     if (IndiceTagPersonali.isEmpty())
-        return whole;
-    const int n = m_personali.find(IndiceTagPersonali, TestiTagPersonali, whole);
-    return n >= 0 ? TestiTagPersonali.at(n) : whole;
+        return hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd;
+    return m_personali.text(IndiceTagPersonali, TestiTagPersonali, tag, [](const QString& index, const QStringList& texts, const QString& tag) {
+        return entryText(index, texts, hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd);
+    });
 }
 
 bool TagTables::isShopTag(int n) const

@@ -72,14 +72,15 @@ private:
         LookupMemo() = default;
         LookupMemo(const LookupMemo&) {}
         LookupMemo& operator=(const LookupMemo&) { return *this; }
-        // The entry number of tag in index (see the top of this file), or -1.
-        int find(const QString& index, const QStringList& texts, const QString& tag);
+        using Lookup = QString (*)(const QString& index, const QStringList& texts, const QString& tag);
+        // What lookup gives for tag in the table of index and texts, remembered.
+        QString text(const QString& index, const QStringList& texts, const QString& tag, Lookup lookup);
 
     private:
         std::mutex m_mutex;
         QString m_index;      // shares the table's data: a change to the table detaches it
         QStringList m_texts;
-        QHash<QString, int> m_found;
+        QHash<QString, QString> m_found; // by the tag as asked for
     };
     mutable LookupMemo m_lingua;
     mutable LookupMemo m_personali;

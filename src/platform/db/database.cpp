@@ -136,6 +136,7 @@ void Database::Connection::dropCaches()
 {
     columnCache.clear();
     statements.clear();
+    recordsetShapes.clear();
 }
 
 void Database::Connection::schemaChanged()

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <sqlite3.h>
+#include <memory>
 #include <vector>
 
 namespace mx::dbi {
@@ -119,6 +120,9 @@ struct Database::Connection {
     QHash<QString, QString> attached;                        // alias (lower) -> path
     QHash<QString, QList<dbi::ColumnInfo>> columnCache;     // "schema\ttable" (lower) -> columns
     dbi::StatementCache statements;
+    // What the record sets worked out of a query's columns, by its text (recordset.cpp): as
+    // long as the schema stays, a query's columns stay.
+    QHash<QString, std::shared_ptr<const void>> recordsetShapes;
     bool schemaChangedInTransaction = false; // the caches are dropped again when it ends
     // While above 0, the type-check triggers let writes through: the values were converted for
     // their columns already (toStorage), so a second check would only repeat the first.
