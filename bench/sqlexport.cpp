@@ -245,9 +245,10 @@ bool mergeServerScripts(const QString& folder, const QMap<QString, QString>& s, 
 // the web folder sub and the scripts of the four languages uploaded beside them (not timed),
 // then one POST per language (timed). Returns the seconds of the posts, or -1 when a language
 // did not answer OK; the caller checks the rows. Every build gets a folder of its own: the web
-// server may keep a script it ran a moment ago.
+// server may keep a script it ran a moment ago. With headerOnly every script is only its first
+// line: the posts load nothing, which gives the fixed cost of the four requests.
 Load phpLoad(const QMap<QString, QString>& s, const ExportFolders& f, const QString& token, const QString& sub,
-             const QString& database)
+             const QString& database, bool headerOnly = false)
 {
     const QString web = s.value(QStringLiteral("DOCROOT")) + QLatin1Char('/') + sub;
     if (!mergeServerScripts(web, s, database, token))
@@ -256,7 +257,8 @@ Load phpLoad(const QMap<QString, QString>& s, const ExportFolders& f, const QStr
         for (const char* prefix : {"dbdel", "db"}) {
             const QString name = QString::fromLatin1(prefix) + sfx + QStringLiteral(".sql");
             QFile::remove(web + QLatin1Char('/') + name);
-            if (!QFile::copy(f.site + QLatin1Char('/') + name, web + QLatin1Char('/') + name))
+            if (headerOnly ? !writeFileAtomic(web + QLatin1Char('/') + name, "#" + token.toLatin1() + "\r\n")
+                           : !QFile::copy(f.site + QLatin1Char('/') + name, web + QLatin1Char('/') + name))
                 return {};
         }
     UpdateDbInputs in;
@@ -335,8 +337,10 @@ int main(int argc, char** argv)
                      5 * kProducts + kDepartments);
         php = {};
     }
-    std::printf("  load through updatedb.php (php -S, mysqli), dbdel then db over the previous catalogue: %.3f s   (goal < 5 s)\n",
-                php.secs);
+    const Load posts = phpLoad(s, f, kToken, QStringLiteral("mx_bench_empty"), phpDatabase, true);
+    std::printf("  load through updatedb.php (php -S, mysqli), dbdel then db over the previous catalogue: %.3f s   (goal < 5 s;"
+                " four posts that load nothing: %.3f s)\n",
+                php.secs, posts.secs);
     std::printf("    server processor time %.2f s, php -S %.2f s\n", php.server, php.php);
 
     // The command-line client: what a user loading the scripts by hand meets.
@@ -385,12 +389,12 @@ int main(int argc, char** argv)
     const bool incPhpOk = incPhp.secs >= 0 && changedRows(phpDatabase);
     std::printf("incremental scripts of 1,000 changed products: %.2f MB\n", incr.size() / 1e6);
     std::printf("  difference step and write: %.3f s\n", diff);
-    std::printf("  load through updatedb.php: %.3f s   (goal < 0.2 s)%s\n", incPhp.secs,
+    std::printf("  load through updatedb.php: %.3f s   (goal < 0.2 s; four posts that load nothing: %.3f s)%s\n", incPhp.secs, posts.secs,
                 incPhpOk ? "" : "   FAILED: the database does not hold the changed rows");
     std::printf("  load with the mariadb client: %.3f s   (client start and login alone: %.3f s)%s\n", incLoad, overhead,
                 incOk ? "" : "   FAILED: the database does not hold the changed rows");
     client(s, QString(), "DROP DATABASE mx_bench; DROP DATABASE mx_bench_php;");
-    for (const char* sub : {"/mx_bench_full", "/mx_bench_changes"})
+    for (const char* sub : {"/mx_bench_full", "/mx_bench_empty", "/mx_bench_changes"})
         QDir(s.value(QStringLiteral("DOCROOT")) + QLatin1String(sub)).removeRecursively();
     return php.secs < 0 || load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk || !incPhpOk ? 1 : 0;
 }
