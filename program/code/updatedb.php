@@ -154,12 +154,42 @@ function mx_exec($link, $sql, $name, $lineNo) {
 	if (!mysqli_query($link, $sql)) { throw mx_error($link, $name, $lineNo); }
 }
 
+// The most bytes of statements sent at a time: one packet, below the server's limit. Small
+// batches also keep the server fast: it sets up each statement of a batch of several for all
+// the text that follows it.
+function mx_batch_bytes($link) {
+	$max = 65536;
+	$r = mysqli_query($link, "SELECT @@max_allowed_packet");
+	if ($r) {
+		$row = mysqli_fetch_row($r);
+		mysqli_free_result($r);
+		$max = max(1024, min($max, (int)$row[0] - 1024));
+	}
+	return $max;
+}
+
+// Statements kept back to be sent several at a time.
+abstract class MxPending {
+	abstract function flush();
+
+	// The error that ends the load when e stops it: that of a statement still kept back,
+	// which comes before, or else e.
+	function failure($e) {
+		try {
+			$this->flush();
+		} catch (MxLoadError $earlier) {
+			return $earlier;
+		}
+		return $e;
+	}
+}
+
 // Statements sent to the server many to a round trip (mysqli_multi_query), up to a number of
 // bytes: the server runs them one after the other, as one by one, and stops at the first that
 // fails, whose script and line the error names. A statement joins a batch only when it is
 // surely one statement: quoted texts (with backslash escapes) aside, it holds no ";", no
 // other quote and no comment. Any other statement runs on its own, after the batch before it.
-class MxBatch {
+class MxBatch extends MxPending {
 	private $link;
 	private $max;
 	private $sql = "";
@@ -167,15 +197,7 @@ class MxBatch {
 
 	function __construct($link) {
 		$this->link = $link;
-		// A batch is one packet, below the server's limit. Small batches also keep the server
-		// fast: it sets up each statement of a batch for all the text that follows it.
-		$this->max = 65536;
-		$r = mysqli_query($link, "SELECT @@max_allowed_packet");
-		if ($r) {
-			$row = mysqli_fetch_row($r);
-			mysqli_free_result($r);
-			$this->max = max(1024, min($this->max, (int)$row[0] - 1024));
-		}
+		$this->max = mx_batch_bytes($link);
 	}
 
 	function add($stmt, $name, $lineNo) {
@@ -187,17 +209,6 @@ class MxBatch {
 		if ($this->where && strlen($this->sql) + strlen($stmt) + 1 > $this->max) { $this->flush(); }
 		$this->sql .= $this->where ? ";" . $stmt : $stmt;
 		$this->where[] = array($name, $lineNo);
-	}
-
-	// The error that ends the load when e stops it: that of a statement still in the batch,
-	// which comes before, or else e.
-	function failure($e) {
-		try {
-			$this->flush();
-		} catch (MxLoadError $earlier) {
-			return $earlier;
-		}
-		return $e;
 	}
 
 	function flush() {
@@ -223,6 +234,108 @@ class MxBatch {
 			$ok = mysqli_next_result($link);
 		}
 		if (!$ok) { throw mx_error($link, $where[min($i, count($where) - 1)][0], $where[min($i, count($where) - 1)][1]); }
+	}
+}
+
+// The rows of a new table of the full load, many to a statement: the script's single-row
+// INSERTs become one INSERT of their value lists, each list passed on exactly as written, up to
+// a number of bytes. Only an INSERT of one plain value list (literals and quoted texts) joins;
+// any other statement runs on its own. The outcome is the one of the single statements:
+// - a failure: the rows are sent one by one from the first that did not stay, so the error
+//   and the script line are those of the row that fails alone;
+// - a NULL in a NOT NULL column only warns in an INSERT of several rows, where a single row
+//   fails: such a batch is tried row by row on an empty copy of the table, and the load ends
+//   with the error of the row that fails there.
+class MxRows extends MxPending {
+	private $link;
+	private $max;
+	private $table = "";  // the new table the rows go to
+	private $loaded = 0;  // its rows that are in
+	private $sql = "";
+	private $rows = array(); // array(statement, script, line) of each row of $sql
+
+	function __construct($link) {
+		$this->link = $link;
+		$this->max = mx_batch_bytes($link);
+		// Every warning of a batch listed, so that a NULL among many cut texts is seen.
+		mysqli_query($link, "SET SESSION max_error_count = 65535");
+	}
+
+	// The rows from now on go to the new table $table.
+	function table($table) {
+		$this->flush();
+		$this->table = $table;
+		$this->loaded = 0;
+	}
+
+	// Adds the INSERT $stmt whose value list starts at $at, already renamed to the new table.
+	function add($stmt, $at, $name, $lineNo) {
+		if (preg_match('/\G\s*VALUES\s*(\((?:[^\'"()`#\/;-]++|-(?!-)|\/(?!\*)|\'(?:[^\'\\\\]++|\\\\.)*+\')*+\))\s*\z/s',
+				$stmt, $m, 0, $at) !== 1) {
+			$this->flush();
+			mx_exec($this->link, $stmt, $name, $lineNo);
+			$this->loaded++;
+			return;
+		}
+		if ($this->rows && strlen($this->sql) + strlen($m[1]) + 1 > $this->max) { $this->flush(); }
+		$this->sql .= $this->rows ? "," . $m[1] : "INSERT INTO " . $this->table . " VALUES " . $m[1];
+		$this->rows[] = array($stmt, $name, $lineNo);
+	}
+
+	function flush() {
+		if (!$this->rows) { return; }
+		$rows = $this->rows;
+		$sql = $this->sql;
+		$this->rows = array();
+		$this->sql = "";
+		$link = $this->link;
+		if (!mysqli_query($link, $sql)) {
+			$failed = mx_error($link, $rows[0][1], $rows[0][2]);
+			// A table without transactions keeps the rows before the failing one.
+			$r = mysqli_query($link, "SELECT COUNT(*) FROM " . $this->table);
+			$row = $r ? mysqli_fetch_row($r) : false;
+			if ($r) { mysqli_free_result($r); }
+			$first = $row ? (int)$row[0] - $this->loaded : -1;
+			if ($first < 0 || $first >= count($rows)) { throw $failed; }
+			for ($i = $first; $i < count($rows); $i++) { mx_exec($link, $rows[$i][0], $rows[$i][1], $rows[$i][2]); }
+			// Every row went in alone: the failure came from elsewhere (a lock, the server), and
+			// the load ends with it all the same.
+			throw $failed;
+		} elseif (mysqli_warning_count($link) > 0 && $this->nullWarned()) {
+			$this->probe($rows);
+		}
+		$this->loaded += count($rows);
+	}
+
+	// Whether the last statement warned of a NULL in a NOT NULL column (or warned more than
+	// the server lists).
+	private function nullWarned() {
+		$total = mysqli_warning_count($this->link);
+		$listed = 0;
+		$r = mysqli_query($this->link, "SHOW WARNINGS");
+		if (!$r) { return true; }
+		$null = false;
+		while ($w = mysqli_fetch_row($r)) {
+			$listed++;
+			if ((int)$w[1] == 1048) { $null = true; }
+		}
+		mysqli_free_result($r);
+		return $null || $listed < $total;
+	}
+
+	// The rows one by one into an empty copy of the table: the first that fails alone ends the load.
+	private function probe($rows) {
+		$link = $this->link;
+		$probe = $this->table . "_p";
+		mx_exec($link, "CREATE TEMPORARY TABLE $probe LIKE " . $this->table, $rows[0][1], $rows[0][2]);
+		try {
+			foreach ($rows as $row) {
+				$t = mx_table($row[0], $kind, $p);
+				mx_exec($link, substr($row[0], 0, $p) . $probe . substr($row[0], $p + strlen($t)), $row[1], $row[2]);
+			}
+		} finally {
+			mysqli_query($link, "DROP TEMPORARY TABLE IF EXISTS $probe");
+		}
 	}
 }
 
@@ -284,7 +397,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 	$map = array();
 	$count = 0;
 	$name = basename($db);
-	$batch = new MxBatch($link);
+	$rows = new MxRows($link);
 	try {
 		foreach (mx_statements($db, $token) as $s) {
 			list($stmt, $lineNo) = $s;
@@ -294,23 +407,24 @@ function mx_load_full($link, $token, $dbdel, $db) {
 				if (!isset($map[$t])) {
 					throw new MxLoadError("Lo script $name inserisce righe nella tabella $t prima di crearla (riga $lineNo).");
 				}
-				$batch->add(substr($stmt, 0, $p) . $map[$t] . substr($stmt, $p + strlen($t)), $name, $lineNo);
+				$rows->add(substr($stmt, 0, $p) . $map[$t] . substr($stmt, $p + strlen($t)), $p + strlen($map[$t]), $name, $lineNo);
 				$count++;
 				continue;
 			}
-			$batch->flush();
+			$rows->flush();
 			if ($kind == "CREATE TABLE") {
 				$tmp = $new . count($map);
 				$map[$t] = $tmp;
 				mx_exec($link, "DROP TABLE IF EXISTS $tmp", basename($db), $lineNo);
 				mx_exec($link, mx_rename_in($stmt, $tmp), basename($db), $lineNo);
+				$rows->table($tmp);
 				mysqli_query($link, "START TRANSACTION");
 			} else {
 				mx_exec($link, $stmt, basename($db), $lineNo);
 			}
 			$count++;
 		}
-		$batch->flush();
+		$rows->flush();
 		mx_exec($link, "COMMIT", basename($db), 0);
 		$pairs = array();
 		$old = array();
@@ -326,7 +440,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 		}
 		if ($pairs) { mx_exec($link, "RENAME TABLE " . implode(", ", $pairs), basename($db), 0); }
 	} catch (MxLoadError $e) {
-		$e = $batch->failure($e);
+		$e = $rows->failure($e);
 		mysqli_query($link, "ROLLBACK");
 		foreach ($map as $tmp) { mysqli_query($link, "DROP TABLE IF EXISTS $tmp"); }
 		throw $e;

@@ -269,21 +269,30 @@ TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
 
 namespace {
 
-// A full data script of one table "reparti" (ID, nome, visibile, nota) whose rows of about 400
-// bytes fill several of the batches that the server script sends and several of the blocks it
-// reads. The row badRow (0: none) lacks a value; its last line is returned in badLine.
-QByteArray manyRows(const QString& token, const QByteArray& term, int rows, int badRow, int* badLine)
+// What is wrong with one row of a script.
+enum class Fault { None, MissingValue, NullInNotNull, DuplicateKey };
+
+// A full data script of one table "reparti" (ID, nome, visibile NOT NULL, sigla CHAR(3), nota)
+// whose rows of about 450 bytes fill several of the batches that the server script sends and
+// several of the blocks it reads. Every row's sigla is cut (a warning each). The row badRow
+// has the fault; its last line is returned in badLine. engine: added to the CREATE TABLE.
+QByteArray manyRows(const QString& token, const QByteArray& term, const QByteArray& engine, int rows, int badRow,
+                    Fault fault, int* badLine)
 {
     QByteArray s = "#" + token.toLatin1() + "\r\n" + (term == ";" ? QByteArray() : "#QS=" + term + "\r\n")
-                   + "\r\nCREATE TABLE reparti\r\n(\r\nID INT NOT NULL,\r\nnome LONGTEXT,\r\nvisibile TINYINT,\r\nnota LONGTEXT,\r\n"
-                     "PRIMARY KEY (ID)\r\n)" + term + "\r\n\r\nLOCK TABLES reparti WRITE" + term + "\r\n";
+                   + "\r\nCREATE TABLE reparti\r\n(\r\nID INT NOT NULL,\r\nnome LONGTEXT,\r\nvisibile TINYINT NOT NULL,\r\n"
+                     "sigla CHAR(3),\r\nnota LONGTEXT,\r\nPRIMARY KEY (ID)\r\n)" + engine + term + "\r\n\r\nLOCK TABLES reparti WRITE"
+                   + term + "\r\n";
     for (int i = 1; i <= rows; ++i) {
-        s += "INSERT INTO reparti\r\nVALUES (\r\n " + QByteArray::number(i) + ", \r\n'" + QByteArray(380, char('a' + i % 26))
-             + "', \r\n";
-        if (i != badRow)
+        const bool bad = i == badRow;
+        s += "INSERT INTO reparti\r\nVALUES (\r\n " + QByteArray::number(bad && fault == Fault::DuplicateKey ? i - 1 : i)
+             + ", \r\n'" + QByteArray(380, char('a' + i % 26)) + "', \r\n";
+        if (bad && fault == Fault::NullInNotNull)
+            s += "NULL, \r\n";
+        else if (!bad || fault != Fault::MissingValue)
             s += " 1, \r\n";
-        s += "'x;\\'y\\\\' )" + term + "\r\n";
-        if (i == badRow)
+        s += "'abcdef', \r\n'x;\\'y\\\\' )" + term + "\r\n";
+        if (bad)
             *badLine = int(s.count('\n'));
         s += "\r\n";
     }
@@ -300,33 +309,47 @@ TEST(ServerUpdateDb, ManyRowsLoadInBatchesAndAFailingRowIsNamedByItsLine)
     ASSERT_EQ(p.load(), QStringLiteral("OK"));
     const QByteArray before = p.catalogue();
 
-    // 3,000 rows: about 1.3 MB, twenty batches, two blocks read. The failing rows lie in the
-    // middle of a batch: early in the first block, and past the first block.
+    // 3,000 rows: about 1.4 MB, twenty batches, two blocks read. The failing rows lie in the
+    // middle of a batch: early in the first block, and past the first block. Each fails as it
+    // fails alone (a NULL in a NOT NULL column too, which a batch of rows only warns of), and
+    // in a table without transactions, which keeps the rows of a batch before the failing one.
     const struct {
         const char* term;
+        const char* engine;
         int badRow;
-    } cases[] = { { ";", 100 }, { ";\\g", 100 }, { ";", 2900 }, { ";\\g", 2900 } };
+        Fault fault;
+        const char* error;
+    } cases[] = {
+        { ";", "", 100, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
+        { ";\\g", "", 2900, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
+        { ";", "", 2900, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+        { ";\\g", "", 100, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '99' for key 'PRIMARY'" },
+        { ";", " ENGINE=MyISAM", 2900, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '2899' for key 'PRIMARY'" },
+        { ";", " ENGINE=MyISAM", 2900, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.term) + " row " + std::to_string(c.badRow));
+        SCOPED_TRACE(std::string(c.error).substr(0, 4) + c.engine + " row " + std::to_string(c.badRow));
         p.upload();
         int line = 0;
-        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, 3000, c.badRow, &line));
+        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 3000, c.badRow, c.fault, &line));
         EXPECT_TRUE(p.load().startsWith(QStringLiteral("Si sono verificati errori")));
-        EXPECT_EQ(p.log(1), "Errore MySQL 1136 nello script db.sql alla riga " + QByteArray::number(line)
-                                + ": Column count doesn't match value count at row 1\r\n");
+        EXPECT_EQ(p.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(line).toLatin1() + "\r\n");
         EXPECT_EQ(p.log(2), "OK\r\n");
         EXPECT_EQ(p.catalogue(), before);
     }
 
-    // Without the faulty row every row arrives, each value as written.
-    p.upload();
-    int none = 0;
-    writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, ";\\g", 3000, 0, &none));
-    EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
-    EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(visibile), COUNT(DISTINCT nota), "
-                                          "MIN(nota) FROM reparti")),
-              "3000\t4501500\t1140000\t3000\t1\tx;'y\\\\\n");
-    EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID = 2999")), QByteArray(380, 'a' + 2999 % 26) + "\n");
+    // Without a fault every row arrives, each value as written (sigla cut, as a row alone cuts it).
+    for (const char* engine : { "", " ENGINE=MyISAM" }) {
+        SCOPED_TRACE(engine);
+        p.upload();
+        int none = 0;
+        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, ";\\g", engine, 3000, 0, Fault::None, &none));
+        EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(visibile), COUNT(DISTINCT sigla), "
+                                              "MIN(sigla), COUNT(DISTINCT nota), MIN(nota) FROM reparti")),
+                  "3000\t4501500\t1140000\t3000\t1\tabc\t1\tx;'y\\\\\n");
+        EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID = 2999")), QByteArray(380, 'a' + 2999 % 26) + "\n");
+    }
 }
 
 TEST(ServerUpdateDb, StatementsAcrossTheBlocksOfTheReading)
