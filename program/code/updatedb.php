@@ -170,7 +170,19 @@ function mx_batch_bytes($link) {
 
 // Statements kept back to be sent several at a time.
 abstract class MxPending {
+	protected $sql = "";       // the text to send
+	protected $items = array(); // what each statement kept back came from
+	protected $max;            // the most bytes of $sql
+
 	abstract function flush();
+
+	// The statements kept back, handed over and forgotten: array(text, items).
+	protected function take() {
+		$taken = array($this->sql, $this->items);
+		$this->sql = "";
+		$this->items = array();
+		return $taken;
+	}
 
 	// The error that ends the load when e stops it: that of a statement still kept back,
 	// which comes before, or else e.
@@ -191,9 +203,6 @@ abstract class MxPending {
 // other quote and no comment. Any other statement runs on its own, after the batch before it.
 class MxBatch extends MxPending {
 	private $link;
-	private $max;
-	private $sql = "";
-	private $where = array();
 
 	function __construct($link) {
 		$this->link = $link;
@@ -206,17 +215,14 @@ class MxBatch extends MxPending {
 			mx_exec($this->link, $stmt, $name, $lineNo);
 			return;
 		}
-		if ($this->where && strlen($this->sql) + strlen($stmt) + 1 > $this->max) { $this->flush(); }
-		$this->sql .= $this->where ? ";" . $stmt : $stmt;
-		$this->where[] = array($name, $lineNo);
+		if ($this->items && strlen($this->sql) + strlen($stmt) + 1 > $this->max) { $this->flush(); }
+		$this->sql .= $this->items ? ";" . $stmt : $stmt;
+		$this->items[] = array($name, $lineNo);
 	}
 
 	function flush() {
-		if (!$this->where) { return; }
-		$where = $this->where;
-		$sql = $this->sql;
-		$this->where = array();
-		$this->sql = "";
+		if (!$this->items) { return; }
+		list($sql, $where) = $this->take();
 		if (count($where) == 1) {
 			mx_exec($this->link, $sql, $where[0][0], $where[0][1]);
 			return;
@@ -248,11 +254,8 @@ class MxBatch extends MxPending {
 //   with the error of the row that fails there.
 class MxRows extends MxPending {
 	private $link;
-	private $max;
 	private $table = "";  // the new table the rows go to
 	private $loaded = 0;  // its rows that are in
-	private $sql = "";
-	private $rows = array(); // array(statement, script, line) of each row of $sql
 
 	function __construct($link) {
 		$this->link = $link;
@@ -277,17 +280,14 @@ class MxRows extends MxPending {
 			$this->loaded++;
 			return;
 		}
-		if ($this->rows && strlen($this->sql) + strlen($m[1]) + 1 > $this->max) { $this->flush(); }
-		$this->sql .= $this->rows ? "," . $m[1] : "INSERT INTO " . $this->table . " VALUES " . $m[1];
-		$this->rows[] = array($stmt, $name, $lineNo);
+		if ($this->items && strlen($this->sql) + strlen($m[1]) + 1 > $this->max) { $this->flush(); }
+		$this->sql .= $this->items ? "," . $m[1] : "INSERT INTO " . $this->table . " VALUES " . $m[1];
+		$this->items[] = array($stmt, $name, $lineNo); // the row's own statement, for a retry alone
 	}
 
 	function flush() {
-		if (!$this->rows) { return; }
-		$rows = $this->rows;
-		$sql = $this->sql;
-		$this->rows = array();
-		$this->sql = "";
+		if (!$this->items) { return; }
+		list($sql, $rows) = $this->take();
 		$link = $this->link;
 		if (!mysqli_query($link, $sql)) {
 			$failed = mx_error($link, $rows[0][1], $rows[0][2]);
