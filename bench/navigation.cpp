@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace mx;
 
@@ -104,8 +105,12 @@ double writeFloor(const QString& folder, const QList<QByteArray>& pages)
 {
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < pages.size(); ++i)
-        writeFileAtomic(folder + QStringLiteral("/page%1.php").arg(i), pages[i]);
+    for (int i = 0; i < pages.size(); ++i) {
+        if (!writeFileAtomic(folder + QStringLiteral("/page%1.php").arg(i), pages[i])) {
+            std::fprintf(stderr, "cannot write the floor's pages in %s\n", qPrintable(folder));
+            std::exit(1);
+        }
+    }
     return double(timer.nsecsElapsed()) / 1e6;
 }
 

@@ -100,8 +100,9 @@ TEST(Codepage, AnyCharacterAtAnyPositionOfALongerText)
                 }
                 ASSERT_EQ(toCp1252(text), plain) << len << " " << at;
                 ASSERT_EQ(toCp1252Html(text), html) << len << " " << at;
-                if (o.plain != "?")
+                if (o.plain != "?") {
                     ASSERT_EQ(fromCp1252(plain), text) << len << " " << at;
+                }
             }
         }
     }

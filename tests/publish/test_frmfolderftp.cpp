@@ -193,6 +193,5 @@ TEST(FrmFolderFTP, CancelQuitsWithoutAnAnswer)
     EXPECT_FALSE(p.win->isVisible());
     EXPECT_EQ(p.win->reply(), QString());
     EXPECT_FALSE(p.win->client().isConnected());
-    QTest::qWaitFor([&] { return p.server.commands().contains(QStringLiteral("QUIT")); }, 2000);
-    EXPECT_TRUE(p.server.commands().contains(QStringLiteral("QUIT")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return p.server.commands().contains(QStringLiteral("QUIT")); }, 2000));
 }
