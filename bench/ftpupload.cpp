@@ -6,6 +6,9 @@
 // sent by bare STORs (with the CPU time of client and server, as the server's own work bounds
 // what the client can reach); for the decide phase listing and reading the dates of the
 // same files.
+// The server runs with its log at WARNING (test::PyFtpd) for the upload and its floors alike:
+// at pyftpdlib's default it formats and writes a line per transfer, RNFR and RNTO, work of
+// the test server that is no part of what the client costs.
 #include "../tests/publish/fakeftp_pyftpd.h"
 #include "publish/uploadftp.h"
 

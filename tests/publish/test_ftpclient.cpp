@@ -5,7 +5,9 @@
 #include "publish/fakeftp.h"
 #include "publish/ftpclient.h"
 
+#include <QElapsedTimer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -167,6 +169,33 @@ TEST(FtpClient, WrongPasswordAndNoServerFailTheLogin)
     EXPECT_EQ(nobody.connectAndLogin().code, FtpCode::ConnectFailed);
     // Operations without a session fail instead of hanging.
     EXPECT_EQ(nobody.pwd().code, FtpCode::NotConnected);
+}
+
+TEST(FtpClient, SlowConnectionIsAwaitedToTheEnd)
+{
+    // The server's queue is full, so the system drops the first connection request and
+    // retries it about a second later: a connection as slow as one to a far server. It is
+    // awaited within the time-out, for an address and for a name alike.
+    for (const char* host : { "127.0.0.1", "localhost" }) {
+        SCOPED_TRACE(host);
+        FakeFtpServer server(QHostAddress(QHostAddress::LocalHost), 0);
+        server.pauseAccepting(true);
+        QTcpSocket filler;
+        filler.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
+        ASSERT_TRUE(filler.waitForConnected(2000));
+        QTimer::singleShot(300, &server, [&server] { server.pauseAccepting(false); });
+        FtpClient c;
+        c.settings().host = QString::fromLatin1(host);
+        c.settings().port = server.port();
+        c.settings().user = QStringLiteral("web");
+        c.settings().password = QStringLiteral("segreta");
+        c.settings().timeoutMs = 5000;
+        QElapsedTimer t;
+        t.start();
+        ASSERT_EQ(c.connectAndLogin().code, 0);
+        EXPECT_GE(t.elapsed(), 300); // the connection did wait
+        EXPECT_TRUE(c.pwd().ok());
+    }
 }
 
 TEST(FtpClient, SilentServerTimesOutAndEndsTheSession)
