@@ -96,8 +96,14 @@ FtpResult FtpClient::openData()
     const QString server = useSocksForData() ? m_settings.host : peer.toString();
     // Behind a SOCKS proxy nothing can connect back to us: the data connection is passive.
     if (!m_settings.active || useSocksForData()) {
+        FtpResult res = sendLine(v6 ? QStringLiteral("EPSV") : QStringLiteral("PASV"));
+        if (!res.ok())
+            return res;
+        // The socket is made ready while the server answers.
+        auto data = std::make_unique<QTcpSocket>();
+        data->setProxy(QNetworkProxy::NoProxy);
         Reply r;
-        FtpResult res = command(v6 ? QStringLiteral("EPSV") : QStringLiteral("PASV"), &r);
+        res = readReply(&r);
         if (!res.ok())
             return res;
         if (r.code != (v6 ? 229 : 227))
@@ -127,10 +133,9 @@ FtpResult FtpClient::openData()
                 host = given;
             port = p;
         }
-        m_data = std::make_unique<QTcpSocket>();
+        m_data = std::move(data);
         if (!useSocksForData()) {
             // The connection is made by startTransfer, once the transfer command is out.
-            m_data->setProxy(QNetworkProxy::NoProxy);
             m_dataHost = host;
             m_dataPort = quint16(port);
             m_dataTarget = QStringLiteral("%1 (porta %2)").arg(host).arg(port);
