@@ -73,6 +73,7 @@ int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& 
         if (left < 0)
             return FtpCode::TimedOut;
         runDeferred();
+        m_spent.clear();
         if (block && !pumpNow && m_pumped.isValid() && m_pumped.elapsed() < kPumpMs) {
             const int slice = int(std::min<qint64>({ left + 1, sliceMs, kPumpMs - m_pumped.elapsed() }));
             QElapsedTimer blocked;
@@ -164,6 +165,7 @@ void FtpClient::closeSession()
 {
     dropData();
     m_nextListen.reset();
+    m_spent.clear();
     if (m_ctrl) {
         // What was written goes out before the connection closes (QUIT, ABOR).
         m_ctrl->flush();

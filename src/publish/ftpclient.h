@@ -23,6 +23,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 class QTcpServer;
@@ -196,6 +197,8 @@ private:
     std::unique_ptr<QTcpSocket> m_data;
     std::unique_ptr<QTcpServer> m_listen;
     std::unique_ptr<QTcpServer> m_nextListen; // active mode: ready for the next transfer
+    // Sockets a transfer is done with: closed in the next wait, while the server works.
+    std::vector<std::unique_ptr<QObject>> m_spent;
     QByteArray m_in;
     QString m_currentFolder;
     TransferType m_type = TransferType::Binary;

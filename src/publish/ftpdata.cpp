@@ -223,12 +223,11 @@ FtpResult FtpClient::startTransfer(const QString& line)
             return fail(w, {});
         m_data.reset(m_listen->nextPendingConnection());
         m_data->setParent(nullptr);
-        m_listen->close();
-        m_listen.reset();
+        m_spent.push_back(std::move(m_listen));
         return {};
     }
     if (m_data->state() != QAbstractSocket::ConnectedState) {
-        // Passive mode: the connection begun before the command.
+        // Passive mode: the connection begun as the command went out.
         QTcpSocket& d = *m_data;
         const int w = waitUntil([&d] { return d.state() == QAbstractSocket::ConnectedState || d.state() == QAbstractSocket::UnconnectedState; },
                                 m_ctrl.get(), connecting(d, true));
@@ -315,7 +314,8 @@ FtpResult FtpClient::stor(const QString& localPath, const QString& remoteName)
     res = finishTransfer();
     if (!res.ok())
         return abortTransfer(res);
-    dropData();
+    m_dataPort = 0;
+    m_spent.push_back(std::move(m_data));
     return res;
 }
 
