@@ -6,6 +6,7 @@
 #include "publish/ftpclient.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -81,6 +82,34 @@ TEST(FtpClient, LogsInWalksFoldersAndSendsInBothModes)
         // The protocol lines hold both sides with their line breaks.
         EXPECT_TRUE(s.protocol.contains(QStringLiteral("PASS segreta\r\n")));
         EXPECT_TRUE(s.protocol.contains(QStringLiteral("226 Transfer complete\r\n")));
+    }
+}
+
+TEST(FtpClient, EverySendHasADataConnectionOfItsOwn)
+{
+    // The data connection is made (passive) or taken (active) while the server answers STOR,
+    // and the next active port is opened while the server confirms a send: a refused STOR
+    // leaves nothing that the next send could pick up, and every send has its own port.
+    for (const bool active : { false, true }) {
+        SCOPED_TRACE(active ? "active" : "passive");
+        Session s;
+        s.client.settings().active = active;
+        s.server.replyTo(QStringLiteral("STOR b.htm"), QStringLiteral("553 Not allowed"), 1);
+        mx::test::TempDir dir;
+        ASSERT_TRUE(s.client.connectAndLogin().ok());
+        ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "first"), QStringLiteral("a.htm")).ok());
+        EXPECT_EQ(s.client.stor(writeFile(dir, QStringLiteral("b.htm"), "refused"), QStringLiteral("b.htm")).code, 20553);
+        ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("c.htm"), "third"), QStringLiteral("c.htm")).ok());
+        ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("d.htm"), "fourth"), QStringLiteral("d.htm")).ok());
+        EXPECT_TRUE(s.client.quit().ok());
+        const QMap<QString, QByteArray> expected { { QStringLiteral("/a.htm"), "first" },
+                                                   { QStringLiteral("/c.htm"), "third" },
+                                                   { QStringLiteral("/d.htm"), "fourth" } };
+        EXPECT_EQ(s.server.files(), expected);
+        const QStringList data = s.server.commands().filter(QRegularExpression(QStringLiteral("^(PORT|PASV)")));
+        ASSERT_EQ(data.size(), 4);
+        if (active)
+            EXPECT_EQ(QSet<QString>(data.begin(), data.end()).size(), 4) << data.join(QLatin1Char(' ')).toStdString();
     }
 }
 
