@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <memory>
 
 using namespace mx;
@@ -100,9 +102,14 @@ int main(int argc, char** argv)
     QDir().mkpath(root + QStringLiteral("/db"));
     QDir().mkpath(root + QStringLiteral("/online"));
     QDir().mkpath(root + QStringLiteral("/pool"));
-    copyFile(fresh + QStringLiteral("/catalog.mdb"), root + QStringLiteral("/catalog.mdb"));
-    copyFile(fresh + QStringLiteral("/source.new"), root + QStringLiteral("/source.mdb"));
-    copyFile(fresh + QStringLiteral("/new.mdb"), root + QStringLiteral("/db/sql.mdb"));
+    for (const auto& [from, to] : {std::pair{QStringLiteral("/catalog.mdb"), QStringLiteral("/catalog.mdb")},
+                                   std::pair{QStringLiteral("/source.new"), QStringLiteral("/source.mdb")},
+                                   std::pair{QStringLiteral("/new.mdb"), QStringLiteral("/db/sql.mdb")}}) {
+        if (!copyFile(fresh + from, root + to)) {
+            std::fprintf(stderr, "cannot copy %s\n", qPrintable(fresh + from));
+            std::exit(1);
+        }
+    }
     {
         QFile t(root + QStringLiteral("/pool/modello1.htm"));
         t.open(QIODevice::WriteOnly);

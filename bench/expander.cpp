@@ -133,21 +133,37 @@ struct Figures {
     int pages = 0;
 };
 
+// A department sub-page's records as the build hands them to the expander: made in memory
+// (here read once from the tag database), not read back from it for every page.
+struct InMemory {
+    TagRecord page;
+    QList<TagRecord> items;
+};
+
+// How the pages of a run are synced: with the databases kept open, as the build does, as they
+// are written; otherwise all at the end.
+fs::SyncCollector::When syncOf(const ExpanderEnv& env)
+{
+    return env.databases ? fs::SyncCollector::When::AsRecorded : fs::SyncCollector::When::AtSync;
+}
+
 // The pages of one run: merged and written as the build does, under one sync collector whose
-// sync at the end is part of the time. The page bytes are kept for the floor.
+// sync at the end is part of the time. The page bytes are kept for the floor. With records,
+// the department pages take them in memory, as the build's department loop hands them over.
 Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, const QString& site,
-            bool department, int pages, QByteArray* lastPage = nullptr)
+            bool department, int pages, QByteArray* lastPage = nullptr, const InMemory* records = nullptr)
 {
     Figures f;
     QElapsedTimer timer;
     timer.start();
     {
         // As the build: with its databases kept open, the pages are synced as they are written.
-        fs::SyncCollector written(env.databases ? fs::SyncCollector::When::AsRecorded : fs::SyncCollector::When::AtSync);
+        fs::SyncCollector written(syncOf(env));
         for (int p = 0; p < pages; ++p) {
             const QString out = QStringLiteral("%1/p%2.php").arg(site).arg(p % 50);
-            const int r = ElaboraFile(env, tagDb, tpl, department ? out + QStringLiteral("?n=1") : out,
-                                      department ? -1 : 0, QString(), 3);
+            const QString target = department ? out + QStringLiteral("?n=1") : out;
+            const int r = records ? ElaboraRecords(env, records->page, records->items, tpl, target, -1, QString(), 3)
+                                  : ElaboraFile(env, tagDb, tpl, target, department ? -1 : 0, QString(), 3);
             if (r != -1)
                 std::fprintf(stderr, "merge failed\n");
         }
@@ -166,14 +182,15 @@ Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, co
     return f;
 }
 
-// The floor: the same page bytes written as many times, atomically, one sync at the end.
-Figures floorFor(const QByteArray& page, const QString& site, int pages)
+// The floor: the same page bytes written as many times, atomically, and synced as the run
+// being compared syncs them (when): as they are written, or all at the end.
+Figures floorFor(const QByteArray& page, const QString& site, int pages, fs::SyncCollector::When when)
 {
     Figures f;
     QElapsedTimer timer;
     timer.start();
     {
-        fs::SyncCollector written;
+        fs::SyncCollector written(when);
         for (int p = 0; p < pages; ++p)
             if (!fs::writeAtomic(QStringLiteral("%1/f%2.php").arg(site).arg(p % 50), page, fs::Durability::Deferred))
                 std::fprintf(stderr, "write failed\n");
@@ -184,6 +201,13 @@ Figures floorFor(const QByteArray& page, const QString& site, int pages)
     f.bytes = qint64(page.size()) * pages;
     f.pages = pages;
     return f;
+}
+
+InMemory inMemory(const QString& tagDb)
+{
+    ExpanderDatabases open;
+    TagSource& source = open.tagSource(tagDb);
+    return {source.pageRecord(), source.itemRecords()};
 }
 
 // The text stages alone (no databases, no files): the page record is read once.
@@ -215,13 +239,18 @@ void print(const char* what, const Figures& f)
                 f.bytes / f.seconds / 1e6);
 }
 
-// A figure with its floor beside it, and how many times slower than the floor it is.
-void printWithFloor(const char* what, const Figures& f, const Figures& floor)
+// A figure with its floor beside it (the same bytes written and synced as the figure's run
+// writes them), and how many times slower than the floor it is; then, for comparison, the
+// floor with one sync of all the pages at the end instead.
+void printWithFloor(const char* what, const Figures& f, const Figures& floor, const Figures& floorAtEnd)
 {
     print(what, f);
     std::printf("%-44s %6d pages  %8.1f pages/s  %7.2f MB/s   ratio %.2fx\n", "  floor: same bytes written atomically",
                 floor.pages, floor.pages / floor.seconds, floor.bytes / floor.seconds / 1e6,
                 f.seconds / floor.seconds);
+    std::printf("%-44s %6d pages  %8.1f pages/s  %7.2f MB/s   ratio %.2fx\n", "  (the same, one sync at the end)",
+                floorAtEnd.pages, floorAtEnd.pages / floorAtEnd.seconds, floorAtEnd.bytes / floorAtEnd.seconds / 1e6,
+                f.seconds / floorAtEnd.seconds);
 }
 
 } // namespace
@@ -271,8 +300,9 @@ int main(int argc, char** argv)
             return 0;
         }
         const bool dept = only == QLatin1String("department");
+        const InMemory records = inMemory(tagDb);
         print(dept ? "department pages, databases kept open" : "general pages, databases kept open",
-              run(env, tagDb, dept ? department : general, site, dept, pages));
+              run(env, tagDb, dept ? department : general, site, dept, pages, nullptr, dept ? &records : nullptr));
         return 0;
     }
 
@@ -285,15 +315,20 @@ int main(int argc, char** argv)
     env.databases = &open;
     // The machine may be shared: each of these figures and its floor is the best of three runs.
     const auto best = [](const Figures& a, const Figures& b) { return b.seconds < a.seconds ? b : a; };
+    const InMemory records = inMemory(tagDb);
     for (const bool dept : {false, true}) {
+        const InMemory* r = dept ? &records : nullptr;
         QByteArray page;
-        Figures f = run(env, tagDb, dept ? department : general, site, dept, pages, &page);
-        Figures floor = floorFor(page, site, pages);
+        Figures f = run(env, tagDb, dept ? department : general, site, dept, pages, &page, r);
+        Figures floor = floorFor(page, site, pages, syncOf(env));
+        Figures floorAtEnd = floorFor(page, site, pages, fs::SyncCollector::When::AtSync);
         for (int i = 0; i < 2; ++i) {
-            f = best(f, run(env, tagDb, dept ? department : general, site, dept, pages));
-            floor = best(floor, floorFor(page, site, pages));
+            f = best(f, run(env, tagDb, dept ? department : general, site, dept, pages, nullptr, r));
+            floor = best(floor, floorFor(page, site, pages, syncOf(env)));
+            floorAtEnd = best(floorAtEnd, floorFor(page, site, pages, fs::SyncCollector::When::AtSync));
         }
-        printWithFloor(dept ? "department pages, databases kept open" : "general pages, databases kept open", f, floor);
+        printWithFloor(dept ? "department pages, databases kept open" : "general pages, databases kept open", f, floor,
+                       floorAtEnd);
     }
     shop.CostruzioneSelettiva = true;
     print("general pages, kept open, selective (same)", run(env, tagDb, general, site, false, pages));

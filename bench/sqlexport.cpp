@@ -1,12 +1,19 @@
 // Times the MySQL scripts of a staging database of 10,000 products in 4 languages: writing the
-// full scripts (beside the floor of writing the same bytes), loading them into MariaDB (beside
-// the client's fixed cost and the goal of 5 s), and loading the incremental scripts of 1,000
-// changed products (goal 0.2 s). The servers come from scripts/services.sh.
+// full scripts (beside the floor of writing the same bytes), loading them into MariaDB as the
+// shop's server does (posted to updatedb.php under php -S, goal 5 s) and with the command-line
+// client (beside its fixed cost), and loading the incremental scripts of 1,000 changed products
+// both ways (goal 0.2 s). The servers come from scripts/services.sh.
+#include "generation/expander.h"
+#include "generation/expander_records.h"
+#include "generation/tagparse.h"
+#include "generation/textfuncs.h"
+#include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
 #include "platform/scripted_interaction.h"
 #include "publish/dbexport.h"
 #include "publish/incremental.h"
+#include "publish/updatedb.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,6 +32,7 @@ namespace {
 constexpr int kProducts = 10000;
 constexpr int kDepartments = 200;
 const QString kToken = QStringLiteral("benchbenchbenchbench");
+const QString kSuffixes[] = {QString(), QStringLiteral("_l2"), QStringLiteral("_l3"), QStringLiteral("_l4")};
 
 // A staging database shaped like the real one: per language a product table of long texts,
 // a shared detail table of numbers and flags, and the departments.
@@ -35,7 +43,7 @@ void makeStaging(const QString& path)
     QString texts;
     for (int i = 1; i <= 18; ++i)
         texts += QStringLiteral(", testo%1 LONGTEXT").arg(i);
-    for (const QString& s : {QString(), QStringLiteral("_l2"), QStringLiteral("_l3"), QStringLiteral("_l4")})
+    for (const QString& s : kSuffixes)
         db.executeScript(QStringLiteral("CREATE TABLE articoli%1 (ID LONG NOT NULL, pagina TEXT(50), sottopagina LONG DEFAULT 0%2);"
                                         "CREATE UNIQUE INDEX \"articoli%1.ID\" ON articoli%1 (ID);")
                              .arg(s, texts));
@@ -48,7 +56,7 @@ void makeStaging(const QString& path)
                                     "CREATE UNIQUE INDEX \"categorie.ID\" ON categorie (ID);")
                          .arg(numbers));
     Transaction tx(db);
-    for (const QString& s : {QString(), QStringLiteral("_l2"), QStringLiteral("_l3"), QStringLiteral("_l4")}) {
+    for (const QString& s : kSuffixes) {
         QString sql = QStringLiteral("INSERT INTO articoli%1 VALUES (?, ?, ?").arg(s);
         for (int i = 1; i <= 18; ++i)
             sql += QStringLiteral(", ?");
@@ -76,15 +84,18 @@ void makeStaging(const QString& path)
     tx.commit();
 }
 
+QString sourceRoot() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")); }
+QString servicesDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../services"); }
+
 QMap<QString, QString> services()
 {
-    const QString root = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../.."));
+    const QString root = sourceRoot();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.start(QStringLiteral("bash"), {root + QStringLiteral("/scripts/services.sh"), QStringLiteral("start")});
     p.waitForFinished(180000);
     QMap<QString, QString> env;
-    QFile f(QCoreApplication::applicationDirPath() + QStringLiteral("/../services/services.env"));
+    QFile f(servicesDir() + QStringLiteral("/services.env"));
     if (p.exitCode() != 0 || !f.open(QIODevice::ReadOnly))
         return env;
     for (const QByteArray& line : f.readAll().split('\n'))
@@ -125,11 +136,12 @@ double client(const QMap<QString, QString>& s, const QString& database, const QB
     return secs;
 }
 
-// Processor seconds the MariaDB server has used so far (user and system), or -1: beside a
-// wall time taken on a busy machine, this shows the server's own share of a load.
-double serverSeconds()
+// Processor seconds a server of the rig (pid file "mariadb.pid", "php.pid") has used so far
+// (user and system), or -1: beside a wall time taken on a busy machine, this shows the
+// server's own share of a load.
+double serverSeconds(const char* pidFileName = "mariadb.pid")
 {
-    QFile pidFile(QCoreApplication::applicationDirPath() + QStringLiteral("/../services/mariadb.pid"));
+    QFile pidFile(servicesDir() + QLatin1Char('/') + QString::fromLatin1(pidFileName));
     if (!pidFile.open(QIODevice::ReadOnly))
         return -1;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
@@ -158,6 +170,7 @@ QByteArray rowCount(const QMap<QString, QString>& s, const QString& database)
 struct Load {
     double secs = -1;
     double server = -1; // the server's processor seconds
+    double php = -1;    // php -S's processor seconds
 };
 
 Load fullLoad(const QMap<QString, QString>& s, const QString& database, const char* charset,
@@ -183,9 +196,95 @@ Load fullLoad(const QMap<QString, QString>& s, const QString& database, const ch
 QByteArray scripts(const QString& site, const char* prefix)
 {
     QByteArray all;
-    for (const QString& s : {QString(), QStringLiteral("_l2"), QStringLiteral("_l3"), QStringLiteral("_l4")})
+    for (const QString& s : kSuffixes)
         all += readFileBytes(site + QStringLiteral("/%1%2.sql").arg(QString::fromLatin1(prefix), s));
     return all;
+}
+
+// The shop's site on the loopback web server: funcs.php and updatedb.php of every language,
+// merged from program/code as a build merges them, with the rig's MariaDB account. False after
+// a message when a script cannot be merged.
+class NoStaging final : public StagingTarget {
+public:
+    void checkTables(const QString&) override {}
+    void addRow(const QString&, const TagRecord&) override {}
+};
+
+bool mergeServerScripts(const QString& folder, const QMap<QString, QString>& s, const QString& database,
+                        const QString& token)
+{
+    QDir().mkpath(folder);
+    for (const QString& sfx : kSuffixes) {
+        TagRecord r;
+        r.add(QStringLiteral("IDlingua"), Value(sfx));
+        r.add(QStringLiteral("db_security"), Value(token));
+        r.add(QStringLiteral("db_hostname"), Value(JsVirgolette(QStringLiteral("127.0.0.1:") + s.value(QStringLiteral("MYSQL_PORT")))));
+        r.add(QStringLiteral("db_username"), Value(JsVirgolette(s.value(QStringLiteral("MYSQL_USER")))));
+        r.add(QStringLiteral("db_password"), Value(JsVirgolette(s.value(QStringLiteral("MYSQL_PASSWORD")))));
+        r.add(QStringLiteral("db_dbname"), Value(JsVirgolette(database)));
+        r.add(QStringLiteral("php_globals"), Value(QStringLiteral("$ivacompresa = 1;\r\n$cambio = 0;\r\n")));
+        for (const QString& name : {QStringLiteral("funcs.php"), QStringLiteral("updatedb.php")}) {
+            PageOptions o;
+            o.templatePath = sourceRoot() + QStringLiteral("/program/code/") + name;
+            o.suffix = sfx;
+            NoStaging staging;
+            try {
+                const auto text = expandPage(fromCp1252(readFileBytes(o.templatePath)), o, r, {}, staging);
+                if (!text || !writePage(folder + QLatin1Char('/') + PutSuffisso(name, sfx), *text, false))
+                    throw std::runtime_error("not merged");
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s%s: %s\n", qPrintable(name), qPrintable(sfx), e.what());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The load as the publishing run makes it: the server scripts of the build (token) merged into
+// the web folder sub and the scripts of the four languages uploaded beside them (not timed),
+// then one POST per language (timed). Returns the seconds of the posts, or -1 when a language
+// did not answer OK; the caller checks the rows. Every build gets a folder of its own: the web
+// server may keep a script it ran a moment ago. With headerOnly every script is only its first
+// line: the posts load nothing, which gives the fixed cost of the four requests.
+Load phpLoad(const QMap<QString, QString>& s, const ExportFolders& f, const QString& token, const QString& sub,
+             const QString& database, bool headerOnly = false)
+{
+    const QString web = s.value(QStringLiteral("DOCROOT")) + QLatin1Char('/') + sub;
+    if (!mergeServerScripts(web, s, database, token))
+        return {};
+    for (const QString& sfx : kSuffixes)
+        for (const char* prefix : {"dbdel", "db"}) {
+            const QString name = QString::fromLatin1(prefix) + sfx + QStringLiteral(".sql");
+            QFile::remove(web + QLatin1Char('/') + name);
+            if (headerOnly ? !writeFileAtomic(web + QLatin1Char('/') + name, "#" + token.toLatin1() + "\r\n")
+                           : !QFile::copy(f.site + QLatin1Char('/') + name, web + QLatin1Char('/') + name))
+                return {};
+        }
+    UpdateDbInputs in;
+    in.shopFolder = f.shop;
+    in.siteFolder = f.site;
+    in.siteUrl = QStringLiteral("http://127.0.0.1:%1/%2").arg(s.value(QStringLiteral("HTTP_PORT")), sub);
+    in.token = token;
+    UpdateDb job(in);
+    job.setTimeoutMs(600000);
+    Load l;
+    const double server = serverSeconds(), php = serverSeconds("php.pid");
+    QElapsedTimer t;
+    t.start();
+    // The posts alone: the records of a successful upload (last.mdb, last.ini) are no load.
+    const QString answers = job.UpdateDB();
+    l.secs = t.nsecsElapsed() / 1e9;
+    l.server = serverSeconds() - server;
+    l.php = serverSeconds("php.pid") - php;
+    if (!answers.isEmpty() || job.languageCount() != 4) {
+        std::fprintf(stderr, "updatedb.php: %s\n", qPrintable(answers));
+        for (int i = 1; i <= 4; ++i)
+            std::fprintf(stderr, "  db%d.log: %s\n", i,
+                         readFileBytes(f.shop + QStringLiteral("/db%1.log").arg(i)).left(500).constData());
+        return {};
+    }
+    return l;
 }
 
 } // namespace
@@ -225,21 +324,42 @@ int main(int argc, char** argv)
     }
     const QString database = QStringLiteral("mx_bench");
     const double overhead = client(s, QString(), "DO 1;");
+
+    // The product's own load, over the previous catalogue of a database of the server's
+    // default character set.
+    const QString phpDatabase = QStringLiteral("mx_bench_php");
+    Load php;
+    if (client(s, QString(), "DROP DATABASE IF EXISTS mx_bench_php; CREATE DATABASE mx_bench_php;") >= 0
+        && client(s, phpDatabase, dataAll) >= 0)
+        php = phpLoad(s, f, kToken, QStringLiteral("mx_bench_full"), phpDatabase);
+    if (php.secs >= 0 && rowCount(s, phpDatabase) != QByteArray::number(5 * kProducts + kDepartments)) {
+        std::fprintf(stderr, "updatedb.php left %s rows instead of %d\n", rowCount(s, phpDatabase).constData(),
+                     5 * kProducts + kDepartments);
+        php = {};
+    }
+    const Load posts = phpLoad(s, f, kToken, QStringLiteral("mx_bench_empty"), phpDatabase, true);
+    std::printf("  load through updatedb.php (php -S, mysqli), dbdel then db over the previous catalogue: %.3f s   (goal < 5 s;"
+                " four posts that load nothing: %.3f s)\n",
+                php.secs, posts.secs);
+    std::printf("    server processor time %.2f s, php -S %.2f s\n", php.server, php.php);
+
+    // The command-line client: what a user loading the scripts by hand meets.
     const Load latin1 = fullLoad(s, QStringLiteral("mx_bench_latin1"), " CHARACTER SET latin1", dropAll, dataAll, "", "");
     client(s, QString(), "DROP DATABASE IF EXISTS mx_bench_latin1;");
     const Load oneCommit = fullLoad(s, database, "", dropAll, dataAll, "SET autocommit=0;\n", "\nCOMMIT;\n");
     // Last of the three, so that the incremental scripts below meet the database of a full load.
     const Load load = fullLoad(s, database, "", dropAll, dataAll, "", "");
-    std::printf("  load over the previous catalogue, dbdel then db: %.3f s   (goal < 5 s; client start and login alone: %.3f s)\n",
+    std::printf("  load with the mariadb client, dbdel then db over the previous catalogue: %.3f s   (client start and login alone: %.3f s)\n",
                 load.secs, overhead);
     // What the statements cost without a commit each, and without the conversion of every text
     // from the scripts' latin1 to the utf8mb4 of the server's default database.
-    std::printf("  the same in one transaction: %.3f s\n", oneCommit.secs);
-    std::printf("  the same into a latin1 database: %.3f s\n", latin1.secs);
+    std::printf("    the same in one transaction: %.3f s\n", oneCommit.secs);
+    std::printf("    the same into a latin1 database: %.3f s\n", latin1.secs);
     // The server's share: on a busy machine the wall times above wait for other work as well.
-    std::printf("  server processor time of the three: %.2f s, %.2f s, %.2f s\n", load.server, oneCommit.server, latin1.server);
+    std::printf("    server processor time of the three: %.2f s, %.2f s, %.2f s\n", load.server, oneCommit.server, latin1.server);
 
     // The next build changes 1,000 products of language 1.
+    QFile::remove(f.shop + QStringLiteral("/db/last.mdb"));
     QFile::copy(staging, f.shop + QStringLiteral("/db/last.mdb"));
     {
         Database db = Database::open(staging);
@@ -257,15 +377,24 @@ int main(int argc, char** argv)
     }
     const double diff = t.nsecsElapsed() / 1e9;
     const QByteArray incr = scripts(f.site, "dbdel") + scripts(f.site, "db");
+    // Every row there, and the 1,000 changed ones changed.
+    auto changedRows = [&](const QString& db) {
+        QByteArray changed;
+        client(s, db, "SELECT COUNT(*) FROM articoli WHERE testo1 LIKE '% (nuovo)';", &changed);
+        return changed == QByteArray::number(kProducts / 10) && rowCount(s, db) == QByteArray::number(5 * kProducts + kDepartments);
+    };
     const double incLoad = client(s, database, incr);
-    QByteArray changed;
-    client(s, database, "SELECT COUNT(*) FROM articoli WHERE testo1 LIKE '% (nuovo)';", &changed);
-    const bool incOk = incLoad >= 0 && changed == QByteArray::number(kProducts / 10)
-                    && rowCount(s, database) == QByteArray::number(5 * kProducts + kDepartments);
+    const bool incOk = incLoad >= 0 && changedRows(database);
+    const Load incPhp = php.secs >= 0 ? phpLoad(s, f, token2, QStringLiteral("mx_bench_changes"), phpDatabase) : Load{};
+    const bool incPhpOk = incPhp.secs >= 0 && changedRows(phpDatabase);
     std::printf("incremental scripts of 1,000 changed products: %.2f MB\n", incr.size() / 1e6);
     std::printf("  difference step and write: %.3f s\n", diff);
-    std::printf("  load:   %.3f s   (goal < 0.2 s; client start and login alone: %.3f s)%s\n", incLoad, overhead,
+    std::printf("  load through updatedb.php: %.3f s   (goal < 0.2 s; four posts that load nothing: %.3f s)%s\n", incPhp.secs, posts.secs,
+                incPhpOk ? "" : "   FAILED: the database does not hold the changed rows");
+    std::printf("  load with the mariadb client: %.3f s   (client start and login alone: %.3f s)%s\n", incLoad, overhead,
                 incOk ? "" : "   FAILED: the database does not hold the changed rows");
-    client(s, QString(), "DROP DATABASE mx_bench;");
-    return load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk ? 1 : 0;
+    client(s, QString(), "DROP DATABASE mx_bench; DROP DATABASE mx_bench_php;");
+    for (const char* sub : {"/mx_bench_full", "/mx_bench_empty", "/mx_bench_changes"})
+        QDir(s.value(QStringLiteral("DOCROOT")) + QLatin1String(sub)).removeRecursively();
+    return php.secs < 0 || load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk || !incPhpOk ? 1 : 0;
 }

@@ -53,43 +53,300 @@ function mx_diagnostics() {
 	return $t;
 }
 
-// The statements of a script, one after the other: the header lines ("#" + token, "#QS=" +
-// terminator) are checked first; a statement ends with the line that ends with the terminator.
+// The statements of a script, one after the other, each with the number of the line that ends
+// it: the header lines ("#" + token, "#QS=" + terminator) are checked first; blank lines and
+// "#" lines between statements are skipped; a statement ends with the line that ends with the
+// terminator (CR and LF at the line's end aside). The script is read a block at a time, so a
+// large catalogue needs no more memory than a block and the longest statement.
 function mx_statements($path, $token) {
 	$name = basename($path);
 	$h = @fopen($path, 'rb');
 	if (!$h) { throw new MxLoadError("Lo script $name non \xE8 presente sul server o non \xE8 leggibile."); }
-	$first = rtrim((string)fgets($h), "\r\n");
-	if ($first !== "#" . $token) {
+	// The header lines, from the first block.
+	$buf = "";
+	$eof = false;
+	$pos = 0;
+	$header = array();
+	for ($i = 0; $i < 2; $i++) {
+		while (($nl = strpos($buf, "\n", $pos)) === false && !$eof) { $buf .= mx_read($h, $name, $eof); }
+		$end = $nl === false ? strlen($buf) : $nl + 1;
+		$header[] = array(rtrim(substr($buf, $pos, $end - $pos), "\r\n"), $end);
+		$pos = $end;
+	}
+	if ($header[0][0] !== "#" . $token) {
 		fclose($h);
 		throw new MxLoadError("Lo script $name non appartiene all'ultima costruzione del negozio: pubblicare di nuovo il sito.");
 	}
 	$term = ";";
-	$buf = "";
-	$lineNo = 1;
-	while (($line = fgets($h)) !== false) {
-		$lineNo++;
-		$t = rtrim($line, "\r\n");
-		if ($lineNo == 2 && substr($t, 0, 4) == "#QS=") { $term = substr($t, 4); continue; }
-		if ($buf === "" && ($t === "" || $t[0] === "#")) { continue; }
-		$buf .= $line;
-		if ($term !== "" && substr($t, -strlen($term)) === $term) {
-			yield array(substr(rtrim($buf, "\r\n"), 0, -strlen($term)), $lineNo);
-			$buf = "";
+	$lineNo = 1; // lines before $pos
+	$pos = $header[0][1];
+	if (substr($header[1][0], 0, 4) == "#QS=") {
+		$term = substr($header[1][0], 4);
+		$lineNo = 2;
+		$pos = $header[1][1];
+	}
+	$tl = strlen($term);
+	while (true) {
+		// Blank lines and comment lines before a statement.
+		$nl = strpos($buf, "\n", $pos);
+		if ($nl === false && !$eof) {
+			$buf = substr($buf, $pos) . mx_read($h, $name, $eof);
+			$pos = 0;
+			continue;
 		}
+		$n = strlen($buf);
+		if ($pos >= $n) { break; }
+		$lineEnd = $nl === false ? $n : $nl + 1;
+		$line = rtrim(substr($buf, $pos, $lineEnd - $pos), "\r\n");
+		if ($line === "" || $line[0] === "#") {
+			$lineNo++;
+			$pos = $lineEnd;
+			continue;
+		}
+		// The statement runs from $pos to the first terminator that only CRs separate from the
+		// line's end.
+		$from = $pos;
+		while (true) {
+			$t = $tl > 0 ? strpos($buf, $term, $from) : false;
+			if ($t !== false) {
+				$k = $t + $tl;
+				while ($k < $n && $buf[$k] === "\r") { $k++; }
+				if ($k < $n && $buf[$k] !== "\n") { $from = $t + 1; continue; }
+				if ($k < $n || $eof) { break; }
+			}
+			if ($eof) {
+				if (trim(substr($buf, $pos)) === "") { break 2; }
+				$last = $lineNo + substr_count($buf, "\n", $pos) + (substr($buf, -1) === "\n" ? 0 : 1);
+				fclose($h);
+				throw new MxLoadError("Lo script $name \xE8 incompleto (riga $last).");
+			}
+			// More of the script is needed: keep the statement, drop what went before it.
+			$from = ($t === false ? max($pos, $n - $tl) : $t) - $pos;
+			$buf = substr($buf, $pos) . mx_read($h, $name, $eof);
+			$pos = 0;
+			$n = strlen($buf);
+		}
+		$lineNo += substr_count($buf, "\n", $pos, $t - $pos) + 1;
+		$stmt = substr($buf, $pos, $t - $pos);
+		$pos = $k < $n ? $k + 1 : $k;
+		yield array($stmt, $lineNo);
 	}
 	fclose($h);
-	if (trim($buf) !== "") { throw new MxLoadError("Lo script $name \xE8 incompleto (riga $lineNo)."); }
+}
+
+// The next block of a script ("" and $eof set at its end); a read error is a failure, never
+// the end of the script.
+function mx_read($h, $name, &$eof) {
+	$d = fread($h, 1048576);
+	if ($d === false) {
+		fclose($h);
+		throw new MxLoadError("Errore di lettura dello script $name sul server.");
+	}
+	$eof = $d === "" && feof($h);
+	return $d;
+}
+
+function mx_error($link, $name, $lineNo) {
+	return new MxLoadError("Errore MySQL " . mysqli_errno($link) . " nello script $name alla riga $lineNo: " . mysqli_error($link));
 }
 
 function mx_exec($link, $sql, $name, $lineNo) {
-	if (!mysqli_query($link, $sql)) {
-		throw new MxLoadError("Errore MySQL " . mysqli_errno($link) . " nello script $name alla riga $lineNo: " . mysqli_error($link));
+	if (!mysqli_query($link, $sql)) { throw mx_error($link, $name, $lineNo); }
+}
+
+// The most bytes of statements sent at a time: one packet, below the server's limit. Small
+// batches also keep the server fast: it sets up each statement of a batch of several for all
+// the text that follows it.
+function mx_batch_bytes($link) {
+	$max = 65536;
+	$r = mysqli_query($link, "SELECT @@max_allowed_packet");
+	if ($r) {
+		$row = mysqli_fetch_row($r);
+		mysqli_free_result($r);
+		$max = max(1024, min($max, (int)$row[0] - 1024));
+	}
+	return $max;
+}
+
+// Statements kept back to be sent several at a time.
+abstract class MxPending {
+	protected $sql = "";       // the text to send
+	protected $items = array(); // what each statement kept back came from
+	protected $max;            // the most bytes of $sql
+
+	abstract function flush();
+
+	// The statements kept back, handed over and forgotten: array(text, items).
+	protected function take() {
+		$taken = array($this->sql, $this->items);
+		$this->sql = "";
+		$this->items = array();
+		return $taken;
+	}
+
+	// The error that ends the load when e stops it: that of a statement still kept back,
+	// which comes before, or else e.
+	function failure($e) {
+		try {
+			$this->flush();
+		} catch (MxLoadError $earlier) {
+			return $earlier;
+		}
+		return $e;
+	}
+}
+
+// Statements sent to the server many to a round trip (mysqli_multi_query), up to a number of
+// bytes: the server runs them one after the other, as one by one, and stops at the first that
+// fails, whose script and line the error names. A statement joins a batch only when it is
+// surely one statement: quoted texts (with backslash escapes) aside, it holds no ";", no
+// other quote and no comment. Any other statement runs on its own, after the batch before it.
+class MxBatch extends MxPending {
+	private $link;
+
+	function __construct($link) {
+		$this->link = $link;
+		$this->max = mx_batch_bytes($link);
+	}
+
+	function add($stmt, $name, $lineNo) {
+		if (preg_match('/\A(?:[^\'";`#\/-]++|-(?!-)|\/(?!\*)|\'(?:[^\'\\\\]++|\\\\.)*+\')*+\z/s', $stmt) !== 1) {
+			$this->flush();
+			mx_exec($this->link, $stmt, $name, $lineNo);
+			return;
+		}
+		if ($this->items && strlen($this->sql) + strlen($stmt) + 1 > $this->max) { $this->flush(); }
+		$this->sql .= $this->items ? ";" . $stmt : $stmt;
+		$this->items[] = array($name, $lineNo);
+	}
+
+	function flush() {
+		if (!$this->items) { return; }
+		list($sql, $where) = $this->take();
+		if (count($where) == 1) {
+			mx_exec($this->link, $sql, $where[0][0], $where[0][1]);
+			return;
+		}
+		$link = $this->link;
+		$i = 0;
+		$ok = mysqli_multi_query($link, $sql);
+		while ($ok) {
+			if (mysqli_field_count($link) > 0) {
+				$r = mysqli_store_result($link);
+				if ($r) { mysqli_free_result($r); }
+			}
+			if (!mysqli_more_results($link)) { break; }
+			$i++;
+			$ok = mysqli_next_result($link);
+		}
+		if (!$ok) { throw mx_error($link, $where[min($i, count($where) - 1)][0], $where[min($i, count($where) - 1)][1]); }
+	}
+}
+
+// The rows of a new table of the full load, many to a statement: the script's single-row
+// INSERTs become one INSERT of their value lists, each list passed on exactly as written, up to
+// a number of bytes. Only an INSERT of one plain value list (literals and quoted texts) joins;
+// any other statement runs on its own. The outcome is the one of the single statements:
+// - a failure: the rows are sent one by one from the first that did not stay, so the error
+//   and the script line are those of the row that fails alone;
+// - a NULL in a NOT NULL column only warns in an INSERT of several rows, where a single row
+//   fails: such a batch is tried row by row on an empty copy of the table, and the load ends
+//   with the error of the row that fails there.
+class MxRows extends MxPending {
+	private $link;
+	private $table = "";  // the new table the rows go to
+	private $loaded = 0;  // its rows that are in
+
+	function __construct($link) {
+		$this->link = $link;
+		$this->max = mx_batch_bytes($link);
+		// Every warning of a batch listed, so that a NULL among many cut texts is seen.
+		mysqli_query($link, "SET SESSION max_error_count = 65535");
+	}
+
+	// The rows from now on go to the new table $table.
+	function table($table) {
+		$this->flush();
+		$this->table = $table;
+		$this->loaded = 0;
+	}
+
+	// Adds the INSERT $stmt whose value list starts at $at, already renamed to the new table.
+	function add($stmt, $at, $name, $lineNo) {
+		if (preg_match('/\G\s*VALUES\s*(\((?:[^\'"()`#\/;-]++|-(?!-)|\/(?!\*)|\'(?:[^\'\\\\]++|\\\\.)*+\')*+\))\s*\z/s',
+				$stmt, $m, 0, $at) !== 1) {
+			$this->flush();
+			mx_exec($this->link, $stmt, $name, $lineNo);
+			$this->loaded++;
+			return;
+		}
+		if ($this->items && strlen($this->sql) + strlen($m[1]) + 1 > $this->max) { $this->flush(); }
+		$this->sql .= $this->items ? "," . $m[1] : "INSERT INTO " . $this->table . " VALUES " . $m[1];
+		$this->items[] = array($stmt, $name, $lineNo); // the row's own statement, for a retry alone
+	}
+
+	function flush() {
+		if (!$this->items) { return; }
+		list($sql, $rows) = $this->take();
+		$link = $this->link;
+		if (!mysqli_query($link, $sql)) {
+			$failed = mx_error($link, $rows[0][1], $rows[0][2]);
+			// A table without transactions keeps the rows before the failing one.
+			$r = mysqli_query($link, "SELECT COUNT(*) FROM " . $this->table);
+			$row = $r ? mysqli_fetch_row($r) : false;
+			if ($r) { mysqli_free_result($r); }
+			$first = $row ? (int)$row[0] - $this->loaded : -1;
+			if ($first < 0 || $first >= count($rows)) { throw $failed; }
+			for ($i = $first; $i < count($rows); $i++) { mx_exec($link, $rows[$i][0], $rows[$i][1], $rows[$i][2]); }
+			// Every row went in alone: the failure came from elsewhere (a lock, the server), and
+			// the load ends with it all the same.
+			throw $failed;
+		} elseif (mysqli_warning_count($link) > 0 && $this->nullWarned()) {
+			$this->probe($rows);
+		}
+		$this->loaded += count($rows);
+	}
+
+	// Whether the last statement warned of a NULL in a NOT NULL column (or warned more than
+	// the server lists).
+	private function nullWarned() {
+		$total = mysqli_warning_count($this->link);
+		$listed = 0;
+		$r = mysqli_query($this->link, "SHOW WARNINGS");
+		if (!$r) { return true; }
+		$null = false;
+		while ($w = mysqli_fetch_row($r)) {
+			$listed++;
+			if ((int)$w[1] == 1048) { $null = true; }
+		}
+		mysqli_free_result($r);
+		return $null || $listed < $total;
+	}
+
+	// The rows one by one into an empty copy of the table: the first that fails alone ends the load.
+	private function probe($rows) {
+		$link = $this->link;
+		$probe = $this->table . "_p";
+		mx_exec($link, "CREATE TEMPORARY TABLE $probe LIKE " . $this->table, $rows[0][1], $rows[0][2]);
+		try {
+			foreach ($rows as $row) {
+				$t = mx_table($row[0], $kind, $p);
+				mx_exec($link, substr($row[0], 0, $p) . $probe . substr($row[0], $p + strlen($t)), $row[1], $row[2]);
+			}
+		} finally {
+			mysqli_query($link, "DROP TEMPORARY TABLE IF EXISTS $probe");
+		}
 	}
 }
 
 // The kind of a statement and the table it names (pos: where the name starts).
 function mx_table($stmt, &$kind, &$pos = null) {
+	// The writer's rows, the most of every script, without a regular expression.
+	if (strncmp($stmt, "INSERT INTO ", 12) == 0) {
+		$kind = "INSERT INTO";
+		$pos = 12 + strspn($stmt, " \t\r\n\f\v", 12);
+		return substr($stmt, $pos, strcspn($stmt, " \t\r\n\f\v", $pos));
+	}
 	if (preg_match('/^\s*(CREATE\s+TABLE|INSERT\s+INTO|DROP\s+TABLE|LOCK\s+TABLES|UNLOCK\s+TABLES|DELETE\s+FROM)\s*(\S*)/i', $stmt, $m, PREG_OFFSET_CAPTURE)) {
 		$kind = strtoupper(preg_replace('/\s+/', ' ', $m[1][0]));
 		$pos = $m[2][1];
@@ -139,25 +396,35 @@ function mx_load_full($link, $token, $dbdel, $db) {
 	}
 	$map = array();
 	$count = 0;
+	$name = basename($db);
+	$rows = new MxRows($link);
 	try {
 		foreach (mx_statements($db, $token) as $s) {
 			list($stmt, $lineNo) = $s;
-			$t = mx_table($stmt, $kind);
+			$t = mx_table($stmt, $kind, $p);
 			if ($kind == "LOCK TABLES" || $kind == "UNLOCK TABLES") { continue; }
+			if ($kind == "INSERT INTO") {
+				if (!isset($map[$t])) {
+					throw new MxLoadError("Lo script $name inserisce righe nella tabella $t prima di crearla (riga $lineNo).");
+				}
+				$rows->add(substr($stmt, 0, $p) . $map[$t] . substr($stmt, $p + strlen($t)), $p + strlen($map[$t]), $name, $lineNo);
+				$count++;
+				continue;
+			}
+			$rows->flush();
 			if ($kind == "CREATE TABLE") {
 				$tmp = $new . count($map);
 				$map[$t] = $tmp;
 				mx_exec($link, "DROP TABLE IF EXISTS $tmp", basename($db), $lineNo);
 				mx_exec($link, mx_rename_in($stmt, $tmp), basename($db), $lineNo);
+				$rows->table($tmp);
 				mysqli_query($link, "START TRANSACTION");
-			} elseif ($kind == "INSERT INTO") {
-				if (!isset($map[$t])) { throw new MxLoadError("Lo script " . basename($db) . " inserisce righe nella tabella $t prima di crearla (riga $lineNo)."); }
-				mx_exec($link, mx_rename_in($stmt, $map[$t]), basename($db), $lineNo);
 			} else {
 				mx_exec($link, $stmt, basename($db), $lineNo);
 			}
 			$count++;
 		}
+		$rows->flush();
 		mx_exec($link, "COMMIT", basename($db), 0);
 		$pairs = array();
 		$old = array();
@@ -173,6 +440,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 		}
 		if ($pairs) { mx_exec($link, "RENAME TABLE " . implode(", ", $pairs), basename($db), 0); }
 	} catch (MxLoadError $e) {
+		$e = $rows->failure($e);
 		mysqli_query($link, "ROLLBACK");
 		foreach ($map as $tmp) { mysqli_query($link, "DROP TABLE IF EXISTS $tmp"); }
 		throw $e;
@@ -186,6 +454,7 @@ function mx_load_changes($link, $token, $dbdel, $db) {
 	$tables = array();
 	$count = 0;
 	mx_exec($link, "START TRANSACTION", basename($dbdel), 0);
+	$batch = new MxBatch($link);
 	try {
 		foreach (array($dbdel, $db) as $path) {
 			foreach (mx_statements($path, $token) as $s) {
@@ -196,12 +465,14 @@ function mx_load_changes($link, $token, $dbdel, $db) {
 					throw new MxLoadError("Lo script " . basename($path) . " mescola tabelle nuove e modifiche (riga $lineNo).");
 				}
 				if ($t !== "") { $tables[$t] = true; }
-				mx_exec($link, $stmt, basename($path), $lineNo);
+				$batch->add($stmt, basename($path), $lineNo);
 				$count++;
 			}
 		}
+		$batch->flush();
 		mx_exec($link, "COMMIT", basename($db), 0);
 	} catch (MxLoadError $e) {
+		$e = $batch->failure($e);
 		mysqli_query($link, "ROLLBACK");
 		throw $e;
 	}

@@ -208,7 +208,6 @@ void StagingDatabase::flush()
 
 void StagingDatabase::writeRows(std::vector<std::pair<Table*, Row>> pending)
 {
-    constexpr qsizetype kMaxParams = 999;
     std::vector<const Table*> order;
     for (const auto& p : pending)
         if (std::find(order.begin(), order.end(), p.first) == order.end())
@@ -216,34 +215,41 @@ void StagingDatabase::writeRows(std::vector<std::pair<Table*, Row>> pending)
     auto rank = [&order](const Table* t) { return std::find(order.begin(), order.end(), t); };
     std::stable_sort(pending.begin(), pending.end(),
                      [&rank](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
+    // The rows of one table with the same fields go through one statement, bound anew for each
+    // row: with the type-check triggers on the tables, that is cheaper than one statement of
+    // many rows.
+    std::vector<const QList<Value>*> rows;
     for (size_t i = 0; i < pending.size();) {
         const Table* t = pending[i].first;
         const QList<int>& cols = pending[i].second.columns;
-        const qsizetype perRow = std::max<qsizetype>(1, cols.size());
         size_t j = i;
-        QList<Value> params;
-        while (j < pending.size() && pending[j].first == t && pending[j].second.columns == cols &&
-               (j == i || params.size() + perRow <= kMaxParams)) {
-            params += pending[j].second.values;
-            ++j;
-        }
-        const QString target = sqlIdentifier(t->name);
+        rows.clear();
+        while (j < pending.size() && pending[j].first == t && pending[j].second.columns == cols)
+            rows.push_back(&pending[j++].second.values);
         if (cols.isEmpty()) {
             for (size_t k = i; k < j; ++k)
-                m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(target));
+                m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlIdentifier(t->name)));
         } else {
-            QStringList names;
-            for (int c : cols)
-                names << sqlIdentifier(t->fields[c].name);
-            const QString marks = QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(','));
-            const QString rows = QStringList(qsizetype(j - i), QLatin1Char('(') + marks + QLatin1Char(')'))
-                                     .join(QLatin1Char(','));
             // addRow converted every value for its column.
-            m_db.executeConverted(QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(target, names.join(QLatin1Char(',')), rows),
-                                  params);
+            m_db.executeConvertedRows(insertStatement(*t, cols), rows);
         }
         i = j;
     }
+}
+
+const QString& StagingDatabase::insertStatement(const Table& t, const QList<int>& cols)
+{
+    InsertText& text = m_insertTexts[&t];
+    if (text.sql.isEmpty() || text.columns != cols) {
+        QStringList names;
+        for (int c : cols)
+            names << sqlIdentifier(t.fields[c].name);
+        text.columns = cols;
+        text.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(sqlIdentifier(t.name), names.join(QLatin1Char(',')),
+                            QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+    }
+    return text.sql;
 }
 
 void StagingDatabase::begin()

@@ -63,6 +63,8 @@ private:
     // Waits for the writer (throwing its error); a no-op without one.
     void drainWriter();
     void writeRows(std::vector<std::pair<Table*, Row>> rows);
+    // The INSERT of a row of the given fields of t (made once while they stay the same).
+    const QString& insertStatement(const Table& t, const QList<int>& cols);
     // One row of n fields: the name (lower case) and the value of field k from keyAt(k) and
     // valueAt(k).
     template <typename KeyAt, typename ValueAt>
@@ -77,6 +79,12 @@ private:
     bool m_ownTransaction = false; // read and written by the writer's work
     QSet<QString> m_checkedTables; // the staging tables found so far
     std::unique_ptr<SerialWorker> m_writer;
+    // The writer's own: the INSERT last made for each table.
+    struct InsertText {
+        QList<int> columns;
+        QString sql;
+    };
+    std::map<const Table*, InsertText> m_insertTexts;
 };
 
 // A template as a merge starts from it: the text as read and decoded, and the text prepared for

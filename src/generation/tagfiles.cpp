@@ -39,18 +39,25 @@ QString resolveFile(const QString& folder, const QString& name)
     return joinPath(folder, actual.isEmpty() ? name : actual);
 }
 
-// Index lookup shared by both tables: the entry whose number precedes the first occurrence
-// of tag, or nullptr.
-const QString* lookup(const QString& index, const QStringList& texts, const QString& tag)
+// Index lookup shared by both tables: the number of the entry whose number precedes the first
+// occurrence of tag, or -1.
+int lookup(const QString& index, const QStringList& texts, const QString& tag)
 {
     const qsizetype pos = index.indexOf(tag);
     if (pos < 3)
-        return nullptr;
+        return -1;
     bool ok = false;
     const int n = index.mid(pos - 3, 3).toInt(&ok);
     if (!ok || n < 0 || n >= texts.size())
-        return nullptr;
-    return &texts.at(n);
+        return -1;
+    return n;
+}
+
+// The text of the entry of the whole tag, or the tag itself when there is none.
+QString entryText(const QString& index, const QStringList& texts, const QString& whole)
+{
+    const int n = lookup(index, texts, whole);
+    return n >= 0 ? texts.at(n) : whole;
 }
 
 } // namespace
@@ -166,20 +173,37 @@ bool TagTables::CaricaLngFile(const QString& sLingua)
     return CaricaLngFile(sLingua, programDir());
 }
 
+QString TagTables::LookupMemo::text(const QString& index, const QStringList& texts, const QString& tag, Lookup lookup)
+{
+    const std::lock_guard lock(m_mutex);
+    // Shared data and the same size: the very table the lookups were made in.
+    const bool same = m_index.constData() == index.constData() && m_index.size() == index.size() &&
+                      m_texts.constData() == texts.constData() && m_texts.size() == texts.size();
+    if (!same) {
+        m_index = index;
+        m_texts = texts;
+        m_found.clear();
+    }
+    const auto it = m_found.constFind(tag);
+    if (it != m_found.cend())
+        return *it;
+    return *m_found.insert(tag, lookup(index, texts, tag));
+}
+
 QString TagTables::TestoTagLingua(const QString& tag) const
 {
-    const QString whole = hasTagForm(tag, kLanguagePrefix) ? tag : kLanguagePrefix + tag + kTagEnd;
-    const QString* text = lookup(IndiceTagLingua, TestiTagLingua, whole);
-    return text ? *text : whole;
+    return m_lingua.text(IndiceTagLingua, TestiTagLingua, tag, [](const QString& index, const QStringList& texts, const QString& tag) {
+        return entryText(index, texts, hasTagForm(tag, kLanguagePrefix) ? tag : kLanguagePrefix + tag + kTagEnd);
+    });
 }
 
 QString TagTables::TestoTagPersonale(const QString& tag) const
 {
-    const QString whole = hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd;
     if (IndiceTagPersonali.isEmpty())
-        return whole;
-    const QString* text = lookup(IndiceTagPersonali, TestiTagPersonali, whole);
-    return text ? *text : whole;
+        return hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd;
+    return m_personali.text(IndiceTagPersonali, TestiTagPersonali, tag, [](const QString& index, const QStringList& texts, const QString& tag) {
+        return entryText(index, texts, hasTagForm(tag, QLatin1String("<<")) ? tag : kCustomPrefix + tag + kTagEnd);
+    });
 }
 
 bool TagTables::isShopTag(int n) const

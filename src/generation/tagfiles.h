@@ -7,8 +7,11 @@
 // three digits followed by its trimmed header line ("001<<4-pay_ok>>002<<4-pay_ko>>") - and
 // the entry texts by number (slot 0 gathers lines read before the first header). A lookup is
 // the first occurrence of the tag in the index, so the first entry of a name wins.
+#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <mutex>
 
 namespace mx {
 
@@ -59,6 +62,28 @@ public:
 
 private:
     struct Reader;
+
+    // The lookups already made in one table, so that a tag met on every page is looked for in
+    // the index once. It answers only while the table is the one it was made for (the same
+    // index and texts, not changed since); otherwise it starts again. Safe to use from several
+    // threads; a copied table starts with none.
+    class LookupMemo {
+    public:
+        LookupMemo() = default;
+        LookupMemo(const LookupMemo&) {}
+        LookupMemo& operator=(const LookupMemo&) { return *this; }
+        using Lookup = QString (*)(const QString& index, const QStringList& texts, const QString& tag);
+        // What lookup gives for tag in the table of index and texts, remembered.
+        QString text(const QString& index, const QStringList& texts, const QString& tag, Lookup lookup);
+
+    private:
+        std::mutex m_mutex;
+        QString m_index;      // shares the table's data: a change to the table detaches it
+        QStringList m_texts;
+        QHash<QString, QString> m_found; // by the tag as asked for
+    };
+    mutable LookupMemo m_lingua;
+    mutable LookupMemo m_personali;
 };
 
 // Splits tag-file text into lines: a line ends at CR or CR LF, a lone LF stays inside the

@@ -5,27 +5,50 @@
 #include <limits>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mx {
 
 namespace {
 
-// indexOf of a short needle: looks for its first character (a vectorised search) and
-// compares the rest, which is faster than the general substring search for the short
-// needles of the tag language.
+// indexOf of a short needle. A needle of two characters or more is looked for by its first
+// and last characters, eight positions at a time (the tag openings "<<1-" and closings ">>"
+// begin with "<" and ">", which HTML holds every few characters: a search for the first
+// character alone stops at each of them); the characters between are compared at a candidate.
 qsizetype findShort(QStringView hay, QStringView needle, qsizetype from = 0)
 {
-    const QChar first = needle.front();
-    const QStringView rest = needle.mid(1);
-    const qsizetype last = hay.size() - needle.size();
-    for (qsizetype i = hay.indexOf(first, from); i >= 0 && i <= last; i = hay.indexOf(first, i + 1))
-        if (hay.mid(i + 1, rest.size()) == rest)
+    const qsizetype m = needle.size();
+    const qsizetype n = hay.size();
+    if (m < 2)
+        return m == 1 ? hay.indexOf(needle.front(), from) : std::min(from, n);
+    const char16_t* h = hay.utf16();
+    const char16_t* nd = needle.utf16();
+    const char16_t first = nd[0];
+    const char16_t last = nd[m - 1];
+    const auto middleMatches = [&](qsizetype at) { return std::equal(nd + 1, nd + m - 1, h + at + 1); };
+    qsizetype i = std::max<qsizetype>(from, 0);
+#ifdef __SSE2__
+    const __m128i vFirst = _mm_set1_epi16(short(first));
+    const __m128i vLast = _mm_set1_epi16(short(last));
+    for (; i + m - 1 + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
+        // Two mask bits per position.
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, vFirst), _mm_cmpeq_epi16(b, vLast))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (middleMatches(i + bit / 2))
+                return i + bit / 2;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i + m <= n; ++i)
+        if (h[i] == first && h[i + m - 1] == last && middleMatches(i))
             return i;
     return -1;
-}
-
-bool containsShort(QStringView hay, QStringView needle)
-{
-    return findShort(hay, needle) >= 0;
 }
 
 QString openingOf(int pass)
@@ -92,6 +115,16 @@ public:
         QString t;
         emitTo(t, n);
         return t;
+    }
+
+    // Drops the first n characters.
+    void drop(qsizetype n)
+    {
+        while (n > 0 && !m_segs.empty()) {
+            const qsizetype k = std::min(n, m_segs.back().view.size());
+            advance(k);
+            n -= k;
+        }
     }
 
     // Up to n characters from the front, up to the first line end, without dropping them.
@@ -239,26 +272,94 @@ void TemplateError::refresh()
     m_what = message().toUtf8();
 }
 
-QString NormalizzaTag(const QString& text)
+namespace {
+
+// The characters of the normalisation's patterns and of what they become.
+bool inEscapeAlphabet(QChar c)
 {
-    static const char* const entitySteps[][2] = {
+    switch (c.unicode()) {
+    case u'&': case u'l': case u't': case u'g': case u';': case u'<': case u'>':
+    case u'%': case u'3': case u'c': case u'C': case u'e': case u'E':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The steps, in their order, over a text.
+void normaliseSteps(QString& t)
+{
+    static const char* const steps[][2] = {
         {"&lt;&lt;", "<<"}, {"<&lt;", "<<"}, {"&lt;<", "<<"},
         {"&gt;&gt;", ">>"}, {">&gt;", ">>"}, {"&gt;>", ">>"},
-    };
-    static const char* const percentSteps[][2] = {
         {"%3c", "%3C"}, {"%3e", "%3E"},
         {"%3C%3C", "<<"}, {"<%3C", "<<"}, {"%3C<", "<<"},
         {"%3E%3E", ">>"}, {">%3E", ">>"}, {"%3E>", ">>"},
     };
-    // Every step needs "&lt;", "&gt;" or "%3": pages without them are returned at once.
-    QString t = text;
-    if (containsShort(t, u"&lt;") || containsShort(t, u"&gt;"))
-        for (const auto& step : entitySteps)
-            t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
-    if (containsShort(t, u"%3"))
-        for (const auto& step : percentSteps)
-            t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
-    return t;
+    for (const auto& step : steps)
+        t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+}
+
+// Position of the first "&" or "%" at or after from, or -1.
+qsizetype findEscapeStart(QStringView text, qsizetype from)
+{
+    const char16_t* h = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i amp = _mm_set1_epi16(short(u'&'));
+    const __m128i pct = _mm_set1_epi16(short(u'%'));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(a, amp), _mm_cmpeq_epi16(a, pct)));
+        if (mask)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (h[i] == u'&' || h[i] == u'%')
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// One pass over the text. Every pattern is made of the characters of inEscapeAlphabet, and so
+// is what it becomes: a match never reaches over another character, and each step leaves those
+// characters where they are. The steps over the whole text therefore give the same as the steps
+// over each longest run of those characters on its own. And every pattern holds "&" or "%" (the
+// steps make neither), so only the runs that hold one can change.
+QString NormalizzaTag(const QString& text)
+{
+    QString out;
+    bool changed = false;
+    qsizetype copied = 0;  // text before this is in out (once something changed)
+    qsizetype scanned = 0; // runs before this are done
+    for (qsizetype p = findEscapeStart(text, 0); p >= 0; p = findEscapeStart(text, scanned)) {
+        qsizetype a = p, b = p + 1;
+        while (a > scanned && inEscapeAlphabet(text[a - 1]))
+            --a;
+        while (b < text.size() && inEscapeAlphabet(text[b]))
+            ++b;
+        scanned = b;
+        QString run = text.mid(a, b - a);
+        normaliseSteps(run);
+        if (run.size() == b - a && QStringView(run) == QStringView(text).mid(a, b - a))
+            continue;
+        if (!changed) {
+            out.reserve(text.size());
+            changed = true;
+        }
+        out.append(QStringView(text).mid(copied, a - copied));
+        out.append(run);
+        copied = b;
+        if (scanned >= text.size())
+            break;
+    }
+    if (!changed)
+        return text;
+    out.append(QStringView(text).mid(copied));
+    return out;
 }
 
 QString PutSuffisso(const QString& fileName, const QString& suffix)
@@ -280,14 +381,15 @@ QString expandTags(const QString& text, int pass, const TagReplacer& replace)
 bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QString& out)
 {
     const QString opening = openingOf(pass);
-    if (!containsShort(text, opening))
+    qsizetype at = findShort(text, opening);
+    if (at < 0)
         return false;
 
     TagStream stream(text);
     out.reserve(out.size() + text.size() + text.size() / 4);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype at = stream.find(opening, from);
+    for (bool first = true;; first = false) {
+        if (!first)
+            at = stream.find(opening, 0);
         if (at < 0) {
             stream.emitAll(out);
             return true;
@@ -298,20 +400,17 @@ bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QStr
         if (close < 0)
             throw TemplateError(TemplateError::Kind::Unclosed, pass, origin, stream.peekLine(40));
         const int depth = stream.minDepth(close + 2);
-        stream.take(opening.size());
+        stream.drop(opening.size());
         const QString name = stream.take(close - opening.size());
-        stream.take(2);
+        stream.drop(2);
         if (depth >= kMaxTagNesting)
             throw TemplateError(TemplateError::Kind::Runaway, pass, origin,
                                 opening + name + QLatin1String(">>"));
         QString value = replace(name);
-        if (value.isEmpty()) {
-            from = 0;
+        if (value.isEmpty())
             continue;
-        }
-        out += value.front();
+        out += value.at(0); // (not front(): that would make the value a copy of its own)
         stream.push(std::move(value), 1, depth + 1, origin);
-        from = 0;
     }
 }
 

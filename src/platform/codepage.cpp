@@ -2,6 +2,10 @@
 
 #include <array>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mx {
 
 namespace {
@@ -40,6 +44,16 @@ void encodeInto(QStringView text, QByteArray& out, OnMissing onMissing)
     out.resize(base + n);
     char* d = out.data() + base;
     qsizetype i = 0;
+#ifdef __SSE2__
+    // Eight characters at a time while they are all ASCII.
+    const __m128i nonAscii = _mm_set1_epi16(short(0xFF80));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, nonAscii), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i), _mm_packus_epi16(v, v));
+    }
+#endif
     for (; i < n; ++i) {
         const int b = byteOf(src[i]);
         if (b < 0)
@@ -86,7 +100,18 @@ QString fromCp1252(const char* bytes, qsizetype len)
 {
     QString out(len, Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < len; ++i) {
+    qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time while they are all ASCII.
+    for (; i + 16 <= len; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        if (_mm_movemask_epi8(v) != 0)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), _mm_unpacklo_epi8(v, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), _mm_unpackhi_epi8(v, _mm_setzero_si128()));
+    }
+#endif
+    for (; i < len; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         d[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
     }

@@ -22,7 +22,7 @@ void SerialWorker::post(std::function<void()> job)
         std::unique_lock<std::mutex> guard(m_lock);
         if (m_maxQueued > 0)
             m_room.wait(guard, [this] { return m_jobs.size() < m_maxQueued; });
-        m_jobs.push_back(std::move(job));
+        m_jobs.push_back({++m_posted, std::move(job)});
     }
     m_wake.notify_one();
 }
@@ -42,6 +42,8 @@ void SerialWorker::rethrow()
     {
         std::lock_guard<std::mutex> guard(m_lock);
         std::swap(error, m_error);
+        if (error)
+            m_skipThrough = m_posted;
     }
     if (error)
         std::rethrow_exception(error);
@@ -54,10 +56,10 @@ void SerialWorker::run()
         m_wake.wait(guard, [this] { return m_closing || !m_jobs.empty(); });
         if (m_closing)
             return;
-        std::function<void()> job = std::move(m_jobs.front());
+        std::function<void()> job = std::move(m_jobs.front().work);
+        const bool skip = m_error || m_jobs.front().number <= m_skipThrough;
         m_jobs.pop_front();
         m_room.notify_one();
-        const bool skip = bool(m_error); // after a failure nothing runs until the poster knows
         m_busy = true;
         guard.unlock();
         std::exception_ptr error;

@@ -1,10 +1,13 @@
 #pragma once
 // A thread of its own that runs the jobs posted to it one after the other, in the order posted,
-// while the poster goes on. The first job that throws keeps its exception; the jobs after it are
-// skipped, and the poster gets the exception at its next rethrow() or drain(). The poster must
-// leave alone whatever the jobs use until drain() has returned.
+// while the poster goes on. The first job that throws keeps its exception, and the poster gets
+// it at its next rethrow() or drain(); every job posted before the poster got it is skipped
+// (the poster did not know, when it posted them, that their turn would come after a failure),
+// whenever the worker reaches them. The poster must leave alone whatever the jobs use until
+// drain() has returned.
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -34,7 +37,13 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake, m_idle, m_room;
     const std::size_t m_maxQueued;
-    std::deque<std::function<void()>> m_jobs;
+    struct Job {
+        std::uint64_t number; // 1, 2, ... in the order posted
+        std::function<void()> work;
+    };
+    std::deque<Job> m_jobs;
+    std::uint64_t m_posted = 0;
+    std::uint64_t m_skipThrough = 0; // the jobs up to this number come after a failure
     bool m_busy = false;
     bool m_closing = false;
     std::exception_ptr m_error;

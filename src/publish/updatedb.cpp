@@ -140,7 +140,9 @@ UpdateDb::Answer UpdateDb::request(const QString& address, const QByteArray* pos
 
 void UpdateDb::writeLog(const QString& name, const QString& text) const
 {
-    writeFileAtomic(joinPath(m_in.shopFolder, name), toCp1252(text + kCrLf));
+    // The log only tells what the server answered: one that cannot be written changes nothing
+    // of the load's outcome, which the window shows all the same.
+    (void)writeFileAtomic(joinPath(m_in.shopFolder, name), toCp1252(text + kCrLf));
 }
 
 QString UpdateDb::UpdateDB()
@@ -180,12 +182,18 @@ QString UpdateDb::UpdateDB()
 
 void UpdateDb::recordSuccess() const
 {
+    // The baseline of the next incremental export is both files or neither: without it the next
+    // publishing loads the whole database again, which is always right.
     const QString last = joinPath(dbFolder(), QStringLiteral("last.mdb"));
+    const QString lastIni = joinPath(dbFolder(), QStringLiteral("last.ini"));
     QFile::remove(last);
-    copyFile(joinPath(dbFolder(), QStringLiteral("sql.mdb")), last);
     const QString ini = m_in.hostname + kCrLf + m_in.url + kCrLf + m_in.dbHostname + kCrLf + m_in.dbName + kCrLf
                         + QStringLiteral(" %1 ").arg(m_languages) + kCrLf;
-    writeFileAtomic(joinPath(dbFolder(), QStringLiteral("last.ini")), toCp1252(ini));
+    if (!copyFile(joinPath(dbFolder(), QStringLiteral("sql.mdb")), last)
+        || !writeFileAtomic(lastIni, toCp1252(ini))) {
+        QFile::remove(last);
+        QFile::remove(lastIni);
+    }
 }
 
 QString UpdateDb::run()

@@ -13,6 +13,8 @@
 #include "platform/files.h"
 #include "platform/scripted_interaction.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <memory>
@@ -111,9 +113,9 @@ struct DeptShop {
         QDir().mkpath(root + QStringLiteral("/db"));
         QDir().mkpath(root + QStringLiteral("/online"));
         QDir().mkpath(root + QStringLiteral("/languages"));
-        copyFile(program + QStringLiteral("/catalog.mdb"), root + QStringLiteral("/catalog.mdb"));
-        copyFile(program + QStringLiteral("/source.new"), root + QStringLiteral("/source.new"));
-        copyFile(program + QStringLiteral("/new.mdb"), root + QStringLiteral("/db/sql.mdb"));
+        EXPECT_TRUE(copyFile(program + QStringLiteral("/catalog.mdb"), root + QStringLiteral("/catalog.mdb")));
+        EXPECT_TRUE(copyFile(program + QStringLiteral("/source.new"), root + QStringLiteral("/source.new")));
+        EXPECT_TRUE(copyFile(program + QStringLiteral("/new.mdb"), root + QStringLiteral("/db/sql.mdb")));
         shop.CartellaNegozio = root;
         shop.CartellaSito = root + QStringLiteral("/online");
         shop.NumeroLingue = 2;
@@ -133,7 +135,7 @@ struct DeptShop {
         const QString suffix = suffissoLingua(n);
         const QString tagPath = shop.CartellaNegozio + QStringLiteral("/source.mdb");
         QFile::remove(tagPath);
-        copyFile(shop.CartellaNegozio + QStringLiteral("/source.new"), tagPath);
+        EXPECT_TRUE(copyFile(shop.CartellaNegozio + QStringLiteral("/source.new"), tagPath));
         Database tagDb = Database::open(tagPath);
         Recordset categorie = shop.DatabaseNegozio->openRecordset(
             SelectLingua(QStringLiteral("categorie"), suffix, QStringLiteral("ORDER BY livello, ordinamento")),

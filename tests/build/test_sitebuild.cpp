@@ -153,9 +153,11 @@ TEST_F(SiteBuild, UnchangedShopBuiltAgainRewritesOnlyTheFilesCarryingTheToken)
         rewritten << path;
     }
     EXPECT_TRUE(rewritten.isEmpty()) << rewritten.join(QLatin1Char('\n')).toStdString();
-    for (const auto& [path, time] : before)
-        if (!after.count(path))
+    for (const auto& [path, time] : before) {
+        if (!after.count(path)) {
             EXPECT_EQ(QFileInfo(path).fileName(), firstToken + QStringLiteral(".sc")) << path.toStdString();
+        }
+    }
 }
 
 } // namespace

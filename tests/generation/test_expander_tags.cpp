@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace mx;
 using mx::test::record;
 
@@ -59,6 +62,40 @@ TEST(NormalizzaTag, EscapedBracketsBecomePlainInOrder)
         EXPECT_EQ(NormalizzaTag(s(c.in)), s(c.out)) << c.in;
 }
 
+// The normalisation goes over the text once; it must give exactly what its steps give when
+// each replaces every occurrence over the whole text, one after the other. Random texts made of
+// pieces of the patterns, with other characters between them, try the overlaps and the
+// neighbours of every step.
+TEST(NormalizzaTag, OnePassEqualsTheStepsOneAfterTheOther)
+{
+    const auto stepByStep = [](QString t) {
+        static const char* const steps[][2] = {
+            {"&lt;&lt;", "<<"}, {"<&lt;", "<<"}, {"&lt;<", "<<"}, {"&gt;&gt;", ">>"}, {">&gt;", ">>"},
+            {"&gt;>", ">>"},    {"%3c", "%3C"},  {"%3e", "%3E"},  {"%3C%3C", "<<"},  {"<%3C", "<<"},
+            {"%3C<", "<<"},     {"%3E%3E", ">>"}, {">%3E", ">>"}, {"%3E>", ">>"},
+        };
+        for (const auto& step : steps)
+            t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+        return t;
+    };
+    const char* const pieces[] = {"&lt;", "&gt;", "&lt", "lt;", "gt;", "&", "<", ">", "%3c", "%3C", "%3e", "%3E",
+                                  "%3", "%", "3", "c", "E", ";", "l", "t", "g", "a", " ", "\xe8", "<<1-", ">>"};
+    std::mt19937 random(20261214);
+    for (int n = 0; n < 20000; ++n) {
+        QString text;
+        const int len = int(random() % 12);
+        for (int k = 0; k < len; ++k)
+            text += QString::fromLatin1(pieces[random() % std::size(pieces)]);
+        ASSERT_EQ(NormalizzaTag(text), stepByStep(text)) << text.toStdString();
+    }
+    // A long page with a few escapes far apart, and one without any.
+    const QString page = QStringLiteral("<p>x</p>").repeated(500) + QStringLiteral("&lt;&lt;1-a&gt;&gt;") +
+                         QStringLiteral("<b>%3c</b>").repeated(300) + QStringLiteral("&amp; %20");
+    EXPECT_EQ(NormalizzaTag(page), stepByStep(page));
+    const QString plain = QStringLiteral("<p>x</p>").repeated(500);
+    EXPECT_EQ(NormalizzaTag(plain).constData(), plain.constData()); // returned as it is, not copied
+}
+
 TEST(PutSuffisso, SuffixGoesBeforeTheLastDot)
 {
     EXPECT_EQ(PutSuffisso(s("thankyou.htm"), s("_l3")), s("thankyou_l3.htm"));
@@ -92,6 +129,24 @@ TEST(TagPass, PageRecordValues)
         EXPECT_EQ(pass(c.in, 1), s(c.out)) << c.in;
 }
 
+// The opening is found wherever it stands: at every distance from the start and the end of the
+// text (the search looks at several positions at once), after other "<", and not where only
+// part of it stands.
+TEST(TagPass, OpeningFoundAtEveryPosition)
+{
+    for (int before = 0; before < 20; ++before) {
+        for (int after = 0; after < 20; ++after) {
+            const QString a(before, QLatin1Char('<'));
+            const QString b(after, QLatin1Char('-'));
+            const TagRecord r = pageRecord();
+            EXPECT_EQ(InterpretaTag(a + s("<<1-IDlingua>>") + b, &r, 1, 0, 0, nullptr), a + s("it") + b)
+                << before << " " << after;
+            EXPECT_EQ(InterpretaTag(a + s("<<2-IDlingua>> <1-x") + b, &r, 1, 0, 0, nullptr),
+                      a + s("<<2-IDlingua>> <1-x") + b);
+        }
+    }
+}
+
 TEST(TagPass, CounterAndItemFields)
 {
     EXPECT_EQ(pass("n=<<2-/COUNTER/>>", 2, 7), s("n=7"));
@@ -115,6 +170,18 @@ TEST(TagPass, LanguageAndCustomTags)
     EXPECT_EQ(pass("[<<4-vuota>>]<<4-ignota>>", 4, 0, 0, &tags), s("[]<<4-ignota>>"));
     EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), s("<b>banner</b> <<5-altro>>"));
     EXPECT_EQ(pass("<<4-saluto>>", 4), s("<<4-saluto>>")); // no module loaded
+
+    // A change to a table after lookups is seen by the next lookup: text, index and emptying.
+    tags.TestiTagLingua[2] = s("Anna");
+    EXPECT_EQ(pass("<<4-firma>>", 4, 0, 0, &tags), s("Anna"));
+    tags.IndiceTagLingua.replace(s("<<4-firma>>"), s("<<4-nome>>"));
+    EXPECT_EQ(pass("<<4-firma>> <<4-nome>>", 4, 0, 0, &tags), s("<<4-firma>> Anna"));
+    const TagTables copy = tags;
+    tags.IndiceTagLingua.clear();
+    EXPECT_EQ(pass("<<4-nome>>", 4, 0, 0, &tags), s("<<4-nome>>"));
+    EXPECT_EQ(pass("<<4-nome>>", 4, 0, 0, &copy), s("Anna"));
+    tags.IndiceTagPersonali = s("001<<5-altro>>");
+    EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), s("<<5-banner>> <b>banner</b>"));
 }
 
 TEST(TagPass, UnclosedOpeningIsATemplateErrorWithItsPosition)

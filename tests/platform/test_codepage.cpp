@@ -77,3 +77,32 @@ TEST(Codepage, CharactersOutsideTheCodePage)
     EXPECT_FALSE(isCp1252(u(0x1F600)));
     EXPECT_TRUE(isCp1252(QString()));
 }
+
+// Long ASCII stretches are converted several characters at a time: a character of another
+// kind is met at every position and every length of text around it.
+TEST(Codepage, AnyCharacterAtAnyPositionOfALongerText)
+{
+    const struct {
+        char32_t cp;
+        QByteArray plain;
+        QByteArray html;
+    } odd[] = {{0xE8, "\xE8", "\xE8"}, {0x20AC, "\x80", "\x80"}, {0x4E2D, "?", "&#20013;"}};
+    for (const auto& o : odd) {
+        for (int len = 1; len < 40; ++len) {
+            for (int at = 0; at < len; ++at) {
+                QString text;
+                QByteArray plain, html;
+                for (int i = 0; i < len; ++i) {
+                    const char c = char('a' + i % 26);
+                    text += i == at ? u(o.cp) : QString(QLatin1Char(c));
+                    plain += i == at ? o.plain : QByteArray(1, c);
+                    html += i == at ? o.html : QByteArray(1, c);
+                }
+                ASSERT_EQ(toCp1252(text), plain) << len << " " << at;
+                ASSERT_EQ(toCp1252Html(text), html) << len << " " << at;
+                if (o.plain != "?")
+                    ASSERT_EQ(fromCp1252(plain), text) << len << " " << at;
+            }
+        }
+    }
+}

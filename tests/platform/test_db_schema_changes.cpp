@@ -171,4 +171,15 @@ TEST_F(SampleDbTest, CachedStatementsStayUsableAndHoldNoLock)
     c.update();
     EXPECT_EQ(m_db.scalar(s("SELECT extra FROM reparti WHERE ID = 'cat001'")), Value(9));
     EXPECT_EQ(b.value(s("titolo")), Value(s("Vino")));
+
+    // The columns of a query follow the schema changes made through the connection as well.
+    const QString all = s("SELECT * FROM reparti WHERE ID = 'cat001'");
+    const auto columnsOf = [&] { return Recordset::open(m_db, all, RecordsetType::Snapshot).fieldNames(); };
+    const QStringList before = columnsOf();
+    ASSERT_EQ(before.last(), s("extra"));
+    m_db.execute(s("ALTER TABLE reparti DROP COLUMN extra"));
+    EXPECT_EQ(columnsOf(), QStringList(before.mid(0, before.size() - 1)));
+    m_db.execute(s("ALTER TABLE reparti ADD COLUMN altro TEXT(5)"));
+    EXPECT_EQ(columnsOf(), QStringList(before.mid(0, before.size() - 1)) << s("altro"));
+    EXPECT_EQ(Recordset::open(m_db, all, RecordsetType::Snapshot).value(s("altro")), Value());
 }

@@ -137,6 +137,15 @@ TEST_F(DbTypes, ConvertedWritesLeaveTheChecksOnForEveryOtherWrite)
     errorKind([&] { m_db.executeConverted(QStringLiteral("INSERT INTO nessuna (x) VALUES (?)"), {Value(1)}); });
     EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT scorta FROM prodotti WHERE codice = 'conv'")), Value(9));
+
+    // One statement over several rows: each row gets its own values (texts included, which
+    // are bound without a copy of their own), and the checks are on again afterwards.
+    const QList<Value> a{Value(txt("riga-a")), Value(1)}, b{Value(txt("riga-b è")), Value()}, c{Value(txt("riga-c")), Value(3)};
+    EXPECT_EQ(m_db.executeConvertedRows(QStringLiteral("INSERT INTO prodotti (codice, scorta) VALUES (?, ?)"), {&a, &b, &c}), 3);
+    EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT group_concat(codice || '=' || ifnull(scorta, 'null'), ';') FROM "
+                                         "(SELECT * FROM prodotti WHERE codice LIKE 'riga-%' ORDER BY codice)")),
+              Value(txt("riga-a=1;riga-b è=null;riga-c=3")));
+    EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
 }
 
 TEST_F(DbTypes, YesNoReadsAnyNonZeroAsTrueAndStoresOneAndZero)
@@ -170,4 +179,39 @@ TEST(DbValue, ConversionsFollowTheRuntime)
     EXPECT_FALSE(Value(QStringLiteral("1")) == Value(1));
     EXPECT_EQ(Value::fromVariant(QVariant()), Value());
     EXPECT_EQ(Value::fromVariant(QVariant(qlonglong(7))), Value(7));
+}
+
+TEST(DbValue, DeclaredTypesReadAsJetTypes)
+{
+    struct Case {
+        const char* declared;
+        JetType type;
+        int size;
+    };
+    const Case cases[] = {
+        {"TEXT(50)", JetType::Text, 50},
+        {"  varchar ( 20 )", JetType::Text, 20},
+        {"TEXT(10,2)", JetType::Text, 10},
+        {"TEXT (0)", JetType::Text, 0},
+        {"TEXT", JetType::Text, 255},
+        {"TEXT(", JetType::Text, 255},     // an unclosed bracket gives no size
+        {"TEXT(12", JetType::Text, 255},
+        {"TEXT(x)", JetType::Text, 255},
+        {"TEXT(5,)", JetType::Text, 255},
+        {"LONGTEXT", JetType::Memo, 0},
+        {"YesNo NOT NULL", JetType::YesNo, 0},
+        {"LONG DEFAULT 0", JetType::Long, 0},
+        {"DOUBLE(8)", JetType::Double, 0},
+        {"CURRENCY", JetType::Currency, 0},
+        {"DATETIME", JetType::DateTime, 0},
+        {"", JetType::Unknown, 0},
+        {"(50)", JetType::Unknown, 0},
+        {"GUID", JetType::Unknown, 0},
+        {"TEXT2", JetType::Text, 255}, // the word is the letters only: "TEXT", then "2" is ignored
+    };
+    for (const Case& c : cases) {
+        const ColumnType t = parseDeclaredType(QString::fromLatin1(c.declared));
+        EXPECT_EQ(t.type, c.type) << c.declared;
+        EXPECT_EQ(t.size, c.size) << c.declared;
+    }
 }

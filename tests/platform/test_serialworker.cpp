@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -44,6 +45,43 @@ TEST(SerialWorker, RunsInOrderAndHandsBackTheFirstFailure)
     worker.post([&ran] { ran.push_back(2); });
     EXPECT_NO_THROW(worker.drain());
     EXPECT_EQ(ran, std::vector<int>{2});
+}
+
+// The poster hears of a failure while jobs it posted before are still waiting: they are skipped
+// all the same, whenever the worker reaches them.
+TEST(SerialWorker, JobsPostedBeforeThePosterHeardOfAFailureAreSkipped)
+{
+    SerialWorker worker;
+    std::promise<void> heard;
+    // A job that is skipped is still dropped, on the worker: this one's drop waits until the
+    // poster has heard of the failure, so the job after it is reached only then.
+    struct WaitOnDrop {
+        explicit WaitOnDrop(std::shared_future<void> f) : until(std::move(f)) {}
+        ~WaitOnDrop() { until.wait(); }
+        std::shared_future<void> until;
+    };
+    auto gate = std::make_shared<WaitOnDrop>(heard.get_future().share());
+    std::atomic<bool> ran{false};
+    worker.post([] { throw std::runtime_error("failed"); });
+    worker.post([gate] {});
+    gate.reset();
+    worker.post([&ran] { ran = true; });
+    bool failed = false;
+    while (!failed) {
+        try {
+            worker.rethrow();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } catch (const std::runtime_error&) {
+            failed = true;
+        }
+    }
+    heard.set_value();
+    EXPECT_NO_THROW(worker.drain());
+    EXPECT_FALSE(ran);
+    // Posted after the poster heard: runs.
+    worker.post([&ran] { ran = true; });
+    worker.drain();
+    EXPECT_TRUE(ran);
 }
 
 TEST(SerialWorker, AShortQueueMakesThePosterWaitAndKeepsTheOrder)

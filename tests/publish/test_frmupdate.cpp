@@ -2,6 +2,7 @@
 // answers box, the language logs, the diagnostics page, the reply, last.mdb and last.ini, the
 // time-out of a hanging server and the cancel with its confirmation.
 #include "common/testutil.h"
+#include "platform/filesystem.h"
 #include "platform/scripted_interaction.h"
 #include "publish/test_frmupdate_stub.h"
 #include "publish/ui/frmupdate.h"
@@ -123,6 +124,26 @@ TEST(FrmUpdate, TwoLanguagesBothOkRecordTheUpload)
     EXPECT_FALSE(shop.has("php.log"));
     EXPECT_EQ(shop.file("db/last.mdb"), kStaging);
     EXPECT_EQ(shop.file("db/last.ini"), "ftp.example.it\r\nwww.example.it/negozio\r\nlocalhost\r\n\r\n 2 \r\n");
+}
+
+// The load succeeded but its record cannot be kept whole: no half record is left, so the next
+// publishing loads the whole database again instead of changes against a wrong baseline.
+TEST(FrmUpdate, RecordThatCannotBeWrittenIsLeftOutWhole)
+{
+    for (const char* failing : {"last.ini", "last.mdb"}) {
+        StubHttpServer server;
+        server.answer("/updatedb.php", "OK");
+        server.answer("/updatedb_l2.php", "OK");
+        Shop shop(server.url());
+        fs::FaultInjection fault([&](fs::Op op, const QString& path) {
+            return op == fs::Op::Rename && path.endsWith(QLatin1String(failing));
+        });
+        const WindowRun r = runWindow(shop);
+        EXPECT_EQ(r.tag, QStringLiteral("OK")) << failing;
+        EXPECT_GE(fault.failures(), 1) << failing;
+        EXPECT_FALSE(shop.has("db/last.mdb")) << failing;
+        EXPECT_FALSE(shop.has("db/last.ini")) << failing;
+    }
 }
 
 TEST(FrmUpdate, FailedLanguageIsLoggedAndTheOthersStillPosted)

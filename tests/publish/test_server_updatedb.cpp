@@ -155,6 +155,14 @@ TEST(ServerUpdateDb, SqlErrorHalfWayKeepsThePreviousCatalogue)
         { "changes", head + "\r\nDELETE FROM prodotti WHERE ID IN ('1','2');\r\n",
           head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES (1);\r\n",
           "Errore MySQL 1136 nello script db.sql alla riga 4" },
+        // Two statements in one (";" outside a text): refused as a whole, the DELETE never runs.
+        { "two in one", head + "\r\n",
+          head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES ( 10, 'x;', 1); DELETE FROM prodotti;\r\n",
+          "Errore MySQL 1064 nello script db.sql alla riga 4" },
+        // A failing row before a cut-off end: its error comes first, as the rows run in order.
+        { "failure before the cut", head + "\r\n",
+          head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES (1);\r\nINSERT INTO reparti VALUES ( 10,",
+          "Errore MySQL 1136 nello script db.sql alla riga 4" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -256,5 +264,121 @@ TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
                    "<?php define('MX_NO_SESSION', 1); include 'funcs.php'; echo $mx_db['password'], '|', $mx_db['user'];");
         EXPECT_EQ(httpFetch(site.url() + QLatin1Char('/') + sub + QStringLiteral("/probe.php")),
                   (v + QLatin1Char('|') + v + QLatin1Char('u')).toLatin1());
+    }
+}
+
+namespace {
+
+// What is wrong with one row of a script.
+enum class Fault { None, MissingValue, NullInNotNull, DuplicateKey };
+
+// A full data script of one table "reparti" (ID, nome, visibile NOT NULL, sigla CHAR(3), nota)
+// whose rows of about 450 bytes fill several of the batches that the server script sends and
+// several of the blocks it reads. Every row's sigla is cut (a warning each). The row badRow
+// has the fault; its last line is returned in badLine. engine: added to the CREATE TABLE.
+QByteArray manyRows(const QString& token, const QByteArray& term, const QByteArray& engine, int rows, int badRow,
+                    Fault fault, int* badLine)
+{
+    QByteArray s = "#" + token.toLatin1() + "\r\n" + (term == ";" ? QByteArray() : "#QS=" + term + "\r\n")
+                   + "\r\nCREATE TABLE reparti\r\n(\r\nID INT NOT NULL,\r\nnome LONGTEXT,\r\nvisibile TINYINT NOT NULL,\r\n"
+                     "sigla CHAR(3),\r\nnota LONGTEXT,\r\nPRIMARY KEY (ID)\r\n)" + engine + term + "\r\n\r\nLOCK TABLES reparti WRITE"
+                   + term + "\r\n";
+    for (int i = 1; i <= rows; ++i) {
+        const bool bad = i == badRow;
+        s += "INSERT INTO reparti\r\nVALUES (\r\n " + QByteArray::number(bad && fault == Fault::DuplicateKey ? i - 1 : i)
+             + ", \r\n'" + QByteArray(380, char('a' + i % 26)) + "', \r\n";
+        if (bad && fault == Fault::NullInNotNull)
+            s += "NULL, \r\n";
+        else if (!bad || fault != Fault::MissingValue)
+            s += " 1, \r\n";
+        s += "'abcdef', \r\n'x;\\'y\\\\' )" + term + "\r\n";
+        if (bad)
+            *badLine = int(s.count('\n'));
+        s += "\r\n";
+    }
+    return s + "UNLOCK TABLES" + term + "\r\n";
+}
+
+} // namespace
+
+TEST(ServerUpdateDb, ManyRowsLoadInBatchesAndAFailingRowIsNamedByItsLine)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    p.upload();
+    ASSERT_EQ(p.load(), QStringLiteral("OK"));
+    const QByteArray before = p.catalogue();
+
+    // 3,000 rows: about 1.4 MB, twenty batches, two blocks read. The failing rows lie in the
+    // middle of a batch: early in the first block, and past the first block. Each fails as it
+    // fails alone (a NULL in a NOT NULL column too, which a batch of rows only warns of), and
+    // in a table without transactions, which keeps the rows of a batch before the failing one.
+    const struct {
+        const char* term;
+        const char* engine;
+        int badRow;
+        Fault fault;
+        const char* error;
+    } cases[] = {
+        { ";", "", 100, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
+        { ";\\g", "", 2900, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
+        { ";", "", 2900, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+        { ";\\g", "", 100, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '99' for key 'PRIMARY'" },
+        { ";", " ENGINE=MyISAM", 2900, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '2899' for key 'PRIMARY'" },
+        { ";", " ENGINE=MyISAM", 2900, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.error).substr(0, 4) + c.engine + " row " + std::to_string(c.badRow));
+        p.upload();
+        int line = 0;
+        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 3000, c.badRow, c.fault, &line));
+        EXPECT_TRUE(p.load().startsWith(QStringLiteral("Si sono verificati errori")));
+        EXPECT_EQ(p.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(line).toLatin1() + "\r\n");
+        EXPECT_EQ(p.log(2), "OK\r\n");
+        EXPECT_EQ(p.catalogue(), before);
+    }
+
+    // Without a fault every row arrives, each value as written (sigla cut, as a row alone cuts it).
+    for (const char* engine : { "", " ENGINE=MyISAM" }) {
+        SCOPED_TRACE(engine);
+        p.upload();
+        int none = 0;
+        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, ";\\g", engine, 3000, 0, Fault::None, &none));
+        EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(visibile), COUNT(DISTINCT sigla), "
+                                              "MIN(sigla), COUNT(DISTINCT nota), MIN(nota) FROM reparti")),
+                  "3000\t4501500\t1140000\t3000\t1\tabc\t1\tx;'y\\\\\n");
+        EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID = 2999")), QByteArray(380, 'a' + 2999 % 26) + "\n");
+    }
+}
+
+TEST(ServerUpdateDb, StatementsAcrossTheBlocksOfTheReading)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    // The server script reads a script in blocks of 1 MiB: a long text puts the end of the first
+    // block inside the terminator, right before or after it, between its CR and LF, and inside
+    // the text.
+    const QByteArray term = ";\\g";
+    const QByteArray head = "#" + p.shop.token.toLatin1() + "\r\n#QS=" + term + "\r\n";
+    const QByteArray create = "\r\nCREATE TABLE reparti\r\n(\r\nID INT NOT NULL,\r\nnome LONGTEXT\r\n)" + term + "\r\n\r\n";
+    const QByteArray first = "INSERT INTO reparti\r\nVALUES (\r\n 1, \r\n'";
+    const qsizetype blockEnd = 1048576; // offset of the first byte of the second block
+    for (const int at : { -300, -2, -1, 0, 1, 3, 4, 5 }) { // where the block ends, from the terminator's start
+        SCOPED_TRACE(at);
+        p.upload();
+        const qsizetype text = blockEnd - at - 3 - (head.size() + create.size() + first.size());
+        const QByteArray good = head + create + first + QByteArray(text, 'z') + "' )" + term + "\r\n"
+                                + "INSERT INTO reparti VALUES ( 2, 'b')" + term + "\r\n";
+        ASSERT_EQ(good.indexOf(term, head.size() + create.size()), blockEnd - at);
+        // A faulty row on line 15 after them: the lines of the long statement were counted right.
+        writeBytes(p.site.file(QStringLiteral("db.sql")), good + "INSERT INTO reparti VALUES ( 3)" + term + "\r\n");
+        p.load();
+        EXPECT_EQ(p.log(1), "Errore MySQL 1136 nello script db.sql alla riga 15: Column count doesn't match value count at row 1\r\n");
+        p.upload();
+        writeBytes(p.site.file(QStringLiteral("db.sql")), good);
+        EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID, LENGTH(nome), nome = REPEAT('z', LENGTH(nome)) FROM reparti ORDER BY ID")),
+                  "1\t" + QByteArray::number(text) + "\t1\n2\t1\t0\n");
     }
 }

@@ -136,6 +136,7 @@ void Database::Connection::dropCaches()
 {
     columnCache.clear();
     statements.clear();
+    recordsetShapes.clear();
 }
 
 void Database::Connection::schemaChanged()
@@ -303,6 +304,29 @@ qint64 Database::executeConverted(const QString& sql, const QList<Value>& params
 {
     ConvertedWrites converted(conn());
     return execute(sql, params);
+}
+
+qint64 Database::executeConvertedRows(const QString& sql, const std::vector<const QList<Value>*>& rows)
+{
+    Connection& c = conn();
+    ConvertedWrites converted(c);
+    qint64 changed = 0;
+    if (schemaEffect(sql) != SchemaEffect::None) {
+        for (const QList<Value>* row : rows)
+            changed += execute(sql, *row);
+        return changed;
+    }
+    if (rows.empty())
+        return 0;
+    Stmt st(c, sql, *rows.front());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0)
+            st.rebind(*rows[i]);
+        while (st.step()) {
+        }
+        changed += sqlite3_changes64(c.db);
+    }
+    return changed;
 }
 
 qint64 Database::execute(const QString& sql, const QList<Value>& params)

@@ -61,6 +61,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 
@@ -112,6 +113,9 @@ public:
     // toStorage (which refuses what a column cannot hold): the type-check triggers, which
     // would only check them again, let them through.
     qint64 executeConverted(const QString& sql, const QList<Value>& params);
+    // The same statement once for each row of values (one preparation, the values bound anew
+    // for each row); returns the rows changed in all. The first failure stops it.
+    qint64 executeConvertedRows(const QString& sql, const std::vector<const QList<Value>*>& rows);
     // Runs several statements separated by ";" without parameters (schema text), one after
     // the other; the first failure stops it (the statements before it stay done).
     void executeScript(const QString& sql);

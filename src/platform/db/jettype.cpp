@@ -4,6 +4,7 @@
 #include "platform/db/sqlite_p.h"
 
 #include <QRegularExpression>
+
 #include <cfloat>
 #include <cmath>
 
@@ -77,16 +78,50 @@ bool realNumber(const Value& v, double* out)
 
 ColumnType parseDeclaredType(const QString& declared)
 {
-    static const QRegularExpression re(QStringLiteral("^\\s*([A-Za-z]+)\\s*(?:\\(\\s*(\\d+)\\s*(?:,\\s*\\d+\\s*)?\\))?"));
-    const auto m = re.match(declared);
-    if (!m.hasMatch())
+    // The grammar: blanks, a word of letters, blanks, then optionally "(" size [, scale] ")"
+    // with blanks allowed inside; a bracket that does not close that way gives no size.
+    const QStringView t(declared);
+    qsizetype i = 0;
+    const auto skipBlanks = [&] {
+        while (i < t.size() && t[i].isSpace())
+            ++i;
+    };
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return t.mid(from, i - from);
+    };
+    skipBlanks();
+    const qsizetype wordStart = i;
+    while (i < t.size() && isAsciiLetter(t[i]))
+        ++i;
+    if (i == wordStart)
         return {};
-    const QString word = m.captured(1).toUpper();
+    const QStringView word = t.mid(wordStart, i - wordStart);
+    skipBlanks();
+    QStringView size;
+    if (i < t.size() && t[i] == u'(') {
+        ++i;
+        skipBlanks();
+        const QStringView n = digits();
+        skipBlanks();
+        bool closed = !n.isEmpty();
+        if (closed && i < t.size() && t[i] == u',') {
+            ++i;
+            skipBlanks();
+            closed = !digits().isEmpty();
+            skipBlanks();
+        }
+        if (closed && i < t.size() && t[i] == u')')
+            size = n;
+    }
     for (const auto& n : kNames) {
-        if (word == QLatin1String(n.name)) {
+        if (word.compare(QLatin1String(n.name), Qt::CaseInsensitive) == 0) {
             ColumnType c{n.type, 0};
             if (n.type == JetType::Text)
-                c.size = m.captured(2).isEmpty() ? 255 : m.captured(2).toInt();
+                c.size = size.isEmpty() ? 255 : size.toInt();
             return c;
         }
     }

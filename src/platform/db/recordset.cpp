@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
 
 namespace mx {
 
@@ -207,6 +208,63 @@ static void loadRows(Recordset::Data& d, Stmt& st, QList<qint64>& keys)
     }
 }
 
+namespace {
+
+// What a SELECT's columns tell, the same for every record set of the query while the schema
+// stays: its fields, their index, and whether its rows can be rows of one table (every column
+// one of the table's own, no merged or repeated rows).
+struct SelectShape {
+    QList<FieldInfo> fields;
+    QHash<QString, int> byName, byExactName;
+    QString table, schema;
+    bool oneTable = false;
+};
+
+std::shared_ptr<const SelectShape> selectShape(Database::Connection& conn, const QString& source, const Stmt& st)
+{
+    if (const auto it = conn.recordsetShapes.constFind(source); it != conn.recordsetShapes.cend())
+        return std::static_pointer_cast<const SelectShape>(*it);
+    const int n = st.columnCount();
+    auto shape = std::make_shared<SelectShape>();
+    const char* table = nullptr;
+    const char* schema = nullptr;
+    bool oneTable = n > 0 && !mergesRows(source);
+    for (int i = 0; i < n; ++i) {
+        FieldInfo f;
+        f.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
+        f.type = parseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(st.get(), i)));
+        const char* t = sqlite3_column_table_name(st.get(), i);
+        const char* o = sqlite3_column_origin_name(st.get(), i);
+        const char* s = sqlite3_column_database_name(st.get(), i);
+        if (!t || !o || !s) {
+            oneTable = false;
+        } else {
+            f.origin = QString::fromUtf8(o);
+            if (i == 0) {
+                table = t;
+                schema = s;
+            } else if (!table || std::strcmp(table, t) != 0 || std::strcmp(schema, s) != 0) {
+                oneTable = false;
+            }
+        }
+        shape->fields.append(f);
+    }
+    for (int i = 0; i < shape->fields.size(); ++i) {
+        const QString key = shape->fields[i].name.toLower();
+        if (!shape->byName.contains(key)) {
+            shape->byName.insert(key, i);
+            shape->byExactName.insert(shape->fields[i].name, i);
+        }
+    }
+    shape->table = table ? QString::fromUtf8(table) : QString();
+    shape->schema = schema ? QString::fromUtf8(schema) : QString();
+    shape->oneTable = oneTable;
+    conn.recordsetShapes.insert(source, shape);
+    return shape;
+}
+
+} // namespace
+
 Recordset Recordset::open(const Database& db, const QString& source, RecordsetType type, const QList<Value>& params)
 {
     auto d = std::make_shared<Data>();
@@ -247,31 +305,14 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
         }
     } else {
         Stmt st(conn, source, params);
-        const int n = st.columnCount();
-        QString table, schema;
-        bool oneTable = type != RecordsetType::Snapshot && n > 0 && !mergesRows(source);
-        for (int i = 0; i < n; ++i) {
-            FieldInfo f;
-            f.name = QString::fromUtf8(sqlite3_column_name(st.get(), i));
-            f.type = parseDeclaredType(QString::fromUtf8(sqlite3_column_decltype(st.get(), i)));
-            const char* t = sqlite3_column_table_name(st.get(), i);
-            const char* o = sqlite3_column_origin_name(st.get(), i);
-            const char* s = sqlite3_column_database_name(st.get(), i);
-            if (!t || !o || !s) {
-                oneTable = false;
-            } else {
-                f.origin = QString::fromUtf8(o);
-                if (i == 0) {
-                    table = QString::fromUtf8(t);
-                    schema = QString::fromUtf8(s);
-                } else if (table != QString::fromUtf8(t) || schema != QString::fromUtf8(s)) {
-                    oneTable = false;
-                }
-            }
-            d->fields.append(f);
-        }
-        indexFields(*d);
-        if (oneTable) {
+        const std::shared_ptr<const SelectShape> shape = selectShape(conn, source, st);
+        d->fields = shape->fields;
+        d->byName = shape->byName;
+        d->byExactName = shape->byExactName;
+        const QString& table = shape->table;
+        const QString& schema = shape->schema;
+        const int n = int(shape->fields.size());
+        if (type != RecordsetType::Snapshot && shape->oneTable) {
             // Updatable when the rowid of the one table can be selected beside the columns and
             // no row of it comes twice.
             for (const QString& ref : {quoteIdent(table) + QStringLiteral(".rowid"), QStringLiteral("rowid")}) {

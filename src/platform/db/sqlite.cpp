@@ -75,7 +75,7 @@ QString bareName(const QString& name)
     return t;
 }
 
-void bindValue(sqlite3_stmt* st, int index, const Value& v)
+void bindValue(sqlite3_stmt* st, int index, const Value& v, std::vector<QByteArray>& bytes)
 {
     int rc = SQLITE_OK;
     switch (v.type()) {
@@ -84,14 +84,11 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
     case Value::Type::Int: rc = sqlite3_bind_int64(st, index, v.toInt()); break;
     case Value::Type::Double: rc = sqlite3_bind_double(st, index, v.toDouble()); break;
     case Value::Type::Currency: rc = sqlite3_bind_int64(st, index, v.toCurrency().raw()); break;
-    case Value::Type::Text: {
-        const QByteArray b = v.toString().toUtf8();
-        rc = sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        break;
-    }
+    case Value::Type::Text:
     case Value::Type::Date: {
-        const QByteArray b = isoDateText(v.toDateTime()).toUtf8();
-        rc = sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        bytes.push_back(v.type() == Value::Type::Text ? v.toString().toUtf8() : isoDateText(v.toDateTime()).toUtf8());
+        const QByteArray& b = bytes.back(); // (its heap bytes stay where they are when the vector grows)
+        rc = sqlite3_bind_text(st, index, b.constData(), int(b.size()), SQLITE_STATIC);
         break;
     }
     }
@@ -99,13 +96,14 @@ void bindValue(sqlite3_stmt* st, int index, const Value& v)
         throwSqlite(sqlite3_db_handle(st), rc, QStringLiteral("bind %1").arg(index));
 }
 
-void bindAll(sqlite3_stmt* st, const QList<Value>& params)
+void bindAll(sqlite3_stmt* st, const QList<Value>& params, std::vector<QByteArray>& bytes)
 {
     const int wanted = sqlite3_bind_parameter_count(st);
     if (params.size() != wanted)
         fail(DbErrorKind::Other, QStringLiteral("%1 parameters given, %2 expected").arg(params.size()).arg(wanted));
+    bytes.reserve(bytes.size() + size_t(params.size()));
     for (int i = 0; i < params.size(); ++i)
-        bindValue(st, i + 1, params[i]);
+        bindValue(st, i + 1, params[i], bytes);
 }
 
 Value columnValue(sqlite3_stmt* st, int col)
@@ -184,7 +182,7 @@ Stmt::Stmt(sqlite3* db, const QString& sql, const QList<Value>& params) : m_db(d
 {
     prepare(0);
     try {
-        bindAll(m_st, params);
+        bindAll(m_st, params, m_bound);
     } catch (...) {
         sqlite3_finalize(m_st);
         m_st = nullptr;
@@ -199,7 +197,7 @@ Stmt::Stmt(Database::Connection& conn, const QString& sql, const QList<Value>& p
     if (!m_st)
         prepare(SQLITE_PREPARE_PERSISTENT);
     try {
-        bindAll(m_st, params);
+        bindAll(m_st, params, m_bound);
     } catch (...) {
         m_cache->give(m_sql, m_st, m_generation);
         m_st = nullptr;
@@ -215,6 +213,14 @@ Stmt::~Stmt()
         m_cache->give(m_sql, m_st, m_generation);
     else
         sqlite3_finalize(m_st);
+}
+
+void Stmt::rebind(const QList<Value>& params)
+{
+    sqlite3_reset(m_st);
+    sqlite3_clear_bindings(m_st); // before the bytes the old values point to go
+    m_bound.clear();
+    bindAll(m_st, params, m_bound);
 }
 
 bool Stmt::step()

@@ -4,10 +4,13 @@
 #include "platform/db/jettype.h"
 #include "platform/db/value.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <sqlite3.h>
+#include <memory>
+#include <vector>
 
 namespace mx::dbi {
 
@@ -27,8 +30,10 @@ QString quoteIdent(const QString& name);       // "name" with inner quotes doubl
 QString quoteLiteral(const QString& text);     // 'text' with inner quotes doubled
 QByteArray utf8(const QString& s);
 
-void bindValue(sqlite3_stmt* st, int index, const Value& v);
-void bindAll(sqlite3_stmt* st, const QList<Value>& params);
+// Binds the values; the texts are bound without a copy of SQLite's own, so their bytes are
+// kept in bytes, which must live until the statement is reset or finalized.
+void bindValue(sqlite3_stmt* st, int index, const Value& v, std::vector<QByteArray>& bytes);
+void bindAll(sqlite3_stmt* st, const QList<Value>& params, std::vector<QByteArray>& bytes);
 // The stored value of a result column: Null, Int, Double or Text (blobs read as Latin-1 text).
 Value columnValue(sqlite3_stmt* st, int col);
 
@@ -77,6 +82,8 @@ public:
     Stmt& operator=(const Stmt&) = delete;
     // true while a row is available; throws on error.
     bool step();
+    // Resets the statement and binds other values to it.
+    void rebind(const QList<Value>& params);
     sqlite3_stmt* get() const { return m_st; }
     Value value(int col) const { return columnValue(m_st, col); }
     int columnCount() const { return sqlite3_column_count(m_st); }
@@ -88,6 +95,7 @@ private:
     QString m_sql;
     StatementCache* m_cache = nullptr;
     quint64 m_generation = 0;
+    std::vector<QByteArray> m_bound; // the bound texts' bytes, released after the statement
 };
 
 // Plain number text ("12", "-3.5", ".5", "1e3"; blanks around): value.cpp.
@@ -112,6 +120,9 @@ struct Database::Connection {
     QHash<QString, QString> attached;                        // alias (lower) -> path
     QHash<QString, QList<dbi::ColumnInfo>> columnCache;     // "schema\ttable" (lower) -> columns
     dbi::StatementCache statements;
+    // What the record sets worked out of a query's columns, by its text (recordset.cpp): as
+    // long as the schema stays, a query's columns stay.
+    QHash<QString, std::shared_ptr<const void>> recordsetShapes;
     bool schemaChangedInTransaction = false; // the caches are dropped again when it ends
     // While above 0, the type-check triggers let writes through: the values were converted for
     // their columns already (toStorage), so a second check would only repeat the first.
