@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <poll.h>
 
 namespace mx {
 
@@ -72,6 +73,7 @@ int FtpClient::waitUntil(const Pred& pred, QAbstractSocket* watch, const Block& 
         if (left < 0)
             return FtpCode::TimedOut;
         runDeferred();
+        m_spent.clear();
         if (block && !pumpNow && m_pumped.isValid() && m_pumped.elapsed() < kPumpMs) {
             const int slice = int(std::min<qint64>({ left + 1, sliceMs, kPumpMs - m_pumped.elapsed() }));
             QElapsedTimer blocked;
@@ -140,9 +142,30 @@ FtpResult FtpClient::fail(int code, const QString& message)
     }
 }
 
+FtpClient::Block FtpClient::connecting(QAbstractSocket& s, bool oneAddress) const
+{
+    const int timeoutMs = m_settings.timeoutMs;
+    return [&s, oneAddress, timeoutMs](int ms) {
+        // A host name being looked up has no socket yet: the event loop carries it on.
+        if (s.state() != QAbstractSocket::ConnectingState)
+            return false;
+        pollfd p {};
+        p.fd = int(s.socketDescriptor());
+        p.events = POLLOUT;
+        if (p.fd < 0 || ::poll(&p, 1, ms) <= 0)
+            return false;
+        // The attempt has its outcome (made or refused). Qt takes it at once when the host
+        // has one address; with several, a refused one leads on to the next, which only the
+        // event loop follows without a time-out of its own.
+        return oneAddress && s.waitForConnected(timeoutMs);
+    };
+}
+
 void FtpClient::closeSession()
 {
     dropData();
+    m_nextListen.reset();
+    m_spent.clear();
     if (m_ctrl) {
         // What was written goes out before the connection closes (QUIT, ABOR).
         m_ctrl->flush();
@@ -165,11 +188,7 @@ FtpResult FtpClient::openSocket(QTcpSocket& s, const QString& host, quint16 port
     bool failed = false;
     QObject::connect(&s, &QAbstractSocket::errorOccurred, &s, [&failed](QAbstractSocket::SocketError) { failed = true; });
     const int w = waitUntil([&] { return failed || s.state() == QAbstractSocket::ConnectedState || s.state() == QAbstractSocket::UnconnectedState; },
-                            nullptr, [&s](int ms) {
-                                // Only a connection under way: waitForConnected would look a
-                                // host name up blocking, out of reach of the time-out and Cancel.
-                                return s.state() == QAbstractSocket::ConnectingState && s.waitForConnected(ms);
-                            });
+                            nullptr, connecting(s, !QHostAddress(target).isNull()));
     QObject::disconnect(&s, &QAbstractSocket::errorOccurred, &s, nullptr);
     if (w)
         return fail(w, {});

@@ -23,6 +23,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QTcpSocket;
 class QTcpServer;
@@ -159,6 +160,10 @@ private:
     // Opens a TCP connection to host:port, through the SOCKS proxy of the settings when
     // socks is true.
     FtpResult openSocket(QTcpSocket& s, const QString& host, quint16 port, bool socks);
+    // A Block for a connection under way. It polls the socket rather than calling Qt's
+    // waitForConnected with a slice, which would give the attempt up when the slice ends.
+    // oneAddress: the host is an address, not a name that may stand for several.
+    Block connecting(QAbstractSocket& s, bool oneAddress) const;
     FtpResult socks4(QTcpSocket& s, const QString& host, quint16 port);
     FtpResult socks5(QTcpSocket& s, const QString& host, quint16 port);
     FtpResult readExactly(QTcpSocket& s, int n, QByteArray* out);
@@ -173,8 +178,11 @@ private:
 
     // Data connections.
     FtpResult applyType();
-    FtpResult openData(); // PASV and connect, or listen and PORT
-    FtpResult startTransfer(const QString& line); // sends line, waits for 1xx and the data socket
+    FtpResult openData(); // PASV, or listen and PORT
+    FtpResult startTransfer(const QString& line); // sends line, connects, waits for 1xx and the data socket
+    // Active mode: opens the listening socket of the next transfer while the server works.
+    void prepareListener();
+    std::unique_ptr<QTcpServer> listenForData(QString* error) const;
     FtpResult finishTransfer();                   // waits for the final reply
     FtpResult sendData(QIODevice& in);
     FtpResult abortTransfer(FtpResult why);
@@ -188,11 +196,16 @@ private:
     std::unique_ptr<QTcpSocket> m_ctrl;
     std::unique_ptr<QTcpSocket> m_data;
     std::unique_ptr<QTcpServer> m_listen;
+    std::unique_ptr<QTcpServer> m_nextListen; // active mode: ready for the next transfer
+    // Sockets a transfer is done with: closed in the next wait, while the server works.
+    std::vector<std::unique_ptr<QObject>> m_spent;
     QByteArray m_in;
     QString m_currentFolder;
     TransferType m_type = TransferType::Binary;
     int m_appliedType = -1; // the TYPE last accepted by the server, -1 none
-    QString m_dataTarget; // the passive data connection's address, for messages
+    QString m_dataHost; // the passive data connection's address, made once the command is out
+    quint16 m_dataPort = 0;
+    QString m_dataTarget; // the same, for messages
     std::function<void()> m_deferred;
     QElapsedTimer m_pumped; // since the event loop last ran inside a wait
     bool m_passFirst = false; // waits begin with a pass of the event loop (see waitUntil)

@@ -59,6 +59,7 @@ bool FtpClient::useSocksForData() const
 
 void FtpClient::dropData()
 {
+    m_dataPort = 0;
     if (m_data) {
         m_data->abort();
         m_data.reset();
@@ -95,8 +96,14 @@ FtpResult FtpClient::openData()
     const QString server = useSocksForData() ? m_settings.host : peer.toString();
     // Behind a SOCKS proxy nothing can connect back to us: the data connection is passive.
     if (!m_settings.active || useSocksForData()) {
+        FtpResult res = sendLine(v6 ? QStringLiteral("EPSV") : QStringLiteral("PASV"));
+        if (!res.ok())
+            return res;
+        // The socket is made ready while the server answers.
+        auto data = std::make_unique<QTcpSocket>();
+        data->setProxy(QNetworkProxy::NoProxy);
         Reply r;
-        FtpResult res = command(v6 ? QStringLiteral("EPSV") : QStringLiteral("PASV"), &r);
+        res = readReply(&r);
         if (!res.ok())
             return res;
         if (r.code != (v6 ? 229 : 227))
@@ -126,12 +133,11 @@ FtpResult FtpClient::openData()
                 host = given;
             port = p;
         }
-        m_data = std::make_unique<QTcpSocket>();
+        m_data = std::move(data);
         if (!useSocksForData()) {
-            // The connection is made while the transfer command goes out; startTransfer
-            // waits for it once the server has answered.
-            m_data->setProxy(QNetworkProxy::NoProxy);
-            m_data->connectToHost(host, quint16(port));
+            // The connection is made by startTransfer, once the transfer command is out.
+            m_dataHost = host;
+            m_dataPort = quint16(port);
             m_dataTarget = QStringLiteral("%1 (porta %2)").arg(host).arg(port);
             return {};
         }
@@ -142,11 +148,14 @@ FtpResult FtpClient::openData()
         }
         return {};
     }
-    m_listen = std::make_unique<QTcpServer>();
-    const QHostAddress local = m_ctrl->localAddress();
-    if (!m_listen->listen(local, 0))
-        return { FtpCode::ConnectFailed,
-                 QStringLiteral("Impossibile aprire la connessione dati attiva: %1").arg(m_listen->errorString()) };
+    m_listen = std::exchange(m_nextListen, nullptr);
+    if (!m_listen) {
+        QString error;
+        m_listen = listenForData(&error);
+        if (!m_listen)
+            return { FtpCode::ConnectFailed, QStringLiteral("Impossibile aprire la connessione dati attiva: %1").arg(error) };
+    }
+    const QHostAddress local = m_listen->serverAddress();
     const quint16 p = m_listen->serverPort();
     QString line;
     if (v6) {
@@ -163,10 +172,43 @@ FtpResult FtpClient::openData()
     return r.code / 100 == 2 ? FtpResult {} : failFrom(r);
 }
 
+std::unique_ptr<QTcpServer> FtpClient::listenForData(QString* error) const
+{
+    auto l = std::make_unique<QTcpServer>();
+    if (!l->listen(m_ctrl->localAddress(), 0)) {
+        *error = l->errorString();
+        return nullptr;
+    }
+    return l;
+}
+
+void FtpClient::prepareListener()
+{
+    // A fresh port for every transfer, as a server that connects from its port 20 could not
+    // connect to the same port again soon; only the moment it is opened changes.
+    if (!m_settings.active || useSocksForData() || m_nextListen || !m_ctrl)
+        return;
+    QString ignored;
+    m_nextListen = listenForData(&ignored); // a failure is reported by the next transfer
+}
+
 FtpResult FtpClient::startTransfer(const QString& line)
 {
+    FtpResult res = sendLine(line);
+    if (!res.ok())
+        return res;
+    // While the server takes the command, the passive connection is made, or the server's
+    // active connection taken if it has already come (when they are there is no matter to
+    // the server: the two connections are independent, and their order on the network is
+    // never certain). A connection not made at once is awaited after the reply.
+    if (m_dataPort && m_data->state() == QAbstractSocket::UnconnectedState) {
+        m_data->connectToHost(m_dataHost, m_dataPort);
+        connecting(*m_data, true)(0);
+    } else if (m_listen) {
+        m_listen->waitForNewConnection(0);
+    }
     Reply r;
-    FtpResult res = command(line, &r);
+    res = readReply(&r);
     if (!res.ok())
         return res;
     if (r.code / 100 != 1) {
@@ -181,15 +223,14 @@ FtpResult FtpClient::startTransfer(const QString& line)
             return fail(w, {});
         m_data.reset(m_listen->nextPendingConnection());
         m_data->setParent(nullptr);
-        m_listen->close();
-        m_listen.reset();
+        m_spent.push_back(std::move(m_listen));
         return {};
     }
     if (m_data->state() != QAbstractSocket::ConnectedState) {
-        // Passive mode: the connection begun before the command.
+        // Passive mode: the connection begun as the command went out.
         QTcpSocket& d = *m_data;
         const int w = waitUntil([&d] { return d.state() == QAbstractSocket::ConnectedState || d.state() == QAbstractSocket::UnconnectedState; },
-                                m_ctrl.get(), [&d](int ms) { return d.state() == QAbstractSocket::ConnectingState && d.waitForConnected(ms); });
+                                m_ctrl.get(), connecting(d, true));
         if (w)
             return fail(w, {});
         if (d.state() != QAbstractSocket::ConnectedState) {
@@ -269,10 +310,12 @@ FtpResult FtpClient::stor(const QString& localPath, const QString& remoteName)
         res = sendData(file);
     if (!res.ok())
         return abortTransfer(res);
+    prepareListener();
     res = finishTransfer();
     if (!res.ok())
         return abortTransfer(res);
-    dropData();
+    m_dataPort = 0;
+    m_spent.push_back(std::move(m_data));
     return res;
 }
 

@@ -21,9 +21,10 @@ struct FakeFtpServer::Session {
     bool storing = false;
 };
 
-FakeFtpServer::FakeFtpServer(const QHostAddress& address) : m_server(std::make_unique<QTcpServer>())
+FakeFtpServer::FakeFtpServer(const QHostAddress& address, int backlog) : m_server(std::make_unique<QTcpServer>())
 {
     m_folders << QStringLiteral("/");
+    m_server->setListenBacklogSize(backlog);
     m_server->listen(address, 0);
     connect(m_server.get(), &QTcpServer::newConnection, this, &FakeFtpServer::accept);
 }
@@ -31,6 +32,14 @@ FakeFtpServer::FakeFtpServer(const QHostAddress& address) : m_server(std::make_u
 FakeFtpServer::~FakeFtpServer() = default;
 
 quint16 FakeFtpServer::port() const { return m_server->serverPort(); }
+
+void FakeFtpServer::pauseAccepting(bool pause)
+{
+    if (pause)
+        m_server->pauseAccepting();
+    else
+        m_server->resumeAccepting();
+}
 
 void FakeFtpServer::addFolder(const QString& absPath)
 {

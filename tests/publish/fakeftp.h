@@ -22,10 +22,14 @@ namespace mx::test {
 class FakeFtpServer : public QObject {
 public:
     // address: where it listens (127.0.0.1, or ::1 for the IPv6 forms EPSV / EPRT).
-    explicit FakeFtpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost));
+    // backlog: connections the system completes before the server takes them (a full queue
+    // makes a client's connection wait for its retry, about a second later).
+    explicit FakeFtpServer(const QHostAddress& address = QHostAddress(QHostAddress::LocalHost), int backlog = 50);
     ~FakeFtpServer() override;
 
     quint16 port() const;
+    // While paused, connections wait in the system's queue instead of being taken.
+    void pauseAccepting(bool pause);
 
     // --- the tree -------------------------------------------------------------------------
     void addFolder(const QString& absPath);          // with its parents

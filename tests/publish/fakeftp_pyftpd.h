@@ -54,7 +54,15 @@ public:
         // pyftpdlib's own passive ports: a free range below 32768 too.
         const int pasv = 30000 + int(QRandomGenerator::global()->bounded(2000));
         m_proc.setProgram(QStringLiteral("/usr/bin/python3"));
-        m_proc.setArguments({ QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
+        // pyftpdlib's own command line, run with its log at WARNING: at its default (INFO) it
+        // formats and writes a line per transfer, RNFR and RNTO, work of the test rig that is
+        // no part of what the client costs. Errors still reach standard error.
+        m_proc.setArguments({ QStringLiteral("-c"),
+                              QStringLiteral("import logging, runpy, sys\n"
+                                             "logging.basicConfig(level=logging.WARNING)\n"
+                                             "sys.argv[0] = 'pyftpdlib'\n"
+                                             "runpy.run_module('pyftpdlib', run_name='__main__', alter_sys=True)\n"),
+                              QStringLiteral("-i"), QStringLiteral("127.0.0.1"),
                               QStringLiteral("-p"), QString::number(m_port), QStringLiteral("-w"), QStringLiteral("-d"), m_root.path(),
                               QStringLiteral("-u"), user(), QStringLiteral("-P"), password(), QStringLiteral("-r"),
                               QStringLiteral("%1-%2").arg(pasv).arg(pasv + 500) });

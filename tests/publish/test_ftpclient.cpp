@@ -5,7 +5,10 @@
 #include "publish/fakeftp.h"
 #include "publish/ftpclient.h"
 
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -79,6 +82,34 @@ TEST(FtpClient, LogsInWalksFoldersAndSendsInBothModes)
         // The protocol lines hold both sides with their line breaks.
         EXPECT_TRUE(s.protocol.contains(QStringLiteral("PASS segreta\r\n")));
         EXPECT_TRUE(s.protocol.contains(QStringLiteral("226 Transfer complete\r\n")));
+    }
+}
+
+TEST(FtpClient, EverySendHasADataConnectionOfItsOwn)
+{
+    // The data connection is made (passive) or taken (active) while the server answers STOR,
+    // and the next active port is opened while the server confirms a send: a refused STOR
+    // leaves nothing that the next send could pick up, and every send has its own port.
+    for (const bool active : { false, true }) {
+        SCOPED_TRACE(active ? "active" : "passive");
+        Session s;
+        s.client.settings().active = active;
+        s.server.replyTo(QStringLiteral("STOR b.htm"), QStringLiteral("553 Not allowed"), 1);
+        mx::test::TempDir dir;
+        ASSERT_TRUE(s.client.connectAndLogin().ok());
+        ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("a.htm"), "first"), QStringLiteral("a.htm")).ok());
+        EXPECT_EQ(s.client.stor(writeFile(dir, QStringLiteral("b.htm"), "refused"), QStringLiteral("b.htm")).code, 20553);
+        ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("c.htm"), "third"), QStringLiteral("c.htm")).ok());
+        ASSERT_TRUE(s.client.stor(writeFile(dir, QStringLiteral("d.htm"), "fourth"), QStringLiteral("d.htm")).ok());
+        EXPECT_TRUE(s.client.quit().ok());
+        const QMap<QString, QByteArray> expected { { QStringLiteral("/a.htm"), "first" },
+                                                   { QStringLiteral("/c.htm"), "third" },
+                                                   { QStringLiteral("/d.htm"), "fourth" } };
+        EXPECT_EQ(s.server.files(), expected);
+        const QStringList data = s.server.commands().filter(QRegularExpression(QStringLiteral("^(PORT|PASV)")));
+        ASSERT_EQ(data.size(), 4);
+        if (active)
+            EXPECT_EQ(QSet<QString>(data.begin(), data.end()).size(), 4) << data.join(QLatin1Char(' ')).toStdString();
     }
 }
 
@@ -167,6 +198,33 @@ TEST(FtpClient, WrongPasswordAndNoServerFailTheLogin)
     EXPECT_EQ(nobody.connectAndLogin().code, FtpCode::ConnectFailed);
     // Operations without a session fail instead of hanging.
     EXPECT_EQ(nobody.pwd().code, FtpCode::NotConnected);
+}
+
+TEST(FtpClient, SlowConnectionIsAwaitedToTheEnd)
+{
+    // The server's queue is full, so the system drops the first connection request and
+    // retries it about a second later: a connection as slow as one to a far server. It is
+    // awaited within the time-out, for an address and for a name alike.
+    for (const char* host : { "127.0.0.1", "localhost" }) {
+        SCOPED_TRACE(host);
+        FakeFtpServer server(QHostAddress(QHostAddress::LocalHost), 0);
+        server.pauseAccepting(true);
+        QTcpSocket filler;
+        filler.connectToHost(QHostAddress(QHostAddress::LocalHost), server.port());
+        ASSERT_TRUE(filler.waitForConnected(2000));
+        QTimer::singleShot(300, &server, [&server] { server.pauseAccepting(false); });
+        FtpClient c;
+        c.settings().host = QString::fromLatin1(host);
+        c.settings().port = server.port();
+        c.settings().user = QStringLiteral("web");
+        c.settings().password = QStringLiteral("segreta");
+        c.settings().timeoutMs = 5000;
+        QElapsedTimer t;
+        t.start();
+        ASSERT_EQ(c.connectAndLogin().code, 0);
+        EXPECT_GE(t.elapsed(), 300); // the connection did wait
+        EXPECT_TRUE(c.pwd().ok());
+    }
 }
 
 TEST(FtpClient, SilentServerTimesOutAndEndsTheSession)
