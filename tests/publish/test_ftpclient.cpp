@@ -108,8 +108,9 @@ TEST(FtpClient, EverySendHasADataConnectionOfItsOwn)
         EXPECT_EQ(s.server.files(), expected);
         const QStringList data = s.server.commands().filter(QRegularExpression(QStringLiteral("^(PORT|PASV)")));
         ASSERT_EQ(data.size(), 4);
-        if (active)
+        if (active) {
             EXPECT_EQ(QSet<QString>(data.begin(), data.end()).size(), 4) << data.join(QLatin1Char(' ')).toStdString();
+        }
     }
 }
 
