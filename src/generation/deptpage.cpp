@@ -5,6 +5,7 @@
 #include "generation/tagparse.h"
 #include "generation/tagparse_pass.h"
 #include "generation/textfuncs.h"
+#include "generation/textsearch.h"
 
 #include <QStringList>
 #include <QStringMatcher>
@@ -39,7 +40,9 @@ MarkerPlaces findMarkers(QStringView text)
     const QLatin1String start(kItemStart), end(kItemEnd);
     MarkerPlaces m;
     int starts = 0, ends = 0;
-    for (qsizetype at = text.indexOf(u'<'); at >= 0 && (starts < 2 || ends < 2); at = text.indexOf(u'<', at + 1)) {
+    // Both markers begin "<MX_": "<" with "_" three places on, which no case changes.
+    for (qsizetype at = findCharPair(text, u'<', 3, u'_'); at >= 0 && (starts < 2 || ends < 2);
+         at = findCharPair(text, u'<', 3, u'_', at + 1)) {
         const QStringView rest = text.mid(at);
         if (starts < 2 && rest.startsWith(start, Qt::CaseInsensitive))
             m.start[starts++] = at;

@@ -169,28 +169,39 @@ void StagingDatabase::addRowAfter(const QString& tableName, const QList<TagRecor
 template <typename KeyAt, typename ValueAt>
 void StagingDatabase::addFields(const QString& tableName, qsizetype n, KeyAt keyAt, ValueAt valueAt)
 {
-    Table& t = table(tableName);
-    QList<Value> values(t.fields.size());
-    QList<bool> set(t.fields.size(), false);
+    // The rows of a sub-page go to a few tables, one after the other: the last one found is
+    // asked first.
+    if (!m_lastTable || tableName != m_lastTableName) {
+        m_lastTable = &table(tableName);
+        m_lastTableName = tableName;
+    }
+    Table& t = *m_lastTable;
+    const qsizetype width = t.fields.size();
+    std::vector<Value> values(static_cast<size_t>(width));
+    std::vector<char> set(static_cast<size_t>(width), 0);
     const QList<int>& columnOf = t.mapping(n, keyAt);
+    qsizetype count = 0;
     for (qsizetype k = 0; k < columnOf.size(); ++k) {
         const int i = columnOf[k];
         if (i < 0)
             continue;
         const FieldDef& field = t.fields[i];
         try {
-            values[i] = toStorage(valueAt(k), ColumnType{field.type, field.size}, field.name);
-            set[i] = true;
+            values[size_t(i)] = toStorage(valueAt(k), ColumnType{field.type, field.size}, field.name);
+            count += !set[size_t(i)];
+            set[size_t(i)] = 1;
         } catch (const DbError& e) {
             if (e.kind() != DbErrorKind::TypeMismatch)
                 throw;
         }
     }
     Row r;
-    for (int i = 0; i < set.size(); ++i)
-        if (set[i]) {
+    r.columns.reserve(count);
+    r.values.reserve(count);
+    for (int i = 0; i < width; ++i)
+        if (set[size_t(i)]) {
             r.columns.append(i);
-            r.values.append(values[i]);
+            r.values.append(std::move(values[size_t(i)]));
         }
     m_pending.emplace_back(&t, std::move(r));
     if (!m_batch)
@@ -198,7 +209,7 @@ void StagingDatabase::addFields(const QString& tableName, qsizetype n, KeyAt key
 }
 
 // Writes the pending rows table by table (each table's rows keep their order): rows of one
-// table with the same columns that follow each other share an INSERT of many rows.
+// table with the same columns that follow each other share one INSERT statement.
 void StagingDatabase::flush()
 {
     auto pending = std::move(m_pending);

@@ -74,6 +74,8 @@ private:
 
     Database m_db;
     std::map<QString, std::unique_ptr<Table>> m_tables; // by lower-case name
+    Table* m_lastTable = nullptr; // the table of the last row added, by its name as given
+    QString m_lastTableName;
     std::vector<std::pair<Table*, Row>> m_pending;
     bool m_batch = false;
     bool m_ownTransaction = false; // read and written by the writer's work

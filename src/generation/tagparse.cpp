@@ -1,5 +1,7 @@
 #include "generation/tagparse.h"
 
+#include "generation/textsearch.h"
+
 #include <algorithm>
 #include <deque>
 #include <limits>
@@ -12,44 +14,6 @@
 namespace mx {
 
 namespace {
-
-// indexOf of a short needle. A needle of two characters or more is looked for by its first
-// and last characters, eight positions at a time (the tag openings "<<1-" and closings ">>"
-// begin with "<" and ">", which HTML holds every few characters: a search for the first
-// character alone stops at each of them); the characters between are compared at a candidate.
-qsizetype findShort(QStringView hay, QStringView needle, qsizetype from = 0)
-{
-    const qsizetype m = needle.size();
-    const qsizetype n = hay.size();
-    if (m < 2)
-        return m == 1 ? hay.indexOf(needle.front(), from) : std::min(from, n);
-    const char16_t* h = hay.utf16();
-    const char16_t* nd = needle.utf16();
-    const char16_t first = nd[0];
-    const char16_t last = nd[m - 1];
-    const auto middleMatches = [&](qsizetype at) { return std::equal(nd + 1, nd + m - 1, h + at + 1); };
-    qsizetype i = std::max<qsizetype>(from, 0);
-#ifdef __SSE2__
-    const __m128i vFirst = _mm_set1_epi16(short(first));
-    const __m128i vLast = _mm_set1_epi16(short(last));
-    for (; i + m - 1 + 8 <= n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + m - 1));
-        // Two mask bits per position.
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(a, vFirst), _mm_cmpeq_epi16(b, vLast))));
-        while (mask) {
-            const int bit = __builtin_ctz(mask);
-            if (middleMatches(i + bit / 2))
-                return i + bit / 2;
-            mask &= ~(3u << bit);
-        }
-    }
-#endif
-    for (; i + m <= n; ++i)
-        if (h[i] == first && h[i + m - 1] == last && middleMatches(i))
-            return i;
-    return -1;
-}
 
 QString openingOf(int pass)
 {
@@ -83,7 +47,7 @@ public:
             const qsizetype n = v.size();
             if (from < base + n) {
                 const qsizetype start = from > base ? from - base : 0;
-                const qsizetype idx = findShort(v, needle, start);
+                const qsizetype idx = findText(v, needle, start);
                 if (idx >= 0)
                     return base + idx;
                 const qsizetype firstStraddle = std::max(start, n - needle.size() + 1);
@@ -381,7 +345,7 @@ QString expandTags(const QString& text, int pass, const TagReplacer& replace)
 bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QString& out)
 {
     const QString opening = openingOf(pass);
-    qsizetype at = findShort(text, opening);
+    qsizetype at = findText(text, opening);
     if (at < 0)
         return false;
 
