@@ -391,6 +391,7 @@ int main(int argc, char** argv)
     std::printf("  difference step and write: %.3f s\n", diff);
     std::printf("  load through updatedb.php: %.3f s   (goal < 0.2 s; four posts that load nothing: %.3f s)%s\n", incPhp.secs, posts.secs,
                 incPhpOk ? "" : "   FAILED: the database does not hold the changed rows");
+    std::printf("    server processor time %.2f s, php -S %.2f s\n", incPhp.server, incPhp.php);
     std::printf("  load with the mariadb client: %.3f s   (client start and login alone: %.3f s)%s\n", incLoad, overhead,
                 incOk ? "" : "   FAILED: the database does not hold the changed rows");
     client(s, QString(), "DROP DATABASE mx_bench; DROP DATABASE mx_bench_php;");
