@@ -1,9 +1,12 @@
 // Times the page expander on a generated template and tag database: general pages (passes 1,
-// 4 and 5 over a 60 KB page with 400 tags) and department sub-pages (20 items in 3 columns,
-// with their staging rows), both with the databases kept open for the language and with
-// every merge opening its own. Prints pages per second and MB/s of pages written, and beside
-// them the floor: the time to just write the same page bytes atomically (temporary file and
-// rename, one sync of them all at the end, as the site build writes its pages).
+// 4 and 5 over a 60 KB page with 400 tags, the page record read from the tag database) and
+// department sub-pages (20 items in 3 columns, with their staging rows; with the databases kept
+// open their records are handed over in memory, as the build's department loop does), both with
+// the databases kept open for the language and with every merge opening its own. Prints pages
+// per second and MB/s of pages written, and beside them the floor: the time to just write the
+// same page bytes atomically (temporary file and rename) and sync them as the run does (as they
+// are written, like the build, with the databases kept open), and for comparison the same with
+// one sync of them all at the end.
 #include "generation/expander.h"
 #include "generation/expander_db.h"
 #include "generation/expander_records.h"
