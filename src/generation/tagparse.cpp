@@ -7,9 +7,6 @@
 #include <limits>
 #include <vector>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace mx {
 
@@ -264,28 +261,6 @@ void normaliseSteps(QString& t)
         t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
 }
 
-// Position of the first "&" or "%" at or after from, or -1.
-qsizetype findEscapeStart(QStringView text, qsizetype from)
-{
-    const char16_t* h = text.utf16();
-    const qsizetype n = text.size();
-    qsizetype i = from;
-#ifdef __SSE2__
-    const __m128i amp = _mm_set1_epi16(short(u'&'));
-    const __m128i pct = _mm_set1_epi16(short(u'%'));
-    for (; i + 8 <= n; i += 8) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(a, amp), _mm_cmpeq_epi16(a, pct)));
-        if (mask)
-            return i + __builtin_ctz(unsigned(mask)) / 2;
-    }
-#endif
-    for (; i < n; ++i)
-        if (h[i] == u'&' || h[i] == u'%')
-            return i;
-    return -1;
-}
-
 } // namespace
 
 // One pass over the text. Every pattern is made of the characters of inEscapeAlphabet, and so
@@ -299,7 +274,7 @@ QString NormalizzaTag(const QString& text)
     bool changed = false;
     qsizetype copied = 0;  // text before this is in out (once something changed)
     qsizetype scanned = 0; // runs before this are done
-    for (qsizetype p = findEscapeStart(text, 0); p >= 0; p = findEscapeStart(text, scanned)) {
+    for (qsizetype p = findEither(text, u'&', u'%'); p >= 0; p = findEither(text, u'&', u'%', scanned)) {
         qsizetype a = p, b = p + 1;
         while (a > scanned && inEscapeAlphabet(text[a - 1]))
             --a;

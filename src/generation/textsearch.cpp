@@ -30,6 +30,27 @@ qsizetype findCharPair(QStringView hay, char16_t a, qsizetype distance, char16_t
     return -1;
 }
 
+qsizetype findEither(QStringView hay, char16_t a, char16_t b, qsizetype from)
+{
+    const char16_t* h = hay.utf16();
+    const qsizetype n = hay.size();
+    qsizetype i = std::max<qsizetype>(from, 0);
+#ifdef __SSE2__
+    const __m128i va = _mm_set1_epi16(short(a));
+    const __m128i vb = _mm_set1_epi16(short(b));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+        const int mask = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(x, va), _mm_cmpeq_epi16(x, vb)));
+        if (mask)
+            return i + __builtin_ctz(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < n; ++i)
+        if (h[i] == a || h[i] == b)
+            return i;
+    return -1;
+}
+
 qsizetype findText(QStringView hay, QStringView needle, qsizetype from)
 {
     const qsizetype m = needle.size();

@@ -9,6 +9,9 @@ namespace mx {
 // or -1.
 qsizetype findCharPair(QStringView hay, char16_t a, qsizetype distance, char16_t b, qsizetype from = 0);
 
+// The first position at or after from that holds a or b, or -1.
+qsizetype findEither(QStringView hay, char16_t a, char16_t b, qsizetype from = 0);
+
 // The first occurrence of needle at or after from, or -1 (an empty needle: from).
 qsizetype findText(QStringView hay, QStringView needle, qsizetype from = 0);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <algorithm>
 #include <random>
 
 using namespace mx;
@@ -32,5 +33,7 @@ TEST(TextSearch, SameAsAPlainSearchAnywhere)
             if (hay[i] == u'<' && hay[i + 3] == u'_')
                 expected = i;
         ASSERT_EQ(pair, expected) << hay.toStdString() << " from " << from;
+        const qsizetype a = QStringView(hay).indexOf(u'-', from), b = QStringView(hay).indexOf(u'_', from);
+        ASSERT_EQ(findEither(hay, u'-', u'_', from), a < 0 ? b : b < 0 ? a : std::min(a, b)) << hay.toStdString();
     }
 }
