@@ -9,17 +9,12 @@ namespace mx {
 
 RecordLayout::RecordLayout(const Database& db, const QString& table) : m_table(table)
 {
-    const TableDef def = db.tableDef(table);
-    if (def.fields.isEmpty())
-        throw DbError(DbErrorKind::NoSuchTable, QStringLiteral("no such table: ") + table);
+    const TableDef def = db.tableDef(table); // DbError(NoSuchTable) when there is none
     for (const FieldDef& f : def.fields) {
         const ColumnType type{f.type, f.size};
         if (f.type == JetType::Counter) // numbered by the table itself: not made in memory
             throw DbError(DbErrorKind::Other, QStringLiteral("AutoNumber field in %1: %2").arg(table, f.name));
-        if (!m_index.contains(f.name.toLower())) {
-            m_index.insert(f.name.toLower(), int(m_columns.size()));
-            m_exact.insert(f.name, int(m_columns.size()));
-        }
+        m_names.add(f.name, int(m_columns.size()));
         m_columns.append({f.name, f.name.toLower(), type, f.required});
         // As AddNew: a default read as a literal, in the form the column reads it back.
         Value initial;
@@ -32,8 +27,7 @@ RecordLayout::RecordLayout(const Database& db, const QString& table) : m_table(t
 
 int RecordLayout::index(const QString& name) const
 {
-    const auto exact = m_exact.constFind(name);
-    const int i = exact != m_exact.cend() ? exact.value() : m_index.value(name.toLower(), -1);
+    const int i = m_names.find(name);
     if (i < 0)
         throw DbError(DbErrorKind::NoSuchField, QStringLiteral("no such field: %1.%2").arg(m_table, name));
     return i;

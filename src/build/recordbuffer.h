@@ -6,9 +6,9 @@
 // them to the tag database and reading them back for every sub-page.
 #include "build/itemrecord.h"
 #include "generation/expander_records.h"
+#include "platform/db/fieldnames.h"
 #include "platform/db/jettype.h"
 
-#include <QHash>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -37,8 +37,7 @@ private:
     QString m_table;
     QList<Column> m_columns;
     QList<Value> m_defaults;
-    QHash<QString, int> m_index; // lower-case name -> position
-    QHash<QString, int> m_exact; // the name as the table spells it -> position
+    FieldNameIndex m_names;
 };
 
 class RecordBuffer final : public ItemSink {

@@ -8,7 +8,6 @@
 #include "generation/textsearch.h"
 
 #include <QStringList>
-#include <QStringMatcher>
 
 namespace mx {
 
@@ -24,12 +23,8 @@ QString L(const char* s)
     return QLatin1String(s);
 }
 
-} // namespace
-
-namespace {
-
 // Where the two markers stand (without regard to case): the first and the second of each,
-// -1 for none. One scan from '<' to '<' (the markers start with one) finds them all.
+// -1 for none. One scan over the places where a marker can begin finds them all.
 struct MarkerPlaces {
     qsizetype start[2] = {-1, -1};
     qsizetype end[2] = {-1, -1};

@@ -1,9 +1,8 @@
 #include "publish/sentfiles.h"
 
+#include "platform/db/jettype.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
-
-#include <QRegularExpression>
 
 namespace mx {
 
@@ -62,19 +61,10 @@ qint64 SentFiles::stamp(const QDateTime& date)
 
 qint64 SentFiles::storedStamp(const QString& text)
 {
-    static const QRegularExpression re(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?)?\\s*$"));
-    const QRegularExpressionMatch m = re.match(text);
-    const qint64 dayZero = kDayZero.toJulianDay() * kMsPerDay;
-    if (!m.hasMatch())
-        return dayZero;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    // Only the first three digits of a fraction count (milliseconds).
-    const QString fraction = m.captured(7).left(3);
-    const int ms = fraction.isEmpty() ? 0 : fraction.leftJustified(3, QLatin1Char('0')).toInt();
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
-    if (!d.isValid() || !t.isValid())
-        return dayZero;
+    QDate d;
+    QTime t;
+    if (!parseIsoDateParts(text, &d, &t))
+        return kDayZero.toJulianDay() * kMsPerDay;
     return d.toJulianDay() * kMsPerDay + t.msecsSinceStartOfDay();
 }
 

@@ -7,7 +7,6 @@
 #include "platform/sysservices.h"
 #include "publish/sentfiles.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 
 namespace mx {
@@ -322,14 +321,11 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     if (m_makeErr)
         return failureEnd();
 
-    QElapsedTimer sinceYield;
+    ThrottledPump throttledPump;
     for (int i = 0; i <= n; ++i) {
         // The window stays responsive: the event loop runs every few milliseconds, here while
         // unchanged files are only compared, and inside the client's waits while files go out.
-        if (!sinceYield.isValid() || sinceYield.elapsed() >= 10) {
-            pump();
-            sinceYield.start();
-        }
+        throttledPump();
         if (m_annullato) {
             endOfSends();
             m_ftp.quitNow();

@@ -293,18 +293,28 @@ QString isoDateText(const QDateTime& date)
     return date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-QDateTime parseIsoDate(const QString& text)
+bool parseIsoDateParts(const QString& text, QDate* date, QTime* time)
 {
     static const QRegularExpression re(QStringLiteral(
-        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.\\d+)?)?)?$"));
+        "^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d+))?)?)?$"));
     const auto m = re.match(text.trimmed());
     if (!m.hasMatch())
+        return false;
+    const QString fraction = m.captured(7).left(3);
+    const int ms = fraction.isEmpty() ? 0 : fraction.leftJustified(3, QLatin1Char('0')).toInt();
+    *date = QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    *time = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(), ms);
+    return date->isValid() && time->isValid();
+}
+
+QDateTime parseIsoDate(const QString& text)
+{
+    QDate d;
+    QTime t;
+    if (!parseIsoDateParts(text, &d, &t))
         return QDateTime();
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
-        return QDateTime();
-    return QDateTime(d, t);
+    // The stored text is whole seconds; a fraction from elsewhere is dropped.
+    return QDateTime(d, QTime(t.hour(), t.minute(), t.second()));
 }
 
 } // namespace mx

@@ -80,5 +80,8 @@ Value fromStorage(const Value& stored, const ColumnType& column);
 // alone and a "T" separator). Invalid -> empty text / invalid date.
 QString isoDateText(const QDateTime& date);
 QDateTime parseIsoDate(const QString& text);
+// The date and the time of day of such a text, the time with the milliseconds of a fraction of
+// a second ("ss.fff": its first three digits); false when the text is none.
+bool parseIsoDateParts(const QString& text, QDate* date, QTime* time);
 
 } // namespace mx

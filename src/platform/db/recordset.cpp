@@ -2,6 +2,7 @@
 
 #include "platform/db/defaultvalue.h"
 
+#include "platform/db/fieldnames.h"
 #include "platform/db/sqlite_p.h"
 
 #include <QHash>
@@ -74,14 +75,9 @@ struct Recordset::Data {
     QString schema = QStringLiteral("main");
     QString table;
     QList<FieldInfo> fields;
-    QHash<QString, int> byName;   // lower-case name -> index
-    QHash<QString, int> byExactName; // the same by the name as the set gives it (the usual spelling)
+    FieldNameIndex names;
 
-    int find(const QString& name) const
-    {
-        const auto exact = byExactName.constFind(name);
-        return exact != byExactName.cend() ? exact.value() : byName.value(name.toLower(), -1);
-    }
+    int find(const QString& name) const { return names.find(name); }
     QList<QList<Value>> rows;     // rows of a read-only set
     QString fetchSql;             // reads one row of an updatable set by rowid
     QList<int> insertColumns;     // the fields of the last INSERT made, and its text
@@ -188,15 +184,12 @@ Recordset::~Recordset() = default;
 Recordset::Recordset(Recordset&&) noexcept = default;
 Recordset& Recordset::operator=(Recordset&&) noexcept = default;
 
-static void indexFields(Recordset::Data& d)
+static FieldNameIndex indexFields(const QList<FieldInfo>& fields)
 {
-    d.byName.clear();
-    d.byExactName.clear();
-    for (int i = 0; i < d.fields.size(); ++i)
-        if (!d.byName.contains(d.fields[i].name.toLower())) {
-            d.byName.insert(d.fields[i].name.toLower(), i);
-            d.byExactName.insert(d.fields[i].name, i);
-        }
+    FieldNameIndex names;
+    for (int i = 0; i < fields.size(); ++i)
+        names.add(fields[i].name, i);
+    return names;
 }
 
 // Reads every row of a prepared statement into the record set (read-only sets).
@@ -215,7 +208,7 @@ namespace {
 // one of the table's own, no merged or repeated rows).
 struct SelectShape {
     QList<FieldInfo> fields;
-    QHash<QString, int> byName, byExactName;
+    FieldNameIndex names;
     QString table, schema;
     bool oneTable = false;
 };
@@ -249,13 +242,7 @@ std::shared_ptr<const SelectShape> selectShape(Database::Connection& conn, const
         }
         shape->fields.append(f);
     }
-    for (int i = 0; i < shape->fields.size(); ++i) {
-        const QString key = shape->fields[i].name.toLower();
-        if (!shape->byName.contains(key)) {
-            shape->byName.insert(key, i);
-            shape->byExactName.insert(shape->fields[i].name, i);
-        }
-    }
+    shape->names = indexFields(shape->fields);
     shape->table = table ? QString::fromUtf8(table) : QString();
     shape->schema = schema ? QString::fromUtf8(schema) : QString();
     shape->oneTable = oneTable;
@@ -292,7 +279,7 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
         }
         for (const auto& c : conn.columns(QStringLiteral("main"), table))
             d->fields.append({c.name, c.name, c.type, c.defaultText});
-        indexFields(*d);
+        d->names = indexFields(d->fields);
         d->table = table;
         if (isTable && type != RecordsetType::Snapshot) {
             d->updatable = true;
@@ -307,8 +294,7 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
         Stmt st(conn, source, params);
         const std::shared_ptr<const SelectShape> shape = selectShape(conn, source, st);
         d->fields = shape->fields;
-        d->byName = shape->byName;
-        d->byExactName = shape->byExactName;
+        d->names = shape->names;
         const QString& table = shape->table;
         const QString& schema = shape->schema;
         const int n = int(shape->fields.size());
