@@ -23,23 +23,32 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace mx;
 
 namespace {
 
+// A figure that went wrong is no figure: the benchmark stops.
+[[noreturn]] void fatal(const char* what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::exit(1);
+}
+
 QByteArray readAll(const QString& path)
 {
     QFile f(path);
-    f.open(QIODevice::ReadOnly);
+    if (!f.open(QIODevice::ReadOnly))
+        fatal("cannot read a page");
     return f.readAll();
 }
 
 void writeText(const QString& path, const QString& text)
 {
     QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(text.toLatin1());
+    if (!f.open(QIODevice::WriteOnly) || f.write(text.toLatin1()) < 0)
+        fatal("cannot write the test files");
 }
 
 constexpr int kPageFields = 100;
@@ -168,12 +177,12 @@ Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, co
             const int r = records ? ElaboraRecords(env, records->page, records->items, tpl, target, -1, QString(), 3)
                                   : ElaboraFile(env, tagDb, tpl, target, department ? -1 : 0, QString(), 3);
             if (r != -1)
-                std::fprintf(stderr, "merge failed\n");
+                fatal("merge failed");
         }
         if (env.databases)
             env.databases->commit();
         if (!written.sync())
-            std::fprintf(stderr, "sync failed\n");
+            fatal("sync failed");
     }
     f.seconds = timer.nsecsElapsed() / 1e9;
     for (int p = 0; p < std::min(pages, 50); ++p)
@@ -196,9 +205,9 @@ Figures floorFor(const QByteArray& page, const QString& site, int pages, fs::Syn
         fs::SyncCollector written(when);
         for (int p = 0; p < pages; ++p)
             if (!fs::writeAtomic(QStringLiteral("%1/f%2.php").arg(site).arg(p % 50), page, fs::Durability::Deferred))
-                std::fprintf(stderr, "write failed\n");
+                fatal("write failed");
         if (!written.sync())
-            std::fprintf(stderr, "sync failed\n");
+            fatal("sync failed");
     }
     f.seconds = timer.nsecsElapsed() / 1e9;
     f.bytes = qint64(page.size()) * pages;

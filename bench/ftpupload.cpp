@@ -15,12 +15,14 @@
 // line sends once more over files already there, beside a bare STOR doing the same.
 #include "../tests/publish/fakeftp_pyftpd.h"
 #include "publish/uploadftp.h"
+#include "processcpu.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
@@ -61,16 +63,7 @@ double cpuSeconds()
 // CPU seconds the server process has used so far (0 when /proc cannot tell).
 double serverCpuSeconds(qint64 pid)
 {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = f.readAll();
-    // The fields after the command name (which is in parentheses): utime and stime are the
-    // 12th and 13th of them.
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13)
-        return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+    return std::max(0.0, bench::processCpuSeconds(pid));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "publish/dbexport.h"
 #include "publish/incremental.h"
 #include "publish/updatedb.h"
+#include "processcpu.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,13 +145,9 @@ double serverSeconds(const char* pidFileName = "mariadb.pid")
     QFile pidFile(servicesDir() + QLatin1Char('/') + QString::fromLatin1(pidFileName));
     if (!pidFile.open(QIODevice::ReadOnly))
         return -1;
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pidFile.readAll().trimmed())));
-    if (!stat.open(QIODevice::ReadOnly))
-        return -1;
-    // The fields after the command name (which may hold blanks) start with the state, field 3.
-    const QByteArray line = stat.readAll();
-    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-    return f.size() > 12 ? (f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : -1;
+    bool ok = false;
+    const qint64 pid = pidFile.readAll().trimmed().toLongLong(&ok);
+    return ok ? bench::processCpuSeconds(pid) : -1;
 }
 
 // Rows of the bench's tables in the database, as the client prints the number.

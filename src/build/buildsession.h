@@ -27,7 +27,6 @@
 // common page tags (computed once per language) and stores the record.
 // Stops that carry their own message (DepartmentCycleError, CheckoutSettingsError) show it
 // with the advice not to publish.
-#include <optional>
 #include "build/buildview.h"
 #include "build/uploadlist.h"
 #include "generation/expander.h"
@@ -44,6 +43,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace mx {

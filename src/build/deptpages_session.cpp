@@ -4,14 +4,14 @@
 #include "build/deptpages.h"
 #include "generation/expander_records.h"
 #include "generation/links.h"
+#include "generation/tagparse.h"
+#include "generation/textfuncs.h"
 #include "platform/interaction.h"
 #include "platform/serialworker.h"
+#include "shop/shopstate.h"
 
 #include <memory>
 #include <mutex>
-#include "generation/tagparse.h"
-#include "generation/textfuncs.h"
-#include "shop/shopstate.h"
 
 namespace mx {
 

@@ -1,0 +1,26 @@
+#pragma once
+// Processor time of another process, for the benchmarks that print a server's own share of
+// their figures beside the wall time (on a busy machine the wall time waits for other work too).
+#include <QFile>
+#include <QList>
+#include <QString>
+
+#include <unistd.h>
+
+namespace mx::bench {
+
+// Processor seconds (user and system) process pid has used so far, or -1 when /proc cannot
+// tell.
+inline double processCpuSeconds(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The fields after the command name (which may hold blanks and is in parentheses) start
+    // with the state, field 3; utime and stime are the 12th and 13th of them.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return f.size() > 12 ? double(f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+} // namespace mx::bench
