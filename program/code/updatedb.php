@@ -330,8 +330,7 @@ class MxRows extends MxPending {
 		mx_exec($link, "CREATE TEMPORARY TABLE $probe LIKE " . $this->table, $rows[0][1], $rows[0][2]);
 		try {
 			foreach ($rows as $row) {
-				$t = mx_table($row[0], $kind, $p);
-				mx_exec($link, substr($row[0], 0, $p) . $probe . substr($row[0], $p + strlen($t)), $row[1], $row[2]);
+				mx_exec($link, mx_rename_in($row[0], $probe), $row[1], $row[2]);
 			}
 		} finally {
 			mysqli_query($link, "DROP TEMPORARY TABLE IF EXISTS $probe");
@@ -407,7 +406,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 				if (!isset($map[$t])) {
 					throw new MxLoadError("Lo script $name inserisce righe nella tabella $t prima di crearla (riga $lineNo).");
 				}
-				$rows->add(substr($stmt, 0, $p) . $map[$t] . substr($stmt, $p + strlen($t)), $p + strlen($map[$t]), $name, $lineNo);
+				$rows->add(mx_rename_in($stmt, $map[$t]), $p + strlen($map[$t]), $name, $lineNo);
 				$count++;
 				continue;
 			}
