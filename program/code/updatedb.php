@@ -243,26 +243,63 @@ class MxBatch extends MxPending {
 	}
 }
 
-// The rows of a new table of the full load, many to a statement: the script's single-row
-// INSERTs become one INSERT of their value lists, each list passed on exactly as written, up to
-// a number of bytes. Only an INSERT of one plain value list (literals and quoted texts) joins;
-// any other statement runs on its own. The outcome is the one of the single statements:
+// Single-row INSERTs of one table combined into one INSERT of their value lists, each list
+// passed on exactly as written, up to a number of bytes. Only an INSERT of one plain value list
+// (literals and quoted texts) can join.
+abstract class MxCombined extends MxPending {
+	protected $link;
+	protected $table = ""; // the table of the rows kept back
+
+	function __construct($link) {
+		$this->link = $link;
+		$this->max = mx_batch_bytes($link);
+		// Every warning of a statement listed, so that a NULL among many cut texts is seen.
+		mysqli_query($link, "SET SESSION max_error_count = 65535");
+	}
+
+	// The value list of the INSERT $stmt whose list starts at $at, or null when it cannot join.
+	static function values($stmt, $at) {
+		if (preg_match('/\G\s*VALUES\s*(\((?:[^\'"()`#\/;-]++|-(?!-)|\/(?!\*)|\'(?:[^\'\\\\]++|\\\\.)*+\')*+\))\s*\z/s',
+				$stmt, $m, 0, $at) !== 1) {
+			return null;
+		}
+		return $m[1];
+	}
+
+	// Keeps back the row $values of the table $this->table; $item: where it came from.
+	protected function keep($values, $item) {
+		if ($this->items && strlen($this->sql) + strlen($values) + 1 > $this->max) { $this->flush(); }
+		$this->sql .= $this->items ? "," . $values : "INSERT INTO " . $this->table . " VALUES " . $values;
+		$this->items[] = $item;
+	}
+
+	// Whether the last statement warned of a NULL in a NOT NULL column (or warned more than
+	// the server lists): a single row fails where a statement of several rows only warns.
+	protected function nullWarned() {
+		if (mysqli_warning_count($this->link) == 0) { return false; }
+		$total = mysqli_warning_count($this->link);
+		$listed = 0;
+		$r = mysqli_query($this->link, "SHOW WARNINGS");
+		if (!$r) { return true; }
+		$null = false;
+		while ($w = mysqli_fetch_row($r)) {
+			$listed++;
+			if ((int)$w[1] == 1048) { $null = true; }
+		}
+		mysqli_free_result($r);
+		return $null || $listed < $total;
+	}
+}
+
+// The rows of a new table of the full load, many to a statement; any other statement runs on
+// its own. The outcome is the one of the single statements:
 // - a failure: the rows are sent one by one from the first that did not stay, so the error
 //   and the script line are those of the row that fails alone;
 // - a NULL in a NOT NULL column only warns in an INSERT of several rows, where a single row
 //   fails: such a batch is tried row by row on an empty copy of the table, and the load ends
 //   with the error of the row that fails there.
-class MxRows extends MxPending {
-	private $link;
-	private $table = "";  // the new table the rows go to
-	private $loaded = 0;  // its rows that are in
-
-	function __construct($link) {
-		$this->link = $link;
-		$this->max = mx_batch_bytes($link);
-		// Every warning of a batch listed, so that a NULL among many cut texts is seen.
-		mysqli_query($link, "SET SESSION max_error_count = 65535");
-	}
+class MxRows extends MxCombined {
+	private $loaded = 0;  // the rows of the new table that are in
 
 	// The rows from now on go to the new table $table.
 	function table($table) {
@@ -273,16 +310,14 @@ class MxRows extends MxPending {
 
 	// Adds the INSERT $stmt whose value list starts at $at, already renamed to the new table.
 	function add($stmt, $at, $name, $lineNo) {
-		if (preg_match('/\G\s*VALUES\s*(\((?:[^\'"()`#\/;-]++|-(?!-)|\/(?!\*)|\'(?:[^\'\\\\]++|\\\\.)*+\')*+\))\s*\z/s',
-				$stmt, $m, 0, $at) !== 1) {
+		$values = self::values($stmt, $at);
+		if ($values === null) {
 			$this->flush();
 			mx_exec($this->link, $stmt, $name, $lineNo);
 			$this->loaded++;
 			return;
 		}
-		if ($this->items && strlen($this->sql) + strlen($m[1]) + 1 > $this->max) { $this->flush(); }
-		$this->sql .= $this->items ? "," . $m[1] : "INSERT INTO " . $this->table . " VALUES " . $m[1];
-		$this->items[] = array($stmt, $name, $lineNo); // the row's own statement, for a retry alone
+		$this->keep($values, array($stmt, $name, $lineNo)); // the row's own statement, for a retry alone
 	}
 
 	function flush() {
@@ -301,26 +336,10 @@ class MxRows extends MxPending {
 			// Every row went in alone: the failure came from elsewhere (a lock, the server), and
 			// the load ends with it all the same.
 			throw $failed;
-		} elseif (mysqli_warning_count($link) > 0 && $this->nullWarned()) {
+		} elseif ($this->nullWarned()) {
 			$this->probe($rows);
 		}
 		$this->loaded += count($rows);
-	}
-
-	// Whether the last statement warned of a NULL in a NOT NULL column (or warned more than
-	// the server lists).
-	private function nullWarned() {
-		$total = mysqli_warning_count($this->link);
-		$listed = 0;
-		$r = mysqli_query($this->link, "SHOW WARNINGS");
-		if (!$r) { return true; }
-		$null = false;
-		while ($w = mysqli_fetch_row($r)) {
-			$listed++;
-			if ((int)$w[1] == 1048) { $null = true; }
-		}
-		mysqli_free_result($r);
-		return $null || $listed < $total;
 	}
 
 	// The rows one by one into an empty copy of the table: the first that fails alone ends the load.
@@ -335,6 +354,56 @@ class MxRows extends MxPending {
 		} finally {
 			mysqli_query($link, "DROP TEMPORARY TABLE IF EXISTS $probe");
 		}
+	}
+}
+
+// The incremental load is to run again one statement at a time.
+class MxAlone extends Exception {}
+
+// The rows of the incremental load, many to a statement, into tables whose engine keeps
+// transactions. A combined INSERT that fails, or that warns of a NULL in a NOT NULL column,
+// throws MxAlone: nothing of the load has stayed then, as every change so far went to such
+// tables, and the load runs again one statement at a time, so that its outcome and the error
+// it names are those of the single statements.
+class MxChanges extends MxCombined {
+	private $engines = array(); // table => whether its engine keeps transactions
+
+	// Whether the table's rows may be combined: its engine keeps transactions.
+	function takes($table) {
+		if ($table === "") { return false; }
+		if (!isset($this->engines[$table])) {
+			$q = mysqli_prepare($this->link, "SELECT e.TRANSACTIONS FROM information_schema.TABLES t JOIN information_schema.ENGINES e "
+				. "ON e.ENGINE = t.ENGINE WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ?");
+			$yes = null;
+			if ($q) {
+				mysqli_stmt_bind_param($q, "s", $table);
+				if (mysqli_stmt_execute($q)) {
+					mysqli_stmt_bind_result($q, $yes);
+					mysqli_stmt_fetch($q);
+				}
+				mysqli_stmt_close($q);
+			}
+			$this->engines[$table] = $yes === "YES";
+		}
+		return $this->engines[$table];
+	}
+
+	// Keeps back the row $values of the table $table.
+	function add($table, $values, $name, $lineNo) {
+		if ($this->items && $table !== $this->table) { $this->flush(); }
+		$this->table = $table;
+		$this->keep($values, array($name, $lineNo));
+	}
+
+	function flush() {
+		if (!$this->items) { return; }
+		list($sql, $rows) = $this->take();
+		if (count($rows) == 1) {
+			// One row alone fails as the script's own statement does.
+			mx_exec($this->link, $sql, $rows[0][0], $rows[0][1]);
+			return;
+		}
+		if (!mysqli_query($this->link, $sql) || $this->nullWarned()) { throw new MxAlone(); }
 	}
 }
 
@@ -448,30 +517,59 @@ function mx_load_full($link, $token, $dbdel, $db) {
 	return array("completo", array_keys($map), $count);
 }
 
-// The incremental load: deletions, then insertions, in one transaction.
+// The incremental load: deletions, then insertions, in one transaction. The rows go in many
+// to a statement; when such a statement fails, the load starts again one statement at a time.
 function mx_load_changes($link, $token, $dbdel, $db) {
+	try {
+		return mx_apply_changes($link, $token, $dbdel, $db, true);
+	} catch (MxAlone $e) {
+		mysqli_query($link, "ROLLBACK");
+		return mx_apply_changes($link, $token, $dbdel, $db, false);
+	}
+}
+
+// The changes of the scripts, the rows many to a statement if $combine (until a statement names
+// a table without transactions), every other statement in batches.
+function mx_apply_changes($link, $token, $dbdel, $db, $combine) {
 	$tables = array();
 	$count = 0;
 	mx_exec($link, "START TRANSACTION", basename($dbdel), 0);
 	$batch = new MxBatch($link);
+	$rows = $combine ? new MxChanges($link) : null;
 	try {
 		foreach (array($dbdel, $db) as $path) {
+			$name = basename($path);
 			foreach (mx_statements($path, $token) as $s) {
 				list($stmt, $lineNo) = $s;
-				$t = mx_table($stmt, $kind);
+				$t = mx_table($stmt, $kind, $p);
 				if ($kind == "LOCK TABLES" || $kind == "UNLOCK TABLES") { continue; }
 				if ($kind == "DROP TABLE" || $kind == "CREATE TABLE") {
-					throw new MxLoadError("Lo script " . basename($path) . " mescola tabelle nuove e modifiche (riga $lineNo).");
+					throw new MxLoadError("Lo script $name mescola tabelle nuove e modifiche (riga $lineNo).");
 				}
 				if ($t !== "") { $tables[$t] = true; }
-				$batch->add($stmt, basename($path), $lineNo);
 				$count++;
+				if ($rows && !$rows->takes($t)) {
+					// A change that a rollback would not undo: from here on, one at a time.
+					$rows->flush();
+					$rows = null;
+				}
+				$values = $rows && $kind == "INSERT INTO" ? MxCombined::values($stmt, $p + strlen($t)) : null;
+				if ($values !== null) {
+					$batch->flush();
+					$rows->add($t, $values, $name, $lineNo);
+				} else {
+					if ($rows) { $rows->flush(); }
+					$batch->add($stmt, $name, $lineNo);
+				}
 			}
 		}
+		if ($rows) { $rows->flush(); }
 		$batch->flush();
 		mx_exec($link, "COMMIT", basename($db), 0);
 	} catch (MxLoadError $e) {
+		// Only one of the two holds statements back.
 		$e = $batch->failure($e);
+		if ($rows) { $e = $rows->failure($e); }
 		mysqli_query($link, "ROLLBACK");
 		throw $e;
 	}

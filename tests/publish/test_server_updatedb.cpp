@@ -272,6 +272,28 @@ namespace {
 // What is wrong with one row of a script.
 enum class Fault { None, MissingValue, NullInNotNull, DuplicateKey };
 
+// The script head: the token line and, for a terminator other than ";", its line.
+QByteArray scriptHead(const QString& token, const QByteArray& term)
+{
+    return "#" + token.toLatin1() + "\r\n" + (term == ";" ? QByteArray() : "#QS=" + term + "\r\n");
+}
+
+// The INSERT of row id of the table "reparti" of manyRows, its values changed by version, with
+// the fault; *s gets it and a blank line, *badLine its last line when it has a fault.
+void addRow(QByteArray* s, const QByteArray& term, int id, int version, Fault fault, int* badLine)
+{
+    *s += "INSERT INTO reparti\r\nVALUES (\r\n " + QByteArray::number(fault == Fault::DuplicateKey ? id - 1 : id)
+          + ", \r\n'" + QByteArray(380, char('a' + (id + version) % 26)) + "', \r\n";
+    if (fault == Fault::NullInNotNull)
+        *s += "NULL, \r\n";
+    else if (fault != Fault::MissingValue)
+        *s += " 1, \r\n";
+    *s += "'abcdef', \r\n'x;\\'y\\\\' )" + term + "\r\n";
+    if (fault != Fault::None)
+        *badLine = int(s->count('\n'));
+    *s += "\r\n";
+}
+
 // A full data script of one table "reparti" (ID, nome, visibile NOT NULL, sigla CHAR(3), nota)
 // whose rows of about 450 bytes fill several of the batches that the server script sends and
 // several of the blocks it reads. Every row's sigla is cut (a warning each). The row badRow
@@ -279,24 +301,36 @@ enum class Fault { None, MissingValue, NullInNotNull, DuplicateKey };
 QByteArray manyRows(const QString& token, const QByteArray& term, const QByteArray& engine, int rows, int badRow,
                     Fault fault, int* badLine)
 {
-    QByteArray s = "#" + token.toLatin1() + "\r\n" + (term == ";" ? QByteArray() : "#QS=" + term + "\r\n")
+    QByteArray s = scriptHead(token, term)
                    + "\r\nCREATE TABLE reparti\r\n(\r\nID INT NOT NULL,\r\nnome LONGTEXT,\r\nvisibile TINYINT NOT NULL,\r\n"
                      "sigla CHAR(3),\r\nnota LONGTEXT,\r\nPRIMARY KEY (ID)\r\n)" + engine + term + "\r\n\r\nLOCK TABLES reparti WRITE"
                    + term + "\r\n";
-    for (int i = 1; i <= rows; ++i) {
-        const bool bad = i == badRow;
-        s += "INSERT INTO reparti\r\nVALUES (\r\n " + QByteArray::number(bad && fault == Fault::DuplicateKey ? i - 1 : i)
-             + ", \r\n'" + QByteArray(380, char('a' + i % 26)) + "', \r\n";
-        if (bad && fault == Fault::NullInNotNull)
-            s += "NULL, \r\n";
-        else if (!bad || fault != Fault::MissingValue)
-            s += " 1, \r\n";
-        s += "'abcdef', \r\n'x;\\'y\\\\' )" + term + "\r\n";
-        if (bad)
-            *badLine = int(s.count('\n'));
-        s += "\r\n";
-    }
+    for (int i = 1; i <= rows; ++i)
+        addRow(&s, term, i, 0, i == badRow ? fault : Fault::None, badLine);
     return s + "UNLOCK TABLES" + term + "\r\n";
+}
+
+// The incremental scripts over the table of manyRows: the rows changed are deleted and
+// inserted anew (version 1), then the rows added follow; the row badId has the fault.
+struct Changes {
+    QByteArray dbdel, db;
+    int badLine = 0;
+};
+Changes manyChanges(const QString& token, const QByteArray& term, int changedTo, int addedFrom, int addedTo, int badId, Fault fault)
+{
+    Changes c;
+    c.dbdel = scriptHead(token, term) + "\r\n";
+    for (int i = 1; i <= changedTo; i += 50) {
+        QByteArrayList keys;
+        for (int k = i; k < i + 50 && k <= changedTo; ++k)
+            keys.append("'" + QByteArray::number(k) + "'");
+        c.dbdel += "DELETE FROM reparti WHERE ID IN (" + keys.join(',') + ")" + term + "\r\n";
+    }
+    c.db = scriptHead(token, term) + "\r\nLOCK TABLES reparti WRITE" + term + "\r\n";
+    for (int i = 1; i <= addedTo; i = i == changedTo ? addedFrom : i + 1)
+        addRow(&c.db, term, i, 1, i == badId ? fault : Fault::None, &c.badLine);
+    c.db += "UNLOCK TABLES" + term + "\r\n";
+    return c;
 }
 
 } // namespace
@@ -380,5 +414,70 @@ TEST(ServerUpdateDb, StatementsAcrossTheBlocksOfTheReading)
         EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
         EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID, LENGTH(nome), nome = REPEAT('z', LENGTH(nome)) FROM reparti ORDER BY ID")),
                   "1\t" + QByteArray::number(text) + "\t1\n2\t1\t0\n");
+    }
+}
+
+TEST(ServerUpdateDb, ManyChangesLoadTogetherAndAFailingRowIsNamedByItsLine)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    const QString sums = QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(ASCII(nome)), SUM(visibile), MIN(sigla), "
+                                        "COUNT(DISTINCT nota) FROM reparti");
+    // 600 rows changed and 600 added, about 540 KB: the rows go to the server many to a
+    // statement. A failing row fails as it fails alone: in the middle of the changed rows, of
+    // the added rows, as the first added row against a row of the table, and for a NULL in a
+    // NOT NULL column, which a statement of several rows only warns of. A table with
+    // transactions keeps nothing of a failed load; one without keeps what ran before the row.
+    const struct {
+        const char* term;
+        const char* engine;
+        int badId;
+        Fault fault;
+        const char* error;
+    } cases[] = {
+        { ";", "", 300, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
+        { ";\\g", "", 1300, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+        { ";", "", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
+        { ";", "", 1001, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1000' for key 'PRIMARY'" },
+        { ";", " ENGINE=MyISAM", 300, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+        { ";\\g", " ENGINE=MyISAM", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.error).substr(0, 4) + c.engine + " row " + std::to_string(c.badId));
+        p.upload();
+        int none = 0;
+        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 1000, 0, Fault::None, &none));
+        ASSERT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        const QByteArray before = p.site.query(sums);
+        p.upload();
+        const Changes changes = manyChanges(p.shop.token, c.term, 600, 1001, 1600, c.badId, c.fault);
+        writeBytes(p.site.file(QStringLiteral("dbdel.sql")), changes.dbdel);
+        writeBytes(p.site.file(QStringLiteral("db.sql")), changes.db);
+        EXPECT_TRUE(p.load().startsWith(QStringLiteral("Si sono verificati errori")));
+        EXPECT_EQ(p.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(changes.badLine).toLatin1() + "\r\n");
+        EXPECT_EQ(p.log(2), "OK\r\n");
+        if (!*c.engine) {
+            EXPECT_EQ(p.site.query(sums), before);
+        }
+    }
+
+    // Without a fault every change arrives, into a table with transactions and into one without.
+    for (const char* engine : { "", " ENGINE=MyISAM" }) {
+        SCOPED_TRACE(engine);
+        p.upload();
+        int none = 0;
+        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, ";", engine, 1000, 0, Fault::None, &none));
+        ASSERT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        p.upload();
+        const Changes changes = manyChanges(p.shop.token, ";", 600, 1001, 1600, 0, Fault::None);
+        writeBytes(p.site.file(QStringLiteral("dbdel.sql")), changes.dbdel);
+        writeBytes(p.site.file(QStringLiteral("db.sql")), changes.db);
+        EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        // Rows 1-600 and 1001-1600 of version 1, rows 601-1000 of version 0.
+        int letters = 0;
+        for (int id = 1; id <= 1600; ++id)
+            letters += 'a' + (id + (id <= 600 || id > 1000 ? 1 : 0)) % 26;
+        EXPECT_EQ(p.site.query(sums), "1600\t1280800\t608000\t" + QByteArray::number(letters) + "\t1600\tabc\t1\n");
+        EXPECT_EQ(p.site.query(QStringLiteral("SELECT modo, istruzioni FROM mx_caricamenti WHERE lingua=''")), "modifiche\t1212\n");
     }
 }
