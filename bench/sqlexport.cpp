@@ -2,7 +2,8 @@
 // full scripts (beside the floor of writing the same bytes), loading them into MariaDB as the
 // shop's server does (posted to updatedb.php under php -S, goal 5 s) and with the command-line
 // client (beside its fixed cost), and loading the incremental scripts of 1,000 changed products
-// both ways (goal 0.2 s). The servers come from scripts/services.sh.
+// both ways (goal 0.2 s; through updatedb.php first on a catalogue whose pages the server has to
+// read from disk, then again with them in memory). The servers come from scripts/services.sh.
 #include "generation/expander.h"
 #include "generation/expander_records.h"
 #include "generation/tagparse.h"
@@ -148,6 +149,17 @@ double serverSeconds(const char* pidFileName = "mariadb.pid")
     bool ok = false;
     const qint64 pid = pidFile.readAll().trimmed().toLongLong(&ok);
     return ok ? bench::processCpuSeconds(pid) : -1;
+}
+
+// Pages the server has read from disk so far (its buffer pool misses), or -1.
+long long pagesRead(const QMap<QString, QString>& s)
+{
+    QByteArray n;
+    if (client(s, QString(), "SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS WHERE VARIABLE_NAME = 'INNODB_BUFFER_POOL_READS';", &n) < 0)
+        return -1;
+    bool ok = false;
+    const long long v = n.toLongLong(&ok);
+    return ok ? v : -1;
 }
 
 // Rows of the bench's tables in the database, as the client prints the number.
@@ -382,17 +394,29 @@ int main(int argc, char** argv)
     };
     const double incLoad = client(s, database, incr);
     const bool incOk = incLoad >= 0 && changedRows(database);
+    // The full loads since the one through updatedb.php have pushed its catalogue out of the
+    // server's memory: the deletions read their rows from disk, as on a server that has not
+    // served the catalogue for a while. The same changes posted once more find the pages in
+    // memory (deleting and inserting the same rows again leaves the same rows).
+    const long long reads0 = pagesRead(s);
     const Load incPhp = php.secs >= 0 ? phpLoad(s, f, token2, QStringLiteral("mx_bench_changes"), phpDatabase) : Load{};
+    const long long reads1 = pagesRead(s);
     const bool incPhpOk = incPhp.secs >= 0 && changedRows(phpDatabase);
+    const Load again = incPhpOk ? phpLoad(s, f, token2, QStringLiteral("mx_bench_changes"), phpDatabase) : Load{};
+    const long long reads2 = pagesRead(s);
+    const bool againOk = again.secs >= 0 && changedRows(phpDatabase);
     std::printf("incremental scripts of 1,000 changed products: %.2f MB\n", incr.size() / 1e6);
     std::printf("  difference step and write: %.3f s\n", diff);
     std::printf("  load through updatedb.php: %.3f s   (goal < 0.2 s; four posts that load nothing: %.3f s)%s\n", incPhp.secs, posts.secs,
                 incPhpOk ? "" : "   FAILED: the database does not hold the changed rows");
-    std::printf("    server processor time %.2f s, php -S %.2f s\n", incPhp.server, incPhp.php);
+    std::printf("    server processor time %.2f s, php -S %.2f s; pages the server read from disk: %lld\n", incPhp.server, incPhp.php,
+                reads1 - reads0);
+    std::printf("    the same changes again, their pages in the server's memory: %.3f s   (pages read from disk: %lld)%s\n", again.secs,
+                reads2 - reads1, againOk ? "" : "   FAILED: the database does not hold the changed rows");
     std::printf("  load with the mariadb client: %.3f s   (client start and login alone: %.3f s)%s\n", incLoad, overhead,
                 incOk ? "" : "   FAILED: the database does not hold the changed rows");
     client(s, QString(), "DROP DATABASE mx_bench; DROP DATABASE mx_bench_php;");
     for (const char* sub : {"/mx_bench_full", "/mx_bench_empty", "/mx_bench_changes"})
         QDir(s.value(QStringLiteral("DOCROOT")) + QLatin1String(sub)).removeRecursively();
-    return php.secs < 0 || load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk || !incPhpOk ? 1 : 0;
+    return php.secs < 0 || load.secs < 0 || oneCommit.secs < 0 || latin1.secs < 0 || !incOk || !incPhpOk || !againOk ? 1 : 0;
 }
