@@ -272,6 +272,19 @@ namespace {
 // What is wrong with one row of a script.
 enum class Fault { None, MissingValue, NullInNotNull, DuplicateKey };
 
+// A script's row with a fault, and the error that names it (%1: its line).
+struct FaultyRow {
+    const char* term;
+    const char* engine;
+    int badRow; // its number, or for changes its ID
+    Fault fault;
+    const char* error;
+
+    std::string trace() const { return std::string(error).substr(0, 4) + engine + " row " + std::to_string(badRow); }
+};
+constexpr const char* kColumnCount = "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1";
+constexpr const char* kNotNull = "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null";
+
 // The script head: the token line and, for a terminator other than ";", its line.
 QByteArray scriptHead(const QString& token, const QByteArray& term)
 {
@@ -347,22 +360,16 @@ TEST(ServerUpdateDb, ManyRowsLoadInBatchesAndAFailingRowIsNamedByItsLine)
     // middle of a batch: early in the first block, and past the first block. Each fails as it
     // fails alone (a NULL in a NOT NULL column too, which a batch of rows only warns of), and
     // in a table without transactions, which keeps the rows of a batch before the failing one.
-    const struct {
-        const char* term;
-        const char* engine;
-        int badRow;
-        Fault fault;
-        const char* error;
-    } cases[] = {
-        { ";", "", 100, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
-        { ";\\g", "", 2900, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
-        { ";", "", 2900, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+    const FaultyRow cases[] = {
+        { ";", "", 100, Fault::MissingValue, kColumnCount },
+        { ";\\g", "", 2900, Fault::MissingValue, kColumnCount },
+        { ";", "", 2900, Fault::NullInNotNull, kNotNull },
         { ";\\g", "", 100, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '99' for key 'PRIMARY'" },
         { ";", " ENGINE=MyISAM", 2900, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '2899' for key 'PRIMARY'" },
-        { ";", " ENGINE=MyISAM", 2900, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+        { ";", " ENGINE=MyISAM", 2900, Fault::NullInNotNull, kNotNull },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.error).substr(0, 4) + c.engine + " row " + std::to_string(c.badRow));
+        SCOPED_TRACE(c.trace());
         p.upload();
         int line = 0;
         writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 3000, c.badRow, c.fault, &line));
@@ -428,29 +435,23 @@ TEST(ServerUpdateDb, ManyChangesLoadTogetherAndAFailingRowIsNamedByItsLine)
     // the added rows, as the first added row against a row of the table, and for a NULL in a
     // NOT NULL column, which a statement of several rows only warns of. A table with
     // transactions keeps nothing of a failed load; one without keeps what ran before the row.
-    const struct {
-        const char* term;
-        const char* engine;
-        int badId;
-        Fault fault;
-        const char* error;
-    } cases[] = {
-        { ";", "", 300, Fault::MissingValue, "1136 nello script db.sql alla riga %1: Column count doesn't match value count at row 1" },
-        { ";\\g", "", 1300, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+    const FaultyRow cases[] = {
+        { ";", "", 300, Fault::MissingValue, kColumnCount },
+        { ";\\g", "", 1300, Fault::NullInNotNull, kNotNull },
         { ";", "", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
         { ";", "", 1001, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1000' for key 'PRIMARY'" },
-        { ";", " ENGINE=MyISAM", 300, Fault::NullInNotNull, "1048 nello script db.sql alla riga %1: Column 'visibile' cannot be null" },
+        { ";", " ENGINE=MyISAM", 300, Fault::NullInNotNull, kNotNull },
         { ";\\g", " ENGINE=MyISAM", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.error).substr(0, 4) + c.engine + " row " + std::to_string(c.badId));
+        SCOPED_TRACE(c.trace());
         p.upload();
         int none = 0;
         writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 1000, 0, Fault::None, &none));
         ASSERT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
         const QByteArray before = p.site.query(sums);
         p.upload();
-        const Changes changes = manyChanges(p.shop.token, c.term, 600, 1001, 1600, c.badId, c.fault);
+        const Changes changes = manyChanges(p.shop.token, c.term, 600, 1001, 1600, c.badRow, c.fault);
         writeBytes(p.site.file(QStringLiteral("dbdel.sql")), changes.dbdel);
         writeBytes(p.site.file(QStringLiteral("db.sql")), changes.db);
         EXPECT_TRUE(p.load().startsWith(QStringLiteral("Si sono verificati errori")));
