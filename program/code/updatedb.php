@@ -156,8 +156,10 @@ function mx_exec($link, $sql, $name, $lineNo) {
 
 // The most bytes of statements sent at a time: one packet, below the server's limit. Small
 // batches also keep the server fast: it sets up each statement of a batch of several for all
-// the text that follows it.
+// the text that follows it. Asked of the server once: a request has one connection.
 function mx_batch_bytes($link) {
+	static $max = null;
+	if ($max !== null) { return $max; }
 	$max = 65536;
 	$r = mysqli_query($link, "SELECT @@max_allowed_packet");
 	if ($r) {

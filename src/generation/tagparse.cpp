@@ -7,7 +7,6 @@
 #include <limits>
 #include <vector>
 
-
 namespace mx {
 
 namespace {
@@ -292,8 +291,6 @@ QString NormalizzaTag(const QString& text)
         out.append(QStringView(text).mid(copied, a - copied));
         out.append(run);
         copied = b;
-        if (scanned >= text.size())
-            break;
     }
     if (!changed)
         return text;
@@ -326,9 +323,9 @@ bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QStr
 
     TagStream stream(text);
     out.reserve(out.size() + text.size() + text.size() / 4);
-    for (bool first = true;; first = false) {
-        if (!first)
-            at = stream.find(opening, 0);
+    // The first opening is where the test above found it; each next one is looked for in the
+    // stream, which holds the values put back in front of the rest.
+    for (;; at = stream.find(opening, 0)) {
         if (at < 0) {
             stream.emitAll(out);
             return true;
