@@ -12,7 +12,7 @@
 // into a scratch folder, file by file, each replaced atomically and all synced once at the end:
 // the cost of the output alone. The shop, its site and
 // script folders stay in OUTDIR for inspection.
-#include "build/buildsession.h"
+#include "sitebuild/buildsession.h"
 #include "catalogue/language.h"
 #include "platform/codepage.h"
 #include "platform/db/database.h"

@@ -5,7 +5,7 @@
 // number of files.
 //
 // bench_deptpages [departments] [products per department] [items per sub-page]
-#include "build/deptpages.h"
+#include "sitebuild/deptpages.h"
 #include "catalogue/language.h"
 #include "generation/expander.h"
 #include "generation/expander_db.h"

@@ -3,7 +3,7 @@
 // pages are served from what was uploaded. After an edit of one product, a rebuild and a
 // second publish of the changed records only, just the changed files are sent and MariaDB
 // holds what a fresh full load of the new build gives.
-#include "build/build_fixture.h"
+#include "sitebuild/build_fixture.h"
 #include "common/services.h"
 
 #include "platform/codepage.h"

@@ -262,8 +262,8 @@ TEST_F(CommandTest, BuildCommandCommitsTheEditsAndInsistsOnATemplate)
 
 TEST_F(CommandTest, BuildCommandBuildsTheDemoShopToItsCompletionMessage)
 {
-    copyTree(dataDir() + QStringLiteral("/build/template"), program + QStringLiteral("/template"));
-    copyTree(dataDir() + QStringLiteral("/build/languages"), program + QStringLiteral("/languages"));
+    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
     execShop(program, QStringLiteral("UPDATE generale SET template='mini', URL='www.esempio.it'"));
     // Parts of the build find the program folder themselves, as the program does.
     const QByteArray old = qgetenv("MERCATIX_PROGRAM_DIR");

@@ -1,6 +1,6 @@
 #include "mainwindow/ui/buildrunner.h"
 
-#include "build/ui/frmelabora.h"
+#include "sitebuild/ui/frmelabora.h"
 #include "mainwindow/ui/frmmain.h"
 
 namespace mx {

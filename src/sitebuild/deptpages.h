@@ -1,0 +1,113 @@
+#pragma once
+// The department pages of one build language: for every department of the categories set its
+// page file (pagina + language suffix + ".php") with its sub-pages, the page record and the
+// item records of each sub-page in the tag database, the first merge of every sub-page, the
+// second merge that puts the department item list in place of <<1-elenco>>, and one
+// upload-list entry per sub-page.
+//
+// DepartmentPages does the work over explicit inputs and a host that stands for the build
+// (polls, merges, upload list, progress, common page tags); buildDepartmentPages(session)
+// runs it inside a build.
+#include "sitebuild/itemrecord.h"
+#include "generation/expander.h"
+#include "generation/navigation.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace mx {
+
+class Database;
+class RecordLayout;
+class Recordset;
+class TagRecord;
+struct ShopState;
+
+// What the department loop asks of the build around it.
+class DepartmentPagesHost {
+public:
+    virtual ~DepartmentPagesHost() = default;
+    // Message-loop pass and cancel poll; the cancel poll alone.
+    virtual void poll() = 0;
+    virtual void testCancel() = 0;
+    // The page expander over the page record and the item records of a sub-page (the item
+    // records only for the first merge); io keeps the page in memory between the two merges.
+    // A failed merge ends the build.
+    virtual void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
+                       const TagRecord& page, const QList<TagRecord>& items, const PageInMemory& io) = 0;
+    virtual void addUploadEntry(const QString& path) = 0;
+    virtual void itemDone() = 0;
+    virtual void departmentDone() = 0;
+    // Writes the common page tags into the page record.
+    virtual void completePageRecord(ItemSink& pageRecord, const QString& departmentId) = 0;
+};
+
+struct DepartmentPagesInput {
+    ShopState* shop = nullptr;      // CartellaSito, NumeroLingue, NomiLingue, DatabaseNegozio
+    QString programFolder;          // language flags of the language links
+    int language = 1;               // 1..4
+    QString suffix;                 // "", "_l2", "_l3", "_l4"
+    Database* tagDatabase = nullptr;
+    Recordset* categorie = nullptr; // the categories set of the language
+    const DepartmentIndex* departments = nullptr; // the same departments in memory
+    const MenuSnippets* snippets = nullptr;
+    QString highlight;              // title highlight format of the menus
+    QString poolPages;              // CartellaPoolPagine
+    QString poolScripts;            // CartellaPoolScript
+    int menuDepth = 1;
+    bool pathInTitle = false;
+    QString defaultColumns;         // text of cboAffiancati
+    ItemSettings items;
+};
+
+class DepartmentPages {
+public:
+    DepartmentPages(const DepartmentPagesInput& input, DepartmentPagesHost& host);
+
+    // Every department of the categories set, from its first record to its end; lists
+    // receives the shop-wide item list and the showcase cells of the language.
+    void run(ItemLists& lists);
+
+    // The names (without extension, lower case) of the general pages of the page pool and of
+    // the PHP scripts of the script pool, which a department page must not take; checked by
+    // run() before the first department.
+    static QStringList generalPageNames(const QString& poolPages, const QString& poolScripts = QString());
+    // Refuses a pagina that is not one plain file-name part, that two departments share, or
+    // that a general page of the language takes (CatalogueValueError).
+    static void checkPageNames(const Recordset& categorie, const QString& suffix, const QStringList& generalPages);
+
+    // The sub-page navigator of a department page.
+    static QString navigator(const QString& pagina, const QString& suffix);
+    // The model page of a department: template + ".htm" when it is a "modello*.htm" name,
+    // otherwise "modello1.htm".
+    static QString modelPage(const Value& templateField);
+    // The columns of a department: its affiancati when numeric, otherwise the default; any
+    // value outside 1..6 becomes 1.
+    static int columns(const Value& affiancati, const QString& defaultColumns);
+    // Items per sub-page from maxarticoli (Null or below 1: 200), and the sub-page count.
+    static int itemsPerPage(const Value& maxarticoli);
+    static int subPageCount(int itemCount, int perPage);
+    // The department picture tag (Null field: nullopt, the field is not written).
+    static std::optional<QString> pictureTag(const Value& name, const Value& width, const Value& height);
+
+private:
+    void buildDepartment(ItemLists& lists);
+    QString visibleList(const QString& key, const QString& parentKey);
+
+    const DepartmentPagesInput& m_in;
+    DepartmentPagesHost& m_host;
+    // The tag database's page record and item record, made in memory.
+    std::shared_ptr<const RecordLayout> m_pageLayout, m_itemLayout;
+    std::optional<QString> m_dropDown; // the department drop-down of the language
+};
+
+class BuildSession;
+// The department loop of the language being built (runs DepartmentPages over the session).
+void buildDepartmentPages(BuildSession& session);
+// The item settings of the language being built.
+ItemSettings itemSettings(BuildSession& session);
+
+} // namespace mx

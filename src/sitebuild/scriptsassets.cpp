@@ -1,0 +1,161 @@
+// The last step of every language: the program's back-office files into the script folder,
+// the scripts of the language's script pool merged into the site or script folder, and the
+// template's other files copied into the site with the language suffix in their names.
+#include "sitebuild/buildsession.h"
+#include "sitebuild/scriptsassets.h"
+
+#include "generation/expander.h"
+#include "generation/pool.h"
+#include "generation/tagparse.h"
+#include "platform/files.h"
+#include "platform/filesystem.h"
+#include "shop/shopstate.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace mx {
+
+namespace {
+
+bool endsWithNoCase(const QString& name, const QString& tail)
+{
+    return name.endsWith(tail, Qt::CaseInsensitive);
+}
+
+// The files without a language suffix (back office, Perl scripts) are merged by every language
+// into the same file, which keeps the last language's result. The languages before the last
+// merge into a scratch file of the shop's pool root instead, so a merge failure still stops the
+// build there, while the real file is written once and, when its text did not change, keeps its
+// date.
+QString unsuffixedTarget(BuildSession& session, const QString& folder, const QString& name)
+{
+    const ShopState& shop = session.shop();
+    if (session.language().numero >= shop.NumeroLingue)
+        return joinPath(folder, name);
+    return joinPath(joinPath(shop.CartellaNegozio, QStringLiteral("tmp")), QStringLiteral("scratch.") + name);
+}
+
+void mergeUnsuffixed(BuildSession& session, const ExpanderEnv& env, const QString& templatePath,
+                     const QString& folder, const QString& name, const QString& suffix)
+{
+    const QString target = unsuffixedTarget(session, folder, name);
+    if (target == joinPath(folder, name)) {
+        if (ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1) == 0)
+            throw MergeFailed();
+        return;
+    }
+    // The scratch file is deleted at once: it is kept out of the build's pages to sync.
+    fs::SyncCollector scratch;
+    const int merged = ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1);
+    QFile::remove(target);
+    if (merged == 0)
+        throw MergeFailed();
+}
+
+void buildBackOffice(BuildSession& session)
+{
+    const QString folder = joinPath(session.programFolder(), QStringLiteral("backoffice"));
+    const QString scripts = session.shop().CartellaScript;
+    const ExpanderEnv env = session.mergeEnv();
+    for (const QString& name : listFiles(folder, QStringLiteral("*.*"))) {
+        session.poll();
+        const QString source = joinPath(folder, name);
+        if (isBackOfficePage(name)) {
+            // Back-office pages are merged without language suffix, whatever the language.
+            mergeUnsuffixed(session, env, source, scripts, name, QString());
+        } else if (!copyUnlessSame(source, joinPath(scripts, name))) {
+            throw BuildError(75, joinPath(scripts, name));
+        }
+        session.addUploadEntry(joinPath(scripts, name));
+    }
+}
+
+void buildPoolScripts(BuildSession& session)
+{
+    const ShopState& shop = session.shop();
+    const QString pool = session.pool().CartellaPoolScript;
+    const QString suffix = session.language().suffisso;
+    const ExpanderEnv env = session.mergeEnv();
+    for (const PoolScriptRule& rule : poolScriptRules()) {
+        for (const QString& name : listFiles(pool, rule.pattern)) {
+            session.poll();
+            if (rule.toScriptFolder) {
+                if (isSkippedPerlScript(name))
+                    continue;
+                mergeUnsuffixed(session, env, joinPath(pool, name), shop.CartellaScript, name, suffix);
+                session.addUploadEntry(joinPath(shop.CartellaScript, name));
+            } else {
+                const QString output = joinPath(shop.CartellaSito, PutSuffisso(name, suffix));
+                session.merge(joinPath(pool, name), output, 0, 1);
+                session.addUploadEntry(output);
+            }
+        }
+    }
+}
+
+// In ignore mode: a target that cannot be deleted or copied is skipped, and listed all the same.
+void copyTemplateAssets(BuildSession& session)
+{
+    const QString pool = session.pool().CartellaPoolPagine;
+    const QString site = session.shop().CartellaSito;
+    const QString suffix = session.language().suffisso;
+    QStringList names;
+    session.ignoring([&] { names = listFiles(pool); });
+    for (const QString& name : names) {
+        session.poll();
+        if (!CanCopy(name))
+            continue;
+        const QString target = joinPath(site, PutSuffisso(name, suffix));
+        session.ignoring([&] {
+            if (!copyUnlessSame(joinPath(pool, name), target))
+                throw BuildError(75, target);
+        });
+        session.ignoring([&] { session.addUploadEntry(target); });
+    }
+}
+
+} // namespace
+
+bool isBackOfficePage(const QString& name)
+{
+    return endsWithNoCase(name, QStringLiteral(".php")) || endsWithNoCase(name, QStringLiteral(".htm"));
+}
+
+bool isSkippedPerlScript(const QString& name)
+{
+    return name == QStringLiteral("mxorder.pl") || name == QStringLiteral("mxsearch.pl");
+}
+
+const QList<PoolScriptRule>& poolScriptRules()
+{
+    static const QList<PoolScriptRule> rules{
+        {QStringLiteral("*.js"), false},
+        {QStringLiteral("*.pl"), true},
+        {QStringLiteral("*.asp"), false},
+        {QStringLiteral("*.php"), false},
+    };
+    return rules;
+}
+
+bool copyUnlessSame(const QString& source, const QString& target)
+{
+    const QFileInfo from(source), to(target);
+    if (from.isFile() && to.isFile() && from.size() == to.size() && from.lastModified() == to.lastModified()) {
+        bool readSource = false, readTarget = false;
+        const QByteArray bytes = readFileBytes(source, &readSource);
+        if (readSource && bytes == readFileBytes(target, &readTarget) && readTarget)
+            return true;
+    }
+    QFile::remove(target);
+    return copyFile(source, target);
+}
+
+void buildScriptsAndAssets(BuildSession& session)
+{
+    buildBackOffice(session);
+    buildPoolScripts(session);
+    copyTemplateAssets(session);
+}
+
+} // namespace mx

@@ -1,0 +1,120 @@
+#include "sitebuild/stagingseed.h"
+
+#include "sitebuild/buildsession.h"
+#include "generation/cartscripts.h"
+#include "generation/cartscripts_settings.h"
+#include "generation/expander_db.h"
+#include "platform/db/database.h"
+#include "platform/db/recordset.h"
+#include "platform/files.h"
+#include "shop/shopstate.h"
+
+#include <QSet>
+
+namespace mx {
+
+void copyEmptyStagingDatabase(const ShopState& shop)
+{
+    const QString empty = joinPath(shop.CartellaNegozio, QStringLiteral("new.mdb"));
+    if (!fileExists(empty))
+        throw BuildError(53, QStringLiteral("File non trovato: ") + empty);
+    const QString staging = stagingDatabasePath(shop.CartellaNegozio);
+    if (!copyFile(empty, staging))
+        throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + staging);
+}
+
+void seedStagingDepartments(BuildSession& session)
+{
+    const auto& lists = session.settings().suffissiListino;
+    const float factor = session.settings().fattoreSconto;
+    QStringList columns{QStringLiteral("ID"), QStringLiteral("nascosto"), QStringLiteral("iva")};
+    for (const QString& s : lists)
+        columns << QStringLiteral("sconto") + s << QStringLiteral("inaccessibile") + s;
+    QStringList marks;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert = QStringLiteral("INSERT INTO categorie (") + columns.join(QLatin1Char(','))
+        + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+
+    Database staging = Database::open(stagingDatabasePath(session.shop().CartellaNegozio));
+    staging.setSynchronous(false);
+    Recordset shop = session.shop().DatabaseNegozio->openRecordset(QStringLiteral("categorie"), RecordsetType::Snapshot);
+    Transaction tx(staging);
+    for (; !shop.eof(); shop.moveNext()) {
+        QList<Value> row{shop.value(QStringLiteral("ID")), shop.value(QStringLiteral("nascosto"))};
+        const Value iva = shop.value(QStringLiteral("iva"));
+        row << (iva.isNull() ? Value() : Value(iva.toDouble() / 100.0));
+        for (const QString& s : lists) {
+            const Value discount = shop.value(QStringLiteral("sconto") + s);
+            float multiplier = factor;
+            if (!discount.isNull())
+                multiplier = factor * (100.0f - float(discount.toDouble())) / 100.0f;
+            row << Value(multiplier) << shop.value(QStringLiteral("inaccessibile") + s);
+        }
+        staging.execute(insert, row);
+    }
+    tx.commit();
+    shop.close();
+    staging.close();
+}
+
+void fillOptionCodes(BuildSession& session)
+{
+    QString used;
+    for (int d = 0; d <= 9; ++d) {
+        const QString column = d == 0 ? QStringLiteral("opzione1") : QStringLiteral("opzione1_%1").arg(d);
+        if (!used.isEmpty())
+            used += QStringLiteral(" OR ");
+        used += QStringLiteral("dettagliop.OpID IN (SELECT %1 FROM articoli)").arg(column);
+    }
+    Database& shop = *session.shop().DatabaseNegozio;
+    ScopedAttach attach(shop, stagingDatabasePath(session.shop().CartellaNegozio), QStringLiteral("ext"));
+    shop.execute(QStringLiteral("INSERT OR IGNORE INTO ext.opcodici (ID, codice, OpID) SELECT ID, "
+                                "TRIM(dettagliop.codice) AS codice, OpID FROM dettagliop WHERE codice <> '' "
+                                "AND dettagliop.OpID <> 1 AND (")
+                 + used + QStringLiteral(")"));
+}
+
+void fillOptionNames(BuildSession& session)
+{
+    const QString suffix = session.language().suffisso;
+    Database staging = Database::open(stagingDatabasePath(session.shop().CartellaNegozio));
+    staging.setSynchronous(false);
+    const QString insert = QStringLiteral("INSERT INTO opzioni") + suffix
+        + QStringLiteral(" (ID, nomeopzione, opzione) VALUES (?, ?, ?)");
+    QSet<qint64> done;
+    for (const auto& row : staging.query(QStringLiteral("SELECT ID FROM opzioni") + suffix))
+        done.insert(row.first().toInt());
+    Database& shop = *session.shop().DatabaseNegozio;
+    const SettingsRecord generale = session.settingsRecord();
+    // The catalogue does not change during a build: the groups are read once, not per language.
+    auto& columns = session.settings().gruppiOpzioni;
+    if (!columns) {
+        columns.emplace();
+        for (int slot = 1; slot <= 4; ++slot) {
+            for (int d = 0; d <= 9; ++d) {
+                const QString column = d == 0 ? QStringLiteral("opzione%1").arg(slot)
+                                              : QStringLiteral("opzione%1_%2").arg(slot).arg(d);
+                QList<qint64> ids;
+                for (const auto& row : shop.query(QStringLiteral("SELECT DISTINCT %1 FROM articoli WHERE %1 > 1").arg(column)))
+                    ids.append(row.first().toInt());
+                columns->append(ids);
+            }
+        }
+    }
+    Transaction tx(staging);
+    for (const QList<qint64>& ids : *columns) {
+        for (const qint64 id : ids) {
+            if (done.contains(id))
+                continue;
+            done.insert(id);
+            const QString name = CreaNomeOpzione(shop, id, suffix);
+            staging.execute(insert, {Value(id), Value(name),
+                                     Value(InserisciOpzione(shop, session.shop(), generale, id, suffix, name))});
+        }
+    }
+    tx.commit();
+    staging.close();
+}
+
+} // namespace mx
