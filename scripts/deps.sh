@@ -4,6 +4,7 @@ set -euo pipefail
 PKGS=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libjpeg62-turbo-dev
+  qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   php-cli php-mysql xvfb xauth imagemagick ccache
   mariadb-server mariadb-client python3-pyftpdlib microsocks

@@ -1,6 +1,7 @@
 #include "mainwindow/ui/frmmain.h"
 #include "platform/interaction.h"
 #include "platform/programdir.h"
+#include "platform/qttranslations.h"
 #include "platform/ui/qtinteraction.h"
 #include "shop/shopstate.h"
 #include "shop/ui/frmabout.h"
@@ -15,6 +16,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Mercatix"));
     QCoreApplication::setApplicationName(QStringLiteral("Mercatix"));
+    // Qt's own dialog texts in Italian; without the translation they stay in English.
+    mx::installaTraduzioniQt(&app);
     mx::QtInteraction interaction;
     mx::setUserInteraction(&interaction);
 
