@@ -20,6 +20,7 @@
 #include "platform/files.h"
 #include "platform/filesystem.h"
 #include "platform/programdir.h"
+#include "shop/currency.h"
 #include "shop/shopstate.h"
 
 #include <QDir>
@@ -197,10 +198,6 @@ void makeShop(const Options& o, ShopState& state, const QString& program)
     state.CartellaSito = shop + QStringLiteral("/online");
     state.CartellaScript = shop + QStringLiteral("/scripts");
     LeggiLingue(db, state);
-    state.SimboloValuta1 = QStringLiteral("EUR ");
-    state.FormatoDecimali1 = QStringLiteral("0.00");
-    state.SeparatoreDecimali = QStringLiteral(",");
-    state.SeparatoreMigliaia = QStringLiteral(".");
     state.CostruzioneSelettiva = true;
 }
 
@@ -250,6 +247,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "cannot read the shop settings\n");
         return 1;
     }
+    // The currencies and number formats of the record (EUR, decimals, Italian notation), as the
+    // shop's load takes them.
+    applyCurrencyFields(currencyFields(generale), state);
 
     QElapsedTimer timer;
     timer.start();

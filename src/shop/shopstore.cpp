@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
+#include "shop/currency.h"
 #include "shop/dbopener.h"
 #include "shop/gatewayfiles.h"
 #include "shop/readonlyrepair.h"
@@ -116,6 +117,8 @@ int ShopStore::CaricaNegozio()
             ds->setDatabase(db);
             refreshOrThrow(*ds);
         }
+        // The settings tab's boxes take the record: the currencies and number formats follow.
+        applyCurrencyFields(currencyFields(generale), m_state);
         ImpostaForm(&categorie);
         categorie.setRecordSource(QStringLiteral("SELECT * FROM categorie ORDER BY livello, ordinamento"));
         refreshOrThrow(categorie);

@@ -5,6 +5,8 @@
 #include "common/testutil.h"
 #include "generation/cartscripts_settings.h"
 #include "platform/db/database.h"
+#include "platform/db/datasource.h"
+#include "shop/currency.h"
 #include "shop/shopstate.h"
 
 #include <QFile>
@@ -32,12 +34,16 @@ struct CheckoutShop {
         db = Database::open(path, OpenMode::Exclusive);
         state.CartellaNegozio = dir.path();
         state.CartellaSito = dir.file(QStringLiteral("online"));
-        state.SimboloValuta1 = QStringLiteral("\u20ac ");
-        state.SimboloValuta2 = QStringLiteral("$ ");
-        state.SeparatoreMigliaia = QStringLiteral(".");
-        state.SeparatoreDecimali = QStringLiteral(",");
-        state.FormatoDecimali1 = QStringLiteral("0.00");
-        state.FormatoDecimali2 = QStringLiteral("0.00");
+        // A euro shop with dollars beside, both with decimals, in Italian notation: the record
+        // says so and the currencies follow it as at the shop's load.
+        sql(QStringLiteral("UPDATE generale SET valuta1 = ?, valuta2 = '$', decimali1 = 1, decimali2 = 1, notazione = 0"),
+            {Value(QStringLiteral("\u20ac"))});
+        DataSource generale;
+        generale.setDatabase(db);
+        generale.setRecordSource(QStringLiteral("generale"));
+        generale.refresh();
+        applyCurrencyFields(currencyFields(generale), state);
+        generale.close();
     }
     // Runs one statement (values bound) on the shop database.
     void sql(const QString& statement, const QList<Value>& params = {}) { db.execute(statement, params); }

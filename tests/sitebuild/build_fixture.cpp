@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
+#include "shop/currency.h"
 
 #include <QDir>
 #include <QImage>
@@ -34,14 +35,12 @@ void BuildFixture::SetUp()
     m_state.CartellaSito = m_shopDir + QStringLiteral("/online");
     m_state.CartellaScript = m_shopDir + QStringLiteral("/scripts");
     LeggiLingue(*m_state.DatabaseNegozio, m_state);
-    m_state.SimboloValuta1 = QStringLiteral("EUR ");
-    m_state.SimboloValuta2 = QString();
-    m_state.FormatoDecimali1 = QStringLiteral("0.00");
-    m_state.SeparatoreDecimali = QStringLiteral(",");
-    m_state.SeparatoreMigliaia = QStringLiteral(".");
     m_generale.setDatabase(*m_state.DatabaseNegozio);
     m_generale.setRecordSource(QStringLiteral("generale"));
     ASSERT_TRUE(m_generale.refresh());
+    // The currencies and number formats come from the record, as the shop's load takes them:
+    // the empty shop's EUR with decimals, Italian notation, no secondary currency.
+    applyCurrencyFields(currencyFields(m_generale), m_state);
     setGenerale(QStringLiteral("URL"), Value(QStringLiteral("www.esempio.it")));
     m_user = std::make_unique<ScriptedInteraction>();
 }

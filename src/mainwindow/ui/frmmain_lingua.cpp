@@ -6,6 +6,7 @@
 #include "mainwindow/ui/frmimages.h"
 #include "platform/pump.h"
 #include "platform/sysservices.h"
+#include "shop/currency.h"
 #include "shop/shopstate.h"
 
 #include <QAction>
@@ -49,6 +50,7 @@ void frmMain::SetLingua(int lingua)
     generale.updateRecord();
     generale.setRecordSource(SelectLingua(QStringLiteral("generale"), m_state.LinguaCorrente));
     generale.refresh();
+    applyCurrencyFields(currencyFields(generale), m_state);
     categorie.setRecordSource(
         SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente, QStringLiteral("ORDER BY livello, ordinamento")));
     // The panels follow once the tree shows the new language.
