@@ -32,6 +32,18 @@ void AggiornaSito(const QString& shopFolder, const AggiornaSitoHooks& hooks)
                MsgIcon::Exclamation);
         return;
     }
+    // Scripts built with other database or back-office settings cannot reach the database:
+    // nothing is sent before the shop is built again.
+    const BuiltServerAccess access = hooks.accessoServer ? hooks.accessoServer() : BuiltServerAccess::Same;
+    if (access != BuiltServerAccess::Same) {
+        MsgBox((access == BuiltServerAccess::Changed
+                    ? QStringLiteral("Le impostazioni del database o del BackOffice sono cambiate dopo l'ultima "
+                                     "costruzione del negozio")
+                    : QStringLiteral("Impossibile leggere le impostazioni usate dall'ultima costruzione del negozio"))
+                   + QStringLiteral(": costruire di nuovo il negozio prima di aggiornare il sito."),
+               MsgIcon::Exclamation);
+        return;
+    }
     if (!hooks.impostaFTP || hooks.impostaFTP() != QStringLiteral("OK"))
         return;
     if (hooks.pubblica)

@@ -1,7 +1,9 @@
 #pragma once
 // Command 51, the site update: the notice (unless switched off with "NoShow"), the check that
-// the shop has been built, the publishing options dialog and, when it answers "OK", the
-// publishing window. The windows come through hooks so that the flow runs headless.
+// the shop has been built with the saved database settings, the publishing options dialog and,
+// when it answers "OK", the publishing window. The windows come through hooks so that the flow runs headless.
+#include "sitebuild/serveraccess.h"
+
 #include <QString>
 #include <functional>
 
@@ -10,6 +12,8 @@ namespace mx {
 struct AggiornaSitoHooks {
     std::function<QString()> avviso;     // frmAvviso, modally: its tag ("OK" = go on)
     std::function<bool()> salvaModifiche; // commits the pending edits; false when they could not be saved
+    // What the last build merged into the server scripts against the saved settings.
+    std::function<BuiltServerAccess()> accessoServer;
     std::function<QString()> impostaFTP; // frmImpostaFTP, modally: its tag
     std::function<void()> pubblica;      // frmFTP, modally
 };

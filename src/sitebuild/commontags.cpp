@@ -4,6 +4,7 @@
 // every page record, so the list is computed at the first record of the language and reused.
 #include "sitebuild/buildsession.h"
 #include "sitebuild/itemrecord.h"
+#include "sitebuild/serveraccess.h"
 
 #include "generation/cartscripts_settings.h"
 #include "generation/ordermail.h"
@@ -147,8 +148,8 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     for (int i = 0; i < 4; ++i)
         t.append({QStringLiteral("colore%1").arg(i), Value(m_lang.colori[size_t(i)])});
     add("db_security", Value(m_settings.token));
-    for (const char* f : {"db_hostname", "db_username", "db_password", "db_dbname", "bo_username", "bo_password"})
-        add(f, Value(JsVirgolette(text(f))));
+    for (const QString& f : serverAccessFields())
+        t.append({f, Value(serverAccessTag(g.value(f)))});
     add("php_vars", Value(QString()));
     add("php_globals", Value(m_settings.phpGlobals));
     add("compact_privacy_policy", Value(JsVirgolette(text("p3p"))));

@@ -3,10 +3,12 @@
 // connection settings were saved, and its Annulla publishes nothing.
 #include "mainwindow/commands.h"
 #include "mainwindow_fixture.h"
+#include "platform/db/database.h"
 #include "platform/settings.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +25,9 @@ TEST_F(MainWindowTest, SiteUpdateCommandChecksTheBuildSavesEditsAndShowsTheOptio
     EXPECT_EQ(user.lastMessage().text, QStringLiteral("E' necessario costruire il negozio prima di aggiornare il sito"));
 
     writeBytes(state.CartellaNegozio + QStringLiteral("/mxftp.dat"), "#x#");
+    // The tag database of that build, its page record with the saved (empty) server settings.
+    ASSERT_TRUE(QFile::copy(program + QStringLiteral("/source.new"), program + QStringLiteral("/source.mdb")));
+    Database::open(program + QStringLiteral("/source.mdb")).execute(QStringLiteral("INSERT INTO categoria (db_hostname) VALUES ('')"));
     auto* host = w.findChild<QLineEdit*>(QStringLiteral("txtHost"));
     // Typed into the Internet tab's box (hidden here), not yet saved.
     host->setText(QStringLiteral("ftp.negozio.example"));

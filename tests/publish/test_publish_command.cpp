@@ -24,17 +24,25 @@ TEST(AggiornaSito, NoticeBuiltCheckSavingAndTheOptionsReply)
         const char* avviso;   // the notice's reply
         bool built;
         bool saved;
+        BuiltServerAccess access; // the last build's server settings against the saved ones
         const char* opzioni;  // the options dialog's reply
         const char* calls;
         const char* message;  // "" none
     };
     const Case cases[] = {
-        { "notice, built, OK", "", "OK", true, true, "OK", "avviso salva opzioni pubblica", "" },
-        { "notice answered No", "0", "", true, true, "OK", "avviso", "" },
-        { "notice switched off", "1", "", true, true, "OK", "salva opzioni pubblica", "" },
-        { "options cancelled", "1", "", true, true, "", "salva opzioni", "" },
-        { "never built", "", "OK", false, true, "OK", "avviso", "E' necessario" },
-        { "edits that cannot be saved", "1", "", true, false, "OK", "salva", "Impossibile salvare" },
+        { "notice, built, OK", "", "OK", true, true, BuiltServerAccess::Same, "OK", "avviso salva accesso opzioni pubblica", "" },
+        { "notice answered No", "0", "", true, true, BuiltServerAccess::Same, "OK", "avviso", "" },
+        { "notice switched off", "1", "", true, true, BuiltServerAccess::Same, "OK", "salva accesso opzioni pubblica", "" },
+        { "options cancelled", "1", "", true, true, BuiltServerAccess::Same, "", "salva accesso opzioni", "" },
+        { "never built", "", "OK", false, true, BuiltServerAccess::Same, "OK", "avviso", "E' necessario" },
+        { "edits that cannot be saved", "1", "", true, false, BuiltServerAccess::Same, "OK", "salva", "Impossibile salvare" },
+        { "built with other database settings", "1", "", true, true, BuiltServerAccess::Changed, "OK", "salva accesso",
+          "Le impostazioni del database o del BackOffice sono cambiate dopo l'ultima costruzione del negozio: "
+          "costruire di nuovo il negozio prima di aggiornare il sito." },
+        { "the last build's settings unreadable", "1", "", true, true, BuiltServerAccess::Unreadable, "OK",
+          "salva accesso",
+          "Impossibile leggere le impostazioni usate dall'ultima costruzione del negozio: costruire di nuovo il "
+          "negozio prima di aggiornare il sito." },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -53,6 +61,10 @@ TEST(AggiornaSito, NoticeBuiltCheckSavingAndTheOptionsReply)
             calls << QStringLiteral("salva");
             return c.saved;
         };
+        h.accessoServer = [&] {
+            calls << QStringLiteral("accesso");
+            return c.access;
+        };
         h.impostaFTP = [&] {
             calls << QStringLiteral("opzioni");
             return QString::fromLatin1(c.opzioni);
@@ -62,7 +74,7 @@ TEST(AggiornaSito, NoticeBuiltCheckSavingAndTheOptionsReply)
         EXPECT_EQ(calls.join(QLatin1Char(' ')), QString::fromLatin1(c.calls));
         if (*c.message) {
             ASSERT_EQ(user.messages().size(), 1);
-            EXPECT_TRUE(user.lastMessage().text.startsWith(QString::fromUtf8(c.message)));
+            EXPECT_TRUE(user.lastMessage().text.startsWith(QString::fromUtf8(c.message))) << user.lastMessage().text.toStdString();
             EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
         } else {
             EXPECT_TRUE(user.messages().isEmpty());

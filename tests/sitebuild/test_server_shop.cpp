@@ -3,6 +3,7 @@
 // the search finds a product, the order form's order is kept and its mail written (through a
 // sendmail stand-in), the back office shows the last load; every generated script is valid PHP.
 #include "build_fixture.h"
+#include "common/phpserver.h"
 
 #include "platform/codepage.h"
 #include "platform/files.h"
@@ -18,41 +19,6 @@
 
 namespace mx::test {
 namespace {
-
-// php -S of this test, serving the shop folder, with the mail going to a file.
-class OwnPhpServer {
-public:
-    OwnPhpServer(const QString& docRoot, const QString& mailFile, const QString& sendmail)
-    {
-        writeBytes(sendmail, "#!/bin/sh\n{ cat; echo '----'; } >> '" + mailFile.toLocal8Bit() + "'\n");
-        QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-        probe.close();
-        m_php.start(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"),
-                                            QStringLiteral("-d"), QStringLiteral("sendmail_path=") + sendmail,
-                                            QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port),
-                                            QStringLiteral("-t"), docRoot});
-        for (int i = 0; i < 100; ++i) {
-            QTcpSocket s;
-            s.connectToHost(QHostAddress::LocalHost, port);
-            if (s.waitForConnected(100))
-                break;
-            QThread::msleep(50);
-        }
-    }
-    ~OwnPhpServer()
-    {
-        m_php.terminate();
-        m_php.waitForFinished(5000);
-    }
-    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(path); }
-    int port = 0;
-
-private:
-    QProcess m_php;
-};
 
 class ServerShop : public BuildFixture {
 protected:
@@ -99,7 +65,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     }
 
     const QString mail = m_root.file(QStringLiteral("mail.txt"));
-    OwnPhpServer php(m_shopDir, mail, m_root.file(QStringLiteral("sendmail.sh")));
+    PhpServer php(m_shopDir, mail, m_root.file(QStringLiteral("sendmail.sh")));
     UpdateDbInputs in;
     in.shopFolder = m_shopDir;
     in.siteFolder = m_state.CartellaSito;

@@ -26,6 +26,9 @@ void comandoAggiornaSito(frmMain& w)
         }
         return true;
     };
+    hooks.accessoServer = [&w] {
+        return compareBuiltServerAccess(w.state().CartellaNegozio, w.dataSource(ShopData::Generale));
+    };
     hooks.impostaFTP = [&w] {
         const PublishInputs in = publishInputs(w.state(), w.dataSource(ShopData::Generale));
         const ExportFolders folders{ in.shopFolder, in.siteFolder };

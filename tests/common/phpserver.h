@@ -1,0 +1,51 @@
+#pragma once
+// A php -S of a test's own on a free loopback port, serving a shop folder as a shopper reaches
+// it (the site and script folders under it), with the mail written to a file through a
+// sendmail stand-in.
+#include "common/testutil.h"
+
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+namespace mx::test {
+
+// A php -S of its own, serving a folder, with the mail going to a file.
+class PhpServer {
+public:
+    PhpServer(const QString& docRoot, const QString& mailFile, const QString& sendmail)
+    {
+        writeBytes(sendmail, "#!/bin/sh\n{ cat; echo '----'; } >> '" + mailFile.toLocal8Bit() + "'\n");
+        QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+        probe.close();
+        m_php.start(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"),
+                                            QStringLiteral("-d"), QStringLiteral("sendmail_path=") + sendmail,
+                                            QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                            QStringLiteral("-t"), docRoot});
+        for (int i = 0; i < 100; ++i) {
+            QTcpSocket s;
+            s.connectToHost(QHostAddress::LocalHost, port);
+            if (s.waitForConnected(100))
+                break;
+            QThread::msleep(50);
+        }
+    }
+    ~PhpServer()
+    {
+        m_php.terminate();
+        m_php.waitForFinished(5000);
+    }
+    QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(path); }
+    int port = 0;
+
+private:
+    QProcess m_php;
+};
+
+} // namespace mx::test

@@ -1,0 +1,188 @@
+// The demo shop built from the window (command 50) as a user builds it: prices in the shop's
+// currency and notation, taken from the settings record at the load and at a language change;
+// and the check before publishing that the build used the saved database settings.
+#include "common/phpserver.h"
+#include "mainwindow/commands.h"
+#include "mainwindow/mainwindow_fixture.h"
+#include "platform/codepage.h"
+#include "platform/db/database.h"
+#include "platform/settings.h"
+#include "publish/dbexport.h"
+#include "publish/test_server_support.h"
+#include "publish/updatedb.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace mx::test {
+
+namespace {
+
+class WindowBuildTest : public MainWindowTest {
+protected:
+    WindowBuildTest()
+    {
+        // The shipped template, as the demo shop comes; parts of the build find the program
+        // folder themselves, as the program does.
+        execShop(program, QStringLiteral("UPDATE generale SET template = 'classico', URL = 'www.esempio.it'"));
+        m_oldProgramDir = qgetenv("MERCATIX_PROGRAM_DIR");
+        qputenv("MERCATIX_PROGRAM_DIR", program.toLocal8Bit());
+    }
+    ~WindowBuildTest() override
+    {
+        main.reset();
+        if (m_oldProgramDir.isEmpty())
+            qunsetenv("MERCATIX_PROGRAM_DIR");
+        else
+            qputenv("MERCATIX_PROGRAM_DIR", m_oldProgramDir);
+    }
+
+    // Command 50 through its File entry, to the completion message.
+    void build()
+    {
+        user.clear();
+        user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+        main->menuEntry(QStringLiteral("mnuFileG4_2"))->trigger();
+        ASSERT_TRUE(user.ok()) << user.report().toStdString();
+        ASSERT_EQ(user.lastMessage().text,
+                  QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche."));
+    }
+    QString page(const QString& name) { return fromCp1252(readBytes(state.CartellaSito + QLatin1Char('/') + name)); }
+    // A column of the staging row of a product (sql.mdb in the shop's db folder).
+    QString staged(const char* column, int product)
+    {
+        Database db = Database::open(program + QStringLiteral("/db/sql.mdb"));
+        return db.scalar(QStringLiteral("SELECT %1 FROM articoli WHERE ID = %2").arg(QString::fromLatin1(column)).arg(product))
+            .toString();
+    }
+
+private:
+    QByteArray m_oldProgramDir;
+};
+
+} // namespace
+
+// The demo shop's 39,90 is "EUR 39,90" on its department page and in its staging row.
+TEST_F(WindowBuildTest, DemoShopBuiltFromTheWindowShowsItsPricesInEuroWithDecimals)
+{
+    ASSERT_EQ(queryShop(program, QStringLiteral("SELECT valuta1, notazione, decimali1 FROM generale")).value(0),
+              (QList<Value> { Value(QStringLiteral("EUR")), Value(0), Value(true) }));
+    frmMain& w = loaded();
+    (void)w;
+    build();
+    // The page shows the product's staging row and formats the cart's sums by its settings.
+    EXPECT_EQ(staged("prezzo", 1), QStringLiteral("EUR 39,90"));
+    const QString cat001 = page(QStringLiteral("cat001.php"));
+    for (const char* setting : { "$visdec = array(2,0, 2);", "$valuta = array(\"EUR \",\"\");", "$notazione = 0;",
+                                 "var valuta=\"EUR \";", "var sepmigl=\".\";", "var sepdec=\",\";", "var PutDec= 1;" })
+        EXPECT_TRUE(cat001.contains(QString::fromLatin1(setting))) << setting;
+}
+
+// The same shop loaded into MariaDB and served by php -S: the department page a shopper gets.
+TEST_F(WindowBuildTest, DemoShopBuiltFromTheWindowIsServedWithItsPricesInEuro)
+{
+    MX_REQUIRE_SERVICES();
+    const Services& s = services();
+    const QString dbName = QStringLiteral("mxwin_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
+    mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(dbName).toLatin1());
+    const auto drop = qScopeGuard([&] { mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName).toLatin1()); });
+    execShop(program, QStringLiteral("UPDATE generale SET db_hostname = '127.0.0.1:%1', db_username = '%2', "
+                                     "db_password = '%3', db_dbname = '%4'")
+                          .arg(s.mysqlPort)
+                          .arg(s.mysqlUser, s.mysqlPassword, dbName));
+    frmMain& w = loaded();
+    build();
+    const QString token = queryShop(program, QStringLiteral("SELECT db_security FROM generale")).value(0).value(0).toString();
+    ASSERT_TRUE(EsportaDB(ExportFolders { program, state.CartellaSito }, token, SqlScriptOptions {}));
+    PhpServer php(program, tmp.file(QStringLiteral("mail.txt")), tmp.file(QStringLiteral("sendmail.sh")));
+    UpdateDbInputs in = updateDbInputs(program, state.CartellaSito, php.url(QStringLiteral("online")),
+                                       w.dataSource(ShopData::Generale));
+    UpdateDb job(in);
+    ASSERT_EQ(job.run(), QStringLiteral("OK")) << readBytes(program + QStringLiteral("/db1.log")).constData();
+    const QString page = fromCp1252(httpFetch(php.url(QStringLiteral("online/cat001.php"))));
+    EXPECT_TRUE(page.contains(QStringLiteral("Felpa con cappuccio"))) << page.left(3000).toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("EUR 39,90"))) << page.toStdString();
+}
+
+// The record decides, at the load and at every change of editing language: the English
+// notation, a symbol with blanks around it and no decimals.
+TEST_F(WindowBuildTest, CurrencyFollowsTheRecordAtTheLoadAndAtALanguageChange)
+{
+    execShop(program, QStringLiteral("UPDATE generale SET valuta1 = ' USD ', notazione = 1, decimali1 = 1, "
+                                     "decimali2 = 1, valuta2 = 'EUR', cambio = -0.5"));
+    frmMain& w = loaded();
+    EXPECT_EQ(state.SimboloValuta1, QStringLiteral("USD "));
+    EXPECT_EQ(state.SimboloValuta2, QStringLiteral("EUR "));
+    EXPECT_EQ(state.CambioValuta, 0.5);
+    EXPECT_EQ(state.SeparatoreDecimali, QStringLiteral("."));
+    EXPECT_EQ(state.FormatoDecimali2, QStringLiteral("0.00"));
+    build();
+    EXPECT_EQ(staged("prezzo", 1), QStringLiteral("USD 39.90"));
+
+    execShop(program, QStringLiteral("UPDATE generale SET valuta1 = 'CHF', notazione = 0, decimali1 = 0"));
+    w.SetLingua(1);
+    EXPECT_EQ(state.SimboloValuta1, QStringLiteral("CHF "));
+    EXPECT_EQ(state.SeparatoreDecimali, QStringLiteral(","));
+    EXPECT_EQ(state.FormatoDecimali1, QStringLiteral("0"));
+    build();
+    EXPECT_EQ(staged("prezzo", 1), QStringLiteral("CHF 40"));
+    const QString cat001 = page(QStringLiteral("cat001.php"));
+    for (const char* setting : { "$visdec = array(0,2, 2);", "var valuta=\"CHF \";", "var sepdec=\",\";", "var PutDec= 0;" })
+        EXPECT_TRUE(cat001.contains(QString::fromLatin1(setting))) << setting;
+}
+
+} // namespace mx::test
+
+namespace mx::test {
+
+// A build made before the database settings changed is not published: the user is told to
+// build again, and nothing is asked or sent; built again, the update goes on to its options.
+TEST_F(WindowBuildTest, SiteUpdateWantsABuildWithTheSavedDatabaseSettings)
+{
+    SaveSetting(QStringLiteral("AppIni"), QStringLiteral("NoShow"), QStringLiteral("1"));
+    frmMain& w = loaded();
+    build();
+    auto* password = w.findChild<QLineEdit*>(QStringLiteral("txtDb_2"));
+    const auto type = [&](const QString& text) {
+        password->setText(text);
+        emit password->textEdited(text);
+    };
+    const auto update = [&] {
+        user.clear();
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                shown = dialog->objectName();
+                dialog->findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+            }
+        });
+        w.menuEntry(QStringLiteral("mnuFileG4_3"))->trigger();
+        QApplication::processEvents();
+        return shown;
+    };
+    const QString rebuild = QStringLiteral("Le impostazioni del database o del BackOffice sono cambiate dopo l'ultima "
+                                           "costruzione del negozio: costruire di nuovo il negozio prima di "
+                                           "aggiornare il sito.");
+
+    type(QStringLiteral("nuova"));
+    EXPECT_EQ(update(), QString());
+    EXPECT_EQ(user.messageTexts(), QStringList { rebuild });
+    EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
+    // The typed password was saved before the comparison; put back, the build is good again.
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT db_password FROM generale")).value(0).value(0).toString(),
+              QStringLiteral("nuova"));
+    type(QString());
+    EXPECT_EQ(update(), QStringLiteral("frmImpostaFTP"));
+    EXPECT_TRUE(user.messages().isEmpty()) << user.messageTexts().join(QLatin1Char('\n')).toStdString();
+
+    type(QStringLiteral("nuova"));
+    build();
+    EXPECT_EQ(update(), QStringLiteral("frmImpostaFTP"));
+    EXPECT_TRUE(user.messages().isEmpty()) << user.messageTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace mx::test
