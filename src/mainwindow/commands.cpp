@@ -9,23 +9,6 @@
 
 namespace mx {
 
-Comandi::Comandi(ShopState& state, ShopWindow& window, QString programFolder, ComandiHooks hooks)
-    : m_state(state), m_window(window), m_program(std::move(programFolder)), m_hooks(std::move(hooks))
-{
-}
-
-void Comandi::registra(int command, std::function<void()> procedure) { m_procedure[command] = std::move(procedure); }
-
-bool Comandi::registrato(int command) const { return m_procedure.count(command) != 0; }
-
-QString Comandi::slotVariante(int option, int listino)
-{
-    QString slot = QString::number(option);
-    if (listino > 0)
-        slot += QLatin1Char('_') + QString::number(listino);
-    return slot;
-}
-
 namespace {
 
 // The commands that clear a picture field of the current record of a data source.
@@ -44,56 +27,70 @@ constexpr SvuotaImmagine kSvuotaImmagine[] = {
     { comando::EliminaLogoPiccolo, ShopData::Generale, "immagine1" },
 };
 
+// The commands the dispatcher runs itself (when their hook is given); no editing procedure
+// takes their place.
+bool propria(int command)
+{
+    using namespace comando;
+    for (const SvuotaImmagine& s : kSvuotaImmagine)
+        if (s.command == command)
+            return true;
+    for (int c : { EliminaArticolo, EspandiTutto, ComprimiTutto, EliminaReparto, Variante1, Variante2, Variante3,
+                   Variante4, Costruisci, AggiornaSito, BackOffice })
+        if (c == command)
+            return true;
+    return false;
+}
+
 } // namespace
+
+Comandi::Comandi(ShopState& state, ShopWindow& window, QString programFolder, ComandiHooks hooks)
+    : m_state(state), m_window(window), m_program(std::move(programFolder)), m_hooks(std::move(hooks))
+{
+    using namespace comando;
+    for (const SvuotaImmagine& s : kSvuotaImmagine)
+        m_procedure[s.command] = [this, s] { svuotaImmagine(s.source, s.field); };
+    m_procedure[EliminaArticolo] = [this] { eliminaArticolo(); };
+    if (m_hooks.espandiTutto)
+        m_procedure[EspandiTutto] = m_hooks.espandiTutto;
+    if (m_hooks.comprimiTutto)
+        m_procedure[ComprimiTutto] = m_hooks.comprimiTutto;
+    if (m_hooks.eliminaReparto)
+        m_procedure[EliminaReparto] = [this] { eliminaReparto(); };
+    if (m_hooks.opzioniArticolo) {
+        const int variants[] = { Variante1, Variante2, Variante3, Variante4 };
+        for (int option = 1; option <= 4; ++option)
+            m_procedure[variants[option - 1]] = [this, option] {
+                m_hooks.opzioniArticolo(slotVariante(option, m_state.ListinoCorrente));
+            };
+    }
+    m_procedure[Costruisci] = [this] { costruisci(); };
+    if (m_hooks.aggiornaSito)
+        m_procedure[AggiornaSito] = m_hooks.aggiornaSito;
+    m_procedure[BackOffice] = [this] { backOffice(); };
+}
+
+void Comandi::registra(int command, std::function<void()> procedure)
+{
+    if (command >= 0 && command <= 35 && !propria(command))
+        m_procedure[command] = std::move(procedure);
+}
+
+bool Comandi::registrato(int command) const { return m_procedure.count(command) != 0; }
+
+QString Comandi::slotVariante(int option, int listino)
+{
+    QString slot = QString::number(option);
+    if (listino > 0)
+        slot += QLatin1Char('_') + QString::number(listino);
+    return slot;
+}
 
 void Comandi::EseguiComando(int command)
 {
     using namespace comando;
-    for (const SvuotaImmagine& s : kSvuotaImmagine) {
-        if (s.command == command) {
-            svuotaImmagine(s.source, s.field);
-            return;
-        }
-    }
-    switch (command) {
-    case EliminaArticolo:
-        eliminaArticolo();
-        return;
-    case EspandiTutto:
-        if (m_hooks.espandiTutto)
-            m_hooks.espandiTutto();
-        return;
-    case ComprimiTutto:
-        if (m_hooks.comprimiTutto)
-            m_hooks.comprimiTutto();
-        return;
-    case EliminaReparto:
-        eliminaReparto();
-        return;
-    case Variante1:
-    case Variante2:
-    case Variante3:
-    case Variante4:
-        if (m_hooks.opzioniArticolo) {
-            const int option = command == Variante1 ? 1 : command == Variante2 ? 2 : command == Variante3 ? 3 : 4;
-            m_hooks.opzioniArticolo(slotVariante(option, m_state.ListinoCorrente));
-        }
-        return;
-    case Costruisci:
-        costruisci();
-        return;
-    case AggiornaSito:
-        if (m_hooks.aggiornaSito)
-            m_hooks.aggiornaSito();
-        return;
-    case BackOffice:
-        backOffice();
-        return;
-    default:
-        break;
-    }
     const auto it = m_procedure.find(command);
-    if (command < 0 || command > 35 || it == m_procedure.end())
+    if (it == m_procedure.end())
         return;
     const bool spostamento =
         command == ArticoloSu || command == ArticoloGiu || command == RepartoGiu || command == RepartoSu;

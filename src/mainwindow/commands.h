@@ -7,7 +7,7 @@
 // the window's widgets (the tree, the build window, the back-office address box) comes through
 // ComandiHooks. The department and product procedures, the clipboard, the search, the
 // pictures and the option dialog are registered per command number by their owners; a command
-// whose procedure is not registered does nothing.
+// without a procedure does nothing (and its controls stay disabled: nonRealizzati()).
 #include <QString>
 #include <functional>
 #include <map>
@@ -42,10 +42,14 @@ struct ComandiHooks {
 class Comandi {
 public:
     Comandi(ShopState& state, ShopWindow& window, QString programFolder, ComandiHooks hooks);
+    Comandi(const Comandi&) = delete; // its procedures hold this object
+    Comandi& operator=(const Comandi&) = delete;
 
-    // Registers the procedure of an editing command (0..35). Commands 0, 1, 16 and 17 run it
-    // with SpostamentoInCorso set.
+    // Registers the procedure of an editing command (0..35) that the dispatcher does not run
+    // itself. Commands 0, 1, 16 and 17 run it with SpostamentoInCorso set.
     void registra(int command, std::function<void()> procedure);
+    // Whether the command does something: the dispatcher's own procedure (its hook given) or a
+    // registered one.
     bool registrato(int command) const;
 
     void EseguiComando(int command);

@@ -33,6 +33,13 @@ struct ContextKey {
 // The 30 context keys, in the order of the table.
 const QList<ContextKey>& contextKeys();
 
+// The controls of the main window whose work is not built yet: each stays disabled whatever its
+// context enables, so that an enabled entry always does something. The issue that builds a
+// control's work takes its name out of this list.
+const QStringList& nonRealizzati();
+// Whether a control may be enabled: it is not one of those.
+bool realizzato(const QString& name);
+
 // Switches the controls of key to enabled. The key is compared exactly; any other text changes
 // nothing.
 void AggiornaComandi(CommandControls& controls, const QString& key, bool enabled);

@@ -70,8 +70,33 @@ const QList<KeyCase>& keyCases()
 
 } // namespace
 
+// The window's controls as the table's rules alone switch them, without the gate that keeps
+// the controls of unbuilt work disabled.
+class RuleControls : public CommandControls {
+public:
+    explicit RuleControls(frmMain& w) : m_w(w) {}
+    void setControlEnabled(const QString& name, bool enabled) override
+    {
+        if (QAction* a = m_w.menuEntry(name))
+            a->setEnabled(enabled);
+        else if (QWidget* x = m_w.findChild<QWidget*>(name))
+            x->setEnabled(enabled);
+    }
+    bool isControlEnabled(const QString& name) const override { return m_w.isControlEnabled(name); }
+    QStringList arrayMembers(const QString& array) const override { return m_w.arrayMembers(array); }
+
+private:
+    frmMain& m_w;
+};
+
 class ContextKeyTest : public MainWindowTest {
 protected:
+    // AggiornaComandi by the table's rules alone.
+    void rule(const char* key, bool value)
+    {
+        RuleControls controls(window());
+        AggiornaComandi(controls, QString::fromUtf8(key), value);
+    }
     // The named controls, arrays expanded to their members (which must exist).
     QStringList expand(const QStringList& names)
     {
@@ -89,7 +114,7 @@ protected:
         }
         return out;
     }
-    void set(const QString& name, bool on) { window().setControlEnabled(name, on); }
+    void set(const QString& name, bool on) { RuleControls(window()).setControlEnabled(name, on); }
     // The enabled state of every button and menu entry of the window.
     QMap<QString, bool> snapshot()
     {
@@ -108,14 +133,13 @@ TEST_F(ContextKeyTest, EveryKeySwitchesExactlyItsControls)
 {
     ASSERT_EQ(keyCases().size(), 30);
     ASSERT_EQ(contextKeys().size(), 30);
-    frmMain& w = window();
     for (const KeyCase& k : keyCases()) {
         const QStringList controls = expand(k.controls);
         for (bool value : { true, false }) {
             for (const QString& n : controls)
                 set(n, !value);
             const QMap<QString, bool> before = snapshot();
-            w.AggiornaComandi(QString::fromUtf8(k.key), value);
+            rule(k.key, value);
             const QMap<QString, bool> after = snapshot();
             for (const QString& n : controls)
                 EXPECT_EQ(enabled(n), value) << k.key << ": " << n.toStdString();
@@ -130,25 +154,25 @@ TEST_F(ContextKeyTest, EveryKeySwitchesExactlyItsControls)
 
 TEST_F(ContextKeyTest, SubmenuParentIsEnabledWhileOneOfItsEntriesIs)
 {
-    frmMain& w = window();
     const auto parent = [&](const char* name) { return enabled(QString::fromUtf8(name)); };
-    w.AggiornaComandi(QStringLiteral("articolo su"), false);
-    w.AggiornaComandi(QStringLiteral("articolo giu"), true);
+    rule("articolo su", false);
+    rule("articolo giu", true);
     EXPECT_TRUE(parent("mnuSpostaArt"));
-    w.AggiornaComandi(QStringLiteral("articolo giu"), false);
+    rule("articolo giu", false);
     EXPECT_FALSE(parent("mnuSpostaArt"));
 
     for (const char* k : { "+ immagine0", "+ immagine1", "+ immagine2" })
-        w.AggiornaComandi(QString::fromUtf8(k), true);
-    w.AggiornaComandi(QStringLiteral("+ immagine1"), false);
+        rule(k, true);
+    rule("+ immagine1", false);
     EXPECT_TRUE(parent("mnuImpostaImmagineArt"));
-    w.AggiornaComandi(QStringLiteral("+ immagine0"), false);
-    w.AggiornaComandi(QStringLiteral("+ immagine2"), false);
+    rule("+ immagine0", false);
+    rule("+ immagine2", false);
     EXPECT_FALSE(parent("mnuImpostaImmagineArt"));
 
     // The department submenu keeps its "&Sottoreparto" and is never recomputed.
-    w.AggiornaComandi(QStringLiteral("+ categoria prima"), false);
-    w.AggiornaComandi(QStringLiteral("+ categoria dopo"), false);
+    set(QStringLiteral("mnuAggiungiCat"), true);
+    rule("+ categoria prima", false);
+    rule("+ categoria dopo", false);
     EXPECT_TRUE(parent("mnuAggiungiCat"));
 }
 
@@ -165,8 +189,30 @@ TEST_F(ContextKeyTest, UnknownKeysAndOtherSpellingsChangeNothing)
 TEST_F(ContextKeyTest, CommandsWithoutAKeyStartEnabledAndTheOthersDisabled)
 {
     for (int i = 0; i <= 35; ++i) {
+        const QString name = QStringLiteral("cmdButton_%1").arg(i);
         const bool always = i == 20 || i == 21 || i == 29 || i == 32;
-        EXPECT_EQ(enabled(QStringLiteral("cmdButton_%1").arg(i)), always) << i;
+        EXPECT_EQ(enabled(name), always && realizzato(name)) << i;
+    }
+}
+
+// Whatever a key enables, a control whose work is not built stays disabled; the others follow.
+TEST_F(ContextKeyTest, ControlsOfUnbuiltWorkStayDisabledWhateverTheKeys)
+{
+    frmMain& w = loaded();
+    for (const QString& name : nonRealizzati())
+        EXPECT_TRUE(w.menuEntry(name) || control(name)) << "no control " << name.toStdString();
+    for (const KeyCase& k : keyCases()) {
+        w.AggiornaComandi(QString::fromUtf8(k.key), true);
+        for (const QString& n : expand(k.controls))
+            EXPECT_EQ(enabled(n), realizzato(n)) << k.key << ": " << n.toStdString();
+        if (k.parent && !realizzato(QString::fromUtf8(k.parent))) {
+            EXPECT_FALSE(enabled(QString::fromUtf8(k.parent))) << k.parent;
+        }
+    }
+    for (int tab = 0; tab < 4; ++tab) {
+        w.tabGestione()->setCurrentIndex(tab);
+        for (const QString& name : nonRealizzati())
+            EXPECT_FALSE(enabled(name)) << "tab " << tab << ": " << name.toStdString();
     }
 }
 
@@ -179,13 +225,16 @@ TEST_F(ContextKeyTest, FtpFieldsSwitchTheFolderPickers)
     auto* password = w.findChild<QLineEdit*>(QStringLiteral("txtPassword"));
     host->setText(QStringLiteral("ftp.example.org"));
     userName->setText(QStringLiteral("negozio"));
+    // The pickers follow the fields once their work is built; until then they stay off.
+    const auto picker = [&](const char* name) { return enabled(QString::fromUtf8(name)); };
+    const auto built = [](const char* name) { return realizzato(QString::fromUtf8(name)); };
     password->setText(QStringLiteral("  "));
-    EXPECT_FALSE(enabled(QStringLiteral("cmdCart_0")));
+    EXPECT_FALSE(picker("cmdCart_0"));
     password->setText(QStringLiteral("segreta"));
-    EXPECT_TRUE(enabled(QStringLiteral("cmdCart_1")));
-    EXPECT_TRUE(enabled(QStringLiteral("mnuCart_0")));
+    EXPECT_EQ(picker("cmdCart_1"), built("cmdCart_1"));
+    EXPECT_EQ(picker("mnuCart_0"), built("mnuCart_0"));
     host->clear();
-    EXPECT_FALSE(enabled(QStringLiteral("mnuCart_1")));
+    EXPECT_FALSE(picker("mnuCart_1"));
 }
 
 } // namespace mx::test

@@ -1,8 +1,12 @@
 // The menu bar as the window is created, and the handlers that have no window of their own.
+#include "mainwindow/contextkeys.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/ui/depttreewidget.h"
 
+#include "publish/publishrun.h"
+
 #include <QAction>
+#include <QLineEdit>
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
@@ -197,8 +201,9 @@ TEST_F(MainWindowTest, MenuTreeStartsWithTheCaptionsAndStatesOfTheDesign)
         const QString initial = QString::fromUtf8(e.initial);
         EXPECT_EQ(a->isVisible(), !initial.contains(QLatin1Char('h'))) << e.name;
         // Qt reports a hidden entry as disabled; the state it shows with is checked once shown.
+        // An entry whose work is not built yet starts disabled whatever its design state.
         if (a->isVisible()) {
-            EXPECT_EQ(a->isEnabled(), !initial.contains(QLatin1Char('d'))) << e.name;
+            EXPECT_EQ(a->isEnabled(), !initial.contains(QLatin1Char('d')) && realizzato(name)) << e.name;
         }
         EXPECT_EQ(a->isChecked(), initial.contains(QLatin1Char('t'))) << e.name;
     }
@@ -215,7 +220,8 @@ TEST_F(MainWindowTest, LanguageMenuFollowsTheShopsLanguages)
     EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuLingua_2"))->isVisible());
     EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuLingua_3"))->isVisible());
     EXPECT_FALSE(w.menuEntry(QStringLiteral("mnuLingua_4"))->isVisible());
-    EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuFileG3_1"))->isEnabled());
+    // Enabled with a second language once the replication is built.
+    EXPECT_EQ(w.menuEntry(QStringLiteral("mnuFileG3_1"))->isEnabled(), realizzato(QStringLiteral("mnuFileG3_1")));
 
     w.menuEntry(QStringLiteral("mnuLingua_2"))->trigger();
     EXPECT_EQ(state.LinguaCorrente, 2);
@@ -249,14 +255,87 @@ TEST_F(MainWindowTest, EmptyingTheWorkFoldersAsksForEachFolder)
     EXPECT_EQ(first.defaultButton, 1);
 }
 
+// A work folder that is the shop's own folder, one of its folders or one of the program's is
+// never emptied: the user is told which one, nothing is asked and nothing is deleted.
+TEST_F(MainWindowTest, EmptyingRefusesTheShopsAndTheProgramsFolders)
+{
+    // The demo shop is the program folder; its site folder set to the shop folder itself.
+    execShop(program, QStringLiteral("UPDATE generale SET siteonline = '%1'").arg(program));
+    frmMain& w = loaded();
+    ASSERT_EQ(state.CartellaSito, program);
+    const struct {
+        const char* site;   // relative to the shop folder; nullptr: as loaded
+        const char* script;
+        const char* refused;
+    } cases[] = {
+        { nullptr, "scripts", "" },
+        { "online", "db", "db" },
+        { "template", "scripts", "template" },
+        { "online", "code/sub", "code/sub" },
+    };
+    for (const auto& c : cases) {
+        if (c.site)
+            state.CartellaSito = program + QLatin1Char('/') + QString::fromLatin1(c.site);
+        state.CartellaScript = program + QLatin1Char('/') + QString::fromLatin1(c.script);
+        const QString refused = *c.refused ? program + QLatin1Char('/') + QString::fromLatin1(c.refused) : program;
+        user.clear();
+        w.menuEntry(QStringLiteral("mnuFileG2_1"))->trigger();
+        EXPECT_TRUE(user.ok()) << user.report().toStdString();
+        ASSERT_EQ(user.messages().size(), 1) << c.script;
+        EXPECT_EQ(user.lastMessage().text,
+                  QStringLiteral("La cartella di lavoro '") + refused
+                      + QStringLiteral("' è una cartella del negozio o del programma e non può essere svuotata.\n"
+                                       "Nessun file è stato cancellato."));
+        EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/catalog.mdb")));
+        EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/source.new")));
+    }
+}
+
+// "Impostazioni avanzate..." opens the FTP connection settings of the shop, from the button of
+// the Internet tab and from its menu; the port saved there is the one publishing connects to.
+TEST_F(MainWindowTest, AdvancedFtpSettingsOpenFromTheTabAndTheMenuAndPublishingUsesThePort)
+{
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(3);
+    int port = 2120;
+    for (const char* control : { "cmdAvanzate", "mnuCart_2" }) {
+        ++port;
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            shown = dialog->objectName();
+            dialog->findChild<QLineEdit*>(QStringLiteral("txtFTPport"))->setText(QString::number(port));
+            dialog->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        });
+        if (QAction* entry = w.menuEntry(QString::fromUtf8(control))) {
+            ASSERT_TRUE(entry->isVisible() && entry->isEnabled());
+            entry->trigger();
+        } else {
+            QTest::mouseClick(w.findChild<QPushButton*>(QString::fromUtf8(control)), Qt::LeftButton);
+        }
+        EXPECT_EQ(shown, QStringLiteral("frmFirewall")) << control;
+        PublishRun run(publishInputs(state, w.dataSource(ShopData::Generale)));
+        run.load();
+        EXPECT_EQ(run.upload().client().settings().port, port) << control;
+    }
+    EXPECT_TRUE(readBytes(program + QStringLiteral("/firewall.net")).contains("FPRT: 2122")) << readBytes(program + QStringLiteral("/firewall.net")).toStdString();
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
 TEST_F(MainWindowTest, HelpEntriesOpenTheirPages)
 {
     writeBytes(program + QStringLiteral("/manuale_template2.rtf"), "x");
     frmMain& w = loaded();
+    // The contents page once the guide is shipped; the template guide now.
     w.menuEntry(QStringLiteral("mnuGuida_0"))->trigger();
     w.menuEntry(QStringLiteral("mnuGuida_3"))->trigger();
-    EXPECT_EQ(user.openedDocuments(),
-              QStringList({ program + QStringLiteral("/help/index.htm"), program + QStringLiteral("/manuale_template2.rtf") }));
+    QStringList expected { program + QStringLiteral("/manuale_template2.rtf") };
+    if (realizzato(QStringLiteral("mnuGuida_0")))
+        expected.prepend(program + QStringLiteral("/help/index.htm"));
+    EXPECT_EQ(user.openedDocuments(), expected);
 }
 
 } // namespace mx::test

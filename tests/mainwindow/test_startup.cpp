@@ -1,4 +1,5 @@
 // The main window's start-up load, activation and unload.
+#include "mainwindow/contextkeys.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/startup.h"
 #include "mainwindow/ui/depttreewidget.h"
@@ -146,7 +147,10 @@ TEST_F(MainWindowTest, LoadWritesTheSettingsAndShowsTheMenusOfWhatIsInstalled)
         EXPECT_EQ(w.menuEntry(QStringLiteral("mnuGuida_3"))->isVisible(), c.guida) << files.toStdString();
         EXPECT_EQ(w.menuEntry(QStringLiteral("mnuSO"))->isVisible(), c.so) << files.toStdString();
         EXPECT_EQ(w.menuEntry(QStringLiteral("mnuGXgiac"))->isVisible(), c.giacenze) << files.toStdString();
-        EXPECT_EQ(w.menuEntry(QStringLiteral("mnuImportaGX"))->isEnabled(), c.importaGX) << files.toStdString();
+        // Enabled with the invoicing program once the import is built.
+        EXPECT_EQ(w.menuEntry(QStringLiteral("mnuImportaGX"))->isEnabled(),
+                  c.importaGX && realizzato(QStringLiteral("mnuImportaGX")))
+            << files.toStdString();
         EXPECT_EQ(w.menuEntry(QStringLiteral("mnuImportaQZ"))->isVisible(), c.quarzo) << files.toStdString();
         EXPECT_TRUE(w.menuEntry(QStringLiteral("mnuFileG1_2"))->isVisible());
         EXPECT_FALSE(w.findChild<QWidget*>(QStringLiteral("picSfondo_1"))->isHidden());

@@ -1,4 +1,5 @@
 // Tab switching, keyboard, help and the status line.
+#include "mainwindow/contextkeys.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/tabswitch.h"
 #include "mainwindow/ui/depttreewidget.h"
@@ -57,7 +58,8 @@ TEST_F(MainWindowTest, CambiaSchedaShowsThePanelsAndMenusOfEachTabAndSelection)
             EXPECT_EQ(enabled(QStringLiteral("mnuSwap")), catalogue && !root) << where;
             if (catalogue) {
                 for (const char* logo : { "mnuImpostaLogoArt", "mnuImpostaLogoRep", "mnuEliminaLogoArt", "mnuEliminaLogoRep" })
-                    EXPECT_EQ(enabled(QString::fromUtf8(logo)), root) << logo << ' ' << where;
+                    EXPECT_EQ(enabled(QString::fromUtf8(logo)), root && realizzato(QString::fromUtf8(logo)))
+                        << logo << ' ' << where;
             }
             if (tab == 3) {
                 for (const char* shown : { "fraFrame_5", "fraFrame_2", "mnuCart_0", "mnuCart_1" })
@@ -69,7 +71,7 @@ TEST_F(MainWindowTest, CambiaSchedaShowsThePanelsAndMenusOfEachTabAndSelection)
     w.tvwCategorie()->seleziona(QStringLiteral("###"));
     w.tabGestione()->setCurrentIndex(0);
     w.tabGestione()->setCurrentIndex(2);
-    EXPECT_TRUE(enabled(QStringLiteral("mnuImpostaLogoRep")));
+    EXPECT_TRUE(enabled(QStringLiteral("mnuEliminaLogoRep")));
 }
 
 TEST_F(MainWindowTest, ViewMenuSelectsTheTabAndTheTabClickAppliesIt)

@@ -62,6 +62,8 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
     m_buildWindow = mostraElabora;
+    for (const QString& name : nonRealizzati())
+        setControlEnabled(name, false);
 
     qApp->installEventFilter(this);
 }
@@ -88,7 +90,7 @@ void frmMain::applicaMenuAvvio(const MenuAvvio& m)
 {
     m_actions.value(QStringLiteral("mnuGuida_3"))->setVisible(m.guidaTemplate);
     findChild<QWidget*>(QStringLiteral("picSfondo_1"))->setVisible(true);
-    m_actions.value(QStringLiteral("mnuImportaGX"))->setEnabled(m.gestix);
+    setControlEnabled(QStringLiteral("mnuImportaGX"), m.gestix);
     m_actions.value(QStringLiteral("mnuSO"))->setVisible(m.ordini);
     m_actions.value(QStringLiteral("mnuGXgiac"))->setVisible(m.giacenze);
     m_actions.value(QStringLiteral("mnuImportaQZ"))->setVisible(m.quarzo);
@@ -204,16 +206,14 @@ void frmMain::CambiaScheda()
         if (QAction* a = m_actions.value(s.name)) {
             if (s.visible)
                 a->setVisible(*s.visible);
-            if (s.enabled)
-                a->setEnabled(*s.enabled);
             if (s.checked)
                 a->setChecked(*s.checked);
         } else if (QWidget* w = findChild<QWidget*>(s.name)) {
             if (s.visible)
                 w->setVisible(*s.visible);
-            if (s.enabled)
-                w->setEnabled(*s.enabled);
         }
+        if (s.enabled)
+            setControlEnabled(s.name, *s.enabled);
     }
 }
 
@@ -316,8 +316,10 @@ void frmMain::SwapGridHeight()
 
 // ---------------------------------------------------------------- controls by name
 
+// Every switch of a control by name passes here: a control whose work is not built stays off.
 void frmMain::setControlEnabled(const QString& name, bool enabled)
 {
+    enabled = enabled && realizzato(name);
     if (QAction* a = m_actions.value(name))
         a->setEnabled(enabled);
     else if (QWidget* w = findChild<QWidget*>(name))

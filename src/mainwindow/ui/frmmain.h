@@ -136,11 +136,13 @@ private:
     void creaLingua(QWidget* central);
     void creaMenu();
     QAction* voce(QMenu* menu, const QString& name, const QString& caption, std::function<void()> action = {});
+    QAction* voce(QMenu* menu, const QString& name, const QString& caption, int command);
     QMenu* sottomenu(QMenu* menu, const QString& name, const QString& caption);
     QWidget* comando(QWidget* parent, int index, const QString& tip, QPoint pos);
     void applicaMenuAvvio(const MenuAvvio& m);
     void menuLingue();
     void pulisciCartelle();
+    void mostraFirewall();
     void mostraModale(GenerationDialog& dialog);
     void mostraLingue();
     void mostraVetrina();

@@ -2,6 +2,7 @@
 #include "mainwindow/ui/frmmain.h"
 
 #include "platform/files.h"
+#include "publish/ui/frmfirewall.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "shop/shopfolder.h"
@@ -10,6 +11,7 @@
 #include "generation/ui/frmtags.h"
 #include "generation/ui/frmvetrina.h"
 #include "shop/ui/frmabout.h"
+#include "sitebuild/workfolders.h"
 
 #include <QAction>
 #include <QMenu>
@@ -28,6 +30,14 @@ QAction* frmMain::voce(QMenu* menu, const QString& name, const QString& caption,
     return a;
 }
 
+// An entry that runs a command of the dispatcher; it carries the command's number.
+QAction* frmMain::voce(QMenu* menu, const QString& name, const QString& caption, int command)
+{
+    QAction* a = voce(menu, name, caption, [this, command] { EseguiComando(command); });
+    a->setProperty("comando", command);
+    return a;
+}
+
 QMenu* frmMain::sottomenu(QMenu* menu, const QString& name, const QString& caption)
 {
     QMenu* sub = menu ? menu->addMenu(caption) : menuBar()->addMenu(caption);
@@ -40,7 +50,6 @@ QMenu* frmMain::sottomenu(QMenu* menu, const QString& name, const QString& capti
 
 void frmMain::creaMenu()
 {
-    const auto cmd = [this](int n) { return [this, n] { EseguiComando(n); }; };
     const auto off = [this](std::initializer_list<const char*> names) {
         for (const char* n : names)
             m_actions.value(QString::fromUtf8(n))->setEnabled(false);
@@ -70,9 +79,9 @@ void frmMain::creaMenu()
     });
     file->addSeparator()->setObjectName(QStringLiteral("sep75"));
     voce(file, QStringLiteral("mnuFileG4_0"), QStringLiteral("Scegli il &template..."), [this] { verificaTemplate(); });
-    voce(file, QStringLiteral("mnuFileG4_2"), QStringLiteral("&Costruisci il negozio"), cmd(comando::Costruisci));
-    voce(file, QStringLiteral("mnuFileG4_3"), QStringLiteral("Aggiorna il &sito..."), cmd(comando::AggiornaSito));
-    voce(file, QStringLiteral("mnuFileG4_4"), QStringLiteral("&BackOffice..."), cmd(comando::BackOffice));
+    voce(file, QStringLiteral("mnuFileG4_2"), QStringLiteral("&Costruisci il negozio"), comando::Costruisci);
+    voce(file, QStringLiteral("mnuFileG4_3"), QStringLiteral("Aggiorna il &sito..."), comando::AggiornaSito);
+    voce(file, QStringLiteral("mnuFileG4_4"), QStringLiteral("&BackOffice..."), comando::BackOffice);
     file->addSeparator()->setObjectName(QStringLiteral("sep101"));
     voce(file, QStringLiteral("mnuImportaGX"), QStringLiteral("&Importa da Gestix..."));
     voce(file, QStringLiteral("mnuGXgiac"), QStringLiteral("Aggiorna giacenze da Gestix..."))->setVisible(false);
@@ -84,30 +93,30 @@ void frmMain::creaMenu()
     // Modifica of the departments tab
     QMenu* rep = sottomenu(nullptr, QStringLiteral("mnuReparti"), QStringLiteral("&Modifica"));
     QMenu* sposta = sottomenu(rep, QStringLiteral("mnuSpostaRep"), QStringLiteral("&Sposta"));
-    voce(sposta, QStringLiteral("mnuSpostaRepG1_0"), QStringLiteral("&Su"), cmd(17));
-    voce(sposta, QStringLiteral("mnuSpostaRepG1_1"), QStringLiteral("&Giu"), cmd(16));
+    voce(sposta, QStringLiteral("mnuSpostaRepG1_0"), QStringLiteral("&Su"), 17);
+    voce(sposta, QStringLiteral("mnuSpostaRepG1_1"), QStringLiteral("&Giu"), 16);
     rep->addSeparator()->setObjectName(QStringLiteral("sep20"));
     QMenu* aggiungi = sottomenu(rep, QStringLiteral("mnuAggiungiCat"), QStringLiteral("&Aggiungi"));
-    voce(aggiungi, QStringLiteral("mnuAggiungiCatG1_0"), QStringLiteral("&Prima"), cmd(15));
-    voce(aggiungi, QStringLiteral("mnuAggiungiCatG1_1"), QStringLiteral("&Dopo"), cmd(14));
-    voce(aggiungi, QStringLiteral("mnuAggiungiCatG1_2"), QStringLiteral("&Sottoreparto"), cmd(20));
+    voce(aggiungi, QStringLiteral("mnuAggiungiCatG1_0"), QStringLiteral("&Prima"), 15);
+    voce(aggiungi, QStringLiteral("mnuAggiungiCatG1_1"), QStringLiteral("&Dopo"), 14);
+    voce(aggiungi, QStringLiteral("mnuAggiungiCatG1_2"), QStringLiteral("&Sottoreparto"), 20);
     rep->addSeparator()->setObjectName(QStringLiteral("sep21"));
-    voce(rep, QStringLiteral("mnuCopiaCat_0"), QStringLiteral("&Copia"), cmd(12));
-    voce(rep, QStringLiteral("mnuCopiaCat_1"), QStringLiteral("&Incolla"), cmd(11));
-    voce(rep, QStringLiteral("mnuCopiaCat_2"), QStringLiteral("&Elimina"), cmd(13));
+    voce(rep, QStringLiteral("mnuCopiaCat_0"), QStringLiteral("&Copia"), 12);
+    voce(rep, QStringLiteral("mnuCopiaCat_1"), QStringLiteral("&Incolla"), 11);
+    voce(rep, QStringLiteral("mnuCopiaCat_2"), QStringLiteral("&Elimina"), 13);
     rep->addSeparator()->setObjectName(QStringLiteral("sep26"));
-    voce(rep, QStringLiteral("mnuImmagineCat_0"), QStringLiteral("Impos&ta immagine"), cmd(19));
-    voce(rep, QStringLiteral("mnuImmagineCat_1"), QStringLiteral("Eli&mina immagine"), cmd(18));
+    voce(rep, QStringLiteral("mnuImmagineCat_0"), QStringLiteral("Impos&ta immagine"), 19);
+    voce(rep, QStringLiteral("mnuImmagineCat_1"), QStringLiteral("Eli&mina immagine"), 18);
     rep->addSeparator()->setObjectName(QStringLiteral("sep27"));
-    voce(rep, QStringLiteral("mnuTasto_0"), QStringLiteral("Imposta immagine &pulsante"), cmd(25));
-    voce(rep, QStringLiteral("mnuTasto_1"), QStringLiteral("Elimina immagine p&ulsante"), cmd(24));
+    voce(rep, QStringLiteral("mnuTasto_0"), QStringLiteral("Imposta immagine &pulsante"), 25);
+    voce(rep, QStringLiteral("mnuTasto_1"), QStringLiteral("Elimina immagine p&ulsante"), 24);
     rep->addSeparator()->setObjectName(QStringLiteral("seplogo1"));
     QMenu* logoR = sottomenu(rep, QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("Imposta logo &negozio"));
-    voce(logoR, QStringLiteral("mnuImpostaLogoR_1"), QStringLiteral("&normale"), cmd(29));
-    voce(logoR, QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("&piccolo"), cmd(32));
+    voce(logoR, QStringLiteral("mnuImpostaLogoR_1"), QStringLiteral("&normale"), 29);
+    voce(logoR, QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("&piccolo"), 32);
     QMenu* delR = sottomenu(rep, QStringLiteral("mnuEliminaLogoRep"), QStringLiteral("Elimina logo nego&zio"));
-    voce(delR, QStringLiteral("mnuEliminaLogoR_1"), QStringLiteral("&normale"), cmd(28));
-    voce(delR, QStringLiteral("mnuEliminaLogoR_2"), QStringLiteral("&piccolo"), cmd(33));
+    voce(delR, QStringLiteral("mnuEliminaLogoR_1"), QStringLiteral("&normale"), 28);
+    voce(delR, QStringLiteral("mnuEliminaLogoR_2"), QStringLiteral("&piccolo"), 33);
     rep->addSeparator()->setObjectName(QStringLiteral("sep399"));
     voce(rep, QStringLiteral("mnuVariaPrezzi1"), QStringLiteral("Modifica prezzi..."));
     off({ "mnuSpostaRep", "mnuSpostaRepG1_0", "mnuSpostaRepG1_1", "mnuAggiungiCatG1_0", "mnuAggiungiCatG1_1",
@@ -117,23 +126,23 @@ void frmMain::creaMenu()
     // Modifica of the products tab
     QMenu* art = sottomenu(nullptr, QStringLiteral("mnuArticoli"), QStringLiteral("&Modifica"));
     QMenu* spostaA = sottomenu(art, QStringLiteral("mnuSpostaArt"), QStringLiteral("&Sposta"));
-    voce(spostaA, QStringLiteral("mnuSpostaArtG1_0"), QStringLiteral("&Su"), cmd(0));
-    voce(spostaA, QStringLiteral("mnuSpostaArtG1_1"), QStringLiteral("&Giu"), cmd(1));
+    voce(spostaA, QStringLiteral("mnuSpostaArtG1_0"), QStringLiteral("&Su"), 0);
+    voce(spostaA, QStringLiteral("mnuSpostaArtG1_1"), QStringLiteral("&Giu"), 1);
     art->addSeparator()->setObjectName(QStringLiteral("sep0"));
     QMenu* aggiungiA = sottomenu(art, QStringLiteral("mnuAggiungiArt"), QStringLiteral("&Aggiungi"));
-    voce(aggiungiA, QStringLiteral("mnuAggiungiArtG1_0"), QStringLiteral("&Prima"), cmd(2));
-    voce(aggiungiA, QStringLiteral("mnuAggiungiArtG1_1"), QStringLiteral("&Dopo"), cmd(3));
+    voce(aggiungiA, QStringLiteral("mnuAggiungiArtG1_0"), QStringLiteral("&Prima"), 2);
+    voce(aggiungiA, QStringLiteral("mnuAggiungiArtG1_1"), QStringLiteral("&Dopo"), 3);
     art->addSeparator()->setObjectName(QStringLiteral("sep1"));
-    voce(art, QStringLiteral("mnuCopiaArt_0"), QStringLiteral("&Copia"), cmd(5));
-    voce(art, QStringLiteral("mnuCopiaArt_1"), QStringLiteral("&Incolla"), cmd(6));
-    voce(art, QStringLiteral("mnuCopiaArt_2"), QStringLiteral("&Elimina"), cmd(4));
+    voce(art, QStringLiteral("mnuCopiaArt_0"), QStringLiteral("&Copia"), 5);
+    voce(art, QStringLiteral("mnuCopiaArt_1"), QStringLiteral("&Incolla"), 6);
+    voce(art, QStringLiteral("mnuCopiaArt_2"), QStringLiteral("&Elimina"), 4);
     art->addSeparator()->setObjectName(QStringLiteral("sep3"));
-    voce(art, QStringLiteral("mnuRicerca"), QStringLiteral("&Ricerca..."), cmd(21));
+    voce(art, QStringLiteral("mnuRicerca"), QStringLiteral("&Ricerca..."), 21);
     art->addSeparator()->setObjectName(QStringLiteral("sep2"));
     QMenu* opzioni = sottomenu(art, QStringLiteral("mnuOpzioni"), QStringLiteral("&Definisci varianti"));
     const int optionCommands[] = { 30, 31, 34, 35 };
     for (int i = 1; i <= 4; ++i)
-        voce(opzioni, QStringLiteral("mnuOpzione_%1").arg(i), QStringLiteral("&%1").arg(i), cmd(optionCommands[i - 1]));
+        voce(opzioni, QStringLiteral("mnuOpzione_%1").arg(i), QStringLiteral("&%1").arg(i), optionCommands[i - 1]);
     art->addSeparator()->setObjectName(QStringLiteral("sep6"));
     QMenu* imposta = sottomenu(art, QStringLiteral("mnuImpostaImmagineArt"), QStringLiteral("Impos&ta immagine"));
     QMenu* elimina = sottomenu(art, QStringLiteral("mnuEliminaImmagineArt"), QStringLiteral("Eli&mina immagine"));
@@ -141,17 +150,17 @@ void frmMain::creaMenu()
     const int setCommands[] = { 9, 23, 26 }, clearCommands[] = { 10, 22, 27 };
     for (int i = 1; i <= 3; ++i) {
         voce(imposta, QStringLiteral("mnuImpostaImmagine_%1").arg(i), QString::fromUtf8(pics[i - 1]),
-             cmd(setCommands[i - 1]));
+             setCommands[i - 1]);
         voce(elimina, QStringLiteral("mnuEliminaImmagine_%1").arg(i), QString::fromUtf8(pics[i - 1]),
-             cmd(clearCommands[i - 1]));
+             clearCommands[i - 1]);
     }
     art->addSeparator()->setObjectName(QStringLiteral("seplogoA"));
     QMenu* logoA = sottomenu(art, QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("Imposta logo &negozio"));
-    voce(logoA, QStringLiteral("mnuImpostaLogoA_1"), QStringLiteral("&normale"), cmd(29));
-    voce(logoA, QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("&piccolo"), cmd(32));
+    voce(logoA, QStringLiteral("mnuImpostaLogoA_1"), QStringLiteral("&normale"), 29);
+    voce(logoA, QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("&piccolo"), 32);
     QMenu* delA = sottomenu(art, QStringLiteral("mnuEliminaLogoArt"), QStringLiteral("Elimina logo nego&zio"));
-    voce(delA, QStringLiteral("mnuEliminaLogoA_1"), QStringLiteral("&normale"), cmd(28));
-    voce(delA, QStringLiteral("mnuEliminaLogoA_2"), QStringLiteral("&piccolo"), cmd(33));
+    voce(delA, QStringLiteral("mnuEliminaLogoA_1"), QStringLiteral("&normale"), 28);
+    voce(delA, QStringLiteral("mnuEliminaLogoA_2"), QStringLiteral("&piccolo"), 33);
     art->addSeparator()->setObjectName(QStringLiteral("sep400"));
     voce(art, QStringLiteral("mnuVariaPrezzi2"), QStringLiteral("Modifica prezzi..."));
     off({ "mnuSpostaArt", "mnuSpostaArtG1_0", "mnuSpostaArtG1_1", "mnuAggiungiArt", "mnuAggiungiArtG1_0",
@@ -173,7 +182,7 @@ void frmMain::creaMenu()
     QMenu* internet = sottomenu(nullptr, QStringLiteral("mnuInternet"), QStringLiteral("&Modifica"));
     voce(internet, QStringLiteral("mnuCart_0"), QStringLiteral("Cartella FTP del &negozio..."))->setEnabled(false);
     voce(internet, QStringLiteral("mnuCart_1"), QStringLiteral("Cartella FTP script &CGI..."))->setEnabled(false);
-    voce(internet, QStringLiteral("mnuCart_2"), QStringLiteral("&Impostazioni avanzate..."));
+    voce(internet, QStringLiteral("mnuCart_2"), QStringLiteral("&Impostazioni avanzate..."), [this] { mostraFirewall(); });
     internet->menuAction()->setVisible(false);
 
     // Visualizza
@@ -197,8 +206,8 @@ void frmMain::creaMenu()
         a->setVisible(k == 1);
     }
     vis->addSeparator()->setObjectName(QStringLiteral("sep30"));
-    voce(vis, QStringLiteral("mnuTree_0"), QStringLiteral("&Espandi tutti i reparti"), cmd(comando::EspandiTutto));
-    voce(vis, QStringLiteral("mnuTree_1"), QStringLiteral("&Comprimi tutti i reparti"), cmd(comando::ComprimiTutto));
+    voce(vis, QStringLiteral("mnuTree_0"), QStringLiteral("&Espandi tutti i reparti"), comando::EspandiTutto);
+    voce(vis, QStringLiteral("mnuTree_1"), QStringLiteral("&Comprimi tutti i reparti"), comando::ComprimiTutto);
     vis->addSeparator()->setObjectName(QStringLiteral("sep"));
     QAction* swap = voce(vis, QStringLiteral("mnuSwap"), QStringLiteral("Nascondi &dettagli"), [this] { SwapGridHeight(); });
     swap->setShortcut(QKeySequence(Qt::Key_F2));
@@ -217,9 +226,17 @@ void frmMain::creaMenu()
     voce(help, QStringLiteral("mnuHelpAbout"), QStringLiteral("&Informazioni su..."), [this] { mostraAbout(); });
 }
 
-// "&Pulisci le cartelle di lavoro...": one question for both folders, then one per folder.
+// "&Pulisci le cartelle di lavoro...": one question for both folders, then one per folder. A
+// folder the build may not write into (the shop's own folders, the program's) is never emptied.
 void frmMain::pulisciCartelle()
 {
+    if (const auto refused = refusedWorkFolder(m_state, m_program)) {
+        MsgBox(QStringLiteral("La cartella di lavoro '") + *refused
+                   + QStringLiteral("' è una cartella del negozio o del programma e non può essere svuotata.\n"
+                                    "Nessun file è stato cancellato."),
+               MsgIcon::Exclamation);
+        return;
+    }
     if (MsgBox(QStringLiteral("Le seguenti cartelle saranno svuotate:\n\n") + m_state.CartellaSito + QLatin1Char('\n')
                    + m_state.CartellaScript
                    + QStringLiteral("\n\nATTENZIONE: Tutti i file presenti in queste cartelle verranno cancellati.\n"
@@ -238,6 +255,16 @@ void frmMain::pulisciCartelle()
 void frmMain::mostraModale(GenerationDialog& dialog)
 {
     connect(&dialog, &GenerationDialog::guida, this, &frmMain::MostraGuida);
+    dialog.exec();
+}
+
+// "Impostazioni avanzate...": the FTP connection settings of the open shop (firewall.net).
+void frmMain::mostraFirewall()
+{
+    if (m_state.CartellaNegozio.isEmpty())
+        return;
+    frmFirewall dialog(joinPath(m_state.CartellaNegozio, QStringLiteral("firewall.net")), this);
+    connect(&dialog, &frmFirewall::guida, this, &frmMain::MostraGuida);
     dialog.exec();
 }
 
@@ -261,7 +288,7 @@ void frmMain::menuLingue()
         a->setText(QStringLiteral("&%1 - ").arg(k) + m_state.NomiLingue[size_t(k - 1)]);
         a->setVisible(m_state.NumeroLingue >= k);
     }
-    m_actions.value(QStringLiteral("mnuFileG3_1"))->setEnabled(m_state.NumeroLingue > 1);
+    setControlEnabled(QStringLiteral("mnuFileG3_1"), m_state.NumeroLingue > 1);
 }
 
 void frmMain::mostraIntro()

@@ -103,6 +103,7 @@ QWidget* frmMain::comando(QWidget* parent, int index, const QString& tip, QPoint
     b->adjustSize();
     const bool startsEnabled = index == 20 || index == 21 || index == 29 || index == 32;
     b->setEnabled(startsEnabled);
+    b->setProperty("comando", index);
     connect(b, &QToolButton::clicked, this, [this, index] { EseguiComando(index); });
     return b;
 }
@@ -156,10 +157,10 @@ void frmMain::creaBarra(QWidget* central)
         if (i != 3)
             x += img->width() + 8;
     }
-    // A second bar of the same size; this program never shows it.
+    // A second bar of the same size; this program never shows it, and its buttons do nothing.
     QWidget* bar2 = pannello(central, QStringLiteral("picSfondo_2"), { 0, 0, 11520, 840 }, false);
     for (int i : { 5, 8, 9, 10, 11 })
-        named(new QLabel(bar2), QStringLiteral("imgButton_%1").arg(i));
+        named(new QLabel(bar2), QStringLiteral("imgButton_%1").arg(i))->setEnabled(false);
 }
 
 void frmMain::creaColonnaReparti(QWidget* central)
@@ -405,8 +406,9 @@ void frmMain::creaPannelloGenerale(QWidget* central)
         cart->setEnabled(false);
         f->addWidget(cart, 3 + i, 2);
     }
-    f->addWidget(named(new QPushButton(QStringLiteral("Impostazioni avanzate..."), ftp), QStringLiteral("cmdAvanzate")),
-                 5, 1);
+    auto* avanzate = named(new QPushButton(QStringLiteral("Impostazioni avanzate..."), ftp), QStringLiteral("cmdAvanzate"));
+    connect(avanzate, &QPushButton::clicked, this, [this] { mostraFirewall(); });
+    f->addWidget(avanzate, 5, 1);
     spunta(ftp, QStringLiteral("chkNT"), QStringLiteral("Server Windows NT / 2000"))->setVisible(false);
     auto* perl = named(new QComboBox(ftp), QStringLiteral("cboPerl"));
     perl->addItems({ QStringLiteral("/usr/bin/perl"), QStringLiteral("/usr/local/bin/perl") });
