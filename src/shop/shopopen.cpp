@@ -212,12 +212,37 @@ bool ShopStore::AttivaFinestra()
 
 void ShopStore::ScaricaFinestra()
 {
+    chiudiDatabase();
+    if (m_state.UscitaUtente)
+        CompattaCatalogo(m_state.CartellaNegozio, m_compaction);
+}
+
+void ShopStore::chiudiDatabase()
+{
     m_window.unload();
     if (m_state.DatabaseNegozio)
         m_state.DatabaseNegozio->close();
     m_state.DatabaseNegozio.reset();
-    if (m_state.UscitaUtente)
-        CompattaCatalogo(m_state.CartellaNegozio, m_compaction);
+}
+
+void ShopStore::conNegozioChiuso(const std::function<void()>& action, bool silent)
+{
+    m_window.setEnabled(false);
+    chiudiDatabase();
+    const auto reload = [&] {
+        const bool before = m_state.RicaricaSilenziosa;
+        m_state.RicaricaSilenziosa = silent || before;
+        ChiudiNegozio();
+        m_state.RicaricaSilenziosa = before;
+        m_state.AvvioCompletato = true;
+    };
+    try {
+        action();
+    } catch (...) {
+        reload();
+        throw;
+    }
+    reload();
 }
 
 } // namespace mx
