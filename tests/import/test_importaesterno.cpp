@@ -130,6 +130,23 @@ TEST_F(ImportaEsternoTest, TheModuleChangesTheClosedShopAndTheReloadShowsIt)
     EXPECT_TRUE(fromCp1252(readBytes(joinPath(state.CartellaSito, page + state.EstensionePagine))).contains(kTitolo));
 }
 
+// While the shop is handed over the main window is unloaded: hidden, its data sources closed.
+TEST_F(ImportaEsternoTest, TheWindowIsGoneWhileTheShopIsClosed)
+{
+    frmMain& w = loaded();
+    ASSERT_TRUE(w.isVisible());
+    bool ran = false;
+    w.store().conNegozioChiuso([&] {
+        ran = true;
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FALSE(state.DatabaseNegozio);
+        EXPECT_FALSE(w.dataSource(ShopData::Articoli).recordset());
+    });
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(w.isVisible());
+    expectReloaded();
+}
+
 // The module removed after the menu was built: the shop is closed and loaded again without a
 // word, and the reloaded window no longer offers the entry.
 TEST_F(ImportaEsternoTest, AMissingModuleClosesAndReloadsSilently)
