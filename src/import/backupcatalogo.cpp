@@ -19,7 +19,8 @@ bool isBackup(const QString& name)
 {
     if (!name.startsWith(kPrefix, Qt::CaseInsensitive) || name[name.size() - 4] != QLatin1Char('.'))
         return false;
-    return std::all_of(name.end() - 3, name.end(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+    return std::all_of(name.end() - 3, name.end(),
+                       [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 } // namespace

@@ -482,7 +482,9 @@ void writeJetDatabase(const QString& path, JetVersion version, const QList<JetTa
     }
 
     QByteArray file(qsizetype(next) * f.page, '\0');
-    const auto place = [&](quint32 page, const QByteArray& bytes) { file.replace(qsizetype(page) * f.page, f.page, bytes); };
+    const auto place = [&](quint32 page, const QByteArray& bytes) {
+        file.replace(qsizetype(page) * f.page, f.page, bytes);
+    };
 
     QByteArray def(f.page, '\0');
     def[1] = 0x01;

@@ -53,7 +53,8 @@ TEST_F(BackupTest, TheNextNumberAndNeverAnOverwrite)
     };
     const Case cases[] = {
         { "no backup", {}, { "catalog.000" } },
-        { "000 to 004", { "catalog.000", "catalog.001", "catalog.002", "catalog.003", "catalog.004" }, { "catalog.005" } },
+        { "000 to 004", { "catalog.000", "catalog.001", "catalog.002", "catalog.003", "catalog.004" },
+          { "catalog.005" } },
         { "a gap stays", { "catalog.000", "catalog.007" }, { "catalog.008" } },
         { "upper-case names count", { "catalog.002", "CATALOG.006" }, { "catalog.007" } },
         { "no backups by their names", { "catalog.tm0", "catalog.tmp", "catalog.12", "catalog.1000", "catalogo.005" },
@@ -76,7 +77,8 @@ TEST_F(BackupTest, TheNextNumberAndNeverAnOverwrite)
         }
         for (const char* p : c.present)
             EXPECT_EQ(readBytes(folder + QLatin1Char('/') + QString::fromUtf8(p)), "vecchio") << p;
-        EXPECT_EQ(names().size(), int(1 + c.present.size() + c.made.size())) << names().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(names().size(), int(1 + c.present.size() + c.made.size()))
+            << names().join(QLatin1Char(' ')).toStdString();
     }
 }
 

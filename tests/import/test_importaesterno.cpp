@@ -94,8 +94,8 @@ private:
 
 TEST_F(ImportaEsternoTest, TheModuleChangesTheClosedShopAndTheReloadShowsIt)
 {
-    const QList<Value> first = queryShop(shop, QStringLiteral("SELECT codice, catID FROM articoli ORDER BY rowid LIMIT 1"))
-                                   .value(0);
+    const QList<Value> first =
+        queryShop(shop, QStringLiteral("SELECT codice, catID FROM articoli ORDER BY rowid LIMIT 1")).value(0);
     ASSERT_EQ(first.size(), 2);
     frmMain& w = loaded();
     ASSERT_TRUE(w.menuEntry(QStringLiteral("mnuImportaQZ"))->isVisible());
@@ -122,10 +122,11 @@ TEST_F(ImportaEsternoTest, TheModuleChangesTheClosedShopAndTheReloadShowsIt)
     SilentView view;
     BuildSession session(state, w.dataSource(ShopData::Generale), &view, program);
     ASSERT_EQ(session.MakePages(), BuildEnd::Completed) << user.report().toStdString();
-    const QString page = queryShop(shop, QStringLiteral("SELECT pagina FROM categorie WHERE ID = '%1'").arg(first[1].toString()))
-                             .value(0)
-                             .value(0)
-                             .toString();
+    const QString page =
+        queryShop(shop, QStringLiteral("SELECT pagina FROM categorie WHERE ID = '%1'").arg(first[1].toString()))
+            .value(0)
+            .value(0)
+            .toString();
     ASSERT_FALSE(page.isEmpty());
     EXPECT_TRUE(fromCp1252(readBytes(joinPath(state.CartellaSito, page + state.EstensionePagine))).contains(kTitolo));
 }

@@ -108,7 +108,8 @@ void writeLayerDatabase(const QString& path, const QList<JetTable>& tables)
         db.createTable(def);
         Transaction tr(db);
         for (const QList<Value>& row : t.rows)
-            db.execute(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(sqlIdentifier(t.name), marks.join(QLatin1Char(','))),
+            db.execute(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                           .arg(sqlIdentifier(t.name), marks.join(QLatin1Char(','))),
                        row);
         tr.commit();
     }
@@ -127,7 +128,10 @@ QString writeDatabase(Backend b, const QString& path, const QList<JetTable>& tab
 // Sets a locale of the process for the scope.
 class ProcessLocale {
 public:
-    explicit ProcessLocale(const char* name) : m_old(std::setlocale(LC_ALL, nullptr)), m_ok(std::setlocale(LC_ALL, name)) {}
+    explicit ProcessLocale(const char* name)
+        : m_old(std::setlocale(LC_ALL, nullptr)), m_ok(std::setlocale(LC_ALL, name))
+    {
+    }
     ~ProcessLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
     bool ok() const { return m_ok; }
 

@@ -172,7 +172,8 @@ TEST(FolderCopy, ListAndCopyOfATree)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir tmp;
-        const QString src = tmp.path() + QStringLiteral("/sorgente"), dst = tmp.path() + QStringLiteral("/destinazione");
+        const QString src = tmp.path() + QStringLiteral("/sorgente");
+        const QString dst = tmp.path() + QStringLiteral("/destinazione");
         QDir().mkpath(dst);
         if (!c.source.empty() || c.extra)
             QDir().mkpath(src);

@@ -330,9 +330,11 @@ TEST(StoreWithBuiltProgram, FirstStartNewShopAndBack)
     EXPECT_EQ(readBytes(created + QStringLiteral("/code/ve.dat")), "1.0.8\r\n");
     // The program's empty shop holds a hidden file; the folder copy leaves it out.
     ASSERT_TRUE(QFile::exists(program + QStringLiteral("/new/.keep")));
-    QDirIterator it(created, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(created, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext())
-        EXPECT_FALSE(it.next().section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.'))) << it.filePath().toStdString();
+        EXPECT_FALSE(it.next().section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')))
+            << it.filePath().toStdString();
     EXPECT_EQ(generaleValue(created, QStringLiteral("versione")).toInt(), 1002);
 
     EXPECT_TRUE(store.ApriNegozio(program));

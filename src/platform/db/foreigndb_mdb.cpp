@@ -65,7 +65,7 @@ JetType jetType(const MdbColumn* c)
 
 class MdbDatabase final : public ForeignDatabase {
 public:
-    explicit MdbDatabase(const QString& path) : m_path(path)
+    explicit MdbDatabase(const QString& path)
     {
         // A zero-byte file opens (as Jet 3) and fails only when its catalogue is read.
         m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
@@ -108,7 +108,8 @@ public:
             size_t size = 0;
             if (mdb_find_row(m_mdb, int(t.def->cur_row) - 1, &start, &size) != 0
                 || mdb_crack_row(t.def, start, size, fields) != int(t.def->num_cols))
-                throw DbError(DbErrorKind::NotADatabase, QStringLiteral("unreadable row in ") + QString::fromUtf8(t.def->name));
+                throw DbError(DbErrorKind::NotADatabase,
+                              QStringLiteral("unreadable row in ") + QString::fromUtf8(t.def->name));
             // Texts and memos last: reading a long memo may use the handle's page buffers.
             for (int pass = 0; pass < 2; ++pass)
                 for (unsigned int i = 0; i < t.def->num_cols; ++i) {
@@ -176,7 +177,6 @@ private:
         }
     }
 
-    QString m_path;
     MdbHandle* m_mdb = nullptr;
     QStringList m_names;
     QList<MdbCatalogEntry*> m_entries;
