@@ -9,6 +9,7 @@ PKGS=(
   php-cli php-mysql xvfb xauth imagemagick ccache
   mariadb-server mariadb-client python3-pyftpdlib microsocks
   nodejs libxml2-utils chromium
+  mdbtools-dev mdbtools locales
 )
 missing=()
 for p in "${PKGS[@]}"; do
@@ -20,4 +21,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The Italian locale, under which the tests check that nothing read depends on the locale.
+if ! locale -a 2>/dev/null | grep -qi '^it_IT\.utf-\?8$'; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'it_IT.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  $SUDO locale-gen >/dev/null
 fi

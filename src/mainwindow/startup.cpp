@@ -3,36 +3,7 @@
 #include "platform/files.h"
 #include "platform/settings.h"
 
-#include <QSettings>
-#include <QStringList>
-
 namespace mx {
-
-namespace {
-
-// The stored spelling of name among names, or name itself: sections and keys of the settings
-// store are found whatever their letter case, as in our own settings.
-QString spelling(const QStringList& names, const QString& name)
-{
-    for (const QString& n : names)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return n;
-    return name;
-}
-
-} // namespace
-
-QString impostazioneProgramma(const QString& app, const QString& section, const QString& key)
-{
-    // The programs of the family keep their settings beside ours, one file per application.
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mercatix"), app);
-    s.beginGroup(spelling(s.childGroups(), section));
-    const QVariant v = s.value(spelling(s.childKeys(), key));
-    // A path with a bare comma reads back as a list: it is still the one text it was.
-    if (v.typeId() == QMetaType::QStringList)
-        return v.toStringList().join(QLatin1Char(','));
-    return v.toString();
-}
 
 bool gestixInstallato()
 {

@@ -21,8 +21,4 @@ MenuAvvio preparaAvvio(const QString& programFolder);
 // of any of its six editions is not empty.
 bool gestixInstallato();
 
-// A setting of another program of the family (application app instead of "Mercatix"); "" when
-// missing.
-QString impostazioneProgramma(const QString& app, const QString& section, const QString& key);
-
 } // namespace mx

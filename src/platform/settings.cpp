@@ -7,12 +7,12 @@ namespace mx {
 
 namespace {
 
-// The settings file is $XDG_CONFIG_HOME/Mercatix/Mercatix.ini. Qt shares one parsed copy of
-// it between QSettings objects of the process, so opening one per call is cheap.
-QSettings openStore()
+// The settings file of an application of the family is $XDG_CONFIG_HOME/Mercatix/<app>.ini,
+// ours Mercatix.ini. Qt shares one parsed copy of it between QSettings objects of the process,
+// so opening one per call is cheap.
+QSettings openStore(const QString& app = QStringLiteral("Mercatix"))
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mercatix"),
-                     QStringLiteral("Mercatix"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mercatix"), app);
 }
 
 // The stored spelling of key inside the current group, or key itself when none matches.
@@ -37,17 +37,28 @@ QString storedGroup(const QSettings& s, const QString& section)
     return section;
 }
 
-} // namespace
-
-QString GetSetting(const QString& section, const QString& key)
+QString readSetting(QSettings& s, const QString& section, const QString& key)
 {
-    QSettings s = openStore();
     s.beginGroup(storedGroup(s, section));
     const QVariant v = s.value(storedKey(s, key));
     // A hand-edited value with a bare comma reads back as a list: keep it as the text it was.
     if (v.typeId() == QMetaType::QStringList)
         return v.toStringList().join(QLatin1Char(','));
     return v.toString();
+}
+
+} // namespace
+
+QString GetSetting(const QString& section, const QString& key)
+{
+    QSettings s = openStore();
+    return readSetting(s, section, key);
+}
+
+QString impostazioneProgramma(const QString& app, const QString& section, const QString& key)
+{
+    QSettings s = openStore(app);
+    return readSetting(s, section, key);
 }
 
 void SaveSetting(const QString& section, const QString& key, const QString& value)

@@ -44,9 +44,16 @@ bool ShellAndWait(const QString& commandLine)
     if (args.isEmpty())
         return false;
     const QString program = args.takeFirst();
+    return ShellAndWait(program, args);
+}
+
+bool ShellAndWait(const QString& program, const QStringList& arguments)
+{
+    if (program.isEmpty())
+        return false;
     QProcess process;
     process.setProgram(program);
-    process.setArguments(args);
+    process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
     process.start();

@@ -2,6 +2,7 @@
 // Small system services many windows call. The folder browser and the close-box switches
 // take a window and live in platform/ui/windowservices.h.
 #include <QString>
+#include <QStringList>
 
 class QObject;
 
@@ -19,6 +20,9 @@ bool ApriDocumento(const QString& file, const QString& folder);
 // command line is split into program and arguments (double quotes group, three double quotes
 // stand for one literal quote), never given to a shell. True when the program was started.
 bool ShellAndWait(const QString& commandLine);
+// The same for a program and its arguments as they are: each argument reaches the program
+// whole, blanks and quotes included.
+bool ShellAndWait(const QString& program, const QStringList& arguments);
 
 // Special folders by their Windows number (0 and 16 = desktop, 5 = documents, 26 and 28 =
 // application data, 39 = pictures, 40 = home...); "" when there is none.

@@ -92,8 +92,10 @@ bool installGateway(const GatewayPaths& p, const QString& sourceFolder, const QS
 {
     const bool hadFolder = folderExists(p.target);
     const bool hadXpg = fileExists(targetXpg);
-    const bool assembled =
-        (!hadFolder || copyFolder(p.target, p.scratch)) && copyFolder(sourceFolder, p.scratch);
+    // The shop's own sub-folders are kept whole; the program's gateway goes in as the folder
+    // copy takes it (no hidden files).
+    const bool assembled = (!hadFolder || copyFolder(p.target, p.scratch)) && fs::makeFolder(p.scratch)
+        && CopiaCartella(sourceFolder, p.scratch) == 0;
     if (!assembled) {
         (void)removeTree(p.scratch);
         return false;

@@ -2,11 +2,13 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace mx {
 
@@ -14,6 +16,48 @@ namespace {
 
 const QString kServerPath = QStringLiteral("serverpath.net");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Appends the list of root + relative to list; counts what it leaves out in skipped.
+void appendList(const QString& root, const QString& relative, QString& list, int& skipped)
+{
+    const QString folder = relative.startsWith(QLatin1Char('/')) ? root + relative : joinPath(root, relative);
+    QStringList files, folders;
+    if (!fs::list(folder, false, &files) || !fs::list(folder, true, &folders)) {
+        ++skipped;
+        return;
+    }
+    struct Entry {
+        QString name;
+        bool folder;
+    };
+    QList<Entry> entries;
+    for (const QString& name : files)
+        entries.append({ name, false });
+    for (const QString& name : folders)
+        entries.append({ name, true });
+    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
+    QStringList subfolders;
+    for (const Entry& e : entries) {
+        if (e.name.startsWith(QLatin1Char('.')))
+            continue; // hidden
+        if (e.name.contains(QLatin1Char('\r')) || e.name.contains(QLatin1Char('\n'))
+            || (e.folder && QFileInfo(joinPath(folder, e.name)).isSymLink())) {
+            ++skipped;
+            continue;
+        }
+        const QString path = relative + QLatin1Char('/') + e.name;
+        list += (e.folder ? QStringLiteral(">") : QString()) + path + kCrLf;
+        if (e.folder)
+            subfolders << path;
+    }
+    for (const QString& sub : subfolders)
+        appendList(root, sub, list, skipped);
+}
 
 QString cleanAbsolute(const QString& path)
 {
@@ -58,9 +102,33 @@ void SvuotaCartella(const QString& folder)
     }
 }
 
-bool CopiaCartella(const QString& source, const QString& destination)
+QString ListaFile(const QString& root, const QString& relative)
 {
-    return folderExists(destination) && copyFolder(source, destination);
+    QString list;
+    int skipped = 0;
+    appendList(root, relative, list, skipped);
+    return list;
+}
+
+int CopiaCartella(const QString& source, const QString& destination)
+{
+    QString list;
+    int failed = 0;
+    appendList(source, QString(), list, failed);
+    const bool destinationExists = folderExists(destination);
+    for (const QString& line : list.split(kCrLf, Qt::SkipEmptyParts)) {
+        const bool folder = line.startsWith(QLatin1Char('>'));
+        QString rest = folder ? line.mid(1) : line;
+        if (rest.startsWith(QLatin1Char('/')))
+            rest.remove(0, 1);
+        if (rest.isEmpty())
+            continue;
+        const bool ok = destinationExists
+            && (folder ? fs::makeFolder(joinPath(destination, rest))
+                       : copyFile(joinPath(source, rest), joinPath(destination, rest)));
+        failed += ok ? 0 : 1;
+    }
+    return failed;
 }
 
 bool isDriveRoot(const QString& folder)

@@ -21,9 +21,28 @@ QString LeggiServerPath(const QString& programFolder);
 // owner write permission) stay; a file that cannot be deleted is skipped. Never reports.
 void SvuotaCartella(const QString& folder);
 
-// Copies the tree of source into destination, which must exist; every failure is skipped and
-// the rest copied. False when anything was not copied (or destination is missing).
-[[nodiscard]] bool CopiaCartella(const QString& source, const QString& destination);
+// The folder-tree copy, which the shop store and the shop export share.
+//
+// ListaFile lists the tree below root + relative (relative "" for root itself, or a path that
+// begins with "/") as text: one line per entry, each ended by CR LF, the root itself without a
+// line. A folder's line is ">" and its path relative to root, a file's line its path relative
+// to root; relative paths begin with "/" ("/a.txt", ">/x", "/x/b.txt"). A folder's own entries
+// come first, files and sub-folders mixed in the listing's order (by name without regard to
+// case), then, for each of its sub-folders in that order, that sub-folder's whole list: a
+// folder's line comes before everything inside it. Not listed: hidden entries (dot-files and
+// dot-folders), links to folders (never followed, so a link loop ends), and names holding a
+// CR or LF, which would break the list into lines that name other paths. Empty when the folder
+// is empty or cannot be read.
+QString ListaFile(const QString& root, const QString& relative);
+
+// Copies the tree that ListaFile lists for source into destination, which must exist (it is
+// not created): each listed folder is made, each listed file copied over a file of that name
+// (written beside it, synced and renamed, keeping its modification time); files of destination
+// that source lacks stay. Every failure is skipped and the copy goes on. Returns how many
+// entries were not copied: failed folders and files, entries left out of the list (links to
+// folders, names with CR or LF) and folders that could not be read (a missing source counts
+// one). With a missing destination every entry fails.
+int CopiaCartella(const QString& source, const QString& destination);
 
 // True for the root of a file system ("/", and the drive form "C:/" or "C:\"), where no shop
 // may be opened or created.

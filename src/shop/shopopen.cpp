@@ -14,7 +14,6 @@
 #include "shop/upgrade.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 namespace mx {
@@ -26,13 +25,9 @@ enum class Esito { Accettata, Rifiutata, Riprova };
 // The first file of the program's empty shop that a copy into folder would overwrite.
 QString primoFileSovrascritto(const QString& source, const QString& folder)
 {
-    QDirIterator it(source, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    const QDir src(source);
-    while (it.hasNext()) {
-        const QString rel = src.relativeFilePath(it.next());
-        if (QFileInfo::exists(joinPath(folder, rel)))
-            return rel;
-    }
+    for (const QString& line : ListaFile(source, QString()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1Char('>')) && QFileInfo::exists(folder + line))
+            return line.mid(1);
     return {};
 }
 
@@ -185,7 +180,7 @@ void ShopStore::NuovoNegozio()
             != MsgResult::Yes)
         return;
     // A copy that did not complete is reported here, instead of opening half a shop.
-    if (!folderExists(folder) || !copyFolder(source, folder)) {
+    if (!folderExists(folder) || CopiaCartella(source, folder) != 0) {
         MsgBox(QStringLiteral("Impossibile creare un negozio nel percorso specificato"), MsgIcon::Exclamation);
         return;
     }
@@ -217,12 +212,37 @@ bool ShopStore::AttivaFinestra()
 
 void ShopStore::ScaricaFinestra()
 {
+    chiudiDatabase();
+    if (m_state.UscitaUtente)
+        CompattaCatalogo(m_state.CartellaNegozio, m_compaction);
+}
+
+void ShopStore::chiudiDatabase()
+{
     m_window.unload();
     if (m_state.DatabaseNegozio)
         m_state.DatabaseNegozio->close();
     m_state.DatabaseNegozio.reset();
-    if (m_state.UscitaUtente)
-        CompattaCatalogo(m_state.CartellaNegozio, m_compaction);
+}
+
+void ShopStore::conNegozioChiuso(const std::function<void()>& action, bool silent)
+{
+    m_window.setEnabled(false);
+    chiudiDatabase();
+    const auto reload = [&] {
+        const bool before = m_state.RicaricaSilenziosa;
+        m_state.RicaricaSilenziosa = silent || before;
+        ChiudiNegozio();
+        m_state.RicaricaSilenziosa = before;
+        m_state.AvvioCompletato = true;
+    };
+    try {
+        action();
+    } catch (...) {
+        reload();
+        throw;
+    }
+    reload();
 }
 
 } // namespace mx

@@ -45,6 +45,16 @@ public:
     // Clears the open-shop state, unloads the window's content and loads it again.
     void ChiudiNegozio();
 
+    // The hand-over of the closed shop, for whatever needs the shop database closed (the
+    // numbered backup, the Vetus import, the export, the outside import module): the window is
+    // unloaded as program code unloads it (the shop database is closed and never compacted;
+    // the open-shop state still names the shop), action runs, ChiudiNegozio reloads the shop
+    // that serverpath.net names, and AvvioCompletato is set again so that the reloaded window
+    // does not repeat its first activation. silent reloads as RicaricaSilenziosa does (no
+    // template chooser). The shop is reloaded also when action throws; the exception then
+    // goes on to the caller.
+    void conNegozioChiuso(const std::function<void()>& action, bool silent = false);
+
     // The main window's activation: the first one ends the start-up (AvvioCompletato; the
     // window closes the splash), every one takes the page extension again. Returns whether this
     // was the first.
@@ -58,6 +68,7 @@ public:
     void setCompactionHooks(CompactionHooks hooks) { m_compaction = std::move(hooks); }
 
 private:
+    void chiudiDatabase();
     int gestisciErrore(DbErrorKind kind);
     void riparaSolaLettura();
     void impostaCartelleLavoro();

@@ -159,34 +159,6 @@ TEST_F(MainWindowTest, LoadWritesTheSettingsAndShowsTheMenusOfWhatIsInstalled)
     }
 }
 
-// The invoicing program writes its own settings file; its sections and keys are found whatever
-// their letter case, and a path with a comma stays one text.
-TEST(InvoicingProgram, ItsSettingIsReadAsTheProgramWroteIt)
-{
-    struct Case {
-        const char* app;
-        const char* text;
-        const char* expected;
-    };
-    const Case cases[] = {
-        { "GXMA2002", "[AppPath]\nAppPath=/opt/gx\n", "/opt/gx" },
-        { "GXCASSA2002", "[apppath]\nAPPPATH=/opt/gx cassa\n", "/opt/gx cassa" },
-        { "gestix2000", "[AppPath]\nAppPath=/opt/Gestix,v2\n", "/opt/Gestix,v2" },
-        { "GXV3", "[Altro]\nAppPath=/opt/gx\n", "" },
-    };
-    for (const Case& c : cases) {
-        const QString app = QString::fromUtf8(c.app);
-        const QString file = QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mercatix"), app)
-                                 .fileName();
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
-        writeBytes(file, c.text);
-        EXPECT_EQ(impostazioneProgramma(app, QStringLiteral("AppPath"), QStringLiteral("AppPath")),
-                  QString::fromUtf8(c.expected))
-            << c.app;
-    }
-    EXPECT_TRUE(gestixInstallato());
-}
-
 TEST_F(MainWindowTest, FirstActivationClosesTheSplashAndEveryActivationTakesThePageExtension)
 {
     frmMain& w = window();

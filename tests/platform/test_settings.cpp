@@ -81,3 +81,34 @@ TEST(Settings, DeleteMakesTheValueMissing)
     EXPECT_EQ(GetSetting(LoadImage, QStringLiteral("MaxWidth")), QString());
     EXPECT_EQ(GetSetting(AppIni, QStringLiteral("MaxWidth")), QStringLiteral("keep"));
 }
+
+// Another program of the family writes its own settings file beside ours; its sections and keys
+// are found whatever their letter case, and a path with a comma stays one text.
+TEST(FamilySettings, ReadAsTheProgramWroteThem)
+{
+    struct Case {
+        const char* app;
+        const char* text;
+        const char* section;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "GXMA2002", "[AppPath]\nAppPath=/opt/gx\n", "AppPath", "/opt/gx" },
+        { "GXCASSA2002", "[apppath]\nAPPPATH=/opt/gx cassa\n", "AppPath", "/opt/gx cassa" },
+        { "gestix2000", "[AppPath]\nAppPath=/opt/Gestix,v2\n", "AppPath", "/opt/Gestix,v2" },
+        { "GXV3", "[Altro]\nAppPath=/opt/gx\n", "AppPath", "" },
+        { "GXMA2002V3", "[pathRete]\npathRete=/dati/gestix/gx3.mdb\n", "pathRete", "/dati/gestix/gx3.mdb" },
+    };
+    for (const Case& c : cases) {
+        const QString app = QString::fromUtf8(c.app);
+        const QString file = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Mercatix/") + app
+            + QStringLiteral(".ini");
+        test::writeBytes(file, c.text);
+        const QString section = QString::fromUtf8(c.section);
+        EXPECT_EQ(impostazioneProgramma(app, section, section), QString::fromUtf8(c.expected)) << c.app;
+    }
+    // Our own settings are another file.
+    EXPECT_EQ(GetSetting(QStringLiteral("AppPath"), QStringLiteral("AppPath")), QString());
+    EXPECT_EQ(impostazioneProgramma(QStringLiteral("Mercatix"), QStringLiteral("AppPath"), QStringLiteral("AppPath")),
+              QString());
+}

@@ -91,6 +91,12 @@ TEST(ShellAndWait, QuotedArgumentsReachTheProgramWhole)
     ASSERT_TRUE(ShellAndWait(QStringLiteral("/bin/sh \"%1\" \"%2\" \"due parole\" uno $HOME;* \"a \"\"\"b\"\"\" c\"")
                                  .arg(script, out)));
     EXPECT_EQ(test::readBytes(out), "[due parole]\n[uno]\n[$HOME;*]\n[a \"b\" c]\n");
+
+    // Given apart from its program, each argument arrives as it is: blanks, quotes, nothing.
+    ASSERT_TRUE(ShellAndWait(QStringLiteral("/bin/sh"), { script, out, QStringLiteral("/home/il mio negozio/programma"),
+                                                          QStringLiteral("\"citato\""), QString() }));
+    EXPECT_EQ(test::readBytes(out), "[/home/il mio negozio/programma]\n[\"citato\"]\n[]\n");
+    EXPECT_FALSE(ShellAndWait(d.file(QStringLiteral("manca.exe")), { d.path() }));
 }
 
 TEST(SysServices, SpecialFoldersAndHooks)

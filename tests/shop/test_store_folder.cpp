@@ -1,11 +1,14 @@
-// serverpath.net, the emptying of work folders, the folder tests and the page extension.
+// serverpath.net, the emptying of work folders, the folder-tree copy, the folder tests and the
+// page extension.
 #include "shop/test_store_base.h"
 
 #include "shop/pageextension.h"
 #include "platform/files.h"
 #include "shop/shopfolder.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <functional>
 
 using namespace mx;
 using namespace mx::test;
@@ -86,6 +89,116 @@ TEST(ShopFolder, SvuotaCartellaDeletesOnlyOrdinaryWritableFiles)
               (QStringList { QStringLiteral(".nascosto"), QStringLiteral("sola.lettura"), QStringLiteral("sotto") }));
     EXPECT_TRUE(QFile::exists(f + QStringLiteral("/sotto/c.htm")));
     SvuotaCartella(f + QStringLiteral("/manca")); // nothing to do, nothing reported
+}
+
+namespace {
+
+// Every entry below folder, sorted: "x/" for a folder, "a.txt=content" for a file.
+QStringList treeOf(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                    QDirIterator::Subdirectories);
+    const QDir root(folder);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString rel = root.relativeFilePath(path);
+        if (it.fileInfo().isSymLink())
+            out << rel + QStringLiteral("@");
+        else if (it.fileInfo().isDir())
+            out << rel + QLatin1Char('/');
+        else
+            out << rel + QLatin1Char('=') + QString::fromUtf8(readBytes(path));
+    }
+    out.sort();
+    return out;
+}
+
+QStringList strings(const std::vector<const char*>& texts)
+{
+    QStringList out;
+    for (const char* t : texts)
+        out << QString::fromUtf8(t);
+    return out;
+}
+
+void put(const QString& folder, const std::vector<const char*>& entries)
+{
+    for (const QString& e : strings(entries)) {
+        if (e.endsWith(QLatin1Char('/')))
+            QDir().mkpath(folder + QLatin1Char('/') + e);
+        else
+            writeBytes(folder + QLatin1Char('/') + e.section(QLatin1Char('='), 0, 0),
+                       e.section(QLatin1Char('='), 1).toUtf8());
+    }
+}
+
+} // namespace
+
+// The folder list and the copy made from it: a folder's own entries (by name without regard
+// to case), then its sub-folders' lists; hidden entries neither listed nor copied; links to
+// folders not followed; every failure counted and skipped.
+TEST(FolderCopy, ListAndCopyOfATree)
+{
+    const auto link = [](const QString& target, const QString& at) { ASSERT_TRUE(QFile::link(target, at)); };
+    struct Case {
+        const char* name;
+        std::vector<const char*> source;      // entries written under the source (see put)
+        std::vector<const char*> destination; // entries already in the destination
+        std::function<void(const QString& src)> extra;
+        const char* list;        // ListaFile of the source
+        int failed;
+        std::vector<const char*> after;       // the destination's tree afterwards
+        bool failRenameOfB = false;
+    };
+    const Case cases[] = {
+        { "only empty sub-folders", { "x/", "y/z/" }, {}, {}, ">/x\r\n>/y\r\n>/y/z\r\n", 0, { "x/", "y/", "y/z/" } },
+        { "own entries first, then each sub-folder", { "a.txt=A", "M/b.txt=B", "z.txt=Z" }, {}, {},
+          "/a.txt\r\n>/M\r\n/z.txt\r\n/M/b.txt\r\n", 0, { "M/", "M/b.txt=B", "a.txt=A", "z.txt=Z" } },
+        { "files are replaced, the destination's others stay", { "a.txt=nuovo", "x/b.txt=B" },
+          { "a.txt=vecchio", "resta.txt=R", "x/c.txt=C" }, {}, "/a.txt\r\n>/x\r\n/x/b.txt\r\n", 0,
+          { "a.txt=nuovo", "resta.txt=R", "x/", "x/b.txt=B", "x/c.txt=C" } },
+        { "hidden entries are left out", { ".keep=", ".git/config=c", "a.txt=A", "x/.nascosto=n" }, {}, {},
+          "/a.txt\r\n>/x\r\n", 0, { "a.txt=A", "x/" } },
+        { "a missing source copies nothing and counts", {}, {}, {}, "", 1, {} },
+        { "a link loop is not followed", { "a.txt=A", "x/f.txt=F" }, {},
+          [&](const QString& src) { link(src, src + QStringLiteral("/x/indietro")); },
+          "/a.txt\r\n>/x\r\n/x/f.txt\r\n", 1, { "a.txt=A", "x/", "x/f.txt=F" } },
+        { "a name with a line break is left out", { "a.txt=A", "b\nc.txt=X" }, {}, {}, "/a.txt\r\n", 1,
+          { "a.txt=A" } },
+        { "a file that cannot be written is skipped", { "a.txt=A", "x/b.txt=B", "x/c.txt=C" }, {}, {},
+          "/a.txt\r\n>/x\r\n/x/b.txt\r\n/x/c.txt\r\n", 1, { "a.txt=A", "x/", "x/c.txt=C" }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir tmp;
+        const QString src = tmp.path() + QStringLiteral("/sorgente");
+        const QString dst = tmp.path() + QStringLiteral("/destinazione");
+        QDir().mkpath(dst);
+        if (!c.source.empty() || c.extra)
+            QDir().mkpath(src);
+        put(src, c.source);
+        put(dst, c.destination);
+        if (c.extra)
+            c.extra(src);
+        EXPECT_EQ(ListaFile(src, QString()), QString::fromUtf8(c.list));
+        const fs::FaultInjection faults([&](fs::Op op, const QString& path) {
+            return c.failRenameOfB && op == fs::Op::Rename && path.endsWith(QStringLiteral("/b.txt"));
+        });
+        EXPECT_EQ(CopiaCartella(src, dst), c.failed);
+        EXPECT_EQ(treeOf(dst), strings(c.after));
+    }
+}
+
+TEST(FolderCopy, ASubFolderListAndAMissingDestination)
+{
+    TempDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/sorgente");
+    put(src, { "a.txt=A", "x/b.txt=B", "x/y/" });
+    EXPECT_EQ(ListaFile(src, QStringLiteral("/x")), QStringLiteral("/x/b.txt\r\n>/x/y\r\n"));
+    // The destination is not made: each of the four entries fails.
+    EXPECT_EQ(CopiaCartella(src, tmp.path() + QStringLiteral("/manca")), 4);
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/manca")));
 }
 
 TEST(ShopFolder, PathTests)

@@ -4,6 +4,7 @@
 #include "shop/gatewayfiles.h"
 #include "shop/shopfolder.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <functional>
 
@@ -327,6 +328,13 @@ TEST(StoreWithBuiltProgram, FirstStartNewShopAndBack)
     for (const QString& g : gatewayFolders())
         EXPECT_TRUE(QFile::exists(created + QStringLiteral("/code/") + g + QStringLiteral("/conf.ini"))) << g.toStdString();
     EXPECT_EQ(readBytes(created + QStringLiteral("/code/ve.dat")), "1.0.8\r\n");
+    // The program's empty shop holds a hidden file; the folder copy leaves it out.
+    ASSERT_TRUE(QFile::exists(program + QStringLiteral("/new/.keep")));
+    QDirIterator it(created, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        EXPECT_FALSE(it.next().section(QLatin1Char('/'), -1).startsWith(QLatin1Char('.')))
+            << it.filePath().toStdString();
     EXPECT_EQ(generaleValue(created, QStringLiteral("versione")).toInt(), 1002);
 
     EXPECT_TRUE(store.ApriNegozio(program));

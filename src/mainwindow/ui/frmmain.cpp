@@ -151,6 +151,7 @@ void frmMain::scarica(bool byUser)
 void frmMain::unload()
 {
     m_ricarica = true; // a show that follows is a reload
+    hide();            // an unloaded window is gone until the reload shows it again
     if (m_intro) {
         m_intro->DisattivaTextBox();
         delete m_intro;

@@ -1,5 +1,6 @@
 // The menu bar of the main window: captions, access keys, initial states and handlers.
 #include "mainwindow/ui/frmmain.h"
+#include "import/importaesterno.h"
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
@@ -86,7 +87,9 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuImportaGX"), QStringLiteral("&Importa da Gestix..."));
     voce(file, QStringLiteral("mnuGXgiac"), QStringLiteral("Aggiorna giacenze da Gestix..."))->setVisible(false);
     voce(file, QStringLiteral("mnuSO"), QStringLiteral("Scarica ordini..."))->setVisible(false);
-    voce(file, QStringLiteral("mnuImportaQZ"), QStringLiteral("&Importa da Quarzo..."))->setVisible(false);
+    voce(file, QStringLiteral("mnuImportaQZ"), QStringLiteral("&Importa da Quarzo..."),
+         [this] { ImportaEsterno(*m_store, m_program); })
+        ->setVisible(false);
     file->addSeparator()->setObjectName(QStringLiteral("sep102"));
     voce(file, QStringLiteral("mnuEsci"), QStringLiteral("&Esci"), [this] { mnuEsci_Click(); });
 

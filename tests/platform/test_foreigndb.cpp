@@ -1,0 +1,250 @@
+// The reader of other programs' databases: one contract over its backends. The same tables are
+// written as a Jet 4 and a Jet 3 file (by the tests' own writer) and as a database of our layer;
+// each must read back the same columns and values, also under the Italian locale, whose number
+// and date forms a printed value would take.
+#include "common/jetwriter.h"
+#include "platform/db_fixture.h"
+#include "platform/db/foreigndb.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <clocale>
+
+using namespace mx;
+using namespace mx::test;
+
+namespace {
+
+enum class Backend { Jet4, Jet3, Layer };
+
+const char* backendName(Backend b)
+{
+    switch (b) {
+    case Backend::Jet4: return "Jet 4";
+    case Backend::Jet3: return "Jet 3";
+    case Backend::Layer: return "our layer";
+    }
+    return "";
+}
+
+QString txt(const char* s) { return QString::fromUtf8(s); }
+
+// Every type, Null beside the empty text and memo, a memo with CR LF, "è" and "€", the limits
+// of the whole-number types and a date before the format's day zero.
+JetTable typesTable()
+{
+    JetTable t;
+    t.name = txt("Articoli");
+    t.columns = { { txt("Id"), JetType::Counter },         { txt("Descrizione"), JetType::Text, 50 },
+                  { txt("Attivo"), JetType::YesNo },       { txt("Scorta"), JetType::Byte },
+                  { txt("Quantita"), JetType::Integer },   { txt("Visite"), JetType::Long },
+                  { txt("Peso"), JetType::Single },        { txt("Rapporto"), JetType::Double },
+                  { txt("Vendita1"), JetType::Currency },  { txt("Creato"), JetType::DateTime },
+                  { txt("Note"), JetType::Memo } };
+    t.rows = {
+        { Value(1), Value(txt("Caffè all'€uro")), Value(true), Value(255), Value(-32768), Value(2147483647),
+          Value(0.1f), Value(-2.5e-3), Value(Currency::fromRaw(26750)),
+          Value(QDateTime(QDate(2003, 5, 17), QTime(10, 30, 0))), Value(txt("prima riga\r\nseconda riga")) },
+        { Value(2), Value(), Value(false), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value() },
+        { Value(3), Value(QString()), Value(true), Value(0), Value(32767), Value(-2147483647 - 1), Value(-1.5f),
+          Value(1e300), Value(Currency::fromRaw(-9999)), Value(QDateTime(QDate(1850, 1, 1), QTime(6, 0, 0))),
+          Value(QString()) },
+    };
+    return t;
+}
+
+// Rows over many data pages: with these rows the Jet files need more pages than a usage map
+// kept in the table's definition covers, so the maps that point to map pages are read too.
+JetTable manyRowsTable()
+{
+    JetTable t;
+    t.name = txt("Molte");
+    t.columns = { { txt("N"), JetType::Long }, { txt("T"), JetType::Text, 60 } };
+    for (int i = 0; i < 30000; ++i)
+        t.rows.append(QList<Value> { Value(i), Value(QString(60, QChar(u'a' + i % 26))) });
+    return t;
+}
+
+// A definition longer than one page.
+JetTable wideTable()
+{
+    JetTable t;
+    t.name = txt("Larga");
+    QList<Value> row;
+    for (int i = 0; i < 100; ++i) {
+        t.columns.append(JetColumn { QStringLiteral("colonna_%1").arg(i, 3, 10, QLatin1Char('0')), JetType::Byte });
+        row << (i % 3 ? Value(i) : Value());
+    }
+    t.rows = { row };
+    return t;
+}
+
+JetTable emptyTable()
+{
+    JetTable t;
+    t.name = txt("Vuota");
+    t.columns = { { txt("Codice"), JetType::Text, 10 } };
+    return t;
+}
+
+QList<JetTable> contractTables() { return { typesTable(), emptyTable(), manyRowsTable(), wideTable() }; }
+
+// The tables as a database of our layer, rows inserted in order.
+void writeLayerDatabase(const QString& path, const QList<JetTable>& tables)
+{
+    Database db = Database::create(path);
+    for (const JetTable& t : tables) {
+        TableDef def;
+        def.name = t.name;
+        QStringList marks;
+        for (const JetColumn& c : t.columns) {
+            FieldDef f;
+            f.name = c.name;
+            f.type = c.type;
+            f.size = c.size;
+            def.fields << f;
+            marks << QStringLiteral("?");
+        }
+        db.createTable(def);
+        Transaction tr(db);
+        for (const QList<Value>& row : t.rows)
+            db.execute(QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                           .arg(sqlIdentifier(t.name), marks.join(QLatin1Char(','))),
+                       row);
+        tr.commit();
+    }
+}
+
+QString writeDatabase(Backend b, const QString& path, const QList<JetTable>& tables)
+{
+    switch (b) {
+    case Backend::Jet4: writeJetDatabase(path, JetVersion::Jet4, tables); break;
+    case Backend::Jet3: writeJetDatabase(path, JetVersion::Jet3, tables); break;
+    case Backend::Layer: writeLayerDatabase(path, tables); break;
+    }
+    return path;
+}
+
+// Sets a locale of the process for the scope.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name)
+        : m_old(std::setlocale(LC_ALL, nullptr)), m_ok(std::setlocale(LC_ALL, name))
+    {
+    }
+    ~ProcessLocale() { std::setlocale(LC_ALL, m_old.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_old;
+    bool m_ok;
+};
+
+void expectContract(Backend b, const QString& path)
+{
+    SCOPED_TRACE(backendName(b));
+    const auto db = ForeignDatabase::open(path);
+    const ForeignDatabase::Kind kinds[] = { ForeignDatabase::Kind::Jet4, ForeignDatabase::Kind::Jet3,
+                                            ForeignDatabase::Kind::Sqlite };
+    EXPECT_EQ(db->kind(), kinds[int(b)]);
+    EXPECT_EQ(db->tableNames(), (QStringList { txt("Articoli"), txt("Vuota"), txt("Molte"), txt("Larga") }));
+
+    for (const JetTable& expected : contractTables()) {
+        SCOPED_TRACE(expected.name.toStdString());
+        // Tables are found without regard to case and keep the file's spelling.
+        const ForeignTable t = db->readTable(expected.name.toUpper());
+        EXPECT_EQ(t.name, expected.name);
+        ASSERT_EQ(t.columns.size(), expected.columns.size());
+        for (int i = 0; i < t.columns.size(); ++i) {
+            const JetColumn& c = expected.columns[i];
+            EXPECT_EQ(t.columns[i], (ForeignColumn { c.name, c.type, c.type == JetType::Text ? c.size : 0 }))
+                << c.name.toStdString();
+        }
+        EXPECT_EQ(db->columns(expected.name), t.columns);
+        ASSERT_EQ(t.rows.size(), expected.rows.size());
+        for (int r = 0; r < t.rows.size(); ++r)
+            for (int i = 0; i < t.columns.size(); ++i)
+                // Kind and value: a Currency read as a Double would compare equal as a number.
+                ASSERT_EQ(describe(t.rows[r][i]), describe(expected.rows[r][i]))
+                    << "row " << r << " " << t.columns[i].name.toStdString();
+    }
+
+    const ForeignTable articoli = db->readTable(txt("Articoli"));
+    EXPECT_EQ(articoli.value(0, txt("note")).toString(), txt("prima riga\r\nseconda riga"));
+    EXPECT_EQ(errorKind([&] { articoli.value(0, txt("Vendita7")); }), DbErrorKind::NoSuchField);
+    EXPECT_EQ(errorKind([&] { db->readTable(txt("Manca")); }), DbErrorKind::NoSuchTable);
+    EXPECT_EQ(errorKind([&] { db->columns(txt("Manca")); }), DbErrorKind::NoSuchTable);
+    EXPECT_TRUE(db->hasTable(txt("vuota")));
+
+    // A walk stops when asked.
+    int seen = 0;
+    db->readRows(txt("Molte"), [&](const QList<Value>& row) {
+        EXPECT_EQ(row[0], Value(seen));
+        return ++seen < 5;
+    });
+    EXPECT_EQ(seen, 5);
+}
+
+class ForeignDbContract : public ::testing::Test {
+protected:
+    TempDir dir;
+    QString file(Backend b) const
+    {
+        const char* names[] = { "gestix4.mdb", "gestix3.mdb", "catalog.mdb" };
+        return dir.file(QString::fromUtf8(names[int(b)]));
+    }
+};
+
+TEST_F(ForeignDbContract, EveryBackendReadsTheSameColumnsAndValues)
+{
+    for (Backend b : { Backend::Jet4, Backend::Jet3, Backend::Layer })
+        expectContract(b, writeDatabase(b, file(b), contractTables()));
+    // The many rows really needed the maps that point to map pages (more than about 470 and
+    // 980 data pages).
+    EXPECT_GT(QFileInfo(file(Backend::Jet4)).size() / 4096, 600);
+    EXPECT_GT(QFileInfo(file(Backend::Jet3)).size() / 2048, 1000);
+}
+
+TEST_F(ForeignDbContract, ValuesDoNotDependOnTheItalianLocale)
+{
+    for (Backend b : { Backend::Jet4, Backend::Jet3, Backend::Layer })
+        writeDatabase(b, file(b), contractTables());
+    // scripts/deps.sh generates the locale; without it the test cannot show anything.
+    ProcessLocale italian("it_IT.UTF-8");
+    ASSERT_TRUE(italian.ok()) << "the locale it_IT.UTF-8 is not installed";
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%.1f", 1.5);
+    ASSERT_STREQ(buffer, "1,5");
+    for (Backend b : { Backend::Jet4, Backend::Jet3, Backend::Layer })
+        expectContract(b, file(b));
+}
+
+TEST(ForeignDb, FilesThatAreNoDatabase)
+{
+    TempDir dir;
+    writeBytes(dir.file(txt("testo.mdb")), "Questo non è un database\r\n");
+    QByteArray random(5000, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = char((i * 7919 + 13) % 251);
+    writeBytes(dir.file(txt("casuale.mdb")), random);
+    writeBytes(dir.file(txt("vuoto.mdb")), QByteArray());
+    // The first bytes of an Access file, and nothing more.
+    writeJetDatabase(dir.file(txt("intero.mdb")), JetVersion::Jet4, { emptyTable() });
+    writeBytes(dir.file(txt("troncato.mdb")), readBytes(dir.file(txt("intero.mdb"))).left(100));
+
+    const struct {
+        const char* name;
+        DbErrorKind kind;
+    } cases[] = {
+        { "testo.mdb", DbErrorKind::NotADatabase },  { "casuale.mdb", DbErrorKind::NotADatabase },
+        { "vuoto.mdb", DbErrorKind::NotADatabase },  { "troncato.mdb", DbErrorKind::NotADatabase },
+        { "manca.mdb", DbErrorKind::NotFound },      { "", DbErrorKind::NotFound },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorKind([&] { ForeignDatabase::open(dir.file(txt(c.name))); }), c.kind);
+    }
+    EXPECT_EQ(ForeignDatabase::open(dir.file(txt("intero.mdb")))->tableNames(), QStringList { txt("Vuota") });
+}
+
+} // namespace
