@@ -5,7 +5,7 @@ PKGS=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev libsqlite3-dev libjpeg62-turbo-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  php-cli php-mysql xvfb xauth imagemagick ccache
+  php-cli php-mysql xvfb xauth imagemagick sqlite3 ccache
   mariadb-server mariadb-client python3-pyftpdlib microsocks
   nodejs libxml2-utils chromium
 )
