@@ -2,6 +2,9 @@
 # src/<name>/*.cpp and, when src/<name>/ui exists, a <name>_ui library for its windows.
 
 set(MX_LIBRARIES "" CACHE INTERNAL "")
+# The program folder the tests copy (program/CMakeLists.txt assembles it); the program itself
+# runs on bin/program.
+set(MX_PRISTINE_PROGRAM_DIR ${CMAKE_BINARY_DIR}/program-pristine)
 
 function(mx_subsystem name)
   cmake_parse_arguments(MX "" "" "DEPENDS;UI_DEPENDS" ${ARGN})
@@ -37,8 +40,9 @@ function(mx_tests name)
   target_compile_definitions(test_${name} PRIVATE
     MX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
     MX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    MX_PROGRAM_BUILD_DIR="${CMAKE_BINARY_DIR}/bin/program")
-  add_dependencies(test_${name} mx_program_folder)
+    MX_BINARY_DIR="${CMAKE_BINARY_DIR}"
+    MX_PRISTINE_PROGRAM_DIR="${MX_PRISTINE_PROGRAM_DIR}")
+  add_dependencies(test_${name} mx_program_pristine)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

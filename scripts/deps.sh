@@ -6,7 +6,7 @@ PKGS=(
   qt6-base-dev libsqlite3-dev libjpeg62-turbo-dev
   qt6-translations-l10n
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  php-cli php-mysql xvfb xauth imagemagick ccache
+  php-cli php-mysql xvfb xauth imagemagick sqlite3 ccache
   mariadb-server mariadb-client python3-pyftpdlib microsocks
   nodejs libxml2-utils chromium
   mdbtools-dev mdbtools locales

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Looks at a published shop as a shopper does, in headless Chromium: the home page, a
-# department with its sub-pages, products with their options, a search, two products added to
-# the cart by clicks (scripts/e2e_cart.py) with its shipping and total, and an order sent
-# through the order script with its mail captured by a sendmail stand-in. Every page is dumped
+# department with its sub-pages, products with their options, a search, the catalogue page,
+# two products added to the cart by clicks (scripts/e2e_cart.py) with its shipping and total,
+# and an order sent through the order script with its mail captured by a sendmail stand-in. Every page is dumped
 # after its scripts ran and checked for an unexpanded tag, a PHP warning or error, and accented
 # letters decoded with the wrong code page; a screenshot of each page is saved.
 #
@@ -66,6 +66,7 @@ page department_with_options "cat002.php" "Taglia"
 page department_page2 "cat002.php?n=2"
 page department_with_subdepartment "cat001.php" "Magliette"
 page search "mxsearch.php?testo=righe&cerca=%2C%23.*righe&modo=all&pagina=1" "Maglietta a righe"
+page catalogue "catalogo.php" "Maglietta a righe"
 page cart "cart.php"
 page english_home "index_l2.php" "Featured products"
 

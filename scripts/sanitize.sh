@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into a
 # separate folder (build-asan, or $MX_SANITIZE_DIR) and runs the whole test suite there.
-# Benchmarks are not built. Any sanitizer report fails the run.
+# Benchmarks are not built. Any sanitizer report fails the run. The loopback servers the tests
+# start are stopped at the end (scripts/test_services.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_SANITIZE_DIR:-build-asan}
@@ -25,5 +26,7 @@ cmake --build "$BUILD_DIR" -j "$(nproc)" --target $targets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
+. scripts/test_services.sh
+stop_started_services_on_exit "$BUILD_DIR"
 cd "$BUILD_DIR"
 ctest --output-on-failure -j "$(nproc)" "$@"

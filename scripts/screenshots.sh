@@ -4,7 +4,9 @@
 #   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
 #                                      the main window with the demo shop's tree
 #   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
-# The demo shop gets the small template of the tests so that the start shows no template choice.
+# The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
+# shop of build/bin/program does not show), with the small template of the tests so that the
+# start shows no template choice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
@@ -14,7 +16,7 @@ cmake --build "$BUILD_DIR" --target mercatix test_mainwindow >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
-cp -r "$BUILD_DIR/bin/program" "$WORK/program"
+cp -r "$BUILD_DIR/program-pristine" "$WORK/program"
 cp -r tests/data/mainwindow/template "$WORK/program/template"
 sqlite3 "$WORK/program/catalog.mdb" "UPDATE generale SET template = 'demo'"
 

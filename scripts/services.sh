@@ -3,21 +3,26 @@
 # and an FTP server (pyftpdlib), all on 127.0.0.1, on free ports below 32768, with their data
 # under the build folder.
 #
-#   scripts/services.sh start    start whatever is not running yet, print the settings
-#   scripts/services.sh stop     stop the servers (their data stays)
-#   scripts/services.sh status   print the settings, exit 1 when a server is not running
+#   scripts/services.sh start                       start whatever is not running yet, print the settings
+#   scripts/services.sh stop [mariadb|php|ftp ...]  stop the servers, or those named (the data stays)
+#   scripts/services.sh status                      print the settings, exit 1 when a server is not running
 #
 # The settings are written as KEY=VALUE lines to $MX_SERVICES_DIR/services.env, which the test
 # fixture reads. MX_SERVICES_DIR defaults to <build folder>/services (MX_BUILD_DIR or build).
 # Safe to call again and from several test programs at once (one lock serialises them).
+#
+# A server is known by its pidfile and, should that be lost (the folder was deleted while the
+# server ran, or deleted and made again), by its command line, which names the folder: stop
+# finds those too, and start stops such a server before it starts one in its place.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DIR=${MX_SERVICES_DIR:-$ROOT/${MX_BUILD_DIR:-build}/services}
 PY=/usr/bin/python3
-ENVFILE=$DIR/services.env
+cmd=${1:-status}
 
-mkdir -p "$DIR"
-DIR=$(cd "$DIR" && pwd)
+# Only start makes the folder; stop and status also work on a folder that is gone.
+[ "$cmd" != start ] || mkdir -p "$DIR"
+if [ -d "$DIR" ]; then DIR=$(cd "$DIR" && pwd); else case $DIR in /*) ;; *) DIR=$PWD/$DIR ;; esac; fi
 ENVFILE=$DIR/services.env
 DOCROOT=$DIR/www
 DATADIR=$DIR/mariadb
@@ -101,6 +106,7 @@ load_settings() {
 
 start_mariadb() {
   alive "$DIR/mariadb.pid" && return 0
+  stop_one mariadb  # a server of this folder whose pidfile was lost
   if [ ! -d "$DATADIR/mysql" ]; then
     rm -rf "$DATADIR"; mkdir -p "$DATADIR"
     mariadb-install-db --no-defaults --user=root --datadir="$DATADIR" --skip-test-db \
@@ -144,6 +150,7 @@ EOF
 
 start_http() {
   alive "$DIR/php.pid" && return 0
+  stop_one php  # a server of this folder whose pidfile was lost
   local tries=0
   while :; do
     [ -n "$HTTP_PORT" ] && [ $tries -eq 0 ] || HTTP_PORT=$(free_port)
@@ -161,6 +168,7 @@ start_http() {
 
 start_ftp() {
   alive "$DIR/ftp.pid" && return 0
+  stop_one ftp  # a server of this folder whose pidfile was lost
   local tries=0
   while :; do
     if [ -z "$FTP_PORT" ] || [ $tries -gt 0 ]; then
@@ -179,15 +187,55 @@ start_ftp() {
   done
 }
 
-stop_one() { # pidfile
-  if alive "$1"; then
-    local pid; pid=$(cat "$1")
-    kill "$pid" 2>/dev/null || true
-    local n=100
-    while [ $n -gt 0 ] && kill -0 "$pid" 2>/dev/null; do sleep 0.1; n=$((n - 1)); done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null || true
+# The pids of this user's servers of one kind (mariadb, php, ftp) that serve this folder, found
+# by the command lines this script starts them with.
+folder_pids() {
+  "$PY" - "$1" "$DATADIR" "$DOCROOT" <<'EOF'
+import os, sys
+kind, datadir, docroot = sys.argv[1:4]
+for pid in os.listdir("/proc"):
+    if not pid.isdigit() or int(pid) == os.getpid():
+        continue
+    try:
+        if os.stat("/proc/" + pid).st_uid != os.getuid():
+            continue
+        with open("/proc/%s/cmdline" % pid, "rb") as f:
+            args = f.read().decode("utf-8", "surrogateescape").split("\0")[:-1]
+    except OSError:
+        continue
+    if not args:
+        continue
+    after = lambda flag: [args[i + 1] for i in range(len(args) - 1) if args[i] == flag]
+    prog = os.path.basename(args[0])
+    if kind == "mariadb":
+        hit = prog == "mariadbd" and "--datadir=" + datadir in args
+    elif kind == "php":
+        hit = prog == "php" and "display_errors=stderr" in args and "-S" in args and docroot in after("-t")
+    else:
+        hit = len(args) > 1 and os.path.basename(args[1]) == "ftpd.py" and docroot in after("--root")
+    if hit:
+        print(pid)
+EOF
+}
+
+stop_one() { # mariadb|php|ftp: the server of its pidfile and any other of this folder
+  local pidfile=$DIR/$1.pid pids
+  pids=$(folder_pids "$1")
+  ! alive "$pidfile" || pids="$(cat "$pidfile") $pids"
+  if [ -n "${pids//[[:space:]]/}" ]; then
+    # shellcheck disable=SC2086
+    kill $pids 2>/dev/null || true
+    local n=100 pid left
+    while :; do
+      left=""
+      for pid in $pids; do ! kill -0 "$pid" 2>/dev/null || left="$left $pid"; done
+      [ -n "$left" ] && [ $n -gt 0 ] || break
+      sleep 0.1; n=$((n - 1))
+    done
+    # shellcheck disable=SC2086
+    [ -z "$left" ] || kill -9 $left 2>/dev/null || true
   fi
-  rm -f "$1"
+  rm -f "$pidfile"
 }
 
 status() {
@@ -200,9 +248,10 @@ status() {
   return $ok
 }
 
-cmd=${1:-status}
-exec 9>"$DIR/lock"
-flock 9
+if [ -d "$DIR" ]; then
+  exec 9>"$DIR/lock"
+  flock 9
+fi
 case "$cmd" in
   start)
     for tool in mariadbd mariadb-install-db mariadb php "$PY"; do
@@ -221,10 +270,12 @@ case "$cmd" in
     status
     ;;
   stop)
-    stop_one "$DIR/ftp.pid"
-    stop_one "$DIR/php.pid"
-    stop_one "$DIR/mariadb.pid"
-    echo "stopped"
+    shift
+    [ $# -gt 0 ] || set -- ftp php mariadb
+    for s in "$@"; do
+      case $s in mariadb|php|ftp) stop_one "$s" ;; *) die "no server named $s" ;; esac
+    done
+    echo "stopped: $*"
     ;;
   status)
     status

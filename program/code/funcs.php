@@ -250,15 +250,20 @@ function mx_articolo($aid) {
 	return true;
 }
 
-// The shown price of a product; for price lists restricted to registered customers, the
-// invitation to log in.
-function ArtPrice($aid) {
+// The shown price of the current product ($rowArt, its department's settings read); for price
+// lists restricted to registered customers, the invitation to log in.
+function mx_prezzo_mostrato() {
 	global $cliente, $regpr, $Lingua;
-	if (!mx_articolo($aid)) { return ""; }
 	if ($cliente == 0 && $regpr) {
 		return '<a href="login' . $Lingua . '.php">Accedi per vedere i prezzi</a>';
 	}
 	return ViewArt("prezzo");
+}
+
+// The shown price of a product.
+function ArtPrice($aid) {
+	if (!mx_articolo($aid)) { return ""; }
+	return mx_prezzo_mostrato();
 }
 
 // The price of a product in the second currency.
@@ -267,6 +272,48 @@ function ArtCambio($aid) {
 	if (!mx_articolo($aid)) { return ""; }
 	if ($listino > 0 && !empty($cambio)) { return mx_importo(mx_prezzo_listino() * $cambio, 1); }
 	return ViewArt("cambio");
+}
+
+// --- The catalogue page -----------------------------------------------------------------------
+// Writes every product the customer may see, department by department: the departments in the
+// order and depth of the XML department menu of the language (shopmenu.xml, which holds every
+// department that is not hidden), each with its products in the order of its pages, their code,
+// their title linked to their place on the department page and their price for the customer's
+// price list. A department barred to that price list, or without products, is left out.
+// Returns false, writing nothing, when the site has no department menu file (the build writes
+// none when the XML menu is turned off).
+function ElencoCatalogo() {
+	global $rowArt, $Lingua, $listino, $inaccessibile;
+	$menu = @file_get_contents(dirname(__FILE__) . "/shopmenu" . $Lingua . ".xml");
+	if ($menu === false) { return false; }
+	// A department is its title line and its link line, indented by 4 blanks per level and 2.
+	preg_match_all('#^( *)<title>(.*)</title>\r?\n *<link>(.*)</link>\r?$#m', $menu, $reparti, PREG_SET_ORDER);
+	foreach ($reparti as $rep) {
+		$livello = max(1, (int)((strlen($rep[1]) - 2) / 4));
+		$link = html_entity_decode($rep[3], ENT_QUOTES, 'ISO-8859-1');
+		$radice = substr($link, 0, (int)strpos($link, ".php"));
+		$sql = "SELECT *, articoli$Lingua.pagina AS linkPage FROM articoli$Lingua INNER JOIN dettaglio USING (ID) "
+			. "INNER JOIN ordinamento USING (ID) WHERE articoli$Lingua.pagina='" . mx_sql($radice) . "' "
+			. "ORDER BY sottopagina, contatore + 0";
+		$resultArt = mysql_query($sql);
+		$righe = "";
+		while ($rowArt = mysql_fetch_array($resultArt)) {
+			if ($righe == "") {
+				SetVariables($rowArt["catID"]);
+				if ($inaccessibile[$listino]) { break; }
+			}
+			$dove = $rowArt["linkPage"] . ".php?n=" . $rowArt["sottopagina"] . "#" . $rowArt["contatore"];
+			$righe .= '<tr><td class="codice">' . htmlspecialchars($rowArt["codice"], ENT_QUOTES, 'ISO-8859-1') . '</td>'
+				. '<td class="titolo"><a href="' . htmlspecialchars($dove, ENT_QUOTES, 'ISO-8859-1') . '">'
+				. htmlspecialchars($rowArt["plain_titolo"], ENT_QUOTES, 'ISO-8859-1') . '</a></td>'
+				. '<td class="prezzo">' . mx_prezzo_mostrato() . "</td></tr>\r\n";
+		}
+		mysql_free_result($resultArt);
+		if ($righe == "") { continue; }
+		echo '<h2 class="livello' . $livello . '"><a href="' . htmlspecialchars($link, ENT_QUOTES, 'ISO-8859-1') . '">'
+			. $rep[2] . "</a></h2>\r\n" . '<table class="catalogo">' . "\r\n" . $righe . "</table>\r\n";
+	}
+	return true;
 }
 
 // --- Cart and order page ----------------------------------------------------------------------

@@ -48,8 +48,7 @@ inline QString servicesDir()
     const QByteArray env = qgetenv("MX_SERVICES_DIR");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
-    // The build folder is two levels above the assembled program folder (build/bin/program).
-    return QDir::cleanPath(QStringLiteral(MX_PROGRAM_BUILD_DIR) + QStringLiteral("/../../services"));
+    return QStringLiteral(MX_BINARY_DIR) + QStringLiteral("/services");
 }
 
 inline Services startServices()

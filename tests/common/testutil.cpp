@@ -9,7 +9,7 @@
 namespace mx::test {
 
 QString dataDir() { return QStringLiteral(MX_TEST_DATA); }
-QString builtProgramDir() { return QStringLiteral(MX_PROGRAM_BUILD_DIR); }
+QString builtProgramDir() { return QStringLiteral(MX_PRISTINE_PROGRAM_DIR); }
 
 QByteArray readBytes(const QString& path)
 {

@@ -10,7 +10,8 @@ namespace mx::test {
 
 // Folder of the checked-in fixtures (tests/data).
 QString dataDir();
-// The program folder assembled by the build (build/bin/program).
+// The pristine program folder assembled by the build for the tests (build/program-pristine),
+// never the one the program runs on (build/bin/program): copy it, never write into it.
 QString builtProgramDir();
 
 QByteArray readBytes(const QString& path);

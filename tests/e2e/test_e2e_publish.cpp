@@ -144,9 +144,9 @@ TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
                                                               << readBytes(shopFile(QStringLiteral("db1.log"))).constData()
                                                               << readBytes(shopFile(QStringLiteral("db2.log"))).constData();
     const std::set<QString> second = storedFiles(shopFile(QStringLiteral("mxftp1.log")));
-    // The department pages read their products from the database: only the shop-wide list,
-    // the pages carrying the build token and the scripts changed.
-    EXPECT_TRUE(second.count(QStringLiteral("catalogo.php")));
+    // The department pages and the catalogue read their products from the database: only the
+    // showcase of the home page, the pages carrying the build token and the scripts changed.
+    EXPECT_TRUE(second.count(QStringLiteral("index.php")));
     EXPECT_TRUE(second.count(QStringLiteral("db.sql")));
     for (const char* unchanged : {"cat002.php", "cat001.php", "mrcx_stile.css", "mrcx_offerta.gif", "mrcx_inglese.gif"})
         EXPECT_FALSE(second.count(QString::fromLatin1(unchanged))) << unchanged;

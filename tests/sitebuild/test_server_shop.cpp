@@ -1,7 +1,8 @@
 // The demo shop built with the shipped template, its scripts loaded into MariaDB through
 // updatedb.php, served by php -S as a shopper uses it: a department page lists its products,
 // the search finds a product, the order form's order is kept and its mail written (through a
-// sendmail stand-in), the back office shows the last load; every generated script is valid PHP.
+// sendmail stand-in), the back office shows the last load, the catalogue page lists every
+// product by department with its price; every generated script is valid PHP.
 #include "build_fixture.h"
 #include "common/phpserver.h"
 
@@ -12,9 +13,6 @@
 #include "publish/updatedb.h"
 
 #include <QDirIterator>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 #include <QUrl>
 
 namespace mx::test {
@@ -26,31 +24,82 @@ protected:
     {
         BuildFixture::SetUp();
         useShippedTemplate();
+        // Price list 2 has a price of its own for the plain T-shirt.
+        shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo1 = 150000 WHERE ID = 2"));
     }
+    void TearDown() override
+    {
+        m_php.reset();
+        if (!m_dbName.isEmpty())
+            mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName).toLatin1());
+        BuildFixture::TearDown();
+    }
+
+    // Builds the shop, writes its scripts and loads them through updatedb.php into a database of
+    // its own, with the shop folder served by a php -S of its own.
+    void buildAndServe()
+    {
+        const Services& s = services();
+        m_dbName = QStringLiteral("mxshop_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
+        mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(m_dbName).toLatin1());
+        setGenerale(QStringLiteral("db_hostname"), Value(QStringLiteral("127.0.0.1:%1").arg(s.mysqlPort)));
+        setGenerale(QStringLiteral("db_username"), Value(s.mysqlUser));
+        setGenerale(QStringLiteral("db_password"), Value(s.mysqlPassword));
+        setGenerale(QStringLiteral("db_dbname"), Value(m_dbName));
+        ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
+        const QString token = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
+        ASSERT_TRUE(EsportaDB(ExportFolders{m_shopDir, m_state.CartellaSito}, token, SqlScriptOptions{}));
+
+        m_mail = m_root.file(QStringLiteral("mail.txt"));
+        m_php = std::make_unique<PhpServer>(m_shopDir, m_mail, m_root.file(QStringLiteral("sendmail.sh")));
+        UpdateDbInputs in;
+        in.shopFolder = m_shopDir;
+        in.siteFolder = m_state.CartellaSito;
+        in.siteUrl = url(QStringLiteral("online"));
+        in.token = token;
+        in.dbName = m_dbName;
+        UpdateDb job(in);
+        ASSERT_EQ(job.run(), QStringLiteral("OK")) << readBytes(shopFile(QStringLiteral("db1.log"))).constData()
+                                                   << readBytes(shopFile(QStringLiteral("db2.log"))).constData();
+    }
+
+    QString url(const QString& path) const { return m_php->url(path); }
+    QString page(const QString& path, const QByteArray& cookie = QByteArray()) const
+    {
+        return fromCp1252(httpFetch(url(path), QByteArray(), nullptr, cookie));
+    }
+
+    // Registers the customer Anna and moves her to price list 2; the login's answer headers.
+    QByteArray customerOfList2()
+    {
+        QByteArray h;
+        httpFetch(url(QStringLiteral("online/logcheck.php")), "registra=1&nome=Anna&us=anna%40example.it&pw=segreta1", &h);
+        EXPECT_TRUE(h.contains("Location: /online/cat002.php") || h.contains("Location: index.php")) << h.constData();
+        mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"),
+               QStringLiteral("UPDATE mx_clienti SET listino = 1 WHERE email = 'anna@example.it'")});
+        return h;
+    }
+
+    QString m_dbName, m_mail;
+    std::unique_ptr<PhpServer> m_php;
 };
+
+// The session cookie a login answer sets ("" when it sets none).
+QByteArray sessionCookie(const QByteArray& headers)
+{
+    const qsizetype at = headers.indexOf("PHPSESSID=");
+    return at < 0 ? QByteArray() : headers.mid(at, headers.indexOf(';', at) - at);
+}
 
 TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
 {
     MX_REQUIRE_SERVICES();
-    const Services& s = services();
-    const QString dbName = QStringLiteral("mxshop_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
-    mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(dbName).toLatin1());
-    struct Drop {
-        QString name;
-        ~Drop() { mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name).toLatin1()); }
-    } drop{dbName};
-
-    setGenerale(QStringLiteral("db_hostname"), Value(QStringLiteral("127.0.0.1:%1").arg(s.mysqlPort)));
-    setGenerale(QStringLiteral("db_username"), Value(s.mysqlUser));
-    setGenerale(QStringLiteral("db_password"), Value(s.mysqlPassword));
-    setGenerale(QStringLiteral("db_dbname"), Value(dbName));
     setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
     setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("pa'ss\"word")));
     setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-    shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo1 = 150000 WHERE ID = 2")); // price list 2
-    ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
-    const QString token = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
-    ASSERT_TRUE(EsportaDB(ExportFolders{m_shopDir, m_state.CartellaSito}, token, SqlScriptOptions{}));
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    const QString dbName = m_dbName;
+    EXPECT_TRUE(readBytes(shopFile(QStringLiteral("db/last.ini"))).endsWith("\r\n 2 \r\n"));
 
     // Every generated PHP file is valid.
     for (const QString& folder : {m_state.CartellaSito, m_state.CartellaScript}) {
@@ -64,18 +113,8 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
         }
     }
 
-    const QString mail = m_root.file(QStringLiteral("mail.txt"));
-    PhpServer php(m_shopDir, mail, m_root.file(QStringLiteral("sendmail.sh")));
-    UpdateDbInputs in;
-    in.shopFolder = m_shopDir;
-    in.siteFolder = m_state.CartellaSito;
-    in.siteUrl = php.url(QStringLiteral("online"));
-    in.token = token;
-    in.dbName = dbName;
-    UpdateDb job(in);
-    ASSERT_EQ(job.run(), QStringLiteral("OK")) << readBytes(shopFile(QStringLiteral("db1.log"))).constData()
-                                               << readBytes(shopFile(QStringLiteral("db2.log"))).constData();
-    EXPECT_TRUE(readBytes(shopFile(QStringLiteral("db/last.ini"))).endsWith("\r\n 2 \r\n"));
+    const QString mail = m_mail;
+    const PhpServer& php = *m_php;
 
     // The department page of the T-shirts, whatever number the request carries.
     for (const char* address : {"online/cat002.php", "online/cat002.php?n=1%27%20OR%201=1", "online/cat002.php?prod=x"}) {
@@ -123,11 +162,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
 
     // A customer of price list 2 sees that list's prices once logged in.
     const QString check = php.url(QStringLiteral("online/logcheck.php"));
-    QByteArray h;
-    httpFetch(check, "registra=1&nome=Anna&us=anna%40example.it&pw=segreta1", &h);
-    EXPECT_TRUE(h.contains("Location: /online/cat002.php") || h.contains("Location: index.php")) << h.constData();
-    mysql({QStringLiteral("-N"), dbName, QStringLiteral("-e"),
-           QStringLiteral("UPDATE mx_clienti SET listino = 1 WHERE email = 'anna@example.it'")});
+    QByteArray h = customerOfList2();
     httpFetch(check, "us=anna%40example.it&pw=sbagliata", &h);
     EXPECT_TRUE(h.contains("Location: login.php?m=1")) << h.constData();
     httpFetch(check, "us=anna%40example.it&pw=segreta1&back=%2Fonline%2Fcat002.php", &h);
@@ -140,10 +175,8 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
         httpFetch(check, "us=anna%40example.it&pw=segreta1&back=" + QByteArray(back), &off);
         EXPECT_TRUE(off.contains("Location: index.php")) << off.constData();
     }
-    const qsizetype sid = h.indexOf("PHPSESSID=");
-    ASSERT_GE(sid, 0);
-    const QString listPage = fromCp1252(httpFetch(php.url(QStringLiteral("online/cat002.php")), QByteArray(), nullptr,
-                                                  h.mid(sid, h.indexOf(';', sid) - sid)));
+    ASSERT_FALSE(sessionCookie(h).isEmpty());
+    const QString listPage = page(QStringLiteral("online/cat002.php"), sessionCookie(h));
     EXPECT_TRUE(listPage.contains(QStringLiteral("EUR 15,00"))) << listPage.toStdString();
     EXPECT_TRUE(listPage.contains(QStringLiteral("','15.00','")));
 
@@ -152,13 +185,78 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_TRUE(fromCp1252(httpFetch(bo, "utente=gestore&password=sbagliata")).contains(QStringLiteral("non corretti")));
     QByteArray headers;
     httpFetch(bo, "utente=gestore&password=pa%27ss%22word", &headers);
-    const qsizetype at = headers.indexOf("PHPSESSID=");
-    ASSERT_GE(at, 0) << headers.constData();
-    const QByteArray cookie = headers.mid(at, headers.indexOf(';', at) - at);
+    const QByteArray cookie = sessionCookie(headers);
+    ASSERT_FALSE(cookie.isEmpty()) << headers.constData();
     const QString status = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
     EXPECT_TRUE(status.contains(QStringLiteral("Ultimo caricamento del catalogo"))) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("articoli_l2 (")));
     EXPECT_EQ(status.count(QStringLiteral("<td>completo</td>")), 2);
+}
+
+// The page's own content, between its heading and its footer (the menu column stays out).
+QString content(const QString& page)
+{
+    const qsizetype from = page.indexOf(QStringLiteral("<h1>"));
+    return page.mid(from, page.indexOf(QStringLiteral("id=\"piede\""), from) - from);
+}
+
+// Whether the texts occur in this order; the first one out of order is named.
+::testing::AssertionResult inOrder(const QString& text, const QStringList& parts)
+{
+    qsizetype at = 0;
+    for (const QString& p : parts) {
+        at = text.indexOf(p, at);
+        if (at < 0)
+            return ::testing::AssertionFailure() << "\"" << p.toStdString() << "\" not found in order in\n" << text.toStdString();
+        at += p.size();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(ServerShop, CataloguePageListsEveryProductByDepartmentWithItsPrice)
+{
+    MX_REQUIRE_SERVICES();
+    // The accessories are barred to price list 2.
+    shopDb().execute(QStringLiteral("UPDATE categorie SET inaccessibile1 = TRUE WHERE ID = 'cat003'"));
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+
+    // Every department in the order of the menu, the sub-department after its parent, each with
+    // its products in their order: code, title linked to its place on the department page, price.
+    const QString catalogue = content(page(QStringLiteral("online/catalogo.php")));
+    EXPECT_TRUE(catalogue.contains(QStringLiteral("Tutti gli articoli del negozio, reparto per reparto.")));
+    EXPECT_TRUE(inOrder(catalogue, {
+        QStringLiteral("<a href=\"cat001.php?n=1\">Abbigliamento</a>"),
+        QStringLiteral("FEL001"), QStringLiteral("<a href=\"cat001.php?n=1#1\">Felpa con cappuccio</a>"), QStringLiteral("EUR 39,90"),
+        QStringLiteral("<a href=\"cat002.php?n=1\">Magliette</a>"),
+        QStringLiteral("MAG001"), QStringLiteral("<a href=\"cat002.php?n=1#1\">Maglietta in cotone</a>"), QStringLiteral("EUR 19,90"),
+        // on offer: the price it is sold at
+        QStringLiteral("MAG002"), QStringLiteral("<a href=\"cat002.php?n=1#2\">Maglietta a righe</a>"), QStringLiteral("EUR 19,90"),
+        QStringLiteral("<a href=\"cat003.php?n=1\">Accessori</a>"),
+        QStringLiteral("ACC001"), QStringLiteral("<a href=\"cat003.php?n=1#1\">Cappellino</a>"), QStringLiteral("EUR 12,00"),
+        QStringLiteral("ACC002"), QStringLiteral("<a href=\"cat003.php?n=1#2\">Borsa di tela</a>"), QStringLiteral("EUR 29,00"),
+    }));
+    EXPECT_EQ(catalogue.count(QStringLiteral("EUR ")), 5);
+    // The second language links its own department pages.
+    const QString english = content(page(QStringLiteral("online/catalogo_l2.php")));
+    EXPECT_TRUE(inOrder(english, {QStringLiteral("cat001_l2.php?n=1#1"), QStringLiteral("EUR 39,90"),
+                                  QStringLiteral("cat002_l2.php?n=1#2"), QStringLiteral("EUR 19,90"),
+                                  QStringLiteral("cat003_l2.php?n=1#2"), QStringLiteral("EUR 29,00")}));
+
+    // A customer of price list 2: that list's prices, and no department barred to it.
+    QByteArray h = customerOfList2();
+    httpFetch(url(QStringLiteral("online/logcheck.php")), "us=anna%40example.it&pw=segreta1", &h);
+    const QString ofList2 = content(page(QStringLiteral("online/catalogo.php"), sessionCookie(h)));
+    EXPECT_TRUE(inOrder(ofList2, {QStringLiteral("Magliette"), QStringLiteral("Maglietta in cotone"), QStringLiteral("EUR 15,00")}));
+    EXPECT_FALSE(ofList2.contains(QStringLiteral("Accessori"))) << ofList2.toStdString();
+    EXPECT_FALSE(ofList2.contains(QStringLiteral("Cappellino")));
+
+    // Without the XML department menu (turned off in the settings) the page offers the
+    // department menu instead.
+    ASSERT_TRUE(QFile::remove(siteFile(QStringLiteral("shopmenu.xml"))));
+    const QString menuOnly = content(page(QStringLiteral("online/catalogo.php")));
+    EXPECT_TRUE(menuOnly.contains(QStringLiteral("<div class=\"rep1\"><a href=\"cat001.php?n=1\">Abbigliamento</a></div>")))
+        << menuOnly.toStdString();
+    EXPECT_FALSE(menuOnly.contains(QStringLiteral("EUR ")));
 }
 
 } // namespace
