@@ -31,10 +31,13 @@ php -d default_charset=windows-1252 -d display_errors=1 -d error_reporting=E_ALL
     -d sendmail_path="$SENDMAIL" -S "127.0.0.1:$PORT" -t "$DOCROOT" >"$OUT/php.log" 2>&1 &
 PHP_PID=$!
 trap 'kill $PHP_PID 2>/dev/null' EXIT
-for _ in $(seq 50); do
+# Waits for the server to listen (as long as a Chromium call may take on a loaded machine).
+for _ in $(seq 600); do
   (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
+  kill -0 "$PHP_PID" 2>/dev/null || break
   sleep 0.1
 done
+(exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null || { echo "FAIL: php -S did not start (see $OUT/php.log)"; exit 1; }
 
 BASE="http://127.0.0.1:$PORT${SITE:+/$SITE}"
 FAILED=0

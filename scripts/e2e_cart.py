@@ -8,6 +8,10 @@ Prints the cart's text; exit status 0 when both products and a shipping line are
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
+# Every wait below is for a condition, polled; this is only how long a loaded machine may take
+# before the wait counts as failed (each Chromium call of e2e_browser.sh has the same).
+PATIENCE = 60
+
 base, out = sys.argv[1], sys.argv[2]
 profile = tempfile.mkdtemp(prefix="mx_chromium_")
 sock = socket.socket(); sock.bind(("127.0.0.1", 0)); port = sock.getsockname()[1]; sock.close()
@@ -68,33 +72,56 @@ class Tab:
         r = self.call("Runtime.evaluate", expression=expr, returnByValue=True, awaitPromise=True)
         return r.get("result", {}).get("value")
 
+    def wait(self, expr, what):
+        """Polls expr until it is true; a page between two documents counts as not yet."""
+        end = time.monotonic() + PATIENCE
+        while time.monotonic() < end:
+            try:
+                if self.js(expr):
+                    return
+            except RuntimeError:
+                pass
+            time.sleep(0.1)
+        raise RuntimeError(what)
+
     def go(self, url):
         self.call("Page.navigate", url=url)
-        for _ in range(100):
-            time.sleep(0.1)
-            if self.js("document.readyState") == "complete" and self.js("location.href") == url:
-                return
-        raise RuntimeError("page did not load: " + url)
+        self.wait(f"document.readyState == 'complete' && location.href == {json.dumps(url)}", "page did not load: " + url)
 
 
 status = 1
 try:
-    for _ in range(100):
+    ws = None
+    end = time.monotonic() + PATIENCE
+    while ws is None and time.monotonic() < end:
         try:
             pages = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json"))
             ws = next(p["webSocketDebuggerUrl"] for p in pages if p.get("type") == "page")
-            break
         except Exception:
             time.sleep(0.1)
+    if ws is None:
+        raise RuntimeError("chromium did not start")
     tab = Tab(ws)
     tab.call("Page.enable")
     tab.go(base + "/cat002.php")
-    # The shopper's clicks: both products of the department, the question after each answered "stay".
-    added = tab.js("""(() => { window.confirm = () => false; window.alert = (t) => { window.mxAlert = t; };
-        const b = [...document.querySelectorAll('a,input[type=button],button,input[type=submit]')]
-                  .filter(e => /aggiungi al carrello/i.test(e.value || e.textContent));
-        b.slice(0, 2).forEach(e => e.click()); return b.length; })()""")
-    time.sleep(0.5)  # the clicks run their javascript: links
+    # The shopper's clicks: both products of the department, one after the other, the question
+    # after each answered "stay". A click runs its javascript: link later, and the link ends by
+    # reloading the page: the next step waits for the reloaded page holding one more cart line,
+    # as a navigation begun before would be overtaken by the reload (or cut the link short).
+    added = 0
+    for k in range(2):
+        found = tab.js(f"""(() => {{ window.mxClicked = true; window.confirm = () => false;
+            window.alert = (t) => {{ window.mxAlert = t; }};
+            const b = [...document.querySelectorAll('a,input[type=button],button,input[type=submit]')]
+                      .filter(e => /aggiungi al carrello/i.test(e.value || e.textContent));
+            if (b.length > {k}) b[{k}].click();
+            return b.length; }})()""")
+        if found <= k:
+            break
+        added = k + 1
+        tab.wait(f"""!window.mxClicked && document.readyState == 'complete'
+                     && typeof LeggiCarrello == 'function' && LeggiCarrello().length == {k + 1}""",
+                 f"click {k + 1}: the page was not reloaded with {k + 1} cart lines")
     tab.go(base + "/cart.php")
     text = tab.js("document.body.innerText")
     shot = tab.call("Page.captureScreenshot", format="png")
@@ -103,10 +130,10 @@ try:
     with open(os.path.join(out, "cart_two_products.txt"), "w") as f:
         f.write(text)
     print(text)
-    ok = added >= 2 and "Maglietta in cotone" in text and "Maglietta a righe" in text \
+    ok = added == 2 and "Maglietta in cotone" in text and "Maglietta a righe" in text \
         and "Spese di spedizione" in text and "Totale" in text
     if not ok:
-        print(f"FAIL: {added} buttons; the cart lacks a product or its shipping line", file=sys.stderr)
+        print(f"FAIL: {added} products added; the cart lacks a product or its shipping line", file=sys.stderr)
     status = 0 if ok else 1
 finally:
     chrome.terminate()

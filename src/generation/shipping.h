@@ -62,7 +62,7 @@ public:
 
     void clear();
     // ivaSpese: the VAT fraction applied to shipping costs (0.2 for 20 %); costs are written
-    // multiplied by 1 + ivaSpese.
+    // multiplied by 1 + ivaSpese, in double precision from the single-precision rate.
     Amounts MakeImporti(const Database& db, const ShopState& shop, float ivaSpese);
     Weights MakeImportiPeso(const Database& db, const ShopState& shop, float ivaSpese);
 

@@ -22,11 +22,12 @@ QString arrayText(const QString& head, const QStringList& elements)
     return head + elements.join(QLatin1Char(',')) + QLatin1String(");") + kCrLf;
 }
 
-// A cost as the checkout shows it: raised by the shipping VAT (the rate added to 1 in single
-// precision, the product in double), with the main currency's decimals.
+// A cost as the checkout shows it: raised by the shipping VAT, with the main currency's
+// decimals. The single-precision rate is widened before 1 is added: 1 + rate in single
+// precision would move a cost whose VAT falls on half a cent by one cent (1.25 at 22 %).
 QString costText(Currency cost, float ivaSpese, const ShopState& shop)
 {
-    return FormatoPrezzo(cost.toDouble() * double(1.0f + ivaSpese), shop);
+    return FormatoPrezzo(cost.toDouble() * (1.0 + double(ivaSpese)), shop);
 }
 
 // A threshold or cost of the amount grid: 0 when the field is missing or holds no number.

@@ -78,8 +78,9 @@ SentFiles::State SentFiles::state(const QString& key, const QDateTime& modified,
     const auto it = m_rows.constFind(fold(key));
     if (it == m_rows.cend())
         return State::New;
-    const qint64 when = stamp(modified);
-    if (when > it->when || (when == it->when && size != it->size))
+    // Any other date, an older one too, is another file: a copy keeps its source's date, so a
+    // file replaced by another template's asset may well be older than the one that was sent.
+    if (stamp(modified) != it->when || size != it->size)
         return State::Changed;
     return State::Unchanged;
 }

@@ -7,10 +7,15 @@
 // upload killed at any moment leaves a record that never names a file it did not send.
 // Keys are compared without regard to ASCII case, as the column's NOCASE collation does.
 //
+// A file goes out again when its date or its size differs from its row in any way: a later
+// date, an earlier one (a copy keeps its source's date, so a file replaced by an older one,
+// such as another template's style sheet, is older than the one that was sent) or the same
+// date with another size.
+//
 // Dates are local wall-clock times kept to the millisecond: data holds the text
 // "yyyy-MM-dd HH:mm:ss.zzz", which every reader of the column takes as a date. Rows written
-// in whole seconds (older records) read as the start of their second, so a file changed later
-// within that second still counts as changed; at worst one file goes out once more.
+// in whole seconds (older records) read as the start of their second: a file whose date has
+// milliseconds goes out once more and is recorded to the millisecond from then on.
 #include "platform/db/database.h"
 
 #include <QDateTime>
@@ -23,8 +28,8 @@ class SentFiles {
 public:
     enum class State {
         New,       // no row: the file was never sent to this host and folder
-        Changed,   // later than its row, or as late but of another size
-        Unchanged, // as its row says, or older (an older copy put back)
+        Changed,   // another date (later or earlier) or another size than its row
+        Unchanged, // the date and size of its row
     };
 
     // Opens the record (DbError when it cannot be opened) and reads every row.
@@ -34,9 +39,8 @@ public:
     SentFiles& operator=(const SentFiles&) = delete;
 
     // The key's state for a file last changed at `modified` with `size` bytes. A row whose
-    // date cannot be read counts as day zero (30 December 1899, 00:00): the file is changed.
-    // The size decides only between equal times: a file rewritten within the clock's
-    // resolution of the file system is not taken for the one that was sent.
+    // date cannot be read counts as day zero (30 December 1899, 00:00), a row without a size as
+    // another size: the file is changed.
     State state(const QString& key, const QDateTime& modified, qint64 size) const;
     // Adds the key's row or updates its date and size. False when the write failed (the file
     // is then simply sent again by a later run).

@@ -59,7 +59,8 @@ const QSet<QString>& reservedWords()
 
 bool needsEscape(char16_t u)
 {
-    return u <= u'\\' && (u == 0 || u == 8 || u == 9 || u == u'\n' || u == u'\r' || u == u'\'' || u == u'"' || u == u'\\');
+    return u <= u'\\'
+        && (u == 0 || u == 8 || u == 9 || u == u'\n' || u == u'\r' || u == 0x1A || u == u'\'' || u == u'"' || u == u'\\');
 }
 
 void appendEscaped(QString& out, QStringView text, bool foldBreaks)
@@ -93,6 +94,7 @@ void appendEscaped(QString& out, QStringView text, bool foldBreaks)
         case 0: out += QLatin1String("\\0"); break;
         case 8: out += QLatin1String("\\b"); break;
         case 9: out += QLatin1String("\\t"); break;
+        case 0x1A: out += QLatin1String("\\Z"); break; // Ctrl-Z ends a script read on Windows
         case u'\'': out += QLatin1String("\\'"); break;
         case u'"': out += QLatin1String("\\\""); break;
         default: out += QLatin1String("\\\\"); break; // the backslash

@@ -8,8 +8,8 @@ namespace mx {
 // 64 characters, and a reserved word (compared without regard to case) gets a leading "_".
 QString CorreggiIdentificatore(const QString& name);
 
-// Text escaped for a MySQL string literal: \0 \b \t \' \" \\ and one "\n" per line break
-// (CR, LF, CR LF and LF CR each count as one).
+// Text escaped for a MySQL string literal: \0 \b \t \Z (Ctrl-Z) \' \" \\ and one "\n" per
+// line break (CR, LF, CR LF and LF CR each count as one).
 QString EscapeDefault(const QString& text);
 
 // The same escapes, but every LF is "\n" and every CR is "\r" on its own (binary values).

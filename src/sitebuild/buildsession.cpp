@@ -280,35 +280,34 @@ void BuildSession::wrapUp()
             m_view->setProgressCaption(QString());
         }
     });
+    // A work file or flag that does not reach the site folder and the list ends the build with
+    // the general error: the site would go out without it while the build said it was complete.
+    const auto copyToSite = [&](const QString& from, const QString& target) {
+        if (!copyFile(from, target))
+            throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
+        addUploadEntry(target);
+    };
     // The shop's work files, straight from its work folder (not its sub-folders).
     const QString work = joinPath(m_shop.CartellaNegozio, m_shop.CartellaLavoro);
     QStringList files;
     ignoring([&] { files = listFiles(work); });
     for (const QString& name : files) {
         poll();
-        ignoring([&] {
-            const QString target = joinPath(m_shop.CartellaSito, name);
-            QFile::remove(target);
-            if (!copyFile(joinPath(work, name), target))
-                throw BuildError(75, target);
-            addUploadEntry(target);
-        });
+        const QString target = joinPath(m_shop.CartellaSito, name);
+        ignoring([&] { QFile::remove(target); });
+        copyToSite(joinPath(work, name), target);
     }
-    // The flags of the languages.
+    // The flags of the languages that have one.
     const QString languages = joinPath(m_programFolder, QStringLiteral("languages"));
     for (int n = 1; n <= m_shop.NumeroLingue; ++n) {
+        QString found;
         ignoring([&] {
             const QString module = m_shop.NomiLingue[size_t(n - 1)];
-            if (!isPlainSegment(module))
-                return;
-            const QString found = findNoCase(languages, module + QStringLiteral(".gif"));
-            if (found.isEmpty())
-                return;
-            const QString target = joinPath(m_shop.CartellaSito, QStringLiteral("mrcx_") + found);
-            if (!copyFile(joinPath(languages, found), target))
-                throw BuildError(75, target);
-            addUploadEntry(target);
+            if (isPlainSegment(module))
+                found = findNoCase(languages, module + QStringLiteral(".gif"));
         });
+        if (!found.isEmpty())
+            copyToSite(joinPath(languages, found), joinPath(m_shop.CartellaSito, QStringLiteral("mrcx_") + found));
     }
     // Every page of the build reaches the disk before the list gets its closing "#".
     if (!m_sync->sync())

@@ -6,7 +6,9 @@
 #include "platform/db/value.h"
 #include "platform/numbers.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace mx {
 
@@ -61,7 +63,10 @@ float shopDiscountFactor(const QString& text)
 
 int menuDepth(const QString& text)
 {
-    return int(Val(text)) + 1;
+    // Clamped while still a double: converting a value beyond the int range is undefined.
+    constexpr double kLow = std::numeric_limits<int>::min();
+    constexpr double kHigh = std::numeric_limits<int>::max() - 1;
+    return int(std::clamp(Val(text), kLow, kHigh)) + 1;
 }
 
 float shippingVatFraction(Database& shopDb)

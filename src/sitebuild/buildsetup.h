@@ -28,7 +28,9 @@ int showcaseColumns(const QString& text);
 // The shop discount factor from the text of the shop discount: (100 - d) / 100 in single
 // precision for a number d from 0 to 100, otherwise 1.
 float shopDiscountFactor(const QString& text);
-// The menu depth: the numeric value of the text of livelliaperti plus 1 (an empty text: 1).
+// The menu depth: the numeric value of the text of livelliaperti plus 1 (an empty text: 1),
+// held within the int range (a huge number gives the largest depth, a huge negative one the
+// smallest).
 int menuDepth(const QString& text);
 // ivaspese of the first record of pagamento / 100 (0 when empty).
 float shippingVatFraction(Database& shopDb);

@@ -30,9 +30,8 @@ void writeMarkerAndToken(ShopState& shop, const QString& token)
     const QString site = shop.CartellaSito;
     if (!folderExists(site))
         throw WorkFolderMissing(site);
-    for (const QString& old : listFiles(site, QStringLiteral("*.sc")))
-        QFile::remove(joinPath(site, old));
-    const QString marker = joinPath(site, token + QStringLiteral(".sc"));
+    const QString name = token + QStringLiteral(".sc");
+    const QString marker = joinPath(site, name);
     if (!writeFileAtomic(marker, toCp1252(markerText(shop.NumeroLingue))))
         throw WorkFolderMissing(site);
     try {
@@ -41,6 +40,11 @@ void writeMarkerAndToken(ShopState& shop, const QString& token)
         QFile::remove(marker);
         throw;
     }
+    // Only now do the previous markers go: until the token is stored, the previous build's
+    // marker is the one that publishing reads.
+    for (const QString& old : listFiles(site, QStringLiteral("*.sc")))
+        if (old != name)
+            QFile::remove(joinPath(site, old));
 }
 
 } // namespace mx

@@ -15,9 +15,10 @@ struct ShopState;
 QString drawToken();
 // The marker's content for a number of languages: " n " + CR LF.
 QString markerText(int languages);
-// Deletes every "*.sc" of the site folder, writes the new marker and stores the token in
-// generale.db_security. A site folder that cannot take the marker throws WorkFolderMissing;
-// a database failure throws DbError after the new marker was removed again.
+// Writes the new marker, stores the token in generale.db_security, then deletes every other
+// "*.sc" of the site folder. A site folder that cannot take the marker throws
+// WorkFolderMissing; a database failure throws DbError after the new marker was removed again,
+// so that the previous build's marker and token still agree.
 void writeMarkerAndToken(ShopState& shop, const QString& token);
 
 } // namespace mx

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QThread>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
@@ -133,10 +132,10 @@ TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
     const QString page = fromCp1252(httpFetch(services().httpUrl(m_name + QStringLiteral("/cat002.php"))));
     EXPECT_TRUE(page.contains(QStringLiteral("Maglietta a righe"))) << page.left(2000).toStdString();
 
-    // One product edited, the changed records only, built and published again. The record of
-    // sent files keeps whole seconds: the rebuild must fall in a later second to count as a change,
-    // as it always does when a person drives it.
-    QThread::msleep(1100);
+    // One product edited, the changed records only, built and published again at once: the
+    // record of sent files keeps each file's date to the millisecond and sends a file whose date
+    // or size differs in any way, so a rebuilt page goes out however soon it follows, and a page
+    // the rebuild left alone (same date, same size) stays home.
     shopDb().execute(QStringLiteral("UPDATE articoli SET titolo = 'Maglietta in cotone bio', prezzo = 215000 WHERE codice = 'MAG001'"));
     writeBytes(shopFile(QStringLiteral("mxftp.ini")),
                "MODE: 1\r\nSHOP: 1\r\nTYPE: ALL.\r\nOPDB: 0\r\nDISA: 0\r\nOPTM: 0\r\nLOCK: -1\r\n");

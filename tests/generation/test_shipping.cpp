@@ -389,6 +389,46 @@ TEST(ShippingTables, ComputedOncePerBuild)
     EXPECT_NE(w3.arrays, w1.arrays);
 }
 
+// Costs raised by the shipping VAT are computed in double precision from the cost and the
+// single-precision rate (pagamento.ivaspese / 100 in single precision, as the build takes it).
+// The costs below carry their VAT onto half a cent: the single rate decides the side, 4 % and
+// 22 % (just below the decimal rate) down, 10 % and 20 % (just above) up. Adding 1 to the rate
+// in single precision first would give 1.53 for 1.25 at 22 %. The amount and weight tables agree.
+TEST(ShippingTables, VatOnCostsAtHalfACent)
+{
+    const struct {
+        int percent;
+        double cost;
+        const char* text;
+    } cases[] = {
+        {4, 0.3125, "0.32"}, {4, 1.5625, "1.62"},  {4, 12.8125, "13.32"}, {10, 0.05, "0.06"},  {10, 2.15, "2.37"},
+        {20, 0.0125, "0.02"}, {20, 1.2625, "1.52"}, {22, 0.25, "0.30"},   {22, 0.75, "0.91"},  {22, 1.25, "1.52"},
+        {22, 10.25, "12.50"},
+    };
+    // Element `slot` of the array statement headed `head` in a set of array texts.
+    const auto element = [](const QString& arrays, const QString& head, int slot) {
+        for (const QString& line : arrays.split(kCrLf))
+            if (line.startsWith(head + QStringLiteral("=new Array(")))
+                return line.section(QLatin1Char('('), 1).chopped(2).split(QLatin1Char(',')).value(slot);
+        return QStringLiteral("no array ") + head;
+    };
+    test::CheckoutShop shop;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cost << " at " << c.percent << " %");
+        const Value cost = test::money(c.cost);
+        shop.sql(QStringLiteral("UPDATE zona1 SET m1sp1 = ?, m1sp2 = ?, m1sp3 = ?, m1spp1 = ?, m1spp10 = ?"), {cost, cost, cost, cost, cost});
+        ShippingTables tables;
+        const float rate = float(c.percent) / 100.0f;
+        const QString amounts = tables.MakeImporti(shop.db, shop.state, rate).arrays;
+        const QString weights = tables.MakeImportiPeso(shop.db, shop.state, rate).arrays;
+        const QString expected = QString::fromLatin1(c.text);
+        for (const char* head : {"impspese1", "impspese2", "impspese3"})
+            EXPECT_EQ(element(amounts, QString::fromLatin1(head), 0), expected) << head;
+        for (const char* head : {"impspp1", "impspp10"})
+            EXPECT_EQ(element(weights, QString::fromLatin1(head), 0), expected) << head;
+    }
+}
+
 TEST(ShippingTables, ScriptsPassNodeCheck)
 {
     test::CheckoutShop shop;

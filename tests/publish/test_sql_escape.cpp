@@ -19,6 +19,7 @@ TEST(SqlEscape, TextAndBinaryEscapes)
     const Case cases[] = {
         {s(u"a\0b", 3), "a\\0b", "a\\0b"},
         {s(u"a\bb\tc", 5), "a\\bb\\tc", "a\\bb\\tc"},
+        {s(u"a\x1a", 2), "a\\Z", "a\\Z"}, // Ctrl-Z
         {QStringLiteral("l'uno \"due\" C:\\x\\"), "l\\'uno \\\"due\\\" C:\\\\x\\\\", "l\\'uno \\\"due\\\" C:\\\\x\\\\"},
         {QStringLiteral("a\r\nb"), "a\\nb", "a\\r\\nb"},
         {QStringLiteral("a\n\rb"), "a\\nb", "a\\n\\rb"},

@@ -128,14 +128,14 @@ void expectSameDatabases(const QString& a, const QString& b)
     }
 }
 
-// Rows that exercise the escaping beyond the fixture: every special character in texts.
+// Rows that exercise the escaping beyond the fixture: every special character in texts (Ctrl-Z too).
 void addDifficultRows(const QString& stagingPath)
 {
     Database db = Database::open(stagingPath);
     db.execute(QStringLiteral("INSERT INTO prodotti (ID, codice, \"nome prodotto\", prezzo, visibile, novita, quantita, aggiornato, descrizione) "
                               "VALUES (10, ?, ?, ?, 1, 1, 5, '2024-02-29 23:59:59', ?)"),
                {Value(QStringLiteral("Z\\'\"")), Value(QStringLiteral("Città d'arte \\\"n\" €")), Value(Currency::fromRaw(-12345)),
-                Value(QStringLiteral("a\r\nb\n\rc\r\rd\n\ne\tf\\") + QString(40000, QLatin1Char('m')) + QStringLiteral("'"))});
+                Value(QStringLiteral("a\r\nb\n\rc\r\rd\n\ne\tf\\\x1ag") + QString(40000, QLatin1Char('m')) + QStringLiteral("'"))});
 }
 
 class MariaDbLoad : public ::testing::TestWithParam<const char*> {};

@@ -163,7 +163,12 @@ TEST(UploadFtp, RecordDecidesWhatGoesAgain)
         { "touched later", [&] { r.shop.put(QStringLiteral("b.htm"), "b2", t0.addSecs(1)); }, QStringLiteral("/www"), { QStringLiteral("b.htm") } },
         { "rebuilt within the same second", [&] { r.shop.put(QStringLiteral("b.htm"), "b3", t0.addSecs(1).addMSecs(400)); },
           QStringLiteral("/www"), { QStringLiteral("b.htm") } },
-        { "date went back", [&] { r.shop.put(QStringLiteral("a.htm"), "old", t0.addDays(-1)); }, QStringLiteral("/www"), {} },
+        // A copy keeps its source's date: another template's asset can be older than the one sent.
+        { "replaced by an older file of the same size", [&] { r.shop.put(QStringLiteral("a.htm"), "A", t0.addDays(-1)); },
+          QStringLiteral("/www"), { QStringLiteral("a.htm") } },
+        { "same date, other size", [&] { r.shop.put(QStringLiteral("a.htm"), "a2", t0.addDays(-1)); }, QStringLiteral("/www"),
+          { QStringLiteral("a.htm") } },
+        { "unchanged since", [] {}, QStringLiteral("/www"), {} },
         { "same folder, other spelling", [] {}, QStringLiteral("\\www\\"), {} },
         { "another folder", [] {}, QStringLiteral("/other"), { QStringLiteral("a.htm"), QStringLiteral("b.htm") } },
         { "all asked for", [&] { r.up.options().InviaTutti = true; }, QStringLiteral("/www"), { QStringLiteral("a.htm"), QStringLiteral("b.htm") } },

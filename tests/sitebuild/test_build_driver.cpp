@@ -7,6 +7,7 @@
 #include "catalogue/language.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/pump.h"
 
 #include <QDir>
@@ -198,6 +199,50 @@ TEST_F(BuildDriver, CancelAtAnItemLeavesListWithoutClosingMarkAndNoMessage)
                                 + siteFile(QStringLiteral("cat001.php")));
     EXPECT_EQ(m_view.hidden, 0);
     EXPECT_TRUE(QDir(shopFile(QStringLiteral("tmp"))).exists());
+}
+
+// A work file or a language flag that cannot be copied to the site folder in the last step
+// ends the build with the general error, not with "Completed": the list has no closing "#",
+// so the build cannot be published as if the file were there.
+TEST_F(BuildDriver, FailedCopyInTheLastStepIsTheBuildsFailure)
+{
+    writeBytes(shopFile(QStringLiteral("work/logo.jpg")), QByteArray("jpeg"));
+    for (const char* name : {"logo.jpg", "mrcx_italiano.gif"}) {
+        SCOPED_TRACE(name);
+        m_user = std::make_unique<ScriptedInteraction>();
+        const QString target = siteFile(QString::fromLatin1(name));
+        QFile::remove(target);
+        fs::FaultInjection fault([&](fs::Op op, const QString& path) { return op == fs::Op::Rename && path == target; });
+        EXPECT_EQ(build(), BuildEnd::UnexpectedError);
+        EXPECT_EQ(fault.failures(), 1);
+        const Message m = onlyMessage();
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Si è verificato un errore imprevisto:\r\n75 Errore di accesso al percorso/file: ")
+                                      + target + QStringLiteral("\r\n")))
+            << m.text.toStdString();
+        EXPECT_EQ(m.icon, MsgIcon::Exclamation);
+        const QString list = uploadList();
+        EXPECT_FALSE(list.endsWith(QLatin1Char('#'))) << list.toStdString();
+        EXPECT_FALSE(list.contains(target)) << list.toStdString();
+        EXPECT_FALSE(fileExists(target));
+    }
+}
+
+// The new marker and token are written before the previous markers go: when the token cannot
+// be stored, the previous build's marker and token stay, and so does its upload list.
+TEST_F(BuildDriver, TokenThatCannotBeStoredLeavesThePreviousMarker)
+{
+    ASSERT_EQ(build(), BuildEnd::Completed);
+    const QString before = storedToken();
+    const QByteArray list = readBytes(shopFile(QStringLiteral("mxftp.dat")));
+    shopDb().execute(QStringLiteral("CREATE TRIGGER refuse_token BEFORE UPDATE OF db_security ON generale "
+                                    "BEGIN SELECT RAISE(ABORT, 'db_security refused'); END"));
+    m_user = std::make_unique<ScriptedInteraction>();
+
+    EXPECT_EQ(build(), BuildEnd::UnexpectedError);
+    EXPECT_TRUE(onlyMessage().text.startsWith(QStringLiteral("Si è verificato un errore imprevisto:"))) << onlyMessage().text.toStdString();
+    EXPECT_EQ(storedToken(), before);
+    EXPECT_EQ(markers(), QStringList{before + QStringLiteral(".sc")});
+    EXPECT_EQ(readBytes(shopFile(QStringLiteral("mxftp.dat"))), list);
 }
 
 TEST_F(BuildDriver, WorkFolderInsideTheShopIsRefusedBeforeAnythingIsDeleted)

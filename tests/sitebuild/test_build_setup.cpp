@@ -33,7 +33,19 @@ TEST(BuildSetup, ShowcaseColumnsDiscountFactorAndMenuDepth)
     const struct {
         const char* text;
         int depth;
-    } depths[] = {{"", 1}, {"0", 1}, {"2", 3}};
+    } depths[] = {{"", 1},
+                  {"0", 1},
+                  {"2", 3},
+                  {"2.9", 3},
+                  {"-3", -2},
+                  {"2147483646", 2147483647},
+                  {"2147483647", 2147483647},
+                  {"2147483648", 2147483647},
+                  {"1e15", 2147483647},
+                  {"1e300", 2147483647},
+                  {"-2147483648", -2147483647},
+                  {"-2147483649", -2147483647},
+                  {"-1e300", -2147483647}};
     for (const auto& d : depths)
         EXPECT_EQ(menuDepth(QString::fromLatin1(d.text)), d.depth) << d.text;
 
