@@ -94,7 +94,9 @@ void buildPoolScripts(BuildSession& session)
     }
 }
 
-// In ignore mode: a target that cannot be deleted or copied is skipped, and listed all the same.
+// The template's side files beside the pages. A side file that cannot reach the site folder
+// ends the build with the general error: the site would go out without it (a style sheet, a
+// picture) while the build said it was complete.
 void copyTemplateAssets(BuildSession& session)
 {
     const QString pool = session.pool().CartellaPoolPagine;
@@ -107,11 +109,9 @@ void copyTemplateAssets(BuildSession& session)
         if (!CanCopy(name))
             continue;
         const QString target = joinPath(site, PutSuffisso(name, suffix));
-        session.ignoring([&] {
-            if (!copyUnlessSame(joinPath(pool, name), target))
-                throw BuildError(75, target);
-        });
-        session.ignoring([&] { session.addUploadEntry(target); });
+        if (!copyUnlessSame(joinPath(pool, name), target))
+            throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
+        session.addUploadEntry(target);
     }
 }
 

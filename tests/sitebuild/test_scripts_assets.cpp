@@ -127,16 +127,20 @@ TEST_F(ScriptsAssets, TemplateAssetsAreCopiedWithTheLanguageSuffixKeepingTheirDa
     EXPECT_EQ(paths.value(db2 + 1), siteFile(QStringLiteral("dbdel_l2.sql")));
 }
 
-TEST_F(ScriptsAssets, AssetThatCannotBeCopiedIsSkippedAndStillListed)
+// A template side file that cannot reach the site folder ends the build with the general error
+// naming it: the site would go out without it while the build said it was complete.
+TEST_F(ScriptsAssets, AssetThatCannotBeCopiedEndsTheBuild)
 {
     writeBytes(m_program + QStringLiteral("/template/prove/logo.gif"), "logo");
     // A folder where the copy should go: it can be neither deleted nor replaced.
     ASSERT_TRUE(QDir().mkpath(siteFile(QStringLiteral("logo_l2.gif/inside"))));
-    ASSERT_EQ(build(), BuildEnd::Completed) << shown();
+    ASSERT_EQ(build(), BuildEnd::UnexpectedError) << shown();
+    const QString messages = m_user->messageTexts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(messages.contains(QStringLiteral("75 Errore di accesso al percorso/file: ") + siteFile(QStringLiteral("logo_l2.gif"))))
+        << shown();
     EXPECT_EQ(readBytes(siteFile(QStringLiteral("logo.gif"))), "logo");
-    EXPECT_TRUE(QFileInfo(siteFile(QStringLiteral("logo_l2.gif"))).isDir());
-    EXPECT_TRUE(listed().contains(siteFile(QStringLiteral("logo_l2.gif"))));
-    EXPECT_TRUE(uploadList().endsWith(QLatin1Char('#')));
+    EXPECT_FALSE(listed().contains(siteFile(QStringLiteral("logo_l2.gif"))));
+    EXPECT_FALSE(uploadList().endsWith(QLatin1Char('#')));
 }
 
 TEST_F(ScriptsAssets, UnchangedShopBuiltAgainKeepsTheDatesOfEveryFile)
