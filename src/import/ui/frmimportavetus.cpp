@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -100,12 +101,23 @@ frmImportaVetus::frmImportaVetus(ShopState& state, ShopStore& store, QWidget* pa
     root->addLayout(buttons);
     m_cmdOK->setEnabled(false);
     m_cmdOK->setDefault(true);
-    setMinimumWidth(480);
+    constexpr int kLarghezza = 480;
+    setMinimumWidth(kLarghezza);
+    resize(kLarghezza, root->totalHeightForWidth(kLarghezza));
 
     connect(cart, &QPushButton::clicked, this, &frmImportaVetus::cmdCart_Click);
     connect(m_txtCart, &QLineEdit::textChanged, this, &frmImportaVetus::txtCart_Change);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmImportaVetus::cmdOK_Click);
     connect(annulla, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// The texts wrap to the window's width: the window is never lower than they need at that width.
+void frmImportaVetus::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int needed = layout()->totalHeightForWidth(width());
+    if (needed > 0 && minimumHeight() != needed)
+        setMinimumHeight(needed);
 }
 
 void frmImportaVetus::txtCart_Change() { m_cmdOK->setEnabled(!m_txtCart->text().isEmpty()); }

@@ -6,6 +6,7 @@
 #include <QDialog>
 
 class QLineEdit;
+class QResizeEvent;
 class QPushButton;
 
 namespace mx {
@@ -21,6 +22,9 @@ public:
     void cmdCart_Click();
     void cmdOK_Click();
     void txtCart_Change();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     ShopState& m_state;
