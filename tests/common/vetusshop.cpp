@@ -27,6 +27,18 @@ JetTable vetusTable(const Database& shop, const QString& table, const QStringLis
     return t;
 }
 
+JetTable vetusTableWithRows(Database& shop, const QString& table)
+{
+    JetTable t = vetusTable(shop, table);
+    for (QList<Value> row : shop.query(QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(sqlIdentifier(t.name)))) {
+        for (qsizetype i = 0; i < row.size(); ++i)
+            if (t.columns[i].type == JetType::YesNo && row[i].isNull())
+                row[i] = Value(false);
+        t.rows << row;
+    }
+    return t;
+}
+
 QList<Value> vetusRow(const JetTable& t, const QList<std::pair<QString, Value>>& values)
 {
     QList<Value> row;

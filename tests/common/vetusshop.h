@@ -19,6 +19,10 @@ namespace mx::test {
 // columns, in that order), with its Jet type and text size.
 JetTable vetusTable(const Database& shop, const QString& table, const QStringList& columns = {});
 
+// The same with every column and every row of the shop's table, in its order (a Null Yes/No
+// as false).
+JetTable vetusTableWithRows(Database& shop, const QString& table);
+
 // A row for t: the named values (names without regard to case), Null elsewhere and false in
 // Yes/No columns (an Access Yes/No is never Null). A name t lacks is a test error (throws
 // std::invalid_argument).
