@@ -62,7 +62,8 @@ QList<JetTable> vetusShop(const Database& model)
             const QString id = QStringLiteral("cat%1").arg(i, 3, 10, QLatin1Char('0'));
             f.set(r, QStringLiteral("ID"), id);
             f.set(r, QStringLiteral("contatore"), i);
-            f.set(r, QStringLiteral("genitore"), i <= 20 ? QStringLiteral("###") : QStringLiteral("cat%1").arg(1 + i % 20, 3, 10, QLatin1Char('0')));
+            f.set(r, QStringLiteral("genitore"),
+                  i <= 20 ? QStringLiteral("###") : QStringLiteral("cat%1").arg(1 + i % 20, 3, 10, QLatin1Char('0')));
             f.set(r, QStringLiteral("livello"), i <= 20 ? 1 : 2);
             f.set(r, QStringLiteral("ordinamento"), i);
             f.set(r, QStringLiteral("pagina"), id);
@@ -86,7 +87,9 @@ QList<JetTable> vetusShop(const Database& model)
                 f.set(r, QStringLiteral("sottotitolo") + l, QStringLiteral("Sottotitolo %1").arg(i));
             }
             f.set(r, QStringLiteral("descrizione"),
-                  QStringLiteral("Una descrizione di qualche riga dell'articolo %1, con le sue misure e i suoi materiali.").arg(i));
+                  QStringLiteral(
+                      "Una descrizione di qualche riga dell'articolo %1, con le sue misure e i suoi materiali.")
+                      .arg(i));
             for (int p = 0; p < 10; ++p) {
                 const QString n = p ? QString::number(p) : QString();
                 f.set(r, QStringLiteral("prezzo") + n, Value(Currency::fromRaw(10000LL * (i % 500 + p + 1))));
@@ -120,8 +123,10 @@ QList<JetTable> vetusShop(const Database& model)
     lingue.rows << vetusRow(lingue, { { QStringLiteral("lingua1"), QStringLiteral("italiano") } });
     JetTable paesi = vetusTable(model, QStringLiteral("paesi"));
     for (int i = 1; i <= 50; ++i)
-        paesi.rows << vetusRow(paesi, { { QStringLiteral("ID"), i }, { QStringLiteral("paese"), QStringLiteral("Paese %1").arg(i) },
-                                        { QStringLiteral("zona"), 1 + i % 4 } });
+        paesi.rows << vetusRow(paesi,
+                               { { QStringLiteral("ID"), i },
+                                 { QStringLiteral("paese"), QStringLiteral("Paese %1").arg(i) },
+                                 { QStringLiteral("zona"), 1 + i % 4 } });
     tables << articoli << categorie << lingue << paesi;
     for (const QString& name : { QStringLiteral("pagamento"), QStringLiteral("zona1"), QStringLiteral("zona2"),
                                  QStringLiteral("zona3"), QStringLiteral("zona4") }) {
@@ -131,8 +136,10 @@ QList<JetTable> vetusShop(const Database& model)
     }
     tables << opzioni;
     JetTable generale = vetusTable(model, QStringLiteral("generale"));
-    generale.rows << vetusRow(generale, { { QStringLiteral("versione"), 250 }, { QStringLiteral("titolo"), QStringLiteral("Vetus") },
-                                          { QStringLiteral("sconto"), Value(5.0f) } });
+    generale.rows << vetusRow(generale,
+                              { { QStringLiteral("versione"), 250 },
+                                { QStringLiteral("titolo"), QStringLiteral("Vetus") },
+                                { QStringLiteral("sconto"), Value(5.0f) } });
     tables << generale;
     return tables;
 }
@@ -148,9 +155,10 @@ double floorMs(const QString& shopMdb, const ForeignDatabase& source)
     };
     Database db = Database::open(shopMdb, OpenMode::Exclusive);
     QList<Fill> fills;
-    QStringList tables { QStringLiteral("articoli"), QStringLiteral("categorie"), QStringLiteral("lingue"), QStringLiteral("paesi"),
-                         QStringLiteral("pagamento"), QStringLiteral("zona1"), QStringLiteral("zona2"), QStringLiteral("zona3"),
-                         QStringLiteral("zona4"), QStringLiteral("opzioni") };
+    QStringList tables { QStringLiteral("articoli"), QStringLiteral("categorie"), QStringLiteral("lingue"),
+                         QStringLiteral("paesi"),    QStringLiteral("pagamento"), QStringLiteral("zona1"),
+                         QStringLiteral("zona2"),    QStringLiteral("zona3"),     QStringLiteral("zona4"),
+                         QStringLiteral("opzioni") };
     for (const QString& table : tables) {
         const TableDef def = db.tableDef(table);
         const ForeignTable t = source.readTable(table);
@@ -162,7 +170,9 @@ double floorMs(const QString& shopMdb, const ForeignDatabase& source)
             marks << QStringLiteral("?");
             types << ColumnType { f->type, f->size };
         }
-        Fill fill { QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))), {} };
+        Fill fill { QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                        .arg(table, names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                    {} };
         for (const QList<Value>& row : t.rows) {
             QList<Value> converted;
             for (int i = 0; i < row.size(); ++i)

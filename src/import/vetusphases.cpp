@@ -47,17 +47,18 @@ void copiaTabella(const ForeignDatabase& source, Database& db, const QString& ta
     QStringList names, marks;
     for (const ForeignColumn& c : source.columns(table)) {
         const FieldDef* f = def.field(c.name);
-        if (!f)
-            throw ErroreImportazione {
-                QStringLiteral("Il campo \"%1\" della tabella \"%2\" del negozio di origine non esiste nel negozio aperto.")
-                    .arg(c.name, table)
-            };
+        if (!f) {
+            const QString text = QStringLiteral("Il campo \"%1\" della tabella \"%2\" del negozio di origine "
+                                                "non esiste nel negozio aperto.");
+            throw ErroreImportazione { text.arg(c.name, table) };
+        }
         targets << f;
         names << sqlIdentifier(f->name);
         marks << QStringLiteral("?");
     }
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(sqlIdentifier(def.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString insert
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(sqlIdentifier(def.name), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     QList<Value> values(targets.size());
     source.readRows(table, [&](const QList<Value>& row) {
         try {
@@ -120,7 +121,8 @@ void convertiOpzioni(Database& db)
                 set << sqlIdentifier(slotColumn(QStringLiteral("opzione"), n, l)) + QStringLiteral(" = ''");
             set << sqlIdentifier(slotColumn(QStringLiteral("prezzo"), n)) + QStringLiteral(" = 0")
                 << sqlIdentifier(slotColumn(QStringLiteral("peso"), n)) + QStringLiteral(" = 0");
-            db.execute(QStringLiteral("UPDATE opzioni SET %1 WHERE rowid = ?").arg(set.join(QLatin1Char(','))), { r[0] });
+            db.execute(
+                QStringLiteral("UPDATE opzioni SET %1 WHERE rowid = ?").arg(set.join(QLatin1Char(','))), { r[0] });
         }
     }
 }
@@ -131,12 +133,15 @@ void azzeraZone(Database& db)
         const TableDef def = db.tableDef(QStringLiteral("zona%1").arg(n));
         const Value first = db.scalar(QStringLiteral("SELECT MIN(rowid) FROM %1").arg(sqlIdentifier(def.name)));
         if (first.isNull())
-            throw ErroreImportazione { QStringLiteral("La tabella \"%1\" del negozio aperto non ha record.").arg(def.name) };
+            throw ErroreImportazione {
+                QStringLiteral("La tabella \"%1\" del negozio aperto non ha record.").arg(def.name)
+            };
         QStringList set;
         for (const FieldDef& f : def.fields)
             set << sqlIdentifier(f.name) + QStringLiteral(" = 0");
-        db.execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(sqlIdentifier(def.name), set.join(QLatin1Char(','))),
-                   { first });
+        db.execute(
+            QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?").arg(sqlIdentifier(def.name), set.join(QLatin1Char(','))),
+            { first });
     }
 }
 

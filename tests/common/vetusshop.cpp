@@ -12,7 +12,9 @@ JetTable vetusTable(const Database& shop, const QString& table, const QStringLis
     const TableDef def = shop.tableDef(table);
     JetTable t;
     t.name = def.name;
-    const auto add = [&](const FieldDef& f) { t.columns.append(JetColumn { f.name, f.type, f.type == JetType::Text ? f.size : 0 }); };
+    const auto add = [&](const FieldDef& f) {
+        t.columns.append(JetColumn { f.name, f.type, f.type == JetType::Text ? f.size : 0 });
+    };
     if (columns.isEmpty()) {
         for (const FieldDef& f : def.fields)
             add(f);

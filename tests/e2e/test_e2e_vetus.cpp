@@ -36,9 +36,14 @@ QList<JetTable> vetusShop(Database& shop)
     for (const auto& [id, counter, parent, title] :
          { std::tuple { "cat100", 100, "###", "Ceramiche" }, std::tuple { "cat101", 101, "cat100", "Vasi" } }) {
         QList<Value> row = department;
-        set(categorie, row, { { t("ID"), t(id) }, { t("contatore"), Value(counter) }, { t("pagina"), t(id) }, { t("genitore"), t(parent) },
-                              { t("livello"), Value(parent == std::string_view("###") ? 1 : 2) }, { t("titolo"), t(title) },
-                              { t("hafigli"), Value(id == std::string_view("cat100")) } });
+        set(categorie, row,
+            { { t("ID"), t(id) },
+              { t("contatore"), Value(counter) },
+              { t("pagina"), t(id) },
+              { t("genitore"), t(parent) },
+              { t("livello"), Value(parent == std::string_view("###") ? 1 : 2) },
+              { t("titolo"), t(title) },
+              { t("hafigli"), Value(id == std::string_view("cat100")) } });
         categorie.rows << row;
     }
     JetTable articoli = vetusTableWithRows(shop, t("articoli"));
@@ -59,8 +64,11 @@ QList<JetTable> vetusShop(Database& shop)
                                         { t("opzione2_l2"), t("Greenish") }, { t("prezzo2"), Value(Currency::fromRaw(20000)) },
                                         { t("opzione3"), t("Bluastro") }, { t("opzione3_l2"), t("Bluish") } });
     JetTable generale = vetusTableWithRows(shop, t("generale"));
-    set(generale, generale.rows.first(), { { t("versione"), Value(250) }, { t("titolo"), t("Ceramiche Vetus") },
-                                           { t("URL"), t("http://vecchio.example") }, { t("hostname"), t("ftp.vecchio.example") } });
+    set(generale, generale.rows.first(),
+        { { t("versione"), Value(250) },
+          { t("titolo"), t("Ceramiche Vetus") },
+          { t("URL"), t("http://vecchio.example") },
+          { t("hostname"), t("ftp.vecchio.example") } });
     QList<JetTable> tables { articoli, categorie };
     for (const char* name : { "lingue", "paesi", "pagamento", "zona1", "zona2", "zona3", "zona4" })
         tables << vetusTableWithRows(shop, t(name));
@@ -98,7 +106,11 @@ TEST_F(PublishedShop, AnImportedVetusShopIsBuiltAndShowsItsOptions)
     EXPECT_TRUE(options.contains(t(">Verdolino *"))) << options.toStdString();
     EXPECT_TRUE(options.contains(t("<option selected "))) << options.toStdString();
     EXPECT_TRUE(options.contains(t(">Bluastro</option>"))) << options.toStdString();
-    EXPECT_TRUE(staging.query(t("SELECT opzione FROM opzioni_l2 WHERE ID = 5")).value(0).value(0).toString().contains(t("Greenish")));
+    EXPECT_TRUE(staging.query(t("SELECT opzione FROM opzioni_l2 WHERE ID = 5"))
+                    .value(0)
+                    .value(0)
+                    .toString()
+                    .contains(t("Greenish")));
     staging.close();
 
     // On the server and in the browser.

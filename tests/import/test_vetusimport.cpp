@@ -32,12 +32,8 @@ protected:
         execShop(shop, t("UPDATE generale SET URL = 'http://mio.example', cartella = 'mio', hostname = 'ftp.mio.example', "
                          "username = 'io', password = 'mia', folderFTP = '/sito', merchantid = 'MIO-7', estensione = '.php', "
                          "serverNT = 0, perl = '', CGIsearch = '', cartellaCGI = 'bo'"));
-        const QString work = shop + t("/work");
-        QDir().mkpath(work + t("/miei"));
-        writeBytes(work + t("/vecchia.jpg"), "vecchia");
-        writeBytes(work + t("/a.jpg"), "a del negozio");
-        writeBytes(work + t("/.tenuto"), "nascosto");
-        writeBytes(work + t("/miei/foto.jpg"), "foto");
+        writeFiles(shop + t("/work"), { { t("vecchia.jpg"), "vecchia" }, { t("a.jpg"), "a del negozio" },
+                                        { t(".tenuto"), "nascosto" }, { t("miei/foto.jpg"), "foto" } });
         state.CartellaNegozio = shop;
         state.DatabaseNegozio =
             std::make_shared<Database>(Database::open(shop + state.NomeFileCatalogo, OpenMode::Exclusive));
@@ -63,6 +59,13 @@ protected:
         return out;
     }
     QList<QList<Value>> rows(const QString& sql) { return db().query(sql); }
+    // The shop's work folder after importing the source's: the source's top-level files, and
+    // what emptying the folder of its files leaves (a sub-folder, a hidden file).
+    static QMap<QString, QByteArray> importedWork()
+    {
+        return { { t("a.jpg"), "immagine a" }, { t("b.gif"), "immagine b" }, { t(".tenuto"), "nascosto" },
+                 { t("miei"), "<dir>" },       { t("miei/foto.jpg"), "foto" } };
+    }
 
     TempDir tmp;
     QString shop = tmp.path() + t("/negozio");
@@ -146,10 +149,7 @@ TEST_F(VetusImportTest, Jet4ShopReplacesTablesConvertsOptionsAndKeepsTheShopsOwn
 
     // The work folder: the source's top-level ordinary files; what emptying it of its files
     // leaves stays (a sub-folder, a hidden file); no work folder of the import is left behind.
-    const QMap<QString, QByteArray> work = folderContents(shop + t("/work"));
-    EXPECT_EQ(work, (QMap<QString, QByteArray> { { t("a.jpg"), "immagine a" }, { t("b.gif"), "immagine b" },
-                                                 { t(".tenuto"), "nascosto" }, { t("miei"), "<dir>" },
-                                                 { t("miei/foto.jpg"), "foto" } }));
+    EXPECT_EQ(folderContents(shop + t("/work")), importedWork());
     for (const QString& name : QDir(shop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_FALSE(name.startsWith(t(".work"))) << name.toStdString();
 }
@@ -161,7 +161,8 @@ TEST_F(VetusImportTest, NarrowJet3ShopIsImported)
     const auto source = ForeignDatabase::open(catalog());
     ASSERT_EQ(source->kind(), ForeignDatabase::Kind::Jet3);
     for (const QString& table : vetusTables())
-        expectImported(*source, db(), table, {}, table == t("opzioni") ? QStringList { t("opzione"), t("prezzo") } : QStringList());
+        expectImported(*source, db(), table, {},
+                       table == t("opzioni") ? QStringList { t("opzione"), t("prezzo") } : QStringList());
     // Columns the source lacks are empty in the imported rows.
     EXPECT_EQ(rows(t("SELECT titolo, titolo_l2, prezzo1 FROM articoli WHERE ID = 1")),
               (QList<QList<Value>> { { Value(t("Tazza già lavata")), Value(), Value() } }));
@@ -180,15 +181,21 @@ TEST_F(VetusImportTest, VersionsAndUnopenableSources)
         std::function<void()> write; // writes the source
         int result;
         QString message;             // the expected message ("" none); ending "*": its beginning
+        QString source = {};         // the source's database, when not the one written
     };
-    const auto withVersion = [&](int versione) { return [&, versione] { write(JetVersion::Jet4, fullVetusShop(db(), versione)); }; };
+    const auto withVersion = [&](int versione) {
+        return [&, versione] { write(JetVersion::Jet4, fullVetusShop(db(), versione)); };
+    };
     const Case cases[] = {
         { "a Vetus shop of version 250", withVersion(250), kImportato, QString() },
         { "version 199", withVersion(199), kNonImportato, kVersione },
         { "version 300", withVersion(300), kNonImportato, kVersione },
         { "the Windows edition of this program (1002)", withVersion(1002), kNonImportato, kVersione },
         { "a shop of this program",
-          [&] { copyTree(builtProgramDir(), vetus); },
+          [&] {
+              QDir().mkpath(vetus);
+              ASSERT_TRUE(copyFile(builtProgramDir() + t("/catalog.mdb"), catalog()));
+          },
           kNonImportato, kVersione },
         { "an Access file without settings",
           [&] { writeVetusShop(vetus, JetVersion::Jet4, { vetusTable(db(), t("lingue")) }); },
@@ -196,14 +203,16 @@ TEST_F(VetusImportTest, VersionsAndUnopenableSources)
         { "a text file named catalog.mdb",
           [&] { writeBytes(catalog(), "Questo non è un database\r\n"); },
           kNonImportato, kErrore + t("*") },
+        { "the open shop itself", {}, kNonImportato, kVersione, shop + t("/catalog.mdb") },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QDir(vetus).removeRecursively();
-        c.write();
+        if (c.write)
+            c.write();
         const QString was = before();
         user.clear();
-        EXPECT_EQ(importa(), c.result);
+        EXPECT_EQ(ImportaNegozioPrecedente(state, c.source.isEmpty() ? catalog() : c.source), c.result);
         if (c.message.isEmpty()) {
             EXPECT_TRUE(user.messages().isEmpty()) << user.messageTexts().join(t("\n")).toStdString();
             EXPECT_NE(before(), was);
@@ -219,6 +228,7 @@ TEST_F(VetusImportTest, VersionsAndUnopenableSources)
             EXPECT_EQ(m.text, c.message);
         }
         EXPECT_EQ(before(), was);
+        EXPECT_TRUE(db().isOpen());
     }
 }
 
@@ -304,10 +314,7 @@ TEST_F(VetusImportTest, WorkFilesOneByOneWhenTheFoldersCannotBeSwapped)
     });
     ASSERT_EQ(importa(), kImportato);
     EXPECT_GT(refuse.failures(), 0);
-    EXPECT_EQ(folderContents(shop + t("/work")),
-              (QMap<QString, QByteArray> { { t("a.jpg"), "immagine a" }, { t("b.gif"), "immagine b" },
-                                           { t(".tenuto"), "nascosto" }, { t("miei"), "<dir>" },
-                                           { t("miei/foto.jpg"), "foto" } }));
+    EXPECT_EQ(folderContents(shop + t("/work")), importedWork());
     for (const QString& name : QDir(shop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_FALSE(name.startsWith(t(".work"))) << name.toStdString();
 }

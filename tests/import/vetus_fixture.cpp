@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace mx::test {
@@ -144,14 +145,19 @@ QList<JetTable> narrowVetusShop(const Database& model)
     return tables;
 }
 
+void writeFiles(const QString& folder, const QMap<QString, QByteArray>& files)
+{
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        writeBytes(path, it.value());
+    }
+}
+
 void writeVetusWork(const QString& shopFolder)
 {
-    const QString work = shopFolder + QStringLiteral("/work");
-    QDir().mkpath(work + QStringLiteral("/sotto"));
-    writeBytes(work + QStringLiteral("/a.jpg"), "immagine a");
-    writeBytes(work + QStringLiteral("/b.gif"), "immagine b");
-    writeBytes(work + QStringLiteral("/.indice"), "nascosto");
-    writeBytes(work + QStringLiteral("/sotto/c.jpg"), "immagine c");
+    writeFiles(shopFolder + QStringLiteral("/work"), { { t("a.jpg"), "immagine a" }, { t("b.gif"), "immagine b" },
+                                                       { t(".indice"), "nascosto" }, { t("sotto/c.jpg"), "immagine c" } });
 }
 
 QMap<QString, QByteArray> folderContents(const QString& folder)

@@ -25,6 +25,8 @@ QList<JetTable> narrowVetusShop(const Database& model);
 // The rows of a table of such a list.
 JetTable& tableOf(QList<JetTable>& tables, const QString& name);
 
+// Writes files (relative path -> content) below folder, making the folders they need.
+void writeFiles(const QString& folder, const QMap<QString, QByteArray>& files);
 // A source work folder: two files, a hidden one and a sub-folder with a file.
 void writeVetusWork(const QString& shopFolder);
 // What a folder holds, sub-folders included: relative path -> content ("<dir>" for folders).

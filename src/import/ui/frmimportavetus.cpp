@@ -79,7 +79,8 @@ frmImportaVetus::frmImportaVetus(ShopState& state, ShopStore& store, QWidget* pa
                              "pagamento"));
     bloccoDopo();
     etichetta(this, root, QStringLiteral("lblBold_4"), QStringLiteral("Importante:"), true);
-    etichetta(this, root, QStringLiteral("lblBold_5"), QStringLiteral("i dati importati sostituiranno quelli dell'attuale negozio."));
+    etichetta(this, root, QStringLiteral("lblBold_5"),
+              QStringLiteral("i dati importati sostituiranno quelli dell'attuale negozio."));
     etichetta(this, root, QStringLiteral("lblBold_6"),
               QStringLiteral("Il negozio di origine non subirà invece alcuna modifica."));
     bloccoDopo();
