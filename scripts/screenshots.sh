@@ -4,6 +4,8 @@
 #   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
 #                                      the main window with the demo shop's tree
 #   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
+#   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog
+#                                      and the notice, as compaction and as backup
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
 # shop of build/bin/program does not show), with the small template of the tests so that the
 # start shows no template choice.
@@ -12,7 +14,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD_DIR" --target mercatix test_mainwindow >/dev/null
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -30,4 +32,6 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*' >/dev/null
 ls -1 "$OUT"

@@ -16,6 +16,7 @@
 #include "shop/shopstate.h"
 #include "shop/templatecheck.h"
 #include "shop/ui/frmabout.h"
+#include "shop/ui/frmcompattadb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -52,6 +53,7 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
         templateHooks(
             m_state, m_program, dataSource(ShopData::Generale), [this](const QString& c) { return scegliTemplate(c); },
             [this](const QStringList& m) { impostaModelli(m); }));
+    m_store->setCompactionHooks(CompactionHooks { avvisoLavoro() });
 
     ComandiHooks hooks;
     hooks.espandiTutto = [this] { m_tvw->espandiTutto(); };
