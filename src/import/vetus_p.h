@@ -30,16 +30,10 @@ void azzeraZone(Database& db);
 void copiaGenerale(const ForeignTable& generale, Database& db);
 
 // Copies the ordinary files of sourceWork (no sub-folders, no hidden files; a missing folder
-// has none) into a new hidden folder of shopFolder and returns its path; every file is on the
-// disk when it returns. ErroreImportazione when the folder cannot be made or a file cannot be
-// copied (the new folder is removed again).
-QString preparaLavoro(const QString& sourceWork, const QString& shopFolder);
-// Puts the folder prepared in the place of work. What emptying work of its ordinary files
-// would leave (sub-folders, hidden files, read-only files) moves into the new work; the
-// previous files are removed. When the folders cannot be swapped, work is emptied of its
-// files and the prepared files are moved into it one by one (a file that cannot be moved is
-// skipped). Never fails.
-void sostituisciLavoro(const QString& prepared, const QString& work);
+// has none) into a new hidden folder of shopFolder (nuovaCartellaLavoro) and returns its path
+// and, in numero, its mark; every file is on the disk when it returns. ErroreImportazione when
+// the folder cannot be made or a file cannot be copied (the new folder is removed again).
+QString preparaLavoro(const QString& sourceWork, const QString& shopFolder, quint32* numero);
 
 } // namespace vetus
 } // namespace mx

@@ -6,6 +6,7 @@
 #include "platform/interaction.h"
 #include "platform/numbers.h"
 #include "shop/shopstate.h"
+#include "shop/workswap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,7 +81,11 @@ int ImportaNegozioPrecedente(ShopState& state, const QString& sourceCatalog)
         vetus::convertiOpzioni(db);
         vetus::azzeraZone(db);
         vetus::copiaGenerale(generale, db);
-        prepared = vetus::preparaLavoro(sourceWork, state.CartellaNegozio);
+        quint32 numero = 0;
+        prepared = vetus::preparaLavoro(sourceWork, state.CartellaNegozio, &numero);
+        // The commit makes the prepared folder the shop's: a stop before the swap below is
+        // finished by the next load.
+        segnaCartellaLavoro(db, numero);
         transaction.commit();
         failed = false;
     } catch (const DbError& e) {
@@ -94,7 +99,7 @@ int ImportaNegozioPrecedente(ShopState& state, const QString& sourceCatalog)
         erroreImportazione(errore);
         return kNonImportato;
     }
-    vetus::sostituisciLavoro(prepared, joinPath(state.CartellaNegozio, state.CartellaLavoro));
+    sostituisciLavoro(prepared, joinPath(state.CartellaNegozio, state.CartellaLavoro));
     return kImportato;
 }
 
