@@ -19,6 +19,31 @@ QString crlf() { return QStringLiteral("\r\n"); }
 
 } // namespace
 
+QString ftpErrorText(const FtpResult& r)
+{
+    QString text = QStringLiteral("Errore: ") + r.message;
+    if (r.code == 20503)
+        text += crlf() + QStringLiteral("Provare a cambiare la modalità di connessione (attiva/passiva)") + crlf()
+            + QStringLiteral("nelle proprietà FTP avanzate (scheda \"Internet\", pulsante \"Avanzate\")");
+    return text;
+}
+
+QString connectionStatus(const QString& host, const QString& folder)
+{
+    if (folder == QStringLiteral("."))
+        return QStringLiteral("Connessione a ") + host;
+    if (folder.startsWith(QLatin1Char('/')))
+        return QStringLiteral("Connessione a ") + host + folder;
+    return QStringLiteral("Connessione a ") + host + QLatin1Char('/') + folder;
+}
+
+QString protocolLogLine(const QString& raw)
+{
+    if (raw.startsWith(QStringLiteral("PASS ")))
+        return QStringLiteral("PASS (hidden)") + crlf();
+    return chopLineEnds(raw) == QStringLiteral("Send") ? QString() : raw;
+}
+
 UploadFtp::UploadFtp(UploadView* view) : m_view(view ? view : &m_noView)
 {
     m_ftp.setProtocolLineHandler([this](const QString& l) { protocolLine(l); });
@@ -73,14 +98,11 @@ void UploadFtp::cancel()
 
 void UploadFtp::protocolLine(const QString& raw)
 {
-    QString line = raw;
-    if (line.startsWith(QStringLiteral("PASS ")))
-        line = QStringLiteral("PASS (hidden)") + crlf();
-    const QString bare = chopLineEnds(line);
-    if (bare == QStringLiteral("Send"))
+    const QString line = protocolLogLine(raw);
+    if (line.isEmpty())
         return;
     if (m_log.isOpen())
-        m_log.write(toCp1252(bare + crlf()));
+        m_log.write(toCp1252(chopLineEnds(line) + crlf()));
     m_txtLog += line;
     if (m_txtLog.size() > 2 * kScreenLog) // trimmed now and then, not on every line
         m_txtLog = m_txtLog.right(kScreenLog);
@@ -137,11 +159,7 @@ void UploadFtp::onResult(const FtpResult& r)
     default:
         m_makeErr = true;
         if (!m_annullato) {
-            QString text = QStringLiteral("Errore: ") + r.message;
-            if (r.code == 20503)
-                text += crlf() + QStringLiteral("Provare a cambiare la modalità di connessione (attiva/passiva)") + crlf()
-                    + QStringLiteral("nelle proprietà FTP avanzate (scheda \"Internet\", pulsante \"Avanzate\")");
-            MsgBox(text, MsgIcon::Exclamation);
+            MsgBox(ftpErrorText(r), MsgIcon::Exclamation);
             m_scriviErr = true;
         }
         return;
@@ -291,12 +309,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
                             .arg(m_opt.PercorsoDB, QString::fromUtf8(e.what())));
     }
 
-    if (m_folder == QStringLiteral("."))
-        status(QStringLiteral("Connessione a ") + m_host);
-    else if (m_folder.startsWith(QLatin1Char('/')))
-        status(QStringLiteral("Connessione a ") + m_host + m_folder);
-    else
-        status(QStringLiteral("Connessione a ") + m_host + QLatin1Char('/') + m_folder);
+    status(connectionStatus(m_host, m_folder));
 
     m_azione = Login;
     if (AskType || m_opt.UsaDisconnessione) {
