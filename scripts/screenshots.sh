@@ -4,13 +4,15 @@
 #   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
 #                                      the main window with the demo shop's tree
 #   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
+#   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
+#   frmOTP.png, frmFTPOTP.png          the one-time-password window and its upload window
 # The demo shop gets the small template of the tests so that the start shows no template choice.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD_DIR" --target mercatix test_mainwindow >/dev/null
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_export test_publish >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -28,4 +30,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_export" --gtest_filter='FrmEsporta.FourLayouts:FrmStoPlogo.PicturesAndTheirLimits' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
 ls -1 "$OUT"

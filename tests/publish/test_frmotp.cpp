@@ -263,5 +263,9 @@ TEST(FrmFTPOTP, TheBarAndTheLayout)
     up.setLogFile(r.shop.file(QStringLiteral("mxftp3.log")));
     for (const char* name : { "txtLog", "txtLogFile", "lblFile", "cmdAnnulla" })
         EXPECT_TRUE(child<QWidget>(up, name)->isVisible()) << name;
+    up.setBarMoving(true);
+    for (int i = 0; i < 60; ++i)
+        up.Timer2_Timer();
     saveScreenshot(up, "frmFTPOTP.png");
+    up.setBarMoving(false);
 }

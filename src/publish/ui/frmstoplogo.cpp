@@ -65,6 +65,7 @@ QGroupBox* riquadro(const QString& title, const QString& label, QLineEdit*& box,
     button->setObjectName(QString::fromLatin1(buttonName));
     button->setToolTip(QStringLiteral("Seleziona immagine"));
     button->setAutoDefault(false);
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(button->text()) + 24);
     g->addWidget(box, 1, 0);
     g->addWidget(button, 1, 1);
     return frame;
