@@ -100,6 +100,20 @@ TEST_F(ExportTest, NoResetNoTemplate)
     expectReloaded();
 }
 
+// A work folder typed in the main window and not saved yet is there again after the reload,
+// and the exported database names none all the same.
+TEST_F(ExportTest, TheWorkFolderBoxesComeBack)
+{
+    frmMain& w = loaded();
+    const QString typed = shop + QStringLiteral("/scripts nuovi");
+    w.setTxtSetting(1, typed);
+    esporta(QStringLiteral("OKTR"));
+    EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtSetting_1"))->text(), typed);
+    EXPECT_EQ(w.dataSource(ShopData::Generale).field(QStringLiteral("sitescript")).toString(), typed);
+    EXPECT_EQ(workFolders(exported(QStringLiteral("catalog.mdb"))), (QList<Value> { Value(QString()), Value(QString()) }));
+    expectReloaded();
+}
+
 // Refusals before anything is written; a folder holding only sub-folders (and hidden files)
 // is accepted.
 TEST_F(ExportTest, Refusals)
