@@ -29,7 +29,7 @@ OtpInputs otpInputs(const ShopState& shop, const DataSource& dataGenerale)
     return { p.shopFolder, p.database.siteUrl, p.host, p.user, p.password, p.folderFTP };
 }
 
-OtpUpload::OtpUpload(OtpInputs inputs, QString loaderFolder, QString loader, OtpView* view)
+OtpUpload::OtpUpload(OtpInputs inputs, QString loaderFolder, QString loader, UploadView* view)
     : m_in(std::move(inputs))
     , m_folder(std::move(loaderFolder))
     , m_loader(std::move(loader))
@@ -52,18 +52,7 @@ void OtpUpload::AvanzateTrasf()
     SaveSetting(QStringLiteral("AppIni"), QStringLiteral("QS2"), o.qs2);
 }
 
-void OtpUpload::protocolLine(const QString& raw)
-{
-    const QString line = protocolLogLine(raw);
-    if (line.isEmpty())
-        return;
-    if (m_log.isOpen())
-        m_log.write(toCp1252(chopLineEnds(line) + kCrLf));
-    m_txtLog += line;
-    if (m_txtLog.size() > 2 * UploadFtp::kScreenLog)
-        m_txtLog = m_txtLog.right(UploadFtp::kScreenLog);
-    m_view->appendLog(line);
-}
+void OtpUpload::protocolLine(const QString& raw) { logProtocolLine(raw, m_log, m_txtLog, *m_view); }
 
 void OtpUpload::onResult(const FtpResult& r)
 {
@@ -185,7 +174,7 @@ QString OtpUpload::UpdateDB()
 
 void OtpUpload::run()
 {
-    m_view->setBarMoving(true);
+    bar(true);
     m_rimozione = false;
     const QString log3 = joinPath(m_in.shopFolder, QStringLiteral("mxftp3.log"));
     const QString log4 = joinPath(m_in.shopFolder, QStringLiteral("mxftp4.log"));

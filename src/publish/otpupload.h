@@ -14,18 +14,12 @@
 
 #include <QFile>
 #include <QString>
+#include <functional>
 
 namespace mx {
 
 class DataSource;
 struct ShopState;
-
-// What the window shows of the job: UploadView's status, caption, log lines and log path, and
-// the moving bar (Timer2).
-class OtpView : public UploadView {
-public:
-    virtual void setBarMoving(bool) {}
-};
 
 // The connection settings of the Internet tab and the site address.
 struct OtpInputs {
@@ -38,8 +32,11 @@ OtpInputs otpInputs(const ShopState& shop, const DataSource& dataGenerale);
 
 class OtpUpload {
 public:
-    // loaderFolder/loader: the loader written by the password window.
-    OtpUpload(OtpInputs inputs, QString loaderFolder, QString loader, OtpView* view = nullptr);
+    // loaderFolder/loader: the loader written by the password window. The view shows the
+    // caption, status line, log lines and log path.
+    OtpUpload(OtpInputs inputs, QString loaderFolder, QString loader, UploadView* view = nullptr);
+    // The window's moving bar (Timer2): on while the job runs, stopped when it reports.
+    void setBarHandler(std::function<void(bool moving)> bar) { m_bar = std::move(bar); }
 
     FtpClient& client() { return m_ftp; }
     HttpWait& http() { return m_http; }
@@ -76,13 +73,19 @@ private:
     void protocolLine(const QString& raw);
     bool errorEnd(const QString& description);
     bool fine(bool result);
-    void stopBar() { m_view->setBarMoving(false); }
+    void bar(bool moving)
+    {
+        if (m_bar)
+            m_bar(moving);
+    }
+    void stopBar() { bar(false); }
 
     OtpInputs m_in;
     QString m_folder;
     QString m_loader;
-    OtpView* m_view;
-    OtpView m_noView;
+    UploadView* m_view;
+    UploadView m_noView;
+    std::function<void(bool)> m_bar;
     FtpClient m_ftp;
     HttpWait m_http;
     QFile m_log;

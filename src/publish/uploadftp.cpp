@@ -96,18 +96,20 @@ void UploadFtp::cancel()
 
 // ---- the log ---------------------------------------------------------------------------------
 
-void UploadFtp::protocolLine(const QString& raw)
+void logProtocolLine(const QString& raw, QFile& log, QString& screen, UploadView& view)
 {
     const QString line = protocolLogLine(raw);
     if (line.isEmpty())
         return;
-    if (m_log.isOpen())
-        m_log.write(toCp1252(chopLineEnds(line) + crlf()));
-    m_txtLog += line;
-    if (m_txtLog.size() > 2 * kScreenLog) // trimmed now and then, not on every line
-        m_txtLog = m_txtLog.right(kScreenLog);
-    m_view->appendLog(line);
+    if (log.isOpen())
+        log.write(toCp1252(chopLineEnds(line) + crlf()));
+    screen += line;
+    if (screen.size() > 2 * UploadFtp::kScreenLog) // trimmed now and then, not on every line
+        screen = screen.right(UploadFtp::kScreenLog);
+    view.appendLog(line);
 }
+
+void UploadFtp::protocolLine(const QString& raw) { logProtocolLine(raw, m_log, m_txtLog, *m_view); }
 
 void UploadFtp::logNote(const QString& text) { protocolLine(text + crlf()); }
 

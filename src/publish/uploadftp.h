@@ -40,6 +40,11 @@ public:
     virtual void appendLog(const QString&) {}
 };
 
+// A protocol line logged by the FTP windows: as a line of the log file (when open), appended
+// to the on-screen log (kept to its last UploadFtp::kScreenLog characters, trimmed now and
+// then) and shown by the view.
+void logProtocolLine(const QString& raw, QFile& log, QString& screen, UploadView& view);
+
 // The publishing settings and the window's state the upload reads.
 struct UploadOptions {
     bool InviaTutti = false;             // send every qualifying file (MODE; set by a folder creation)

@@ -208,15 +208,16 @@ TEST_F(ExportTest, ScriptsOfTheShop)
         EXPECT_EQ(listaScript(exported(QStringLiteral("code"))), s ? layouts[0].listaScript : QString());
         EXPECT_TRUE(has(QStringLiteral("code/d.txt")));
         const QString text = user.lastMessage().text;
-        if (s)
-            EXPECT_TRUE(text.endsWith(QStringLiteral("Sono stati inoltre esportati i seguenti script:\r\n\r\n"
-                                                     "%1/code/A.PHP\r\n%1/code/b.php\r\n%1/code/c.js\r\n\r\n"
-                                                     "Eventuali altri script personalizzati se necessario dovranno essere "
-                                                     "copiati\r\nmanualmente in \"%2/code\".")
-                                          .arg(shop, target)))
-                << text.toStdString();
-        else
-            EXPECT_TRUE(text.contains(QStringLiteral("Non sono stati invece esportati"))) << text.toStdString();
+        const QString end = s ? QStringLiteral("Sono stati inoltre esportati i seguenti script:\r\n\r\n"
+                                               "%1/code/A.PHP\r\n%1/code/b.php\r\n%1/code/c.js\r\n\r\n"
+                                               "Eventuali altri script personalizzati se necessario dovranno essere "
+                                               "copiati\r\nmanualmente in \"%2/code\".")
+                                    .arg(shop, target)
+                              : QStringLiteral("Non sono stati invece esportati eventuali script personalizzati: se "
+                                               "necessario\r\nquesti ultimi dovranno essere copiati manualmente in "
+                                               "\"%1/code\".")
+                                    .arg(target);
+        EXPECT_TRUE(text.endsWith(end)) << text.toStdString();
     }
 }
 

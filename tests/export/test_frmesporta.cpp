@@ -61,8 +61,9 @@ TEST(FrmEsporta, FourLayouts)
             EXPECT_EQ(shown(w, s), c.script) << s;
         for (const char* t : { "optEsporta_0", "optEsporta_1" })
             EXPECT_EQ(shown(w, t), c.tag) << t;
-        if (c.script)
+        if (c.script) {
             EXPECT_EQ(child<QPlainTextEdit>(w, QStringLiteral("txtScript"))->toPlainText(), QStringLiteral("a.php\nb.js"));
+        }
         // Every shown control lies inside the window, one below the other, none cut.
         int bottom = 0;
         for (const char* name : { "chkEsporta_0", "chkEsporta_1", "chkEsporta_3", "chkEsporta_2", "txtScript",

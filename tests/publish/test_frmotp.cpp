@@ -7,6 +7,7 @@
 #include "platform/scripted_interaction.h"
 #include "publish/fakeftp.h"
 #include "publish/test_frmupdate_stub.h"
+#include "publish/ui/barstrip.h"
 #include "publish/ui/frmftpotp.h"
 #include "publish/ui/frmotp.h"
 
@@ -90,8 +91,9 @@ TEST(FrmOTP, ControlsAndTheirTexts)
                                      QStringLiteral("3 - Aggiornamento") }));
     // No label is cut: each shows its whole text.
     for (QLabel* l : w.findChildren<QLabel*>())
-        if (!l->wordWrap())
+        if (!l->wordWrap()) {
             EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+        }
     saveScreenshot(w, "frmOTP.png");
 }
 
@@ -184,7 +186,7 @@ TEST(FrmFTPOTP, RunsOnceAndClosesItself)
         ++shown;
         EXPECT_TRUE(up.avviato());
         EXPECT_FALSE(up.isVisible());
-        EXPECT_FALSE(up.Timer2().isActive());
+        EXPECT_FALSE(up.barra().timer().isActive());
         const QString log = child<QPlainTextEdit>(up, "txtLog")->toPlainText();
         EXPECT_TRUE(log.contains(QStringLiteral("PASS (hidden)")));
         EXPECT_FALSE(log.contains(QStringLiteral("segreta")));
@@ -243,19 +245,20 @@ TEST(FrmFTPOTP, TheBarAndTheLayout)
     up.job().cancel(); // shown only: the job never starts
     up.resize(520, 400);
     up.show();
-    auto* picture = child<QFrame>(up, "Picture1");
-    auto* shape = child<QFrame>(up, "Shape1");
-    up.setBarMoving(true);
-    EXPECT_TRUE(up.Timer2().isActive());
-    EXPECT_EQ(up.Timer2().interval(), 500);
-    up.Timer2_Timer();
-    up.Timer2_Timer();
+    BarStrip& bar = up.barra();
+    QFrame* shape = bar.shape();
+    EXPECT_EQ(shape->width(), 0);
+    bar.start();
+    EXPECT_TRUE(bar.timer().isActive());
+    EXPECT_EQ(bar.timer().interval(), 500);
+    bar.step();
+    bar.step();
     EXPECT_EQ(shape->width(), 4);
     while (shape->width() > 1)
-        up.Timer2_Timer();
+        bar.step();
     EXPECT_EQ(shape->width(), 1);
-    EXPECT_GT(picture->width(), 400);
-    up.setBarMoving(false);
+    EXPECT_GT(bar.width(), 400);
+    bar.stop();
     EXPECT_EQ(shape->width(), 0);
     EXPECT_FALSE(up.Timer1().isActive());
     up.appendLog(QStringLiteral("220 Benvenuto\r\n"));
@@ -263,9 +266,7 @@ TEST(FrmFTPOTP, TheBarAndTheLayout)
     up.setLogFile(r.shop.file(QStringLiteral("mxftp3.log")));
     for (const char* name : { "txtLog", "txtLogFile", "lblFile", "cmdAnnulla" })
         EXPECT_TRUE(child<QWidget>(up, name)->isVisible()) << name;
-    up.setBarMoving(true);
     for (int i = 0; i < 60; ++i)
-        up.Timer2_Timer();
+        bar.step();
     saveScreenshot(up, "frmFTPOTP.png");
-    up.setBarMoving(false);
 }

@@ -21,12 +21,11 @@ const QString kLoader = QStringLiteral("abcdefghijklmnopqrst.php");
 const QByteArray kLoaderBytes = "<?php echo 'OK'; ?>\r\n";
 const QString kCompletato = QStringLiteral("Aggiornamento password completato.");
 
-class Recorder : public OtpView {
+class Recorder : public UploadView {
 public:
     void setCaption(const QString& c) override { captions << c; }
     void setStatus(const QString& s) override { statuses << s; }
     void setLogFile(const QString& f) override { logFiles << f; }
-    void setBarMoving(bool m) override { bar << m; }
     QStringList captions, statuses, logFiles;
     QList<bool> bar;
 };
@@ -59,6 +58,7 @@ struct OtpRun {
     void run(int timeoutMs = 3000)
     {
         OtpUpload job(in, loaderDir.path(), kLoader, &view);
+        job.setBarHandler([this](bool moving) { view.bar << moving; });
         job.load();
         job.client().settings().timeoutMs = timeoutMs;
         job.http().setTimeoutMs(timeoutMs);
@@ -203,8 +203,9 @@ TEST(OtpUpload, Refusals)
         r.run();
         EXPECT_EQ(r.user.messageTexts(), QStringList { c.message });
         EXPECT_EQ(r.http.requests.size(), c.requested ? 1 : 0);
-        if (QByteArray(c.command) == "DELE")
+        if (QByteArray(c.command) == "DELE") {
             EXPECT_TRUE(r.log(4).contains("550 Permission denied"));
+        }
     }
 }
 
