@@ -127,7 +127,8 @@ int main(int argc, char** argv)
     LeggiLingue(*state.DatabaseNegozio, state);
 
     const QString target = o.out + QStringLiteral("/export");
-    const QString reply = QStringLiteral("OKTR") + (fileExists(joinPath(program, QStringLiteral("personal.tag"))) ? QStringLiteral("P") : QString());
+    const bool tags = fileExists(joinPath(program, QStringLiteral("personal.tag")));
+    const QString reply = QStringLiteral("OKTR") + (tags ? QStringLiteral("P") : QString());
     EsportaHooks h;
     h.scegliCartella = [&](const QString&) { return target; };
     h.opzioni = [&](const EsportaLayout&) { return reply; };

@@ -55,7 +55,8 @@ TEST(FrmEsporta, FourLayouts)
         w.disponi({ c.script, c.tag, c.script ? kScripts : QString() });
         w.show();
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Mercatix - Impostazioni esportazione"));
-        for (const char* always : { "chkEsporta_0", "chkEsporta_1", "lblLingue", "chkEsporta_3", "cmdOK", "cmdAnnulla", "cmdHelp" })
+        for (const char* always :
+             { "chkEsporta_0", "chkEsporta_1", "lblLingue", "chkEsporta_3", "cmdOK", "cmdAnnulla", "cmdHelp" })
             EXPECT_TRUE(shown(w, always)) << always;
         for (const char* s : { "chkEsporta_2", "lblScript", "txtScript" })
             EXPECT_EQ(shown(w, s), c.script) << s;

@@ -79,7 +79,8 @@ TEST(FrmOTP, ControlsAndTheirTexts)
     EXPECT_FALSE(child<QPushButton>(w, "cmdAggiorna")->isEnabled());
     EXPECT_EQ(child<QPushButton>(w, "cmdChiudi")->text(), QStringLiteral("Chiudi"));
     EXPECT_TRUE(child<QRadioButton>(w, "optOperazione_0")->isChecked());
-    EXPECT_EQ(child<QRadioButton>(w, "optOperazione_1")->text(), QStringLiteral("Accoda le password a quelle presenti sul server"));
+    EXPECT_EQ(child<QRadioButton>(w, "optOperazione_1")->text(),
+              QStringLiteral("Accoda le password a quelle presenti sul server"));
     EXPECT_EQ(child<QLineEdit>(w, "txtHost")->text(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ(child<QLineEdit>(w, "txtCartella")->text(), QStringLiteral("/www"));
     for (const char* box : { "txtRic", "txtRis", "txtHost", "txtCartella" })
@@ -167,7 +168,8 @@ TEST(FrmOTP, AggiornaWritesTheLoaderAndDeletesIt)
     ASSERT_TRUE(QFile::remove(r.bank.file(QStringLiteral("a.ris"))));
     w.cmdAggiorna_Click();
     EXPECT_EQ(uploads, 2);
-    EXPECT_EQ(r.user.lastMessage().text, QStringLiteral("53: Impossibile trovare il file ") + r.bank.file(QStringLiteral("a.ris")));
+    EXPECT_EQ(r.user.lastMessage().text,
+              QStringLiteral("53: Impossibile trovare il file ") + r.bank.file(QStringLiteral("a.ris")));
     EXPECT_EQ(r.user.lastMessage().icon, MsgIcon::Exclamation);
 }
 

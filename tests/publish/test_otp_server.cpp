@@ -27,7 +27,8 @@ struct OtpSite {
     {
         const Services& s = services();
         site.merge(QStringLiteral("funcs.php"), QString());
-        writeBytes(shop.file(QStringLiteral("firewall.net")), QStringLiteral("MODE: 1\r\nFPRT: %1\r\n").arg(s.ftpPort).toLatin1());
+        writeBytes(shop.file(QStringLiteral("firewall.net")),
+                   QStringLiteral("MODE: 1\r\nFPRT: %1\r\n").arg(s.ftpPort).toLatin1());
         in.shopFolder = shop.path();
         in.siteUrl = site.url();
         in.host = s.host;
@@ -73,7 +74,10 @@ struct OtpSite {
     QByteArray log(int n) const { return readBytes(shop.file(QStringLiteral("mxftp%1.log").arg(n))); }
 };
 
-QString row(int type, const QByteArray& password) { return QString::number(type) + QLatin1Char(':') + QString::fromLatin1(password.toHex()); }
+QString row(int type, const QByteArray& password)
+{
+    return QString::number(type) + QLatin1Char(':') + QString::fromLatin1(password.toHex());
+}
 
 QStringList expected(const QList<QByteArray>& requests, const QList<QByteArray>& answers)
 {

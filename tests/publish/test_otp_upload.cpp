@@ -100,7 +100,8 @@ TEST(OtpUpload, UploadRequestRemovalAndTheLogs)
 
     EXPECT_EQ(r.view.captions, (QStringList { QStringLiteral("Mercatix - Trasferimento file"),
                                               QStringLiteral("Mercatix - Rimozione file di aggiornamento") }));
-    EXPECT_EQ(r.view.logFiles, (QStringList { r.shop.file(QStringLiteral("mxftp3.log")), r.shop.file(QStringLiteral("mxftp4.log")) }));
+    EXPECT_EQ(r.view.logFiles,
+              (QStringList { r.shop.file(QStringLiteral("mxftp3.log")), r.shop.file(QStringLiteral("mxftp4.log")) }));
     EXPECT_TRUE(r.view.statuses.contains(QStringLiteral("Connessione a 127.0.0.1/www/negozio")));
     EXPECT_TRUE(r.view.statuses.contains(QStringLiteral("Invio del file ") + kLoader));
     EXPECT_EQ(r.view.bar.first(), true);

@@ -51,14 +51,17 @@ frmEsporta::frmEsporta(QWidget* parent)
         m_chkEsporta[size_t(i)] = new QCheckBox(captions[i], frame);
         m_chkEsporta[size_t(i)]->setObjectName(QStringLiteral("chkEsporta_%1").arg(i));
     }
-    m_optEsporta = { new QRadioButton(QStringLiteral("Esporta tutti i tag personalizzati"), frame),
-                     new QRadioButton(QStringLiteral("Esporta solo i tag personalizzati relativi al negozio corrente"), frame) };
+    m_optEsporta = {
+        new QRadioButton(QStringLiteral("Esporta tutti i tag personalizzati"), frame),
+        new QRadioButton(QStringLiteral("Esporta solo i tag personalizzati relativi al negozio corrente"), frame),
+    };
     auto* group = new QButtonGroup(this);
     for (int i = 0; i < 2; ++i) {
         m_optEsporta[size_t(i)]->setObjectName(QStringLiteral("optEsporta_%1").arg(i));
         group->addButton(m_optEsporta[size_t(i)]);
     }
-    m_lblScript = nota(QStringLiteral("(selezionare questa opzione se gli script sono stati personalizzati)"), "lblScript", frame);
+    m_lblScript = nota(QStringLiteral("(selezionare questa opzione se gli script sono stati personalizzati)"),
+                       "lblScript", frame);
     m_txtScript = new QPlainTextEdit(frame);
     m_txtScript->setObjectName(QStringLiteral("txtScript"));
     m_txtScript->setReadOnly(true);

@@ -188,8 +188,8 @@ void frmOTP::mostraScelta()
 
 void frmOTP::cmdCerca_Click()
 {
-    const QStringList paths = ui().chooseFiles(QStringLiteral("Selezionare i file password"), QString(),
-                                               QStringLiteral("Password Banca Sella (*.ric *.ris richieste.asp risposte.asp)"));
+    const QString filter = QStringLiteral("Password Banca Sella (*.ric *.ris richieste.asp risposte.asp)");
+    const QStringList paths = ui().chooseFiles(QStringLiteral("Selezionare i file password"), QString(), filter);
     if (ScegliFilePassword(m_scelta, paths) == EsitoScelta::Accettata)
         mostraScelta();
 }
