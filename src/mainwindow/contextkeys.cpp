@@ -86,7 +86,7 @@ const QStringList& nonRealizzati()
 {
     static const QStringList names {
         // File
-        QStringLiteral("mnuFileG1_2"), QStringLiteral("mnuFileG2_0"),
+        QStringLiteral("mnuFileG2_0"),
         QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
         QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
         // Departments: moves, additions, copy and paste, delete, pictures, price changes

@@ -9,12 +9,10 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace mx {
 
 class DataSource;
+class HttpWait;
 
 struct UpdateDbInputs {
     QString shopFolder; // CartellaNegozio
@@ -47,7 +45,7 @@ public:
     ~UpdateDb() override;
 
     // Time-out of every request, in milliseconds (default ten minutes: a large load is slow).
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setTimeoutMs(int ms);
 
     // The build marker's first line and the number of languages it announces (0: missing or
     // unreadable). Read when the job starts.
@@ -72,11 +70,6 @@ signals:
     void busy(bool running);
 
 private:
-    struct Answer {
-        bool started = false; // the request could be started
-        QString text;         // the body, or the description of the error
-    };
-    Answer request(const QString& url, const QByteArray* postBody);
     QString dbFolder() const;
     void writeLog(const QString& name, const QString& text) const;
     void recordSuccess() const;
@@ -84,10 +77,8 @@ private:
     UpdateDbInputs m_in;
     QString m_markerLine;
     int m_languages = 0;
-    int m_timeoutMs = 600000;
     bool m_cancelled = false;
-    QNetworkAccessManager* m_net = nullptr;
-    QNetworkReply* m_running = nullptr;
+    HttpWait* m_http;
 };
 
 } // namespace mx

@@ -19,6 +19,31 @@ QString crlf() { return QStringLiteral("\r\n"); }
 
 } // namespace
 
+QString ftpErrorText(const FtpResult& r)
+{
+    QString text = QStringLiteral("Errore: ") + r.message;
+    if (r.code == 20503)
+        text += crlf() + QStringLiteral("Provare a cambiare la modalità di connessione (attiva/passiva)") + crlf()
+            + QStringLiteral("nelle proprietà FTP avanzate (scheda \"Internet\", pulsante \"Avanzate\")");
+    return text;
+}
+
+QString connectionStatus(const QString& host, const QString& folder)
+{
+    if (folder == QStringLiteral("."))
+        return QStringLiteral("Connessione a ") + host;
+    if (folder.startsWith(QLatin1Char('/')))
+        return QStringLiteral("Connessione a ") + host + folder;
+    return QStringLiteral("Connessione a ") + host + QLatin1Char('/') + folder;
+}
+
+QString protocolLogLine(const QString& raw)
+{
+    if (raw.startsWith(QStringLiteral("PASS ")))
+        return QStringLiteral("PASS (hidden)") + crlf();
+    return chopLineEnds(raw) == QStringLiteral("Send") ? QString() : raw;
+}
+
 UploadFtp::UploadFtp(UploadView* view) : m_view(view ? view : &m_noView)
 {
     m_ftp.setProtocolLineHandler([this](const QString& l) { protocolLine(l); });
@@ -71,21 +96,20 @@ void UploadFtp::cancel()
 
 // ---- the log ---------------------------------------------------------------------------------
 
-void UploadFtp::protocolLine(const QString& raw)
+void logProtocolLine(const QString& raw, QFile& log, QString& screen, UploadView& view)
 {
-    QString line = raw;
-    if (line.startsWith(QStringLiteral("PASS ")))
-        line = QStringLiteral("PASS (hidden)") + crlf();
-    const QString bare = chopLineEnds(line);
-    if (bare == QStringLiteral("Send"))
+    const QString line = protocolLogLine(raw);
+    if (line.isEmpty())
         return;
-    if (m_log.isOpen())
-        m_log.write(toCp1252(bare + crlf()));
-    m_txtLog += line;
-    if (m_txtLog.size() > 2 * kScreenLog) // trimmed now and then, not on every line
-        m_txtLog = m_txtLog.right(kScreenLog);
-    m_view->appendLog(line);
+    if (log.isOpen())
+        log.write(toCp1252(chopLineEnds(line) + crlf()));
+    screen += line;
+    if (screen.size() > 2 * UploadFtp::kScreenLog) // trimmed now and then, not on every line
+        screen = screen.right(UploadFtp::kScreenLog);
+    view.appendLog(line);
 }
+
+void UploadFtp::protocolLine(const QString& raw) { logProtocolLine(raw, m_log, m_txtLog, *m_view); }
 
 void UploadFtp::logNote(const QString& text) { protocolLine(text + crlf()); }
 
@@ -137,11 +161,7 @@ void UploadFtp::onResult(const FtpResult& r)
     default:
         m_makeErr = true;
         if (!m_annullato) {
-            QString text = QStringLiteral("Errore: ") + r.message;
-            if (r.code == 20503)
-                text += crlf() + QStringLiteral("Provare a cambiare la modalità di connessione (attiva/passiva)") + crlf()
-                    + QStringLiteral("nelle proprietà FTP avanzate (scheda \"Internet\", pulsante \"Avanzate\")");
-            MsgBox(text, MsgIcon::Exclamation);
+            MsgBox(ftpErrorText(r), MsgIcon::Exclamation);
             m_scriviErr = true;
         }
         return;
@@ -291,12 +311,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
                             .arg(m_opt.PercorsoDB, QString::fromUtf8(e.what())));
     }
 
-    if (m_folder == QStringLiteral("."))
-        status(QStringLiteral("Connessione a ") + m_host);
-    else if (m_folder.startsWith(QLatin1Char('/')))
-        status(QStringLiteral("Connessione a ") + m_host + m_folder);
-    else
-        status(QStringLiteral("Connessione a ") + m_host + QLatin1Char('/') + m_folder);
+    status(connectionStatus(m_host, m_folder));
 
     m_azione = Login;
     if (AskType || m_opt.UsaDisconnessione) {

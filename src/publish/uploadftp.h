@@ -18,6 +18,16 @@ namespace mx {
 
 class SentFiles;
 
+// What the FTP windows share of their dialogue with the user and the log:
+// a refusal as the windows show it: "Errore: " and the server's text, with the advice on the
+// connection mode after a 20503;
+QString ftpErrorText(const FtpResult& r);
+// the status line while connecting to a normalised host and folder ("." for none);
+QString connectionStatus(const QString& host, const QString& folder);
+// a protocol line as the logs keep it: the password line as "PASS (hidden)" and a line break,
+// "" for the client's bare "Send", which is not logged.
+QString protocolLogLine(const QString& raw);
+
 // What the publishing window shows of an upload. Every method may be left as it is.
 class UploadView {
 public:
@@ -29,6 +39,11 @@ public:
     // txtLog: a line of the dialogue to append; the window keeps the last 32000 characters.
     virtual void appendLog(const QString&) {}
 };
+
+// A protocol line logged by the FTP windows: as a line of the log file (when open), appended
+// to the on-screen log (kept to its last UploadFtp::kScreenLog characters, trimmed now and
+// then) and shown by the view.
+void logProtocolLine(const QString& raw, QFile& log, QString& screen, UploadView& view);
 
 // The publishing settings and the window's state the upload reads.
 struct UploadOptions {

@@ -2,6 +2,7 @@
 #include "mainwindow/ui/frmmain.h"
 #include "import/importaesterno.h"
 #include "import/ui/frmimportavetus.h"
+#include "mainwindow/ui/esporta_ui.h"
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
@@ -62,7 +63,9 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG1_0"), QStringLiteral("&Nuovo negozio.."), [this] { m_store->NuovoNegozio(); });
     voce(file, QStringLiteral("mnuFileG1_1"), QStringLiteral("&Apri negozio..."),
          [this] { m_store->ApriNegozio(QStringLiteral("*")); });
-    voce(file, QStringLiteral("mnuFileG1_2"), QStringLiteral("Esp&orta negozio per Ultrion Desk"))->setVisible(false);
+    voce(file, QStringLiteral("mnuFileG1_2"), QStringLiteral("Esp&orta negozio per Ultrion Desk"),
+         [this] { comandoEsportaNegozio(*this); })
+        ->setVisible(false);
     voce(file, QStringLiteral("mnuFileG1_3"), QStringLiteral("Importa negozio Vetus..."),
          [this] { comandoImportaVetus(this, *m_store, m_state); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileSep1"));
