@@ -3,7 +3,9 @@
 # build/screenshots):
 #   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
 #                                      the main window with the demo shop's tree
-#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
+#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window: the
+#                                      departments tab with a department selected, the products
+#                                      tab on "Listino 4" with the product's options of that list
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
 # shop of build/bin/program does not show), with the small template of the tests so that the
 # start shows no template choice.

@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QRegularExpression>
@@ -179,10 +180,19 @@ void frmMain::creaPannelliArticolo(QWidget* central)
                                     { { QStringLiteral("codice"), QStringLiteral("codice"), {} },
                                       { QStringLiteral("titolo"), QStringLiteral("titolo"), {} },
                                       { QStringLiteral("sottotitolo"), QStringLiteral("sottotitolo"), {} },
-                                      { QStringLiteral("prezzo"), QStringLiteral("prezzo"), prezzo } },
+                                      { QStringLiteral("prezzo"), QStringLiteral("prezzo"), prezzo,
+                                        Qt::AlignRight | Qt::AlignVCenter } },
                                     picGrid),
                        QStringLiteral("gridArticoli"));
     grid->setEnabled(false);
+    // Code and price keep their width, the titles share the rest (no column is measured on its
+    // rows: a list of thousands reads only the rows it shows).
+    QHeaderView* header = grid->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
+    header->resizeSection(0, 100);
+    header->resizeSection(3, 90);
     const QList<QPair<int, const char*>> buttons { { 2, "Aggiungi articolo prima" }, { 3, "Aggiungi articolo dopo" },
                                                    { 0, "Muovi su" },                { 1, "Muovi giù" },
                                                    { 5, "Copia articolo" },          { 6, "Incolla articolo" },

@@ -95,10 +95,14 @@ void frmMain::collegaDati()
         m_articoli->bind(line(QStringLiteral("txtPercScontoArt_%1").arg(j)), QStringLiteral("scqperc%1").arg(j));
         m_articoli->bind(line(QStringLiteral("txtScQ_%1").arg(j)), QStringLiteral("scqart%1").arg(j));
     }
-    // A number the product's boxes cannot give their columns: every box that holds no number
-    // becomes 0 and the save goes on, silently. The department's boxes stop its save instead,
-    // which the tree and the sibling list mend and try again.
+    // A number the boxes cannot give their columns: every product box that holds no number
+    // becomes 0, the department's discounts and then its VAT likewise, and the save goes on,
+    // silently; the boxes show what is stored.
     connect(m_articoli, &FieldBinder::conversionError, this, [this] { correzioneArticolo(); });
+    connect(m_categorie, &FieldBinder::conversionError, this, [this] {
+        while (correggiReparto()) {
+        }
+    });
     collegaRegole();
 
     for (ShopData which : { ShopData::Categorie, ShopData::Articoli })

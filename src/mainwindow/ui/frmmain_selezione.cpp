@@ -105,18 +105,14 @@ void frmMain::repositionCategorie()
     m_state.SpostamentoInCorso = false;
 }
 
-// Saves the department the selection leaves. A save the boxes stop (a text that is no number
-// for a number column) is mended once as the sibling list mends it, then tried again.
+// Saves the department the selection leaves. A save that fails is mended once as the sibling
+// list mends it (the discounts, else the VAT) and tried once more.
 bool frmMain::salvaReparto()
 {
     DataSource& categorie = dataSource(ShopData::Categorie);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        if (categorie.updateRecord())
-            return true;
-        if (!correggiReparto())
-            return false;
-    }
-    return false;
+    if (categorie.updateRecord())
+        return true;
+    return correggiReparto() && categorie.updateRecord();
 }
 
 void frmMain::repositionFratelli()

@@ -54,7 +54,11 @@ const QStringList& DataGridModel::row(int index) const
 
 QVariant DataGridModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_count)
+    if (!index.isValid() || index.row() >= m_count)
+        return {};
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(m_columns[index.column()].alignment);
+    if (role != Qt::DisplayRole)
         return {};
     const QStringList& texts = row(index.row());
     return index.column() < texts.size() ? QVariant(texts[index.column()]) : QVariant();

@@ -21,6 +21,7 @@ struct GridColumn {
     QString field;
     // The text of a value; the value's own text when empty.
     std::function<QString(const Value&)> format;
+    Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
 
 class DataGridModel : public QAbstractTableModel {
