@@ -208,3 +208,45 @@ TEST_F(SelectionTest, TheNavigationBarsMoveTheirDataSources)
 }
 
 } // namespace mx::test
+
+namespace mx::test {
+
+TEST_F(SelectionTest, ADepartmentWithoutParentIsOneOfTheRootsDepartments)
+{
+    execShop(program, QStringLiteral("UPDATE categorie SET genitore = NULL WHERE ID = 'cat003'"));
+    frmMain& w = aperto();
+    nodo(QStringLiteral("cat003"));
+    DataGrid* siblings = griglia(QStringLiteral("gridCategorie"));
+    ASSERT_EQ(siblings->rowCount(), 2);
+    EXPECT_EQ(siblings->cellText(0, 0), QStringLiteral("Abbigliamento"));
+    EXPECT_EQ(siblings->currentRow(), 1);
+    EXPECT_EQ(w.dataSource(ShopData::Fratelli).field(QStringLiteral("ID")), Value(QStringLiteral("cat003")));
+    EXPECT_EQ(state.ArticoliReparto, 2);
+}
+
+TEST_F(SelectionTest, AnotherLanguageKeepsTheRootOrTheDepartmentAndProductSelected)
+{
+    execShop(program, QStringLiteral("UPDATE lingue SET lingua2 = 'inglese'"));
+    execShop(program, QStringLiteral("UPDATE categorie SET titolo_l2 = 'Clothes' WHERE ID = 'cat002'"));
+    frmMain& w = aperto();
+    nodo(kRadice);
+    w.SetLingua(2);
+    EXPECT_FALSE(w.dataSource(ShopData::Categorie).hasCurrentRecord());
+    EXPECT_EQ(w.tvwCategorie()->selectedKey(), kRadice);
+    EXPECT_EQ(state.ArticoliReparto, -1);
+    EXPECT_EQ(griglia(QStringLiteral("gridArticoli"))->rowCount(), 0);
+
+    nodo(QStringLiteral("cat002"));
+    scheda(1);
+    griglia(QStringLiteral("gridArticoli"))->setCurrentRow(1);
+    w.SetLingua(1);
+    EXPECT_EQ(w.tvwCategorie()->selectedKey(), QStringLiteral("cat002"));
+    EXPECT_EQ(casella(QStringLiteral("txtArticoli_0"))->text(), QStringLiteral("MAG002"));
+    EXPECT_EQ(casella(QStringLiteral("txtCategorie_14"))->text(), QStringLiteral("Magliette"));
+    w.SetLingua(2);
+    EXPECT_EQ(casella(QStringLiteral("txtCategorie_14"))->text(), QStringLiteral("Clothes"));
+    EXPECT_EQ(main->findChild<QLabel*>(QStringLiteral("lblCategoria_1"))->text(), QStringLiteral("Clothes"));
+    EXPECT_EQ(casella(QStringLiteral("txtArticoli_0"))->text(), QStringLiteral("MAG002"));
+}
+
+} // namespace mx::test

@@ -134,6 +134,7 @@ void frmMain::creaPannelliReparto(QWidget* central)
     form->addRow(listini(details, 1));
     auto* sconti = new QWidget(details);
     QHBoxLayout* row = riga(sconti);
+    row->setSpacing(12); // hidden lists take no room
     row->addWidget(etichetta(sconti, QStringLiteral("Sconto reparto (%):")));
     for (int i = 0; i < kListini; ++i) {
         QLineEdit* s = casella(sconti, QStringLiteral("txtScontoRep_%1").arg(i));
@@ -143,7 +144,6 @@ void frmMain::creaPannelliReparto(QWidget* central)
         s->setVisible(i == 0);
         c->setVisible(i == 0);
         row->addWidget(s);
-        row->addSpacing(i == 0 ? 16 : 0);
         row->addWidget(c);
     }
     row->addStretch();

@@ -91,9 +91,11 @@ void frmMain::repositionCategorie()
     if (!m_state.SincroniaFratelli) {
         DataSource& fratelli = dataSource(ShopData::Fratelli);
         m_state.SpostamentoInCorso = true;
-        fratelli.setRecordSource(SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente,
-                                              QStringLiteral("WHERE genitore=? ORDER BY livello, ordinamento")),
-                                 { Value(parent) });
+        // Under the root the siblings are also those whose parent is Null, as the tree puts them.
+        fratelli.setRecordSource(
+            SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente,
+                         QStringLiteral("WHERE genitore=? OR (genitore IS NULL AND ?='###') ORDER BY livello, ordinamento")),
+            { Value(parent), Value(parent) });
         fratelli.refresh();
         trovaId(fratelli, key);
         m_state.SpostamentoInCorso = false;
