@@ -8,6 +8,19 @@ namespace {
 
 QString n(const char* base, int index) { return QString::fromUtf8(base) + QLatin1Char('_') + QString::number(index); }
 
+// A number box of percents: its whole text selected on focus, at most 100, "0" when left
+// holding no number.
+EntryRule percentuale(EntryRule::Change change)
+{
+    EntryRule r;
+    r.keys = EntryRule::Keys::Decimal;
+    r.change = change;
+    r.cap = 100;
+    r.selectAllOnFocus = true;
+    r.zeroWhenLeftNotNumeric = true;
+    return r;
+}
+
 QList<RegolaCampo> costruisci()
 {
     using K = EntryRule::Keys;
@@ -42,12 +55,7 @@ QList<RegolaCampo> costruisci()
     affiancati.choices = QStringLiteral(" 123456");
     affiancati.change = C::BlankWhenEmpty;
     t << RegolaCampo { QStringLiteral("cboAffiancatiRep"), affiancati };
-    EntryRule sconto;
-    sconto.keys = K::Decimal;
-    sconto.change = C::Absolute;
-    sconto.cap = 100;
-    sconto.selectAllOnFocus = true;
-    sconto.zeroWhenLeftNotNumeric = true;
+    const EntryRule sconto = percentuale(C::Absolute);
     for (int i = 0; i < 10; ++i)
         t << RegolaCampo { n("txtScontoRep", i), sconto };
 
@@ -75,12 +83,7 @@ QList<RegolaCampo> costruisci()
         t << RegolaCampo { n("txtPrezzo", i), prezzo, SalvaUscendo::Articolo };
         t << RegolaCampo { n("txtOfferta", i), prezzo, SalvaUscendo::Articolo };
     }
-    EntryRule percento;
-    percento.keys = K::Decimal;
-    percento.change = C::Percent;
-    percento.cap = 100;
-    percento.selectAllOnFocus = true;
-    percento.zeroWhenLeftNotNumeric = true;
+    const EntryRule percento = percentuale(C::Percent);
     for (int i = 0; i < 2; ++i) {
         t << RegolaCampo { n("txtPercScontoArt", i), percento };
         t << RegolaCampo { n("txtScQ", i), percento };

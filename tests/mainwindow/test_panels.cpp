@@ -215,6 +215,24 @@ TEST_F(PanelsTest, ADepartmentThatCannotBeSavedStaysSelected)
     EXPECT_EQ(casella(QStringLiteral("txtCategorie_12"))->text(), QStringLiteral("nuova"));
 }
 
+TEST_F(PanelsTest, AProductThatCannotBeSavedKeepsItsDepartment)
+{
+    aperto();
+    scheda(1);
+    execShop(program, QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE ON articoli BEGIN "
+                                     "SELECT RAISE(ABORT, 'rifiutato'); END"));
+    scrivi(casella(QStringLiteral("txtArticoli_3")), QStringLiteral("nuova descrizione"));
+    for (const auto& leave : std::initializer_list<std::function<void()>> {
+             [&] { nodo(QStringLiteral("cat003")); }, [&] { griglia(QStringLiteral("gridCategorie"))->setCurrentRow(1); } }) {
+        leave();
+        EXPECT_EQ(main->dataSource(ShopData::Categorie).field(QStringLiteral("ID")), Value(QStringLiteral("cat001")));
+        EXPECT_EQ(main->tvwCategorie()->selectedKey(), QStringLiteral("cat001"));
+        EXPECT_EQ(casella(QStringLiteral("txtArticoli_0"))->text(), QStringLiteral("FEL001"));
+        EXPECT_EQ(casella(QStringLiteral("txtArticoli_3"))->text(), QStringLiteral("nuova descrizione"));
+    }
+    EXPECT_TRUE(user.messageTexts().contains(QStringLiteral("Il formato di alcuni dati non è valido")));
+}
+
 TEST_F(PanelsTest, TheSideBySideBoxKeepsTheClipboardInEveryFormat)
 {
     aperto();

@@ -29,7 +29,6 @@ class QLineEdit;
 class QMenu;
 class QMouseEvent;
 class QTabBar;
-class QTableWidget;
 
 namespace mx {
 
@@ -151,6 +150,7 @@ private:
     QAction* voce(QMenu* menu, const QString& name, const QString& caption, int command);
     QMenu* sottomenu(QMenu* menu, const QString& name, const QString& caption);
     QWidget* comando(QWidget* parent, int index, const QString& tip, QPoint pos);
+    void barraComandi(QWidget* list, const QString& name, const QList<QPair<int, const char*>>& buttons);
     void applicaMenuAvvio(const MenuAvvio& m);
     void menuLingue();
     void pulisciCartelle();

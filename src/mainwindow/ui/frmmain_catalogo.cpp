@@ -64,6 +64,17 @@ void testata(QWidget* panel, int top, int shadow, QWidget* navigator)
 
 } // namespace
 
+// The row of command buttons under a list: button index and tool tip, in order.
+void frmMain::barraComandi(QWidget* list, const QString& name, const QList<QPair<int, const char*>>& buttons)
+{
+    auto* bar = named(new QWidget(list), name);
+    QHBoxLayout* b = riga(bar);
+    b->setSpacing(4);
+    for (const auto& [index, tip] : buttons)
+        b->addWidget(comando(bar, index, QString::fromUtf8(tip), {}));
+    b->addStretch();
+}
+
 void frmMain::creaPannelliReparto(QWidget* central)
 {
     DataSource& fratelli = dataSource(ShopData::Fratelli);
@@ -74,16 +85,10 @@ void frmMain::creaPannelliReparto(QWidget* central)
     auto* grid = named(new DataGrid(fratelli, { { QStringLiteral("titolo"), QStringLiteral("titolo"), {} } }, picGridCat),
                        QStringLiteral("gridCategorie"));
     grid->setEnabled(false);
-    const QList<QPair<int, const char*>> buttons { { 15, "Aggiungi reparto prima" }, { 14, "Aggiungi reparto dopo" },
-                                                   { 20, "Aggiungi sottoreparto" },  { 17, "Muovi su" },
-                                                   { 16, "Muovi giù" },              { 12, "Copia reparto" },
-                                                   { 11, "Incolla reparto" },        { 13, "Elimina reparto" } };
-    auto* bar = named(new QWidget(list), QStringLiteral("barCategorie"));
-    QHBoxLayout* b = riga(bar);
-    b->setSpacing(4);
-    for (const auto& [index, tip] : buttons)
-        b->addWidget(comando(bar, index, QString::fromUtf8(tip), {}));
-    b->addStretch();
+    barraComandi(list, QStringLiteral("barCategorie"),
+                 { { 15, "Aggiungi reparto prima" }, { 14, "Aggiungi reparto dopo" }, { 20, "Aggiungi sottoreparto" },
+                   { 17, "Muovi su" }, { 16, "Muovi giù" }, { 12, "Copia reparto" }, { 11, "Incolla reparto" },
+                   { 13, "Elimina reparto" } });
 
     QWidget* details = pannello(central, QStringLiteral("picCategorie_2"), { 2880, 3240, 8535, 6780 });
     auto* form = new QFormLayout(details);
@@ -193,16 +198,10 @@ void frmMain::creaPannelliArticolo(QWidget* central)
     header->setSectionResizeMode(2, QHeaderView::Stretch);
     header->resizeSection(0, 100);
     header->resizeSection(3, 90);
-    const QList<QPair<int, const char*>> buttons { { 2, "Aggiungi articolo prima" }, { 3, "Aggiungi articolo dopo" },
-                                                   { 0, "Muovi su" },                { 1, "Muovi giù" },
-                                                   { 5, "Copia articolo" },          { 6, "Incolla articolo" },
-                                                   { 4, "Elimina articolo" },        { 21, "Cerca articolo" } };
-    auto* bar = named(new QWidget(list), QStringLiteral("barArticoli"));
-    QHBoxLayout* b = riga(bar);
-    b->setSpacing(4);
-    for (const auto& [index, tip] : buttons)
-        b->addWidget(comando(bar, index, QString::fromUtf8(tip), {}));
-    b->addStretch();
+    barraComandi(list, QStringLiteral("barArticoli"),
+                 { { 2, "Aggiungi articolo prima" }, { 3, "Aggiungi articolo dopo" }, { 0, "Muovi su" },
+                   { 1, "Muovi giù" }, { 5, "Copia articolo" }, { 6, "Incolla articolo" }, { 4, "Elimina articolo" },
+                   { 21, "Cerca articolo" } });
 
     QWidget* details = pannello(central, QStringLiteral("picArticoli_1"), { 2880, 3240, 8535, 6720 });
     auto* grid2 = new QGridLayout(details);

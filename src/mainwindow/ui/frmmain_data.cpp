@@ -107,6 +107,14 @@ void frmMain::collegaDati()
 
     for (ShopData which : { ShopData::Categorie, ShopData::Articoli })
         connect(&dataSource(which), &DataSource::error, this, [this, which](const DbError& e) { erroreDati(which, e); });
+    // A department is left only when its current product is saved: the product list follows
+    // the department, and an edit that cannot be written stays where the user sees it.
+    connect(&dataSource(ShopData::Categorie), &DataSource::validate, this, [this](DataSource::Action action, bool* cancel) {
+        if (*cancel || action == DataSource::Action::Update || action == DataSource::Action::Close)
+            return;
+        if (!dataSource(ShopData::Articoli).updateRecord())
+            *cancel = true;
+    });
     connect(&dataSource(ShopData::Categorie), &DataSource::reposition, this, [this] { repositionCategorie(); });
     connect(&dataSource(ShopData::Fratelli), &DataSource::reposition, this, [this] { repositionFratelli(); });
     connect(&dataSource(ShopData::Articoli), &DataSource::reposition, this, [this] { repositionArticoli(); });

@@ -172,10 +172,16 @@ void frmMain::tvwCategorie_NodeClick(const QString& key)
     Recordset* rs = categorie.recordset();
     if (!rs)
         return;
+    // The department being left cannot be saved (nor its product): it stays selected.
+    const auto resta = [&] {
+        {
+            const QSignalBlocker block(m_tvw);
+            m_tvw->seleziona(categorie.hasCurrentRecord() ? chiave(categorie.field(QStringLiteral("ID"))) : kRadice);
+        }
+        tabGestione_Click();
+    };
     if (!salvaReparto()) {
-        // The department cannot be left: it stays selected.
-        const QSignalBlocker block(m_tvw);
-        m_tvw->seleziona(categorie.hasCurrentRecord() ? chiave(categorie.field(QStringLiteral("ID"))) : kRadice);
+        resta();
         return;
     }
     if (key == kRadice) {
@@ -192,6 +198,8 @@ void frmMain::tvwCategorie_NodeClick(const QString& key)
         trovaId(categorie, key);
         tabGestione_Click();
     }
+    if (categorie.saveStopped())
+        resta();
 }
 
 QString frmMain::nodoSelezionato() const { return m_tvw->selectedKey(); }
