@@ -3,7 +3,9 @@
 # build/screenshots):
 #   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
 #                                      the main window with the demo shop's tree
-#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
+#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window: the
+#                                      departments tab with a department selected, the products
+#                                      tab on "Listino 4" with the product's options of that list
 #   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog
 #                                      and the notice, as compaction and as backup
 #   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows

@@ -61,7 +61,7 @@ QList<ContextKey> buildTable()
         { QStringLiteral("maschera articoli"),
           { QStringLiteral("txtArticoli*"), QStringLiteral("txtPrezzo*"), QStringLiteral("txtOfferta*"),
             QStringLiteral("txtPercScontoArt*"), QStringLiteral("txtScQ*"), QStringLiteral("chkArticoli*"),
-            QStringLiteral("chkOfferta*"), QStringLiteral("chkScq*"), QStringLiteral("gridArticoli"), button(30),
+            QStringLiteral("chkOfferta*"), QStringLiteral("chkScQ*"), QStringLiteral("gridArticoli"), button(30),
             button(31), button(34), button(35), QStringLiteral("mnuOpzioni") },
           {},
           {} },

@@ -5,6 +5,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/ui/datagrid.h"
 #include "platform/settings.h"
 #include "shop/shopfolder.h"
 #include "sitebuild/buildsession.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -71,11 +71,11 @@ TEST_F(ImportaEsternoTest, TheModuleChangesTheClosedShopAndTheReloadShowsIt)
 
     // The reloaded window shows the product as the module left it.
     w.tvwCategorie_NodeClick(first[1].toString());
-    const auto* grid = w.findChild<QTableWidget*>(QStringLiteral("gridArticoli"));
+    const auto* grid = w.findChild<DataGrid*>(QStringLiteral("gridArticoli"));
     QStringList titles;
     for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 0)->text() == first[0].toString())
-            titles << grid->item(r, 1)->text();
+        if (grid->cellText(r, 0) == first[0].toString())
+            titles << grid->cellText(r, 1);
     EXPECT_EQ(titles, QStringList { kTitolo });
 
     // And a build writes it into the page of the product's department.

@@ -67,14 +67,20 @@ void frmMain::SetLingua(int lingua)
         return;
     try {
         if (reparto == kRadice) {
+            // The root stays selected: no department current, the reposition in its
+            // no-department branch.
+            m_state.SpostamentoInCorso = true;
+            rs->moveFirst();
+            m_state.SpostamentoInCorso = false;
+            rs->movePrevious();
             m_tvw->seleziona(kRadice);
-            tvwCategorie_NodeClick(kRadice);
             return;
         }
         rs->findFirst([&](const Recordset& r) { return r.value(QStringLiteral("ID")).toString() == reparto; });
         if (Recordset* prodotti = articoli.recordset())
             prodotti->findFirst([&](const Recordset& r) { return r.value(QStringLiteral("ID")).toInt() == articolo; });
     } catch (const DbError&) {
+        m_state.SpostamentoInCorso = false;
     }
 }
 

@@ -29,7 +29,8 @@
 // - edit: only the fields changed by setValue are written. A COUNTER field cannot be changed
 //   (ReadOnly).
 // - deleteRecord: deletes the current record at once; there is then no current record
-//   (NoCurrentRecord) until a move; moveNext goes to the record that followed it.
+//   (NoCurrentRecord) until a move; moveNext goes to the record that followed it,
+//   movePrevious to the one before it (before the first record when it was the only one).
 //
 // Fields: by name without regard to case, or by index from 0. For a renamed column the name
 // is the one in the result (titolo), the type that of the table column (titolo_l2).
