@@ -1,9 +1,13 @@
 #include "common/testutil.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
 
 namespace mx::test {
@@ -17,6 +21,14 @@ QByteArray readBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return f.readAll();
+}
+
+bool windowSystemClose(QWidget* w)
+{
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
+    return e.isAccepted();
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -6,6 +6,8 @@
 
 #include "platform/filesystem.h"
 
+class QWidget;
+
 namespace mx::test {
 
 // Folder of the checked-in fixtures (tests/data).
@@ -34,6 +36,10 @@ class FailingRenames : public fs::FaultInjection {
 public:
     FailingRenames() : fs::FaultInjection([](fs::Op op, const QString&) { return op == fs::Op::Rename; }) {}
 };
+
+// A close asked by the window system (close box, Alt+F4) reaches the window as a spontaneous
+// close event; true when the window accepted it.
+bool windowSystemClose(QWidget* w);
 
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);
