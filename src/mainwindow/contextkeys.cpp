@@ -88,7 +88,7 @@ const QStringList& nonRealizzati()
         // File
         QStringLiteral("mnuFileG2_0"),
         QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
-        QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
+        QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
         // Departments: moves, additions, copy and paste, delete, pictures, price changes
         QStringLiteral("mnuSpostaRep"), QStringLiteral("mnuSpostaRepG1_0"), QStringLiteral("mnuSpostaRepG1_1"),
         QStringLiteral("mnuAggiungiCat"), QStringLiteral("mnuAggiungiCatG1_0"), QStringLiteral("mnuAggiungiCatG1_1"),

@@ -3,6 +3,7 @@
 #include "import/importaesterno.h"
 #include "import/ui/frmimportavetus.h"
 #include "mainwindow/ui/esporta_ui.h"
+#include "mainwindow/ui/importagx_main.h"
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
@@ -89,7 +90,7 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG4_3"), QStringLiteral("Aggiorna il &sito..."), comando::AggiornaSito);
     voce(file, QStringLiteral("mnuFileG4_4"), QStringLiteral("&BackOffice..."), comando::BackOffice);
     file->addSeparator()->setObjectName(QStringLiteral("sep101"));
-    voce(file, QStringLiteral("mnuImportaGX"), QStringLiteral("&Importa da Gestix..."));
+    voce(file, QStringLiteral("mnuImportaGX"), QStringLiteral("&Importa da Gestix..."), [this] { comandoImportaGX(*this); });
     voce(file, QStringLiteral("mnuGXgiac"), QStringLiteral("Aggiorna giacenze da Gestix..."))->setVisible(false);
     voce(file, QStringLiteral("mnuSO"), QStringLiteral("Scarica ordini..."))->setVisible(false);
     voce(file, QStringLiteral("mnuImportaQZ"), QStringLiteral("&Importa da Quarzo..."),
