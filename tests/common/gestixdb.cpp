@@ -18,7 +18,7 @@ void writeGestixDb(const QString& path, const DatabaseGX& db)
     JetTable articoli { QStringLiteral("Articoli"),
                         { { QStringLiteral("Id"), JetType::Counter },
                           { QStringLiteral("IdCategoria"), JetType::Long },
-                          { QStringLiteral("Codice"), JetType::Text, 50 },
+                          { QStringLiteral("Codice"), JetType::Text, 100 },
                           { QStringLiteral("Descrizione"), JetType::Text, 255 },
                           { QStringLiteral("iva"), db.tipoIva } },
                         {} };
