@@ -41,12 +41,14 @@ Vista::Vista(ShopState& state, QString primoModello)
     QObject::connect(&categorie(), &DataSource::reposition, &categorie(), [this] { repositionCategorie(); });
 }
 
+// The product list is bound to the department's products and read when a product is added to
+// it: the import moves from department to department far more often than it reads the list.
 void Vista::repositionCategorie()
 {
     if (m_state.SpostamentoInCorso)
         return;
+    articoli().close();
     impostaArticoliReparto(articoli(), m_state, repartoCorrente().value_or(QStringLiteral("###")));
-    articoli().refresh();
 }
 
 void Vista::posizionaReparto(const std::optional<QString>& key)
@@ -150,24 +152,19 @@ void importaReparti(Tabella& categoria, const OpzioniGX& o, ShopState& state, Vi
 
 namespace {
 
-struct Prezzi {
-    QString prezzo, offerta; // the shop's columns
-};
-
-QList<std::pair<QString, Value>> campiArticolo(Tabella& articoli, int r, const OpzioniGX& o, const Prezzi& colonne,
-                                                const QString& codice, const QString& titolo)
+// The values a product is written with: code, title, price and, when an offer source is
+// chosen, the offer price.
+QList<Value> valoriArticolo(Tabella& articoli, int r, const OpzioniGX& o, const QString& codice, const QString& titolo)
 {
     const Value& iva = articoli.valore(r, QStringLiteral("iva"));
     const JetType tipoIva = articoli.tipo(QStringLiteral("iva"));
     const auto prezzo = [&](const QString& campo) {
         return Value(prezzoGX(articoli.valore(r, campo), articoli.tipo(campo), o.iva, iva, tipoIva));
     };
-    QList<std::pair<QString, Value>> fields { { QStringLiteral("codice"), Value(codice) },
-                                              { QStringLiteral("titolo"), Value(titolo) },
-                                              { colonne.prezzo, prezzo(o.campoPrezzo) } };
+    QList<Value> values { Value(codice), Value(titolo), prezzo(o.campoPrezzo) };
     if (!o.campoOfferta.isEmpty())
-        fields.append({ colonne.offerta, prezzo(o.campoOfferta) });
-    return fields;
+        values.append(prezzo(o.campoOfferta));
+    return values;
 }
 
 } // namespace
@@ -185,14 +182,14 @@ void importaArticoli(Tabella& articoli, const OpzioniGX& o, bool gestix3, ShopSt
         if (!row.at(1).isNull())
             codici[piega(row.at(1).toString())].append(row.at(0).toInt());
 
-    const Prezzi colonne { QStringLiteral("prezzo") + o.suffissoListino, QStringLiteral("offertaprezzo") + o.suffissoListino };
-    // An existing product is written by its row; its title in the editing language.
-    QString aggiorna = QStringLiteral("UPDATE articoli SET codice = ?, %1 = ?, %2 = ?")
-                           .arg(sqlIdentifier(CampoLingua(QStringLiteral("titolo"), state)),
-                                sqlIdentifier(colonne.prezzo));
+    // A product is written by its row, new or known alike: the code, the title in the editing
+    // language, the price and the offer price of the price list.
+    QString scrivi = QStringLiteral("UPDATE articoli SET codice = ?, %1 = ?, %2 = ?")
+                         .arg(sqlIdentifier(CampoLingua(QStringLiteral("titolo"), state)),
+                              sqlIdentifier(QStringLiteral("prezzo") + o.suffissoListino));
     if (!o.campoOfferta.isEmpty())
-        aggiorna += QStringLiteral(", %1 = ?").arg(sqlIdentifier(colonne.offerta));
-    aggiorna += QStringLiteral(" WHERE rowid = ?");
+        scrivi += QStringLiteral(", %1 = ?").arg(sqlIdentifier(QStringLiteral("offertaprezzo") + o.suffissoListino));
+    scrivi += QStringLiteral(" WHERE rowid = ?");
 
     const int n = articoli.righe();
     progresso.impostaFase(QStringLiteral("Importazione articoli..."), n > 0 ? n : 1);
@@ -222,7 +219,9 @@ void importaArticoli(Tabella& articoli, const OpzioniGX& o, bool gestix3, ShopSt
             codiceArticoloGX(articoli.valore(r, QStringLiteral("Codice")), articoli.valore(r, QStringLiteral("Id")));
         const QString titolo = titoloArticoloGX(articoli.valore(r, QStringLiteral("Descrizione")), o.marcatore);
         const auto noti = codici.constFind(piega(codice));
+        QList<qint64> righe;
         if (noti == codici.constEnd()) {
+            // A new product at the end of its department's list.
             mostraReparto();
             DataSource& prodotti = vista.articoli();
             if (prodotti.hasCurrentRecord())
@@ -232,16 +231,14 @@ void importaArticoli(Tabella& articoli, const OpzioniGX& o, bool gestix3, ShopSt
             const std::optional<qint64> nuovo = rowidCorrente(prodotti);
             if (!nuovo || nuovo == prima)
                 throw nonInserito("product");
-            vista.scrivi(prodotti, campiArticolo(articoli, r, o, colonne, codice, titolo));
+            righe = { *nuovo };
         } else if (o.aggiorna) {
-            const auto fields = campiArticolo(articoli, r, o, colonne, codice, titolo);
-            for (qint64 row : *noti) {
-                QList<Value> values;
-                for (const auto& f : fields)
-                    values.append(f.second);
-                values.append(Value(row));
-                db.execute(aggiorna, values);
-            }
+            righe = *noti;
+        }
+        if (!righe.isEmpty()) {
+            const QList<Value> values = valoriArticolo(articoli, r, o, codice, titolo);
+            for (qint64 row : righe)
+                db.execute(scrivi, values + QList<Value> { Value(row) });
         }
         avanti();
     }
