@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
 #include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
 
@@ -29,6 +30,15 @@ bool windowSystemClose(QWidget* w)
     QSpontaneKeyEvent::setSpontaneous(&e);
     QApplication::instance()->notify(w, &e);
     return e.isAccepted();
+}
+
+bool saveScreenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return true;
+    QDir().mkpath(folder);
+    return w.grab().save(folder + QLatin1Char('/') + name);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -41,6 +41,10 @@ public:
 // close event; true when the window accepted it.
 bool windowSystemClose(QWidget* w);
 
+// With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of the window there
+// under name; false when it could not be saved.
+bool saveScreenshot(QWidget& w, const QString& name);
+
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);
 

@@ -98,6 +98,9 @@ TEST_F(GestixWindowsTest, ChooserListsTheEditionsWithADatabase)
         frmGXChoose three;
         auto* list = child<QListWidget>(&three, t("lstGX"));
         ASSERT_EQ(list->count(), 3);
+        expectNothingCut(&three);
+        list->setCurrentRow(2);
+        EXPECT_TRUE(saveScreenshot(three, t("frmGXChoose.png")));
         EXPECT_EQ(list->item(1)->text(), t("Gestix 3 versione Cassa"));
         list->setCurrentRow(1);
         button(&three, "cmdAnnulla")->click();
@@ -148,6 +151,8 @@ TEST_F(GestixWindowsTest, OptionsDialogsWriteTheirString)
         button(&d, "cmdOK")->click();
         EXPECT_EQ(d.tag(), gx3 ? t("11500111009") : t("1150019"));
         expectNothingCut(&d);
+        listino->setCurrentIndex(1);
+        EXPECT_TRUE(saveScreenshot(d, d.objectName() + t(".png")));
     }
 }
 
@@ -254,12 +259,15 @@ TEST_F(GestixWindowsTest, ProgressWindows)
         p.AvanzaProgresso(2);
         EXPECT_EQ(f->barProg()->value(), 2);
         EXPECT_EQ(f->lblProg(1)->text(), t("2"));
+        EXPECT_TRUE(saveScreenshot(*f, f->objectName() + t(".png")));
         p.AvanzaProgresso(7); // beyond the bar: the counter only
         EXPECT_EQ(f->barProg()->value(), 2);
         EXPECT_EQ(f->lblProg(1)->text(), t("7"));
         p.impostaFase(t("Importazione articoli..."), 1);
         EXPECT_EQ(f->barProg()->value(), 0);
         EXPECT_EQ(f->lblProg(1)->text(), t("7"));
+        p.AvanzaProgresso(1);
+        EXPECT_EQ(f->barProg()->value(), 1);
 
         p.ChiudiProgresso();
         EXPECT_FALSE(p.finestra());
@@ -269,6 +277,43 @@ TEST_F(GestixWindowsTest, ProgressWindows)
         p.ChiudiProgresso();
         EXPECT_TRUE(principale.isVisible());
     }
+}
+
+// The company panel of the multi-company window: its controls as designed, in their tab order,
+// and its replies; the panel gives its room back to the progress lines when it goes.
+TEST_F(GestixWindowsTest, CompanyPanel)
+{
+    frmImportaGXProg f(true);
+    EXPECT_TRUE(isCloseMenuDisabled(&f));
+    auto* panel = f.findChild<QWidget*>(t("picSelect"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(child<QLabel>(panel, t("Label1"))->text(), t("Selezionare l'azienda da cui importare:"));
+    QComboBox* cbo = f.cboSelect();
+    EXPECT_FALSE(cbo->isEditable());
+    EXPECT_EQ(cbo->count(), 0);
+    f.show();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FALSE(f.lblProg(0)->isVisible());
+    EXPECT_EQ(cbo->nextInFocusChain(), button(&f, "cmdOK"));
+    EXPECT_EQ(button(&f, "cmdOK")->nextInFocusChain(), button(&f, "cmdAnnulla"));
+    // OK with an empty list keeps the empty reply.
+    button(&f, "cmdOK")->click();
+    EXPECT_EQ(f.tag(), QString());
+    cbo->addItem(t("Ceramiche Rossi srl"), 12);
+    cbo->addItem(t("Vetreria Bianchi snc"), 30);
+    cbo->setCurrentIndex(1);
+    f.show();
+    expectNothingCut(&f);
+    EXPECT_TRUE(saveScreenshot(f, t("frmImportaGXMAProg_aziende.png")));
+    button(&f, "cmdAnnulla")->click();
+    EXPECT_EQ(f.tag(), QString());
+    EXPECT_FALSE(f.isVisible());
+    button(&f, "cmdOK")->click();
+    EXPECT_EQ(f.tag(), t("30"));
+    f.mostraScelta(false);
+    f.show();
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(f.lblProg(0)->isVisible());
 }
 
 } // namespace
