@@ -5,6 +5,7 @@
 // cores (run it under `taskset -c 0,1`). Beside each the floor: the same rows written by one
 // prepared statement in one transaction (the inserts of the departments and products, or the
 // updates of the products by their row).
+#include "processcpu.h"
 #include "common/gestixdb.h"
 #include "import/gximport.h"
 #include "platform/db/database.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sched.h>
 
 using namespace mx;
 using namespace mx::test;
@@ -157,12 +157,6 @@ std::pair<double, double> floorMs(const QString& mdb)
     return { inserts, timer.nsecsElapsed() / 1e6 };
 }
 
-int cores()
-{
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,7 +170,7 @@ int main(int argc, char** argv)
     const QString shop = tmp.filePath(QStringLiteral("negozio"));
     std::printf("Gestix 3 database: %d categories, %d products of which a few are left out by their visibility "
                 "(%.1f MB, Jet 4); %d cores available\n",
-                kCategories, kProducts, QFileInfo(source).size() / 1e6, cores());
+                kCategories, kProducts, QFileInfo(source).size() / 1e6, mx::bench::availableCores());
 
     ScriptedInteraction user;
     double nuovi = 1e300, aggiornati = 1e300;

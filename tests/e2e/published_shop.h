@@ -10,6 +10,7 @@
 #include "publish/test_server_support.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <cstdio>
 
@@ -67,6 +68,21 @@ protected:
         PublishRun run(publishInputs(m_state, m_generale));
         run.load();
         return run.run();
+    }
+
+    // The page at path of the published shop as headless Chromium shows it (its DOM once its
+    // scripts ran); "" when Chromium did not end.
+    QString browserDom(const QString& path)
+    {
+        QProcess browser;
+        browser.start(QStringLiteral("chromium"),
+                      { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--virtual-time-budget=3000"),
+                        QStringLiteral("--user-data-dir=") + m_root.file(QStringLiteral("chromium")),
+                        QStringLiteral("--dump-dom"), services().httpUrl(m_name + QLatin1Char('/') + path) });
+        if (!browser.waitForFinished(120000))
+            return QString();
+        return QString::fromUtf8(browser.readAllStandardOutput());
     }
 
     QString token() { return shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString(); }

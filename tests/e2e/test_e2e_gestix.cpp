@@ -108,12 +108,7 @@ TEST_F(PublishedShop, AGestixCatalogueImportedFromTheMenuIsBuiltAndPublished)
     EXPECT_TRUE(page.contains(t("Piatto decorato a mano"))) << page.left(3000).toStdString();
     if (QStandardPaths::findExecutable(t("chromium")).isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/deps.sh)";
-    QProcess browser;
-    browser.start(t("chromium"), { t("--headless"), t("--no-sandbox"), t("--disable-gpu"), t("--virtual-time-budget=3000"),
-                                   t("--user-data-dir=") + m_root.file(t("chromium")), t("--dump-dom"),
-                                   services().httpUrl(m_name + t("/qgx42.php")) });
-    ASSERT_TRUE(browser.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    const QString dom = browserDom(t("qgx42.php"));
     EXPECT_TRUE(dom.contains(t("Calice soffiato"))) << dom.left(3000).toStdString();
     EXPECT_TRUE(dom.contains(t("EUR 1,37"))) << dom.left(3000).toStdString();
 }
