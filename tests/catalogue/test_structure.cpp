@@ -150,3 +150,42 @@ TEST(StructureWithoutWindow, NumbersBeyondTheColumnsRangeAreRefusedAndNothingIsW
     EXPECT_FALSE(db.inTransaction());
     EXPECT_FALSE(shop.state.SpostamentoInCorso);
 }
+
+// A row created with a given number takes it as it is, beside its selected sibling or in the
+// selected department; nothing else is renumbered. Without a selected department nothing is
+// created.
+TEST(StructureWithoutWindow, CreaRepartoAndCreaArticoloTakeTheNumberGiven)
+{
+    Negozio shop;
+    Vista vista(shop.state);
+    DataSource& categorie = vista.dataSource(ShopData::Categorie);
+    categorie.recordset()->movePrevious(); // the root
+    CreaArticolo(shop.state, vista, 7);
+    CreaReparto(shop.state, vista, 7);
+    EXPECT_EQ(shop.rows(QStringLiteral("SELECT COUNT(*) FROM articoli"))[0][0].toInt(), 5);
+    EXPECT_EQ(shop.rows(QStringLiteral("SELECT COUNT(*) FROM categorie"))[0][0].toInt(), 3);
+
+    ASSERT_TRUE(categorie.recordset()->findFirst(
+        [](const Recordset& r) { return r.value(QStringLiteral("ID")).toString() == QStringLiteral("cat002"); }));
+    // Every row's number but the new ones' ("cat004" and product 6).
+    const auto numbers = [&] {
+        QStringList out;
+        for (const char* table : { "categorie", "articoli" })
+            for (const auto& r :
+                 shop.rows(QStringLiteral("SELECT ID, ordinamento FROM %1 WHERE ID NOT IN ('cat004', '6')")
+                               .arg(QString::fromLatin1(table))))
+                out << r[0].toString() + QLatin1Char(':') + r[1].toString();
+        return out;
+    };
+    const auto before = numbers();
+    CreaReparto(shop.state, vista, 110);
+    EXPECT_EQ(categorie.field(QStringLiteral("ID")).toString(), QStringLiteral("cat004"));
+    EXPECT_EQ(categorie.field(QStringLiteral("genitore")).toString(), QStringLiteral("cat001"));
+    EXPECT_EQ(categorie.field(QStringLiteral("ordinamento")).toInt(), 110);
+    CreaArticolo(shop.state, vista, 3);
+    DataSource& articoli = vista.dataSource(ShopData::Articoli);
+    EXPECT_EQ(articoli.field(QStringLiteral("catID")).toString(), QStringLiteral("cat004"));
+    EXPECT_EQ(articoli.field(QStringLiteral("ordinamento")).toInt(), 3);
+    EXPECT_EQ(numbers(), before);
+    EXPECT_FALSE(shop.state.SpostamentoInCorso);
+}
