@@ -7,19 +7,11 @@
 #include "platform/interaction.h"
 #include "shop/shopstate.h"
 
-namespace mx
-{
+namespace mx {
 
-namespace
-{
+namespace {
 
 const QString kNuovoReparto = QStringLiteral("Nuovo Reparto");
-
-// The department key as the tree reads it: Null as the root.
-QString chiave(const Value& v)
-{
-    return v.isNull() ? QStringLiteral("###") : v.toString();
-}
 
 struct NuovoReparto {
     qint64 ordinamento = 0;
@@ -29,18 +21,20 @@ struct NuovoReparto {
 };
 
 // Adds the department row; returns its rowid. Within the caller's transaction.
-qint64 aggiungiReparto(
-    Database& db, const ShopState& state, const VistaCatalogo& vista, const NuovoReparto& r)
+qint64 aggiungiReparto(Database& db, const ShopState& state, const VistaCatalogo& vista, const NuovoReparto& r)
 {
-    const qint64 contatore
-        = db.scalar(QStringLiteral("SELECT COALESCE(MAX(contatore), 0) + 1 FROM categorie"))
-              .toInt();
+    const qint64 contatore = db.scalar(QStringLiteral("SELECT COALESCE(MAX(contatore), 0) + 1 FROM categorie")).toInt();
     const QString key = chiaveReparto(contatore);
-    QString columns
-        = QStringLiteral("ID, contatore, pagina, ordinamento, genitore, livello, template, ")
+    QString columns = QStringLiteral("ID, contatore, pagina, ordinamento, genitore, livello, template, ")
         + sqlIdentifier(CampoLingua(QStringLiteral("titolo"), state));
-    QList<Value> values { Value(key), Value(contatore), Value(key), Value(r.ordinamento),
-        r.genitore, r.livello, Value(vista.primoModello()), Value(kNuovoReparto) };
+    QList<Value> values { Value(key),
+                          Value(contatore),
+                          Value(key),
+                          Value(r.ordinamento),
+                          r.genitore,
+                          r.livello,
+                          Value(vista.primoModello()),
+                          Value(kNuovoReparto) };
     if (r.affiancati) {
         columns += QStringLiteral(", affiancati");
         values << Value(QStringLiteral(" "));
@@ -48,9 +42,8 @@ qint64 aggiungiReparto(
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    db.execute(QStringLiteral("INSERT INTO categorie (%1) VALUES (%2)")
-                   .arg(columns, marks.join(QStringLiteral(", "))),
-        values);
+    db.execute(QStringLiteral("INSERT INTO categorie (%1) VALUES (%2)").arg(columns, marks.join(QStringLiteral(", "))),
+               values);
     return db.lastInsertRowId();
 }
 
@@ -76,9 +69,9 @@ void inserisciFratello(ShopState& state, VistaCatalogo& vista, bool dopo)
     if (!current || !state.DatabaseNegozio || !salvaModifiche(vista))
         return;
     Database& db = *state.DatabaseNegozio;
-    const Insieme set = figliDi(chiave(categorie.field(QStringLiteral("genitore"))));
+    const Insieme set = figliDi(chiaveNodo(categorie.field(QStringLiteral("genitore"))));
     const NuovoReparto base { 0, categorie.field(QStringLiteral("genitore")),
-        categorie.field(QStringLiteral("livello")), true };
+                              categorie.field(QStringLiteral("livello")), true };
 
     Transaction tx(db);
     const Vicini v = vicini(db, set, *current);
@@ -103,20 +96,13 @@ void inserisciFratello(ShopState& state, VistaCatalogo& vista, bool dopo)
 
 } // namespace
 
-QString chiaveReparto(qint64 contatore)
-{
-    return QStringLiteral("cat%1").arg(contatore, 3, 10, QLatin1Char('0'));
-}
+QString chiaveNodo(const Value& key) { return key.isNull() ? QStringLiteral("###") : key.toString(); }
 
-void InserisciRepartoDopo(ShopState& state, VistaCatalogo& vista)
-{
-    inserisciFratello(state, vista, true);
-}
+QString chiaveReparto(qint64 contatore) { return QStringLiteral("cat%1").arg(contatore, 3, 10, QLatin1Char('0')); }
 
-void InserisciRepartoPrima(ShopState& state, VistaCatalogo& vista)
-{
-    inserisciFratello(state, vista, false);
-}
+void InserisciRepartoDopo(ShopState& state, VistaCatalogo& vista) { inserisciFratello(state, vista, true); }
+
+void InserisciRepartoPrima(ShopState& state, VistaCatalogo& vista) { inserisciFratello(state, vista, false); }
 
 void CreaReparto(ShopState& state, VistaCatalogo& vista, qint64 ordinamento)
 {
@@ -126,9 +112,9 @@ void CreaReparto(ShopState& state, VistaCatalogo& vista, qint64 ordinamento)
         return;
     Database& db = *state.DatabaseNegozio;
     Transaction tx(db);
-    const qint64 rowid = aggiungiReparto(db, state, vista,
-        { ordinamento, categorie.field(QStringLiteral("genitore")),
-            categorie.field(QStringLiteral("livello")), true });
+    const qint64 rowid = aggiungiReparto(
+        db, state, vista,
+        { ordinamento, categorie.field(QStringLiteral("genitore")), categorie.field(QStringLiteral("livello")), true });
     tx.commit();
     mostraReparto(flag, vista, rowid);
 }
@@ -142,10 +128,8 @@ void InserisciSottoreparto(ShopState& state, VistaCatalogo& vista)
     DataSource& categorie = vista.dataSource(ShopData::Categorie);
     const std::optional<qint64> parentRow = rowidCorrente(categorie);
     NuovoReparto r;
-    r.genitore = parentRow ? Value(chiave(categorie.field(QStringLiteral("ID"))))
-                           : Value(QStringLiteral("###"));
-    r.livello
-        = parentRow ? Value(categorie.field(QStringLiteral("livello")).toInt() + 1) : Value(1);
+    r.genitore = parentRow ? Value(chiaveNodo(categorie.field(QStringLiteral("ID")))) : Value(QStringLiteral("###"));
+    r.livello = parentRow ? Value(categorie.field(QStringLiteral("livello")).toInt() + 1) : Value(1);
 
     Transaction tx(db);
     const std::optional<Posto> last = estremo(db, figliDi(r.genitore.toString()), true);
@@ -153,7 +137,7 @@ void InserisciSottoreparto(ShopState& state, VistaCatalogo& vista)
     const qint64 rowid = aggiungiReparto(db, state, vista, r);
     if (parentRow)
         db.execute(QStringLiteral("UPDATE categorie SET hafigli = ? WHERE rowid = ?"),
-            { Value(true), Value(*parentRow) });
+                   { Value(true), Value(*parentRow) });
     tx.commit();
     mostraReparto(flag, vista, rowid);
 }
@@ -166,31 +150,27 @@ void EliminaReparto(ShopState& state, VistaCatalogo& vista)
         return;
     Database& db = *state.DatabaseNegozio;
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM categorie")).toInt() < 2) {
-        MsgBox(
-            QStringLiteral(
-                "Almeno un reparto deve essere definito: non è possibile eliminare questo reparto"),
-            MsgIcon::Exclamation);
+        MsgBox(QStringLiteral("Almeno un reparto deve essere definito: non è possibile eliminare questo reparto"),
+               MsgIcon::Exclamation);
         return;
     }
     // What was typed into the department or its products goes with them.
     scartaModifiche(state, vista);
     const QString key = categorie.field(QStringLiteral("ID")).toString();
-    const QString parent = chiave(categorie.field(QStringLiteral("genitore")));
+    const QString parent = chiaveNodo(categorie.field(QStringLiteral("genitore")));
 
     // The department, its products and its parent's flag together.
     Transaction tx(db);
     db.execute(QStringLiteral("DELETE FROM categorie WHERE rowid = ?"), { Value(*row) });
     const qint64 nArt
-        = db.scalar(QStringLiteral("SELECT COUNT(*) AS nArt FROM articoli WHERE catID = ?"),
-                { Value(key) })
-              .toInt();
+        = db.scalar(QStringLiteral("SELECT COUNT(*) AS nArt FROM articoli WHERE catID = ?"), { Value(key) }).toInt();
     db.execute(QStringLiteral("DELETE FROM articoli WHERE catID = ?"), { Value(key) });
     std::optional<qint64> parentRow;
     if (parent != QStringLiteral("###")) {
         parentRow = rowidDi(db, QStringLiteral("categorie"), Value(parent));
         if (parentRow && !estremo(db, figliDi(parent), false))
             db.execute(QStringLiteral("UPDATE categorie SET hafigli = ? WHERE rowid = ?"),
-                { Value(false), Value(*parentRow) });
+                       { Value(false), Value(*parentRow) });
     }
     tx.commit();
 

@@ -10,8 +10,7 @@
 #include <QString>
 #include <optional>
 
-namespace mx
-{
+namespace mx {
 
 class DataSource;
 struct ShopState;
@@ -68,8 +67,7 @@ bool salvaModifiche(VistaCatalogo& vista);
 void scartaModifiche(ShopState& state, VistaCatalogo& vista);
 
 // SpostamentoInCorso set for a guard's life (or until clear()), cleared on every way out.
-class MoveFlag
-{
+class MoveFlag {
 public:
     explicit MoveFlag(ShopState& state);
     ~MoveFlag();

@@ -6,11 +6,9 @@
 #include "platform/db/datasource.h"
 #include "shop/shopstate.h"
 
-namespace mx
-{
+namespace mx {
 
-namespace
-{
+namespace {
 
 // The selected department's key; none when no department is selected.
 std::optional<QString> repartoSelezionato(VistaCatalogo& vista)
@@ -25,7 +23,7 @@ std::optional<QString> repartoSelezionato(VistaCatalogo& vista)
 QString sqlArticoli(const ShopState& state)
 {
     return SelectLingua(QStringLiteral("articoli"), state.LinguaCorrente,
-        QStringLiteral("WHERE catID=? ORDER BY ") + kOrdineArticoli);
+                        QStringLiteral("WHERE catID=? ORDER BY ") + kOrdineArticoli);
 }
 
 // Binds the product list to the products of key unless it lists them already.
@@ -42,14 +40,13 @@ bool elencaArticoli(DataSource& articoli, const ShopState& state, const QString&
 qint64 aggiungiArticolo(Database& db, const QString& key, qint64 ordinamento)
 {
     db.execute(QStringLiteral("INSERT INTO articoli (catID, ordinamento) VALUES (?, ?)"),
-        { Value(key), Value(ordinamento) });
+               { Value(key), Value(ordinamento) });
     return db.lastInsertRowId();
 }
 
 // After the commit: the product list read once (bound to the department's products), the flag
 // cleared, the new row made current, the counters up by one.
-void mostraArticolo(
-    ShopState& state, MoveFlag& flag, VistaCatalogo& vista, const QString& key, qint64 rowid)
+void mostraArticolo(ShopState& state, MoveFlag& flag, VistaCatalogo& vista, const QString& key, qint64 rowid)
 {
     DataSource& articoli = vista.dataSource(ShopData::Articoli);
     elencaArticoli(articoli, state, key);
@@ -109,20 +106,13 @@ void impostaFratelli(DataSource& fratelli, const ShopState& state, const QString
 {
     fratelli.setRecordSource(
         SelectLingua(QStringLiteral("categorie"), state.LinguaCorrente,
-            QStringLiteral("WHERE genitore=? OR (genitore IS NULL AND ?='###') ORDER BY ")
-                + kOrdineReparti),
+                     QStringLiteral("WHERE genitore=? OR (genitore IS NULL AND ?='###') ORDER BY ") + kOrdineReparti),
         { Value(parent), Value(parent) });
 }
 
-void InserisciArticoloDopo(ShopState& state, VistaCatalogo& vista)
-{
-    inserisciArticolo(state, vista, true);
-}
+void InserisciArticoloDopo(ShopState& state, VistaCatalogo& vista) { inserisciArticolo(state, vista, true); }
 
-void InserisciArticoloPrima(ShopState& state, VistaCatalogo& vista)
-{
-    inserisciArticolo(state, vista, false);
-}
+void InserisciArticoloPrima(ShopState& state, VistaCatalogo& vista) { inserisciArticolo(state, vista, false); }
 
 void CreaArticolo(ShopState& state, VistaCatalogo& vista, qint64 ordinamento)
 {
@@ -146,10 +136,8 @@ void SpostaElemento(ShopState& state, VistaCatalogo& vista, int tipo, int direzi
         return;
     Database& db = *state.DatabaseNegozio;
     const QString key = ds.field(QStringLiteral("ID")).toString();
-    const Value genitore = ds.field(QStringLiteral("genitore"));
-    const Insieme set = reparto
-        ? figliDi(genitore.isNull() ? QStringLiteral("###") : genitore.toString())
-        : articoliDi(ds.field(QStringLiteral("catID")).toString());
+    const Insieme set = reparto ? figliDi(chiaveNodo(ds.field(QStringLiteral("genitore"))))
+                                : articoliDi(ds.field(QStringLiteral("catID")).toString());
 
     const Vicini v = vicini(db, set, *current);
     const std::optional<Posto>& other = direzione < 0 ? v.prima : v.dopo;
@@ -177,14 +165,12 @@ bool MostraArticolo(ShopState& state, VistaCatalogo& vista, qint64 id)
     if (!state.DatabaseNegozio)
         return false;
     Database& db = *state.DatabaseNegozio;
-    const auto found
-        = db.query(QStringLiteral("SELECT rowid, catID FROM articoli WHERE ID = ?"), { Value(id) });
+    const auto found = db.query(QStringLiteral("SELECT rowid, catID FROM articoli WHERE ID = ?"), { Value(id) });
     if (found.isEmpty())
         return false;
     const qint64 productRow = found[0][0].toInt();
     const QString key = found[0][1].toString();
-    const std::optional<qint64> departmentRow
-        = rowidDi(db, QStringLiteral("categorie"), Value(key));
+    const std::optional<qint64> departmentRow = rowidDi(db, QStringLiteral("categorie"), Value(key));
     DataSource& categorie = vista.dataSource(ShopData::Categorie);
     if (!departmentRow || !posiziona(categorie, *departmentRow))
         return false;

@@ -19,12 +19,12 @@
 // On return from an insert the new department or product is the current record of dataCategorie
 // or dataArticoli (the product list is bound to the selected department's products first), so
 // a paste or an import fills its other columns there.
+#include "platform/db/value.h"
 #include "shop/shopwindow.h"
 
 #include <QString>
 
-namespace mx
-{
+namespace mx {
 
 class DataSource;
 struct ShopState;
@@ -36,8 +36,7 @@ inline const QString kOrdineArticoli = QStringLiteral("ordinamento, ID");
 
 // What the procedures need of the window that shows the catalogue. The main window is one; an
 // import without widgets gives its own (a tree refresh that waits for its end, for one).
-class VistaCatalogo
-{
+class VistaCatalogo {
 public:
     virtual ~VistaCatalogo() = default;
     // dataArticoli, dataCategorie, dataFratelli.
@@ -65,6 +64,8 @@ void impostaFratelli(DataSource& fratelli, const ShopState& state, const QString
 
 // A new department's key: "cat" and its counter with at least three digits (cat007, cat1234).
 QString chiaveReparto(qint64 contatore);
+// A department key as the tree reads it: Null is the root, "###".
+QString chiaveNodo(const Value& key);
 
 // --- Departments ---------------------------------------------------------------------------
 // Insert a sibling "Nuovo Reparto" after / before the selected department (commands 14, 15);
