@@ -112,7 +112,7 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
         QStringLiteral("cmdP3P"),
         // Help: contents, online updates
-        QStringLiteral("mnuGuida_0"), QStringLiteral("mnuUpdate"),
+        QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
         button(0), button(1), button(2), button(3), button(5), button(6), button(9), button(11), button(12), button(13),
         button(14), button(15), button(16), button(17), button(19), button(20), button(21), button(23), button(25),
