@@ -284,7 +284,7 @@ TEST(PublishWindow, CloseBoxDuringTheUploadCancelsLikeAnnullaAndKeepsWhatWasSent
     auto window = std::make_unique<frmFTP>(r.inputs());
     r.record(window->run());
     r.server.onStor = [&](const QString& name) {
-        if (name.startsWith(QStringLiteral("b.htm"))) {
+        if (mx::test::finalName(name) == QStringLiteral("b.htm")) {
             r.server.holdStor(true);
             QTimer::singleShot(30, window.get(), [&] { window->close(); });
         }
