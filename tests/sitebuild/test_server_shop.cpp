@@ -279,6 +279,48 @@ TEST_F(ServerShop, OrderIsPricedAgainFromTheCatalogue)
     }
 }
 
+// Shop data and templates never run as code nor publish a secret: a department's description
+// that opens PHP shows as text (and one that would break the page's PHP does not), and the
+// server's credentials written into a template page expand to nothing there, while the
+// program's own server scripts still reach the database with them.
+TEST_F(ServerShop, ShopTextsNeverRunAndTemplatePagesGetNoCredentials)
+{
+    MX_REQUIRE_SERVICES();
+    shopDb().execute(QStringLiteral("UPDATE categorie SET descrizione = '<?php echo \"PWNED-\".(6*7); ?>' WHERE ID = 'cat002'"));
+    shopDb().execute(QStringLiteral("UPDATE categorie SET note = 'Note <?php if ( ?> fine' WHERE ID = 'cat003'"));
+    setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
+    setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("SegretoBO-77")));
+    const QString home = m_program + QStringLiteral("/template/classico/index.htm");
+    QByteArray templ = readBytes(home);
+    templ.replace("</body>", "<!--CREDENZIALI:<<1-db_password>>|<<1-bo_password>>|<<1-db_username>>|<<1-db_security>>|"
+                             "<<1-db_hostname>>|<<1-db_dbname>>|<<1-bo_username>>-->\r\n</body>");
+    writeBytes(home, templ);
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    const QString token = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
+
+    const QString dept = page(QStringLiteral("online/cat002.php"));
+    EXPECT_FALSE(dept.contains(QStringLiteral("PWNED-42"))) << dept.toStdString();
+    EXPECT_TRUE(dept.contains(QStringLiteral("&lt;?php echo \"PWNED-\".(6*7); ?>"))) << dept.toStdString();
+    EXPECT_TRUE(dept.contains(QStringLiteral("Maglietta in cotone"))); // the page reads its products
+    const QString accessories = page(QStringLiteral("online/cat003.php"));
+    EXPECT_TRUE(accessories.contains(QStringLiteral("Cappellino"))) << accessories.toStdString();
+    EXPECT_TRUE(accessories.contains(QStringLiteral("Note &lt;?php if ( ?> fine")));
+
+    const Services& s = services();
+    for (const QString& path : {QStringLiteral("online/index.php"), QStringLiteral("online/index_l2.php")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString served = page(path);
+        EXPECT_TRUE(served.contains(QStringLiteral("<!--CREDENZIALI:||||||-->"))) << served.toStdString();
+        const QString written = fromCp1252(readBytes(shopFile(path)));
+        for (const QString& secret : {s.mysqlPassword, QStringLiteral("SegretoBO-77"), token, m_dbName})
+            EXPECT_FALSE(written.contains(secret)) << secret.toStdString();
+    }
+    // The server scripts have them.
+    EXPECT_TRUE(readBytes(siteFile(QStringLiteral("funcs.php"))).contains(s.mysqlPassword.toLatin1()));
+    EXPECT_TRUE(readBytes(siteFile(QStringLiteral("updatedb.php"))).contains(token.toLatin1()));
+    EXPECT_TRUE(readBytes(shopFile(QStringLiteral("scripts/index.php"))).contains("SegretoBO-77"));
+}
+
 // The page's own content, between its heading and its footer (the menu column stays out).
 QString content(const QString& page)
 {
