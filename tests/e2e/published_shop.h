@@ -24,15 +24,7 @@ inline const QString& kVedere()
     return text;
 }
 
-inline QList<QByteArray> rows(const QString& database, const QString& select)
-{
-    auto r = mysql({QStringLiteral("-N"), database, QStringLiteral("-e"), select});
-    EXPECT_EQ(r.exitCode, 0) << select.toStdString() << ": " << r.err.toStdString();
-    QList<QByteArray> out = r.out.split('\n');
-    if (!out.isEmpty() && out.back().isEmpty())
-        out.pop_back();
-    return out;
-}
+inline QList<QByteArray> rows(const QString& database, const QString& select) { return mysqlRows(database, select); }
 
 // The files the upload stored in one run, from its protocol log.
 inline std::set<QString> storedFiles(const QString& log)

@@ -43,15 +43,7 @@ void load(const QString& database, const QString& script, bool force = false)
     }
 }
 
-QList<QByteArray> rows(const QString& database, const QString& select)
-{
-    auto r = mysql({QStringLiteral("-N"), database, QStringLiteral("-e"), select});
-    EXPECT_EQ(r.exitCode, 0) << select.toStdString() << ": " << r.err.toStdString();
-    QList<QByteArray> out = r.out.split('\n');
-    if (!out.isEmpty() && out.back().isEmpty())
-        out.pop_back();
-    return out;
-}
+QList<QByteArray> rows(const QString& database, const QString& select) { return mysqlRows(database, select); }
 
 // A text as the server keeps it: the scripts write every line break (CR, LF, CR LF, LF CR)
 // as one LF.

@@ -315,6 +315,9 @@ TEST_F(ServerShop, ShopTextsNeverRunAndTemplatePagesGetNoCredentials)
         for (const QString& secret : {s.mysqlPassword, QStringLiteral("SegretoBO-77"), token, m_dbName})
             EXPECT_FALSE(written.contains(secret)) << secret.toStdString();
     }
+    // The department pages read their products by page and sub-page: the server's table has the key.
+    EXPECT_TRUE(mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"), QStringLiteral("SHOW INDEX FROM articoli")})
+                    .out.contains("\tpagina\t"));
     // The server scripts have them.
     EXPECT_TRUE(readBytes(siteFile(QStringLiteral("funcs.php"))).contains(s.mysqlPassword.toLatin1()));
     EXPECT_TRUE(readBytes(siteFile(QStringLiteral("updatedb.php"))).contains(token.toLatin1()));
