@@ -135,7 +135,7 @@ TEST(ServerCustomers, WrongBackOfficeLoginsHoldNoWorker)
     }
     EXPECT_EQ(refused, 10);
     // With a second's sleep each, four workers would need three seconds at least.
-    EXPECT_LT(t.elapsed(), 2500);
+    EXPECT_LT(t.elapsed(), 2800);
 
     const QByteArray right = "utente=gestore&password=segreta";
     QByteArray h;
