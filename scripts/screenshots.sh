@@ -15,6 +15,8 @@
 #   frmImportaGXProg.png, frmImportaGXMAProg.png, frmImportaGXMAProg_aziende.png  its two
 #                                      progress windows during the departments phase, and the
 #                                      multi-company one with its company panel
+#   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
+#                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
 # shop of build/bin/program does not show), with the small template of the tests so that the
 # start shows no template choice.
@@ -47,4 +49,9 @@ MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x
   "$BUILD_DIR/bin/test_export" --gtest_filter='FrmEsporta.FourLayouts:FrmStoPlogo.PicturesAndTheirLimits' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
+for page in index pagine/articoli; do
+  /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1500 \
+    --screenshot="$OUT/help_$(basename "$page").png" "file://$(realpath "$BUILD_DIR/program-pristine/help/$page.htm")" \
+    >/dev/null 2>&1
+done
 ls -1 "$OUT"

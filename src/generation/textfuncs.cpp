@@ -159,11 +159,18 @@ bool accentEntitiesOn()
     return GetSetting(QStringLiteral("AppIni"), QStringLiteral("MacCodes")) != QLatin1String("off");
 }
 
+QString noPhpOpening(const QString& text)
+{
+    if (!text.contains(QLatin1String("<?")))
+        return text;
+    return QString(text).replace(QLatin1String("<?"), QLatin1String("&lt;?"));
+}
+
 QString TestoHTML(const QString& text, bool accentEntities)
 {
     if (looksLikeMarkup(text))
-        return text;
-    QString t = text;
+        return noPhpOpening(text);
+    QString t = noPhpOpening(text);
     t.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
     if (!accentEntities)
         return t;

@@ -57,10 +57,16 @@ bool accentEntitiesOn();
 // Plain text to HTML. A text that already holds markup ("<" and later ">") comes back as it
 // is. Otherwise every CR LF becomes "<BR>" and, when accentEntities is true, each of the 62
 // Latin-1 letters from U+00C0 to U+00FF (all but the multiplication and division signs)
-// becomes its HTML 4 named entity. Ampersands are not escaped.
+// becomes its HTML 4 named entity. Ampersands are not escaped. Either way the text never opens
+// PHP in the page it goes into (noPhpOpening): the pages are PHP scripts, and shop data must
+// never run as code on the server.
 QString TestoHTML(const QString& text, bool accentEntities);
 // The same, reading "MacCodes" from the settings.
 QString TestoHTML(const QString& text);
+
+// The text with every "<?" written "&lt;?": it cannot open PHP (nor a short tag) in a page,
+// and a browser shows it as the same characters.
+QString noPhpOpening(const QString& text);
 
 // A database field value as HTML: Null gives "", numbers their regional text ("12,5"), then
 // TestoHTML.

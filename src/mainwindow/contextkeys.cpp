@@ -107,7 +107,7 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
         QStringLiteral("cmdP3P"),
         // Help: contents, online updates
-        QStringLiteral("mnuGuida_0"), QStringLiteral("mnuUpdate"),
+        QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
         button(5), button(6), button(9), button(11), button(12), button(19), button(21), button(23), button(25),
         button(26), button(29), button(30), button(31), button(32), button(34), button(35),

@@ -5,6 +5,8 @@
 #include "platform/textfile.h"
 #include "publish/sqlwriter.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <cmath>
 
@@ -24,7 +26,34 @@ int builtLanguageCount(const QString& markerPath)
     return n < 0 ? 0 : n > 99 ? 99 : int(n);
 }
 
-bool copyCachedScripts(const QString& base, const QString& site, const QString& dataName, const QString& dropName)
+QString publishedScriptName(const QString& token, const QString& stem)
+{
+    const QByteArray digest = QCryptographicHash::hash((token + QLatin1Char('/') + stem + QStringLiteral(".sql")).toUtf8(),
+                                                       QCryptographicHash::Sha256);
+    return QStringLiteral(".ht") + stem + QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(32))
+           + QStringLiteral(".sql");
+}
+
+QStringList publishedScripts(const QString& site, const QString& token, int languages)
+{
+    QStringList paths;
+    for (int i = 1; i <= qMin(languages, 4); ++i)
+        for (const char* stem : {"db", "dbdel"})
+            paths << joinPath(site, publishedScriptName(token, QLatin1String(stem) + languageSuffix(i)));
+    return paths;
+}
+
+void removePublishedScripts(const QString& site)
+{
+    const QDir dir(site);
+    const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names)
+        if (!name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1String(".htdb")))
+            QFile::remove(dir.filePath(name));
+}
+
+bool copyCachedScripts(const QString& base, const QString& site, const QString& token, const QString& dataName,
+                       const QString& dropName)
 {
     bool ok = true;
     for (int i = 1; i <= 4; ++i) {
@@ -33,21 +62,28 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
         for (const auto& [from, to] : copies) {
             const QString cached = base + from + suffix + QStringLiteral(".sc");
             if (fileExists(cached))
-                ok = copyFile(cached, joinPath(site, to + suffix + QStringLiteral(".sql"))) && ok;
+                ok = copyFile(cached, joinPath(site, publishedScriptName(token, to + suffix))) && ok;
         }
     }
     return ok;
 }
 
-int languagesToWrite(const QString& base, const QString& cachedName)
+int languagesToWrite(const QString& base, const QString& dataName, const QString& dropName)
 {
-    const QString cached = base + cachedName + QStringLiteral(".sc");
-    if (fileExists(cached) && !cachedScriptFits(cached))
-        QFile::remove(cached);
-    if (fileExists(cached))
-        return 0;
     const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
-    return languages > 0 ? languages : -1;
+    if (languages <= 0)
+        return -1;
+    auto cached = [&](const QString& name, int i) { return base + name + languageSuffix(i) + QStringLiteral(".sc"); };
+    bool whole = true;
+    for (int i = 1; i <= languages && whole; ++i)
+        whole = cachedScriptFits(cached(dataName, i)) && cachedScriptFits(cached(dropName, i));
+    if (whole)
+        return 0;
+    for (int i = 1; i <= 4; ++i) {
+        QFile::remove(cached(dataName, i));
+        QFile::remove(cached(dropName, i));
+    }
+    return languages;
 }
 
 bool writeCachedScripts(const QString& base, int languages, const QString& dataName, const QString& dropName,
@@ -73,7 +109,7 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
 bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const int languages = languagesToWrite(base, QStringLiteral("db"));
+    const int languages = languagesToWrite(base, QStringLiteral("db"), QStringLiteral("dbdel"));
     if (languages < 0)
         return false;
     if (languages > 0) {
@@ -84,7 +120,7 @@ bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScri
                                 }))
             return false;
     }
-    return copyCachedScripts(base, folders.site, QStringLiteral("db"), QStringLiteral("dbdel"));
+    return copyCachedScripts(base, folders.site, token, QStringLiteral("db"), QStringLiteral("dbdel"));
 }
 
 } // namespace mx

@@ -128,7 +128,9 @@ QString UpdateDb::UpdateDB()
         return QString();
     if (!error)
         return QString();
-    const HttpWait::Answer diag = m_http->request(m_in.siteUrl + QStringLiteral("/updatedb.php?w=phpinfo"));
+    // The diagnostic is given only to who holds the token: it is posted like the loads.
+    const QByteArray body = "rnd=" + randomLetters().toLatin1() + "&sec=" + toCp1252(m_in.token);
+    const HttpWait::Answer diag = m_http->request(m_in.siteUrl + QStringLiteral("/updatedb.php?w=phpinfo"), &body);
     if (!m_cancelled)
         writeLog(QStringLiteral("php.log"), diag.text);
     return answers;
@@ -150,9 +152,20 @@ void UpdateDb::recordSuccess() const
     }
 }
 
+void UpdateDb::invalidateRecord() const
+{
+    // Without last.mdb no incremental export is tried (last.ini alone counts for nothing).
+    QFile::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
+}
+
 QString UpdateDb::run()
 {
     QString reply;
+    // From the first request on, the server's catalogue may differ from the record of the last
+    // upload (a load that committed while this program was killed, or that ended after the
+    // client stopped waiting): the record goes first and comes back only after a whole success,
+    // so that the next publishing loads everything again.
+    invalidateRecord();
     if (m_languages == 0) {
         // Nothing can be loaded without the marker: that is a failure, never an "OK".
         reply = QStringLiteral("Impossibile leggere il numero delle lingue dal file di controllo della costruzione (")
@@ -172,8 +185,6 @@ QString UpdateDb::run()
                     + QStringLiteral("consultare i file ") + m_in.shopFolder + QStringLiteral("/db1.log ... db4.log per maggiori dettagli");
         }
     }
-    // No baseline for an incremental export unless this upload succeeded.
-    QFile::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
     return reply;
 }
 

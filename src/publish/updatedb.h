@@ -56,7 +56,8 @@ public:
     // otherwise the answers text. Also "" (with cancelled() true) after a cancel.
     QString UpdateDB();
     // The whole job: UpdateDB, then the records of the upload. Returns the dialog reply: "OK",
-    // a warning text, or "" after a cancel. last.mdb is deleted after anything but success.
+    // a warning text, or "" after a cancel. last.mdb is deleted before the first request (the
+    // server may change from then on) and written again, with last.ini, only after a whole success.
     QString run();
 
     // Stops the running request; nothing more is posted.
@@ -73,6 +74,7 @@ private:
     QString dbFolder() const;
     void writeLog(const QString& name, const QString& text) const;
     void recordSuccess() const;
+    void invalidateRecord() const;
 
     UpdateDbInputs m_in;
     QString m_markerLine;

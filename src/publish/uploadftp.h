@@ -6,7 +6,11 @@
 //
 // Every file goes to a temporary remote name first and is renamed into place once the server
 // has confirmed it, so a broken connection never leaves a half-written live file; a server
-// that refuses the rename gets plain sends from then on, and the log says so.
+// that refuses the rename gets plain sends from then on, and the log says so. The temporary
+// name (".ht", 16 random letters and digits, ".", the name) is one no visitor can guess and that
+// web servers keeping the stock rule for ".ht" names refuse; it is noted in the record before
+// the send and removed from the server when the send fails, or by the next upload to the
+// folder (an upload killed or cut off).
 #include "publish/ftpclient.h"
 
 #include <QFile>
@@ -56,6 +60,11 @@ struct UploadOptions {
     QString CartellaSito;                // the site work folder (an empty one is an error)
     QString PercorsoDB;                  // mxftp.mdb of the shop
     QString mxFiles;                     // CaricaListaFiles of the shop
+    // Files sent at the end of the folder every time, whatever the filters and the record (the
+    // database scripts that the database upload then posts): never recorded as sent, their
+    // names noted as pending until a later upload has the server delete them (the server's
+    // load deletes them itself).
+    QStringList extraFiles;
 };
 
 class UploadFtp {
@@ -73,6 +82,10 @@ public:
     // The Cancel button: stops the operation in progress; the upload then ends (false) and
     // the session is closed.
     void cancel();
+    // After a run that did not end well: has the server delete the names still pending in the
+    // folders (remote folders as the upload takes them), on the open session or a new one,
+    // waiting a few seconds at most. Whatever stays pending goes at the next upload.
+    void cleanUp(const QString& mxHost, const QString& mxUser, const QString& mxPwd, const QStringList& folders);
     bool annullato() const { return m_annullato; }
     // The on-screen log (its last 32000 characters).
     QString screenLog() const { return m_txtLog.right(kScreenLog); }
@@ -93,7 +106,15 @@ private:
     bool cwdWalk(const QString& folder); // one change of folder of the creation walk
     void protocolLine(const QString& line);
     void logNote(const QString& text);
-    FtpResult sendFile(const QString& localPath, const QString& name);
+    // Sends a file under its temporary name and renames it; *tempKey: the temporary name's key,
+    // still pending when the rename succeeded (cleared with the file's row).
+    FtpResult sendFile(const QString& localPath, const QString& name, QString* tempKey = nullptr);
+    // The key of a name in the current folder.
+    QString key(const QString& name) const;
+    // Deletes a pending name on the open session; its note goes when it is gone.
+    void removePending(const QString& name);
+    // Every name still pending in the current folder.
+    void removeLeftovers();
     // A confirmed send's row (and the log's flush) waits in m_pendingRow until the next send
     // is under way, where the client runs it while the server works; it is written at once
     // when no send follows soon (writePendingRow) and on every way out (endOfSends).

@@ -29,6 +29,13 @@ BuildError::BuildError(int number, const QString& description)
 {
 }
 
+WorkFolderMissing::WorkFolderMissing(QString folder)
+    : folder(std::move(folder))
+    , error(fs::lastErrorCode())
+    , reason(fs::lastError())
+{
+}
+
 BuildSession::BuildSession(ShopState& shop, DataSource& dataGenerale, BuildView* view, QString programFolder)
     : m_shop(shop),
       m_generale(dataGenerale),
@@ -103,10 +110,12 @@ ExpanderEnv BuildSession::mergeEnv()
     return env;
 }
 
-void BuildSession::merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns)
+void BuildSession::merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
+                         bool serverScript)
 {
-    if (ElaboraFile(mergeEnv(), m_settings.tagDatabasePath, templatePath, outputPath, phpPageFlag, m_lang.suffisso,
-                    columns) == 0)
+    ExpanderEnv env = mergeEnv();
+    env.serverScript = serverScript;
+    if (ElaboraFile(env, m_settings.tagDatabasePath, templatePath, outputPath, phpPageFlag, m_lang.suffisso, columns) == 0)
         throw MergeFailed();
 }
 
@@ -193,7 +202,7 @@ BuildEnd BuildSession::MakePages()
         m_upload.closeIncomplete();
         return BuildEnd::Cancelled;
     } catch (const WorkFolderMissing& e) {
-        MsgBox(workFolderMessage(e.folder), MsgIcon::Exclamation);
+        MsgBox(workFolderMessage(e.folder, e.error, e.reason), MsgIcon::Exclamation);
         return endWith(BuildEnd::MissingWorkFolder);
     } catch (const DepartmentCycleError& e) {
         MsgBox(settingsErrorMessage(e.message(), m_shop.CartellaSito), MsgIcon::Exclamation);
@@ -209,7 +218,8 @@ BuildEnd BuildSession::MakePages()
         MsgBox(mergeFailureMessage(m_shop.CartellaSito), MsgIcon::Exclamation);
         return endWith(BuildEnd::MergeFailure);
     } catch (...) {
-        MsgBox(unexpectedErrorMessage(std::current_exception(), m_shop.CartellaSito), MsgIcon::Exclamation);
+        MsgBox(unexpectedErrorMessage(std::current_exception(), m_shop.CartellaSito, m_shop.CartellaNegozio),
+               MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     }
 }

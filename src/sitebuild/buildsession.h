@@ -76,10 +76,14 @@ public:
 };
 class BuildCancelled final : public BuildStop {};
 class MergeFailed final : public BuildStop {};
+// A work folder that does not exist or cannot take a file; the reason of the failure (the file
+// layer's last error of this thread) is kept for the message.
 class WorkFolderMissing final : public BuildStop {
 public:
-    explicit WorkFolderMissing(QString folder) : folder(std::move(folder)) {}
+    explicit WorkFolderMissing(QString folder);
     QString folder;
+    int error = 0;  // errno of the failed write (0: the folder does not exist)
+    QString reason; // its description
 };
 
 // A failure of the build itself with the error number and description that the general error
@@ -191,7 +195,9 @@ public:
     void addUploadText(const QString& text);
     // ElaboraFile over the tag database of this language; a failed merge (result 0) throws
     // MergeFailed, which ends the build with the merge-failure stop.
-    void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns);
+    // serverScript: one of the program's own server scripts (ExpanderEnv::serverScript).
+    void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
+               bool serverScript = false);
     // Readies the language's kept databases for merges run off this thread (the staging
     // database opened, the PHP setting read) and returns the merges' environment.
     ExpanderEnv prepareMerges();

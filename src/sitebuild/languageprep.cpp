@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/settings.h"
 #include "shop/scriptpatcher.h"
 #include "shop/shopstate.h"
@@ -25,13 +26,10 @@ namespace mx {
 namespace {
 
 // Creates the empty test file of a work folder and closes it; false when it cannot.
+// An empty file written through the file layer, so that a failure keeps its reason.
 bool touch(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    f.close();
-    return true;
+    return fs::writeAtomic(path, QByteArray(), fs::Durability::Scratch);
 }
 
 } // namespace

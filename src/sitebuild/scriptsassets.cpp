@@ -57,7 +57,8 @@ void buildBackOffice(BuildSession& session)
 {
     const QString folder = joinPath(session.programFolder(), QStringLiteral("backoffice"));
     const QString scripts = session.shop().CartellaScript;
-    const ExpanderEnv env = session.mergeEnv();
+    ExpanderEnv env = session.mergeEnv();
+    env.serverScript = true;
     for (const QString& name : listFiles(folder, QStringLiteral("*.*"))) {
         session.poll();
         const QString source = joinPath(folder, name);
@@ -76,8 +77,10 @@ void buildPoolScripts(BuildSession& session)
     const ShopState& shop = session.shop();
     const QString pool = session.pool().CartellaPoolScript;
     const QString suffix = session.language().suffisso;
-    const ExpanderEnv env = session.mergeEnv();
+    ExpanderEnv env = session.mergeEnv();
     for (const PoolScriptRule& rule : poolScriptRules()) {
+        // The server scripts get the credentials; a client script, sent to every visitor, never.
+        env.serverScript = isServerScript(rule.pattern);
         for (const QString& name : listFiles(pool, rule.pattern)) {
             session.poll();
             if (rule.toScriptFolder) {
@@ -87,7 +90,7 @@ void buildPoolScripts(BuildSession& session)
                 session.addUploadEntry(joinPath(shop.CartellaScript, name));
             } else {
                 const QString output = joinPath(shop.CartellaSito, PutSuffisso(name, suffix));
-                session.merge(joinPath(pool, name), output, 0, 1);
+                session.merge(joinPath(pool, name), output, 0, 1, env.serverScript);
                 session.addUploadEntry(output);
             }
         }
@@ -120,6 +123,11 @@ void copyTemplateAssets(BuildSession& session)
 bool isBackOfficePage(const QString& name)
 {
     return endsWithNoCase(name, QStringLiteral(".php")) || endsWithNoCase(name, QStringLiteral(".htm"));
+}
+
+bool isServerScript(const QString& pattern)
+{
+    return pattern != QLatin1String("*.js");
 }
 
 bool isSkippedPerlScript(const QString& name)
