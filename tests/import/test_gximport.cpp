@@ -233,6 +233,28 @@ TEST_F(GestixEngineTest, EmptyShopAndEditingLanguage)
     EXPECT_EQ(progresso.eventi.mid(0, 2), (QStringList { t("scegli 1"), t("mostra") }));
 }
 
+// No department current in a shop with departments (the root selected, or the department
+// list past its end): none of the categories is skipped; they follow the top level's last
+// department in the source's order.
+TEST_F(GestixEngineTest, NoCurrentDepartment)
+{
+    for (const std::optional<QString>& corrente : { std::optional<QString>(), std::optional<QString>(t("cat999")) }) {
+        SCOPED_TRACE(corrente.value_or(t("root")).toStdString());
+        apriNegozio(tmp.path() + t("/") + corrente.value_or(t("root")));
+        finestra.corrente = corrente;
+        DatabaseGX db;
+        db.categorie = { { Value(2), Value(t("Due")) }, { Value(1), Value(t("Uno")) } };
+        db.articoli = { articolo(1, Value(1), Value(t("U1"))) };
+        gestixDb("GXV3", db);
+        importa("3", kOpzioni3);
+        EXPECT_EQ(user.messageTexts(), QStringList { t("Importazione completata") });
+        user.clear();
+        EXPECT_EQ(righe(t("SELECT ID, titolo FROM categorie WHERE genitore = '###' ORDER BY ordinamento")),
+                  (QStringList { t("cat001|Abbigliamento"), t("cat003|Accessori"), t("qgx2|*Due"), t("qgx1|*Uno") }));
+        EXPECT_EQ(righe(t("SELECT catID FROM articoli WHERE codice = 'U1'")), QStringList { t("qgx1") });
+    }
+}
+
 // Multi-company: the register's companies offered, the second chosen, its database imported.
 TEST_F(GestixEngineTest, SecondCompany)
 {
