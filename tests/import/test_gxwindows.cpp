@@ -223,6 +223,42 @@ TEST_F(GestixWindowsTest, OptionsDialogsCancelled)
     EXPECT_FALSE(QFile::exists(tmp.path() + t("/gx.ini")));
 }
 
+// The chooser and the options dialogs follow their size: the list and the frames take the
+// room, the buttons keep to the right edge, and at the smallest size nothing is cut.
+TEST_F(GestixWindowsTest, DialogsFollowTheirSize)
+{
+    setPathRete(t("GXV3"), t("/dati/gx3.mdb"));
+    frmGXChoose chooser;
+    frmImportaGX gx2(tmp.path(), false), gx3(tmp.path(), true);
+    struct Case {
+        QDialog* dialog;
+        QWidget* follows; // grows with the window
+    };
+    const Case cases[] = {
+        { &chooser, child<QListWidget>(&chooser, t("lstGX")) },
+        { &gx2, child<QWidget>(&gx2, t("Frame3")) },
+        { &gx3, child<QWidget>(&gx3, t("Frame4")) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog->objectName().toStdString());
+        c.dialog->show();
+        QApplication::processEvents();
+        const QSize before = c.follows->size();
+        c.dialog->resize(c.dialog->width() + 150, c.dialog->height() + 60);
+        QApplication::processEvents();
+        EXPECT_EQ(c.follows->width(), before.width() + 150);
+        if (c.dialog == &chooser)
+            EXPECT_GE(c.follows->height(), before.height() + 60); // more when the label wraps less
+        QPushButton* annulla = button(c.dialog, "cmdAnnulla");
+        EXPECT_GE(annulla->geometry().right(), c.dialog->width() - 24);
+        expectNothingCut(c.dialog);
+        c.dialog->resize(c.dialog->minimumSizeHint());
+        QApplication::processEvents();
+        expectNothingCut(c.dialog);
+        c.dialog->hide();
+    }
+}
+
 // The progress windows: their controls as designed, no close from the frame, the bar and the
 // counter as the procedures set them, the main window hidden and shown again.
 TEST_F(GestixWindowsTest, ProgressWindows)
