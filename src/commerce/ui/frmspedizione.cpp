@@ -6,6 +6,7 @@
 #include "platform/sysservices.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/elidedlabel.h"
 #include "platform/ui/entryfilter.h"
 #include "platform/ui/fieldbinder.h"
 #include "platform/ui/optiongroup.h"
@@ -68,12 +69,14 @@ frmSpedizione::frmSpedizione(ShopState& state, DataSource& dataGenerale, QWidget
     m_bindPaesi = new FieldBinder(m_paesi, FieldBinder::Write::OnSave, this);
     m_bindZona = new FieldBinder(m_zona, FieldBinder::Write::OnSave, this);
 
+    auto* left = new QVBoxLayout;
+    left->addWidget(creaMetodi(), 1);
+    left->addWidget(creaPreselezione());
     auto* top = new QHBoxLayout;
-    top->addWidget(creaMetodi(), 3);
+    top->addLayout(left, 3);
     top->addWidget(creaPaesi(), 2);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
-    layout->addWidget(creaPreselezione());
     layout->addWidget(creaZone());
     layout->addLayout(buttonRow());
     collega();
@@ -118,10 +121,10 @@ QWidget* frmSpedizione::creaMetodi()
     }
     grid->setColumnStretch(1, 2);
     grid->setColumnStretch(2, 3);
-    auto* note = new QLabel(QStringLiteral("Dopo aver selezionato i metodi di pagamento, affinché funzionino è necessario "
-                                           "configurarli nell'apposita schermata."),
+    // Two lines of their own (a label that wraps would not tell the layout its height).
+    auto* note = new QLabel(QStringLiteral("Dopo aver selezionato i metodi di pagamento, affinché funzionino\n"
+                                           "è necessario configurarli nell'apposita schermata."),
                             box);
-    note->setWordWrap(true);
     grid->addWidget(note, kMethodCount + 1, 0, 1, 3);
     grid->setRowStretch(kMethodCount + 2, 1);
     return box;
@@ -130,17 +133,17 @@ QWidget* frmSpedizione::creaMetodi()
 QWidget* frmSpedizione::creaPreselezione()
 {
     auto* box = named(new QGroupBox(QStringLiteral("Preselezione"), this), QStringLiteral("fraPreselezione"));
-    auto* row = new QHBoxLayout(box);
-    row->addWidget(new QLabel(QStringLiteral("Metodo di pagamento / spedizione:"), box));
+    auto* grid = new QGridLayout(box);
+    grid->addWidget(new QLabel(QStringLiteral("Metodo di pagamento / spedizione:"), box), 0, 0);
     m_cboPagamento = named(new QComboBox(box), QStringLiteral("cboPagamento"));
     m_cboPagamento->setMinimumContentsLength(20);
-    row->addWidget(m_cboPagamento, 1);
-    row->addWidget(imgMultilingua(box, QStringLiteral("imgMultilingua_1")));
-    row->addSpacing(16);
-    row->addWidget(new QLabel(QStringLiteral("Paese:"), box));
+    grid->addWidget(m_cboPagamento, 0, 1);
+    grid->addWidget(imgMultilingua(box, QStringLiteral("imgMultilingua_1")), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Paese:"), box), 1, 0);
     m_cboPaese = named(new DataCombo(box), QStringLiteral("cboPaese"));
     m_cboPaese->setMinimumContentsLength(20);
-    row->addWidget(m_cboPaese, 1);
+    grid->addWidget(m_cboPaese, 1, 1);
+    grid->setColumnStretch(1, 1);
     return box;
 }
 
@@ -152,6 +155,9 @@ QWidget* frmSpedizione::creaPaesi()
     GridColumn zona { QString(), QStringLiteral("zona"), {}, Qt::AlignRight | Qt::AlignVCenter };
     m_grid = named(new DataGrid(m_paesi, { paese, zona }, box), QStringLiteral("DBGrid1"));
     m_grid->horizontalHeader()->setVisible(false);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_grid->setMinimumHeight(110);
     v->addWidget(m_grid, 1);
     auto* current = new QHBoxLayout;
@@ -210,6 +216,7 @@ QWidget* frmSpedizione::creaZone()
     m_txtImpPeso = named(new QLineEdit(frame), QStringLiteral("txtImpPeso"));
     m_txtImpPeso->setVisible(false);
     mode->addStretch();
+    mode->addSpacing(12);
     mode->addWidget(new QLabel(QStringLiteral("IVA spese  (%):"), frame));
     auto* iva = named(new QComboBox(frame), QStringLiteral("cboIvaSpese"));
     iva->addItems({ QStringLiteral("0"), QStringLiteral("4"), QStringLiteral("10"), QStringLiteral("20") });
@@ -224,12 +231,16 @@ QWidget* frmSpedizione::creaZone()
         m_picZona[g] = creaGriglia(g);
         f->addWidget(m_picZona[g]);
     }
+    // One VAT box per zone, in one place: only the shown zone's is visible.
+    auto* vat = new QHBoxLayout;
+    vat->setContentsMargins(0, 0, 0, 0);
     for (int z = 0; z < kZoneCount; ++z) {
         m_chkIvaOk[z] = named(new QCheckBox(QStringLiteral("Gli ordini provenienti da questa zona sono soggetti ad IVA"), frame),
                               QStringLiteral("chkIvaOk_%1").arg(z));
         m_bindPagamento->bind(m_chkIvaOk[z], QStringLiteral("ivaok%1").arg(z + 1));
-        f->addWidget(m_chkIvaOk[z]);
+        vat->addWidget(m_chkIvaOk[z]);
     }
+    f->addLayout(vat);
     v->addWidget(frame);
     return area;
 }
@@ -247,16 +258,21 @@ QWidget* frmSpedizione::creaGriglia(int g)
         auto* method = new QFrame(panel);
         method->setFrameShape(QFrame::StyledPanel);
         auto* v = new QVBoxLayout(method);
-        auto* name = named(new QLabel(method), QStringLiteral("lblNomeZona_%1").arg(i));
+        // The method's box (offered in this zone) and its name over the frame.
+        auto* head = new QHBoxLayout;
+        m_chkPagZona[i] = named(new QCheckBox(method), QStringLiteral("chkPagZona_%1").arg(i));
+        m_bindZona->bind(m_chkPagZona[i], zoneFlag(k));
+        head->addWidget(m_chkPagZona[i]);
+        auto* name = named(new ElidedLabel(method), QStringLiteral("lblNomeZona_%1").arg(i));
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);
-        v->addWidget(name);
-        m_bindPagamento->bind(name, QStringLiteral("nome%1").arg(k));
-        m_chkPagZona[i] = named(new QCheckBox(QStringLiteral("Disponibile in questa zona"), method), QStringLiteral("chkPagZona_%1").arg(i));
-        m_bindZona->bind(m_chkPagZona[i], zoneFlag(k));
-        v->addWidget(m_chkPagZona[i]);
+        name->setBuddy(m_chkPagZona[i]);
+        head->addWidget(name, 1);
+        v->addLayout(head);
+        m_lblNomeZona[i] = name;
         auto* grid = new QGridLayout;
+        grid->setVerticalSpacing(2);
         grid->addWidget(new QLabel(zoneHeading(limits), method), 0, 0);
         grid->addWidget(new QLabel(zoneHeading(costs), method), 0, 1);
         const auto box = [&](ZoneColumn column, int j, const QString& name) {
@@ -323,10 +339,7 @@ void frmSpedizione::collega()
         m_cboAggiungi->setToolTip(QStringLiteral("Premere il tasto \"Invio\" per aggiungere questo paese alla lista"));
     });
     connect(add, &EntryFilter::left, this, [this] { m_cboAggiungi->setToolTip(QString()); });
-    connect(m_cboAggiungi->lineEdit(), &QLineEdit::returnPressed, this, [this] {
-        if (m_cmdAggiungi->isEnabled())
-            static_cast<QPushButton*>(m_cmdAggiungi)->click();
-    });
+    m_cboAggiungi->lineEdit()->installEventFilter(this);
     connect(static_cast<QPushButton*>(m_cmdAggiungi), &QPushButton::clicked, this, &frmSpedizione::cmdAggiungi_Click);
     connect(static_cast<QPushButton*>(m_cmdElimina), &QPushButton::clicked, this, &frmSpedizione::cmdElimina_Click);
 
@@ -398,8 +411,10 @@ bool frmSpedizione::carica()
         const QString stored = m_pagamento.field(QStringLiteral("metodo%1").arg(i + 1)).toString();
         m_cboMetodo[i]->setCurrentIndex(stored.isEmpty() ? 0 : m_cboMetodo[i]->findText(stored, Qt::MatchFixedString));
     }
-    for (int k = 1; k <= kMethodCount; ++k)
+    for (int k = 1; k <= kMethodCount; ++k) {
         abilitaMetodo(k, m_chkMetodo[k - 1]->isChecked());
+        nomeZona(k, m_pagamento.field(QStringLiteral("nome%1").arg(k)).toString());
+    }
     QCoreApplication::processEvents();
     PopolaMetodi();
     ivaSpese();

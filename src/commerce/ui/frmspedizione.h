@@ -11,6 +11,7 @@
 //   txtImporto_(5(K-1) + i): i = 0, 1 m<K>imp1, m<K>imp2; i = 2..4 m<K>sp1..m<K>sp3
 //   txtPeso_(9(K-1) + J-1): m<K>peso<J>;  txtImoPeso_(10(K-1) + J-1): m<K>spp<J>
 //   lblNomeZona_(K-1) and lblNomeZona_(K+3): the method's name over its frame in each grid
+//   (shortened with "..." when longer than the frame)
 // A value a grid's column cannot hold is refused, with a message naming zone, method and field,
 // when the zone's record is written (tab switch, OK, close); the tab then stays.
 #include "commerce/shippingdialog.h"
@@ -33,6 +34,7 @@ namespace mx {
 
 class DataCombo;
 class DataGrid;
+class ElidedLabel;
 class FieldBinder;
 class OptionGroup;
 struct ShopState;
@@ -64,6 +66,7 @@ protected:
     // Annulla, Esc and the close box: the pending edits are written first; one that cannot be
     // written keeps the dialog open.
     void reject() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Construction (frmspedizione.cpp).
@@ -81,6 +84,7 @@ private:
     void cboPagamento_Click(int index);
     void cboMetodo_Scelto(int k);
     void txtNomeMetodo_Change(int k);
+    void nomeZona(int k, const QString& name);
     void txtNomeMetodo_Uscita(int k);
     void cmdAggiungi_Click();
     void cmdElimina_Click();
@@ -125,6 +129,7 @@ private:
     OptionGroup* m_optImpPeso = nullptr;
     std::array<QWidget*, 2> m_picZona {};
     std::array<QCheckBox*, 2 * kMethodCount> m_chkPagZona {};
+    std::array<ElidedLabel*, 2 * kMethodCount> m_lblNomeZona {};
     std::array<QCheckBox*, kZoneCount> m_chkIvaOk {};
     QHash<QLineEdit*, ZoneField> m_zoneBoxes;   // every grid box and its column
     QHash<QLineEdit*, QString> m_ultimoValido;  // the last accepted text of the amount boxes

@@ -5,6 +5,7 @@
 #include "platform/interaction.h"
 #include "platform/ui/datacombo.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/elidedlabel.h"
 #include "platform/ui/fieldbinder.h"
 #include "shop/shopstate.h"
 
@@ -12,7 +13,9 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 
 namespace mx {
@@ -90,9 +93,14 @@ void frmSpedizione::cboMetodo_Scelto(int) { m_pagamento.updateRecord(); }
 void frmSpedizione::txtNomeMetodo_Change(int k)
 {
     m_pagamento.updateRecord();
-    const QString name = m_txtNomeMetodo[k - 1]->text();
-    findChild<QLabel*>(QStringLiteral("lblNomeZona_%1").arg(k - 1))->setText(name);
-    findChild<QLabel*>(QStringLiteral("lblNomeZona_%1").arg(k - 1 + kMethodCount))->setText(name);
+    nomeZona(k, m_txtNomeMetodo[k - 1]->text());
+}
+
+// The method's name over its frame in both grids.
+void frmSpedizione::nomeZona(int k, const QString& name)
+{
+    m_lblNomeZona[k - 1]->setFullText(name);
+    m_lblNomeZona[k - 1 + kMethodCount]->setFullText(name);
 }
 
 // A ticked method left without a name takes its gateway's.
@@ -202,8 +210,9 @@ void frmSpedizione::chkPagZona_Click(int index)
 
 void frmSpedizione::modoCambiato(int mode)
 {
-    m_picZona[mode]->setVisible(true);
+    // The other grid goes first: the window never makes room for both.
     m_picZona[1 - mode]->setVisible(false);
+    m_picZona[mode]->setVisible(true);
 }
 
 void frmSpedizione::zoneBoxChanged(QLineEdit* box, ZoneBox kind)
@@ -293,6 +302,20 @@ void frmSpedizione::ok()
         return;
     m_state.SpedizioniConfermate = true;
     saved();
+}
+
+// Enter in the add box presses "Aggiungi" (and nothing else: not the dialog's default button).
+bool frmSpedizione::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_cboAggiungi->lineEdit() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (m_cmdAggiungi->isEnabled())
+                static_cast<QPushButton*>(m_cmdAggiungi)->click();
+            return true;
+        }
+    }
+    return SettingsDialog::eventFilter(watched, event);
 }
 
 void frmSpedizione::reject()

@@ -36,7 +36,8 @@ FieldBinder::FieldBinder(DataSource& source, Write mode, QObject* parent)
 {
     connect(&m_source, &DataSource::reposition, this, &FieldBinder::show);
     connect(&m_source, &DataSource::validate, this, [this](DataSource::Action, bool* cancel) {
-        if (!commit())
+        // A save another handler stopped keeps the boxes' edits in the boxes.
+        if (!*cancel && !commit())
             *cancel = true;
     });
 }
