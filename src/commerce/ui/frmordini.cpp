@@ -151,7 +151,13 @@ frmEmail::frmEmail(QPlainTextEdit* mainBox, QWidget* parent)
 {
     auto* frame = new QGroupBox(QStringLiteral("   Testo e-mail"), this);
     frame->setObjectName(QStringLiteral("fraTesto"));
-    imgMultilingua(frame, QStringLiteral("imgMultilingua"))->move(4, 0);
+    // The picture sits in the title's three leading blanks.
+    QLabel* picture = imgMultilingua(frame, QStringLiteral("imgMultilingua"));
+    const int room = frame->fontMetrics().horizontalAdvance(QStringLiteral("   ")) - 1;
+    const QPixmap small = picture->pixmap().scaledToWidth(qMax(8, room), Qt::SmoothTransformation);
+    picture->setPixmap(small);
+    picture->setFixedSize(small.size());
+    picture->move(0, qMax(0, (frame->fontMetrics().height() - small.height()) / 2));
     auto* v = new QVBoxLayout(frame);
     m_txt = new QPlainTextEdit(frame);
     m_txt->setObjectName(QStringLiteral("txtTestoEmail"));
