@@ -1,7 +1,8 @@
 // The shipping and payment dialog and the confirmation e-mail dialog worked as a user works
 // them on the demo shop: method 1's costs in zone 1 raised, a country added, a new e-mail text.
 // The headless build puts them into the order page, and the published shop on the loopback
-// servers charges the new shipping in the cart (headless Chromium) and mails the new text.
+// servers charges the new shipping in the cart (headless Chromium) and mails the new text. Two
+// orders sent from Chromium then show in the back office, newest first, only after its login.
 #include "e2e/published_shop.h"
 
 #include "commerce/ui/frmordini.h"
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -56,6 +58,8 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
     mail.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     setGenerale(QStringLiteral("testo_email"), Value(mainBox.toPlainText()));
     setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
+    setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
+    setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
 
     // The build: the order page's country list and shipping arrays.
     ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
@@ -68,27 +72,45 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
 
     if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/deps.sh)";
-    // The cart in Chromium charges the new shipping: two T-shirts of 19,90 and 37,80.
-    const QString out = m_root.file(QStringLiteral("browser"));
-    QDir().mkpath(out);
-    QProcess cart;
-    cart.setProcessChannelMode(QProcess::MergedChannels);
-    cart.start(QStringLiteral("python3"), { QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/e2e_cart.py"),
-                                            services().httpUrl(m_name), out });
-    ASSERT_TRUE(cart.waitForFinished(240000));
-    const QString cartText = QString::fromUtf8(cart.readAll());
-    EXPECT_EQ(cart.exitCode(), 0) << cartText.toStdString();
-    EXPECT_TRUE(cartText.contains(QStringLiteral("Spese di spedizione\tEUR 37,80"))) << cartText.toStdString();
-    EXPECT_TRUE(cartText.contains(QStringLiteral("Totale\tEUR 77,60")));
+    // Two customers in Chromium, one after the other: two T-shirts of 19,90 in the cart with the
+    // new shipping, then the order form sent. The shop is served with its mails captured.
+    const QString mails = m_root.file(QStringLiteral("mail.txt"));
+    PhpServer php(services().docRoot, mails, m_root.file(QStringLiteral("sendmail.sh")));
+    for (const char* customer : { "Anna", "Bruno" }) {
+        SCOPED_TRACE(customer);
+        const QString out = m_root.file(QLatin1String(customer));
+        QDir().mkpath(out);
+        QProcess cart;
+        cart.setProcessChannelMode(QProcess::MergedChannels);
+        cart.start(QStringLiteral("python3"), { QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/e2e_cart.py"),
+                                                php.url(m_name), out, QLatin1String(customer) });
+        ASSERT_TRUE(cart.waitForFinished(240000));
+        const QString text = QString::fromUtf8(cart.readAll());
+        EXPECT_EQ(cart.exitCode(), 0) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Spese di spedizione\tEUR 37,80"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Totale\tEUR 77,60")));
+    }
+    // Each order's mail, to the shop and to the customer, carries the new text.
+    const QString mailed = fromCp1252(readBytes(mails));
+    EXPECT_EQ(mailed.count(QRegularExpression(QStringLiteral("Grazie: ordine \\S+ ricevuto, spedizione in Islanda compresa\\."))), 4)
+        << mailed.toStdString();
 
-    // The order's mail to the shop carries the new text.
-    PhpServer php(remote(QString()), m_root.file(QStringLiteral("mail.txt")), m_root.file(QStringLiteral("sendmail.sh")));
-    const QByteArray post = "Nome=Mario&Cognome=Rossi&Indirizzo=Via+Roma+1&Citta=Verona&email=mario%40example.it"
-                            "&Dettaglio=MAG001+Maglietta+in+cotone+x+1&Riepilogo=x&Totale_Ordine=51%2C40&Codice_Ordine=E2E7";
-    EXPECT_TRUE(fromCp1252(httpFetch(php.url(QStringLiteral("mxorder.php")), post)).contains(QStringLiteral("E2E7")));
-    EXPECT_TRUE(fromCp1252(readBytes(m_root.file(QStringLiteral("mail.txt"))))
-                    .contains(QStringLiteral("Grazie: ordine E2E7 ricevuto, spedizione in Islanda compresa.")))
-        << readBytes(m_root.file(QStringLiteral("mail.txt"))).constData();
+    // The back office: nothing of the orders without the login; with it both, newest first.
+    const QString bo = php.url(m_name + QStringLiteral("/bo/index.php"));
+    const QString closed = fromCp1252(httpFetch(bo));
+    EXPECT_TRUE(closed.contains(QStringLiteral("Nome utente"))) << closed.toStdString();
+    for (const char* hidden : { "Anna", "Bruno", "77.60", "Ordini ricevuti" })
+        EXPECT_FALSE(closed.contains(QLatin1String(hidden))) << hidden;
+    QByteArray headers;
+    httpFetch(bo, "utente=gestore&password=segreta", &headers);
+    const qsizetype at = headers.lastIndexOf("Set-Cookie: MXBO");
+    ASSERT_GE(at, 0) << headers.constData();
+    const QByteArray cookie = headers.mid(at + 12, headers.indexOf(';', at) - at - 12);
+    const QString orders = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
+    const qsizetype bruno = orders.indexOf(QStringLiteral("Bruno Rossi")), anna = orders.indexOf(QStringLiteral("Anna Rossi"));
+    EXPECT_TRUE(bruno > 0 && anna > bruno) << orders.toStdString();
+    EXPECT_EQ(orders.count(QStringLiteral("<td>77.60</td>")), 2) << orders.toStdString();
+    EXPECT_EQ(orders.count(QStringLiteral("<td>37.80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
 }
 
 } // namespace
