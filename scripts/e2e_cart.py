@@ -6,7 +6,8 @@ websocket with the standard library only.
     e2e_cart.py BASE_URL OUTDIR [NAME]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
 Prints the cart's text; exit status 0 when both products and a shipping line are in it. With
 NAME the cart is then ordered through the order page's form, as the customer NAME Rossi fills
-it in; the thank-you page's text follows the cart's, and the status also asks for that page.
+it in; the thank-you page's text follows the cart's (its screenshot is order_sent.png), and the
+status also asks for that page.
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
@@ -149,6 +150,9 @@ try:
             f.requestSubmit(); }})()""")
         tab.wait("document.readyState == 'complete' && /mxorder/.test(location.href)", "the order was not sent")
         thanks = tab.js("document.body.innerText")
+        shot = tab.call("Page.captureScreenshot", format="png")
+        with open(os.path.join(out, "order_sent.png"), "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
         print(thanks)
         ok = "Grazie per il suo ordine" in thanks
         if not ok:

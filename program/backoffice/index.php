@@ -125,6 +125,8 @@ function bo_campi($dati) {
 	}
 	return $f;
 }
+// An amount as the order form posts it (a plain number, "77.60") in the Italian way; any other text as it is.
+function bo_importo($s) { return preg_match('/^-?[0-9]+(\.[0-9]+)?$/', trim((string)$s)) ? number_format((float)$s, 2, ',', '.') : (string)$s; }
 function bo_righe($s) { return str_replace(array("\r\n", "\n", "\r"), "<br>", bo_h(trim((string)$s))); }
 $t = "<h3>Ordini ricevuti</h3>";
 $r = mysqli_query($link, "SHOW TABLES LIKE 'mx_ordini'");
@@ -142,7 +144,7 @@ if (!$r || mysqli_num_rows($r) == 0) {
 			trim($v("CAP") . " " . $v("Citta") . " " . $v("Provincia")), $v("Paese"), $v("Telefono"), $row['email']);
 		$t .= "<tr class=\"ordine\"><td>" . bo_h($row['data']) . "</td><td>" . bo_h($row['codice']) . "</td><td>"
 			. bo_righe(implode("\n", array_filter($cliente, 'strlen'))) . "</td><td>" . bo_righe($row['dettaglio']) . "</td><td>"
-			. bo_h($v("Spese")) . "</td><td>" . bo_h($v("Metodo")) . "</td><td>" . bo_h($row['totale'])
+			. bo_h(bo_importo($v("Spese"))) . "</td><td>" . bo_h($v("Metodo")) . "</td><td>" . bo_h(bo_importo($row['totale']))
 			. ($row['verifica'] != "" ? "<br>" . bo_righe($row['verifica']) : "") . "</td></tr>";
 	}
 	$t .= "</table>";

@@ -99,7 +99,7 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
     const QString bo = php.url(m_name + QStringLiteral("/bo/index.php"));
     const QString closed = fromCp1252(httpFetch(bo));
     EXPECT_TRUE(closed.contains(QStringLiteral("Nome utente"))) << closed.toStdString();
-    for (const char* hidden : { "Anna", "Bruno", "77.60", "Ordini ricevuti" })
+    for (const char* hidden : { "Anna", "Bruno", "77,60", "Ordini ricevuti" })
         EXPECT_FALSE(closed.contains(QLatin1String(hidden))) << hidden;
     QByteArray headers;
     httpFetch(bo, "utente=gestore&password=segreta", &headers);
@@ -109,8 +109,8 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
     const QString orders = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
     const qsizetype bruno = orders.indexOf(QStringLiteral("Bruno Rossi")), anna = orders.indexOf(QStringLiteral("Anna Rossi"));
     EXPECT_TRUE(bruno > 0 && anna > bruno) << orders.toStdString();
-    EXPECT_EQ(orders.count(QStringLiteral("<td>77.60</td>")), 2) << orders.toStdString();
-    EXPECT_EQ(orders.count(QStringLiteral("<td>37.80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
+    EXPECT_EQ(orders.count(QStringLiteral("<td>77,60</td>")), 2) << orders.toStdString(); // posted as 77.60
+    EXPECT_EQ(orders.count(QStringLiteral("<td>37,80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
 }
 
 } // namespace
