@@ -100,12 +100,11 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
         QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("mnuVariaPrezzi2"),
-        // Site: shipping costs, payment systems, confirmation e-mail, required fields
-        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("mnuModSito_2"),
-        QStringLiteral("mnuModSito_4"),
-        // Internet: the remote folder choosers, the privacy policy
+        // Site: shipping costs (through the wrapper that keeps the tables in a snapshot), payment
+        // systems
+        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"),
+        // Internet: the remote folder choosers
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
-        QStringLiteral("cmdP3P"),
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above

@@ -34,7 +34,7 @@ class QTabBar;
 namespace mx {
 
 class DeptTreeWidget;
-class GenerationDialog;
+class SettingsDialog;
 class FieldBinder;
 struct RegolaCampo;
 class frmAbout;
@@ -161,7 +161,7 @@ private:
     void menuLingue();
     void pulisciCartelle();
     void mostraFirewall();
-    void mostraModale(GenerationDialog& dialog);
+    void mostraModale(SettingsDialog& dialog);
     void mostraLingue();
     void mostraVetrina();
 

@@ -1,5 +1,6 @@
 // The menu bar of the main window: captions, access keys, initial states and handlers.
 #include "mainwindow/ui/frmmain.h"
+#include "commerce/ui/frmordini.h"
 #include "import/importaesterno.h"
 #include "import/ui/frmimportavetus.h"
 #include "mainwindow/ui/esporta_ui.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 
 namespace mx {
@@ -182,9 +184,21 @@ void frmMain::creaMenu()
     QMenu* sito = sottomenu(nullptr, QStringLiteral("mnuSito"), QStringLiteral("&Modifica"));
     const char* siteEntries[] = { "&Spese di spedizione...", "Sistemi di &pagamento...",
                                   "Testo &e-mail di conferma...", "Impostazioni &vetrina...", "&Campi obbligatori..." };
+    const std::function<void()> siteActions[] = {
+        {},
+        {},
+        [this] {
+            frmEmail dialog(findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail")), this);
+            mostraModale(dialog);
+        },
+        [this] { mostraVetrina(); },
+        [this] {
+            frmObbligatori dialog(dataSource(ShopData::Generale), this);
+            mostraModale(dialog);
+        },
+    };
     for (int i = 0; i < 5; ++i)
-        voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]),
-             i == 3 ? std::function<void()>([this] { mostraVetrina(); }) : std::function<void()>());
+        voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]), siteActions[i]);
     sito->menuAction()->setVisible(false);
 
     // Modifica of the Internet tab
@@ -261,9 +275,9 @@ void frmMain::pulisciCartelle()
 }
 
 // A settings dialog of page generation, shown modally; its help opens the guide.
-void frmMain::mostraModale(GenerationDialog& dialog)
+void frmMain::mostraModale(SettingsDialog& dialog)
 {
-    connect(&dialog, &GenerationDialog::guida, this, &frmMain::MostraGuida);
+    connect(&dialog, &SettingsDialog::guida, this, &frmMain::MostraGuida);
     dialog.exec();
 }
 
