@@ -83,7 +83,8 @@ Motivo compila(const QString& p)
 }
 
 // The match of a whole value, a run step going back to take one character more on a miss.
-bool confronta(const Motivo& m, const QString& v)
+// The pattern is in lower case; the value's characters are compared in lower case one by one.
+bool confronta(const Motivo& m, QStringView v)
 {
     size_t t = 0, stella = size_t(-1);
     qsizetype i = 0, ripresa = 0;
@@ -91,7 +92,7 @@ bool confronta(const Motivo& m, const QString& v)
         if (t < m.size() && m[t].tipo == Passo::Sequenza) {
             stella = t++;
             ripresa = i;
-        } else if (t < m.size() && m[t].accetta(v[i])) {
+        } else if (t < m.size() && m[t].accetta(v[i].toLower())) {
             ++t;
             ++i;
         } else if (stella != size_t(-1)) {
@@ -106,10 +107,11 @@ bool confronta(const Motivo& m, const QString& v)
     return t == m.size();
 }
 
-QString testo16(sqlite3_value* v)
+// The text of a value, valid until the value changes.
+QStringView testo16(sqlite3_value* v)
 {
     const void* p = sqlite3_value_text16(v);
-    return QString::fromUtf16(static_cast<const char16_t*>(p), sqlite3_value_bytes16(v) / 2);
+    return QStringView(static_cast<const char16_t*>(p), sqlite3_value_bytes16(v) / 2);
 }
 
 void jetlikeSql(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -121,7 +123,7 @@ void jetlikeSql(sqlite3_context* ctx, int, sqlite3_value** argv)
     // The pattern is the same for every row of a query: compiled once.
     auto* m = static_cast<Motivo*>(sqlite3_get_auxdata(ctx, 1));
     if (!m) {
-        m = new Motivo(compila(testo16(argv[1]).toLower()));
+        m = new Motivo(compila(testo16(argv[1]).toString().toLower()));
         sqlite3_set_auxdata(ctx, 1, m, [](void* p) { delete static_cast<Motivo*>(p); });
         m = static_cast<Motivo*>(sqlite3_get_auxdata(ctx, 1));
         if (!m) {
@@ -129,7 +131,7 @@ void jetlikeSql(sqlite3_context* ctx, int, sqlite3_value** argv)
             return;
         }
     }
-    sqlite3_result_int(ctx, confronta(*m, testo16(argv[0]).toLower()) ? 1 : 0);
+    sqlite3_result_int(ctx, confronta(*m, testo16(argv[0])) ? 1 : 0);
 }
 
 const QString kNonAlfanumerico = QStringLiteral("[!a-zA-Z0-9]");
@@ -138,7 +140,7 @@ const QString kNonAlfanumerico = QStringLiteral("[!a-zA-Z0-9]");
 
 bool jetLike(const QString& value, const QString& pattern)
 {
-    return confronta(compila(pattern.toLower()), value.toLower());
+    return confronta(compila(pattern.toLower()), value);
 }
 
 void registraJetLike(Database& db)

@@ -50,7 +50,6 @@ frmSearch::frmSearch(ShopState& state, SearchHost& host, QWidget* parent)
     setWindowTitle(TitoloFinestra(QStringLiteral("Mercatix - Cerca articoli")));
     setModal(false);
     m_dataSearch.setObjectName(QStringLiteral("dataSearch"));
-    m_dataSearch.setRecordsetType(RecordsetType::Snapshot);
 
     auto* ricerca = new QGroupBox(QStringLiteral("Ricerca"), this);
     auto* rg = new QGridLayout(ricerca);
