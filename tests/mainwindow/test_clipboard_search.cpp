@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -131,6 +132,14 @@ TEST_F(ClipboardWindowTest, SearchWindowFindsAndShowsAProduct)
     EXPECT_FALSE(nessuno->isVisibleTo(s));
     ASSERT_EQ(risultati->rowCount(), 2);
     EXPECT_EQ(risultati->cellText(1, 1), QStringLiteral("Maglietta a righe"));
+    // Every caption whole at the window's first size; with MX_SCREENSHOT_DIR set
+    // (scripts/screenshots.sh), a picture of the window with its results.
+    EXPECT_GE(s->width(), s->minimumSizeHint().width());
+    EXPECT_GE(s->height(), s->minimumSizeHint().height());
+    if (const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR"); !folder.isEmpty()) {
+        QDir().mkpath(folder);
+        EXPECT_TRUE(s->grab().save(folder + QStringLiteral("/frmSearch.png")));
+    }
 
     // "Mostra": the department, the products tab and the product in the main window.
     w.tabGestione()->setCurrentIndex(0);

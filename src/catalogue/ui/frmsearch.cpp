@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -92,6 +93,12 @@ frmSearch::frmSearch(ShopState& state, SearchHost& host, QWidget* parent)
         risultati);
     m_gridResult->setObjectName(QStringLiteral("gridResult"));
     m_gridResult->setMinimumHeight(160);
+    // The code keeps its width, the titles share the rest.
+    QHeaderView* header = m_gridResult->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->resizeSection(0, 100);
+    header->setSectionResizeMode(1, QHeaderView::Stretch);
+    header->setSectionResizeMode(2, QHeaderView::Stretch);
     m_lblNoResult = new QLabel(QStringLiteral("Nessun risultato trovato."), risultati);
     m_lblNoResult->setObjectName(QStringLiteral("lblNoResult"));
     m_lblNoResult->setAlignment(Qt::AlignCenter);
@@ -107,6 +114,7 @@ frmSearch::frmSearch(ShopState& state, SearchHost& host, QWidget* parent)
     chiudi->setObjectName(QStringLiteral("cmdChiudi"));
     auto* help = new QPushButton(QStringLiteral("?"), this);
     help->setObjectName(QStringLiteral("cmdHelp"));
+    help->setFixedWidth(help->sizeHint().height() * 2);
     buttons->addWidget(help);
     buttons->addStretch();
     buttons->addWidget(m_cmdVisualizza);
