@@ -170,6 +170,31 @@ TEST_F(WindowBuildTest, AProductInsertedAfterTheFirstIsSecondOnItsDepartmentPage
     EXPECT_TRUE(first >= 0 && first < added && added < price && price < third) << shown.toStdString();
 }
 
+// A product copied from Accessori and pasted into Magliette with the buttons is listed on the
+// page of Magliette the build writes, after the product that was selected.
+TEST_F(WindowBuildTest, AProductPastedIntoAnotherDepartmentIsOnItsPage)
+{
+    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
+    execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(1);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
+    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("ACC001"));
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_5"))->click();
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat002")));
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_6"))->click();
+    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("catID")).toString(), QStringLiteral("cat002"));
+    EXPECT_TRUE(user.messages().isEmpty()) << user.report().toStdString();
+    build();
+
+    const QString onDisk = page(QStringLiteral("cat002.php"));
+    const qsizetype first = onDisk.indexOf(QStringLiteral("MAG001<BR>Maglietta in cotone"));
+    const qsizetype pasted = onDisk.indexOf(QStringLiteral("ACC001<BR>Cappellino"));
+    const qsizetype last = onDisk.indexOf(QStringLiteral("MAG002<BR>Maglietta a righe"));
+    EXPECT_TRUE(first >= 0 && first < pasted && pasted < last) << onDisk.toStdString();
+}
+
 // The record decides, at the load and at every change of editing language: the English
 // notation, a symbol with blanks around it and no decimals.
 TEST_F(WindowBuildTest, CurrencyFollowsTheRecordAtTheLoadAndAtALanguageChange)
