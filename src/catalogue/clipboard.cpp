@@ -109,20 +109,22 @@ qint64 scriviArticoli(Database& db, const QString& key, std::optional<qint64> do
 }
 
 // After a failed paste: the department list, the tree and the product list as stored, the
-// department of key selected again.
-void ripristinaVista(VistaCatalogo& vista, const QString& key)
+// department of key ("" the root) selected again and followed by the panels.
+void ripristinaVista(ShopState& state, VistaCatalogo& vista, const QString& key)
 {
     DataSource& categorie = vista.dataSource(ShopData::Categorie);
     categorie.refresh();
     Database db = categorie.database();
-    if (const std::optional<qint64> row
-        = key.isEmpty() ? std::nullopt : rowidDi(db, kCategorie, Value(key)))
+    if (const std::optional<qint64> row = key.isEmpty() ? std::nullopt : rowidDi(db, kCategorie, Value(key)))
         posiziona(categorie, *row);
     else if (Recordset* rs = categorie.recordset())
         rs->movePrevious(); // the root
     vista.RiempiAlbero(false);
     vista.selezionaNodo(key.isEmpty() ? QStringLiteral("###") : key);
-    vista.dataSource(ShopData::Articoli).refresh();
+    DataSource& articoli = vista.dataSource(ShopData::Articoli);
+    if (!key.isEmpty())
+        impostaArticoliReparto(articoli, state, key);
+    articoli.refresh();
 }
 
 } // namespace
@@ -247,7 +249,8 @@ void IncollaReparto(ShopState& state, VistaCatalogo& vista, VistaAppunti& appunt
             last = scriviArticoli(db, key, std::nullopt, n);
         tx.commit();
     } catch (const DbError&) {
-        ripristinaVista(vista, selezionato);
+        flag.clear();
+        ripristinaVista(state, vista, selezionato);
         throw;
     }
     // The new department with its copied title in the list and the tree, then its products.

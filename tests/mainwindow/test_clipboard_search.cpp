@@ -105,6 +105,28 @@ TEST_F(ClipboardWindowTest, ARefusedPasteIsReportedAndWritesNothing)
     EXPECT_FALSE(state.SpostamentoInCorso);
 }
 
+TEST_F(ClipboardWindowTest, ARefusedDepartmentPasteLeavesTheTreeAndTheListsAsTheyWere)
+{
+    frmMain& w = loaded();
+    nodo(QStringLiteral("cat003"));
+    user.answer(MsgResult::Yes, QStringLiteral("Copiare anche tutti gli articoli del reparto?"));
+    premi(12);
+    execShop(program, QStringLiteral("CREATE TEMP TRIGGER ferma BEFORE UPDATE ON categorie WHEN NEW.titolo = "
+                                     "'Accessori' AND NEW.ID <> 'cat003' BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    nodo(QStringLiteral("cat002"));
+    user.answer(MsgResult::Yes, QStringLiteral("Saranno incollati 2 articoli. Procedere?"));
+    premi(11);
+    EXPECT_TRUE(user.lastMessage().text.startsWith(QStringLiteral("Impossibile incollare il reparto:\n")))
+        << user.report().toStdString();
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM categorie"))[0][0], Value(3));
+    EXPECT_EQ(main->tvwCategorie()->item(QStringLiteral("cat004")), nullptr);
+    EXPECT_EQ(main->tvwCategorie()->selectedKey(), QStringLiteral("cat002"));
+    EXPECT_EQ(w.dataSource(ShopData::Categorie).field(QStringLiteral("ID")).toString(), QStringLiteral("cat002"));
+    EXPECT_EQ(grid()->rowCount(), 2);
+    EXPECT_EQ(state.TotaleArticoli, 5);
+    EXPECT_FALSE(state.SpostamentoInCorso);
+}
+
 TEST_F(ClipboardWindowTest, SearchWindowFindsAndShowsAProduct)
 {
     frmMain& w = loaded();

@@ -260,6 +260,25 @@ TEST(Istantanee, ASnapshotThatCannotBeMadeShowsNoDialog)
     EXPECT_FALSE(b.shop.state.InSpedizione);
 }
 
+TEST(Istantanee, OptionsDialogOpenedAgainWhileItRunsDoesNothing)
+{
+    Banco b;
+    DataSource articoli, opzioni;
+    bool fatto = false;
+    b.shop.state.InOpzioni = true; // the dialog is open
+    OpzioniArticolo(
+        b.shop.state, articoli, opzioni,
+        [&]() -> std::unique_ptr<OptionsDialog> {
+            fatto = true;
+            return nullptr;
+        },
+        QStringLiteral("1"));
+    EXPECT_FALSE(fatto);
+    EXPECT_TRUE(b.shop.state.InOpzioni);
+    EXPECT_TRUE(b.copie().isEmpty());
+    EXPECT_TRUE(b.user.messages().isEmpty());
+}
+
 TEST(Istantanee, OptionsDialogAnswersAndTheProductsSlot)
 {
     const struct {
