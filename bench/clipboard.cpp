@@ -45,13 +45,6 @@ double seconds(const std::function<void()>& job)
     return t.nsecsElapsed() / 1e9;
 }
 
-bool print(const char* what, double s, double goal, double floor)
-{
-    std::printf("%-44s %.4f s  (goal %.3f s)   floor %.4f s   %s\n", what, s, goal, floor,
-        s < goal ? "ok" : "OVER GOAL");
-    return s < goal;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -164,8 +157,8 @@ int main(int argc, char** argv)
 
     std::printf("paste of %d products into a department of %d; search of %d titles\n", kIncollati,
         kIncollati, results->rowCount());
-    bool ok = print("paste 1,000 products after the first", paste, 1.0, pasteFloor);
-    ok = print("search a whole word in the titles", search, 0.2, searchFloor) && ok;
+    bool ok = printFigure("paste 1,000 products after the first", paste, 1.0, pasteFloor);
+    ok = printFigure("search a whole word in the titles", search, 0.2, searchFloor) && ok;
     std::printf("%-44s %.4f s\n", "  its condition alone (a count)", count);
     return ok ? 0 : 2;
 }
