@@ -97,39 +97,63 @@ const QStringList& tabelleOpzioni()
     return tables;
 }
 
-void creaIstantanea(Database& db, const QStringList& tables)
+// Each snapshot step is one script in one transaction: the table definitions change once for
+// all its tables (every schema change renews the type checks of the whole database).
+
+static QString colonneDi(Database& db, const QString& table)
+{
+    QStringList cols;
+    for (const FieldDef& f : db.tableDef(table).fields)
+        cols << sqlIdentifier(f.name);
+    return cols.join(QStringLiteral(", "));
+}
+
+static void eseguiCopione(Database& db, const QStringList& statements)
 {
     Transaction tx(db);
-    for (const QString& t : tables) {
-        if (db.hasTable(copia(t)))
-            db.dropTable(copia(t));
-        db.copyTable(t, copia(t));
-    }
+    db.executeScript(statements.join(QStringLiteral(";\n")));
     tx.commit();
+}
+
+void creaIstantanea(Database& db, const QStringList& tables)
+{
+    // As copyTable makes a copy: the same fields, defaults and indexes, every row and counter.
+    QStringList script;
+    for (const QString& t : tables)
+        if (db.hasTable(copia(t)))
+            script << QStringLiteral("DROP TABLE ") + sqlIdentifier(copia(t));
+    for (const QString& t : tables) {
+        TableDef def = db.tableDef(t);
+        def.name = copia(t);
+        script << createTableSql(def);
+        for (const IndexDef& i : def.indexes)
+            if (!i.primary)
+                script << createIndexSql(def.name, i);
+        script << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                      .arg(sqlIdentifier(def.name), colonneDi(db, t), sqlIdentifier(t));
+    }
+    eseguiCopione(db, script);
 }
 
 void scartaIstantanea(Database& db, const QStringList& tables)
 {
-    Transaction tx(db);
+    QStringList script;
     for (const QString& t : tables)
-        db.dropTable(copia(t));
-    tx.commit();
+        script << QStringLiteral("DROP TABLE ") + sqlIdentifier(copia(t));
+    eseguiCopione(db, script);
 }
 
 void ripristinaIstantanea(Database& db, const QStringList& tables)
 {
-    Transaction tx(db);
+    QStringList script;
     for (const QString& t : tables) {
-        QStringList cols;
-        for (const FieldDef& f : db.tableDef(t).fields)
-            cols << sqlIdentifier(f.name);
-        const QString list = cols.join(QStringLiteral(", "));
-        db.execute(QStringLiteral("DELETE FROM ") + sqlIdentifier(t));
-        db.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                       .arg(sqlIdentifier(t), list, sqlIdentifier(copia(t))));
-        db.dropTable(copia(t));
+        script << QStringLiteral("DELETE FROM ") + sqlIdentifier(t);
+        script << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 ORDER BY rowid")
+                      .arg(sqlIdentifier(t), colonneDi(db, t), sqlIdentifier(copia(t)));
     }
-    tx.commit();
+    for (const QString& t : tables)
+        script << QStringLiteral("DROP TABLE ") + sqlIdentifier(copia(t));
+    eseguiCopione(db, script);
 }
 
 void SpeseSpedizione(ShopState& state, const SpedizioneHooks& hooks)

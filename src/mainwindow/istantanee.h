@@ -3,8 +3,8 @@
 // payment, product options) run inside a snapshot of the tables they edit, so that Annulla
 // undoes everything.
 //
-// A snapshot of table T is the table "temp" + T made with copyTable (the same fields,
-// defaults, indexes and counter values). It is restored by emptying T and inserting the
+// A snapshot of table T is the table "temp" + T made as copyTable makes a copy (the same
+// fields, defaults, indexes and counter values). It is restored by emptying T and inserting the
 // copy's rows, in one transaction with the drop of the copy; T itself is never dropped, so a
 // failure or a crash at any step leaves every table whole (a leftover copy is dropped by the
 // next snapshot). Making the copies of a snapshot, dropping them and restoring them are each
