@@ -144,6 +144,7 @@ frmSearch::frmSearch(ShopState& state, SearchHost& host, QWidget* parent)
 void frmSearch::Form_Load()
 {
     ImpostaForm(this);
+    ImpostaForm(&m_dataSearch);
     if (m_state.DatabaseNegozio)
         m_dataSearch.setDatabase(*m_state.DatabaseNegozio);
     for (QRadioButton* o : m_optCerca)
