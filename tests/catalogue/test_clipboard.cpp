@@ -153,14 +153,19 @@ TEST(Clipboard, PasteRefusalsAndQuestions)
         b.seleziona(QString::fromUtf8(c.reparto));
         if (c.risposta != MsgResult::Ok)
             b.user.answer(c.risposta);
+        const int serial = b.ds(ShopData::Articoli).recordsetSerial();
         IncollaArticoli(b.shop.state, b.vista, b.appunti);
         ASSERT_EQ(b.user.messages().size(), 1);
         EXPECT_EQ(b.user.lastMessage().text, QString::fromUtf8(c.messaggio));
-        if (c.incolla)
+        if (c.incolla) {
             EXPECT_EQ(b.prodotti(QStringLiteral("cat002")),
                 QStringLiteral("MAG001:105 C1:106 C2:107 C3:108 C4:109 C5:110 MAG002:111"));
-        else
+            // The product list was read once, at the end, the last pasted product current.
+            EXPECT_EQ(b.ds(ShopData::Articoli).recordsetSerial(), serial + 1);
+            EXPECT_EQ(b.ds(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("C5"));
+        } else {
             EXPECT_EQ(b.tutto(), before);
+        }
     }
 }
 
