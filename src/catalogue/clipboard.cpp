@@ -115,7 +115,8 @@ void ripristinaVista(ShopState& state, VistaCatalogo& vista, const QString& key)
     DataSource& categorie = vista.dataSource(ShopData::Categorie);
     categorie.refresh();
     Database db = categorie.database();
-    if (const std::optional<qint64> row = key.isEmpty() ? std::nullopt : rowidDi(db, kCategorie, Value(key)))
+    if (const std::optional<qint64> row
+        = key.isEmpty() ? std::nullopt : rowidDi(db, kCategorie, Value(key)))
         posiziona(categorie, *row);
     else if (Recordset* rs = categorie.recordset())
         rs->movePrevious(); // the root
@@ -148,9 +149,13 @@ void CopiaArticoliReparto(ShopState& state, VistaCatalogo& vista, VistaAppunti& 
     if (!categorie.hasCurrentRecord() || !state.DatabaseNegozio)
         return;
     Database& db = *state.DatabaseNegozio;
+    const Value key = categorie.field(QStringLiteral("ID"));
+    // A department without products leaves the clipboard as it is.
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM articoli WHERE catID = ?"), { key }).toInt()
+        == 0)
+        return;
     Transaction tx(db);
-    copiaArticoli(db, QStringLiteral("WHERE catID = ? ORDER BY ") + kOrdineArticoli,
-        categorie.field(QStringLiteral("ID")));
+    copiaArticoli(db, QStringLiteral("WHERE catID = ? ORDER BY ") + kOrdineArticoli, key);
     tx.commit();
     if (!tx.joined()) // a department copy says so after its own commit
         appunti.AggiornaComandi(kIncollaArticolo, true);

@@ -34,7 +34,8 @@ public:
 
 // The current product of dataArticoli into cliparticoli (command 5); nothing without one.
 void CopiaArticolo(ShopState& state, VistaCatalogo& vista, VistaAppunti& appunti);
-// All products of the current department into cliparticoli, in their order.
+// All products of the current department into cliparticoli, in their order; nothing when it
+// has none.
 void CopiaArticoliReparto(ShopState& state, VistaCatalogo& vista, VistaAppunti& appunti);
 // The current department into clipcategorie (command 12), after asking whether its products
 // go too (not for an empty department); nothing with the root selected.

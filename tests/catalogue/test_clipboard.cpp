@@ -88,6 +88,7 @@ TEST(Clipboard, CopyWithoutAProductChangesNothing)
     b.ds(ShopData::Articoli).refresh();
     b.shop.db().execute(QStringLiteral("INSERT INTO cliparticoli (codice) VALUES ('OLD')"));
     CopiaArticolo(b.shop.state, b.vista, b.appunti);
+    CopiaArticoliReparto(b.shop.state, b.vista, b.appunti); // nor a department without products
     EXPECT_TRUE(b.appunti.chiavi.isEmpty());
     EXPECT_EQ(b.shop.rows(QStringLiteral("SELECT codice FROM cliparticoli")),
         (QList<QList<Value>> { { Value(QStringLiteral("OLD")) } }));
