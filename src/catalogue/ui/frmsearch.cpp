@@ -62,7 +62,6 @@ frmSearch::frmSearch(ShopState& state, SearchHost& host, QWidget* parent)
     m_chkParola->setObjectName(QStringLiteral("chkParola"));
     m_cmdCerca = new QPushButton(QStringLiteral("Cerca"), ricerca);
     m_cmdCerca->setObjectName(QStringLiteral("cmdCerca"));
-    m_cmdCerca->setDefault(true);
     rg->addWidget(lbl, 0, 0);
     rg->addWidget(m_txtCerca, 0, 1);
     rg->addWidget(m_cmdCerca, 0, 2);
