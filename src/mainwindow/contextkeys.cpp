@@ -89,12 +89,11 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuFileG2_0"),
         QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
         QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: copy and paste, pictures, price changes
-        QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"), QStringLiteral("mnuImmagineCat_0"),
+        // Departments: pictures, price changes
+        QStringLiteral("mnuImmagineCat_0"),
         QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
         QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("mnuVariaPrezzi1"),
-        // Products: copy and paste, search, variants, pictures, price changes
-        QStringLiteral("mnuCopiaArt_0"), QStringLiteral("mnuCopiaArt_1"), QStringLiteral("mnuRicerca"),
+        // Products: variants, pictures, price changes
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
         QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
@@ -108,7 +107,7 @@ const QStringList& nonRealizzati()
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
-        button(5), button(6), button(9), button(11), button(12), button(19), button(21), button(23), button(25),
+        button(9), button(19), button(23), button(25),
         button(26), button(29), button(30), button(31), button(32), button(34), button(35),
     };
     return names;

@@ -56,6 +56,19 @@ protected:
                   QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche."));
     }
     QString page(const QString& name) { return fromCp1252(readBytes(state.CartellaSito + QLatin1Char('/') + name)); }
+    // The window loaded with a template whose department pages also list their products by
+    // title, on the products tab with Accessori selected (its first product, ACC001, current).
+    frmMain& accessori()
+    {
+        copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+        copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
+        execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
+        frmMain& w = loaded();
+        w.tabGestione()->setCurrentIndex(1);
+        w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
+        EXPECT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("ACC001"));
+        return w;
+    }
 
     // The shop's catalogue in a MariaDB database of its own, the built site served by php -S.
     class ServedShop {
@@ -141,14 +154,7 @@ TEST_F(WindowBuildTest, AProductInsertedAfterTheFirstIsSecondOnItsDepartmentPage
 {
     MX_REQUIRE_SERVICES();
     ServedShop served(*this);
-    // A template whose department pages also list their products by title.
-    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
-    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
-    execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
-    frmMain& w = loaded();
-    w.tabGestione()->setCurrentIndex(1);
-    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
-    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("ACC001"));
+    frmMain& w = accessori();
     w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_3"))->click();
     ASSERT_TRUE(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).isNull());
     const std::pair<const char*, const char*> typed[] = { { "txtArticoli_0", "ACC015" },
@@ -168,6 +174,25 @@ TEST_F(WindowBuildTest, AProductInsertedAfterTheFirstIsSecondOnItsDepartmentPage
     const qsizetype price = shown.indexOf(QStringLiteral("EUR 12,50"));
     const qsizetype third = shown.indexOf(QStringLiteral("Borsa di tela"));
     EXPECT_TRUE(first >= 0 && first < added && added < price && price < third) << shown.toStdString();
+}
+
+// A product copied from Accessori and pasted into Magliette with the buttons is listed on the
+// page of Magliette the build writes, after the product that was selected.
+TEST_F(WindowBuildTest, AProductPastedIntoAnotherDepartmentIsOnItsPage)
+{
+    frmMain& w = accessori();
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_5"))->click();
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat002")));
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_6"))->click();
+    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("catID")).toString(), QStringLiteral("cat002"));
+    EXPECT_TRUE(user.messages().isEmpty()) << user.report().toStdString();
+    build();
+
+    const QString onDisk = page(QStringLiteral("cat002.php"));
+    const qsizetype first = onDisk.indexOf(QStringLiteral("MAG001<BR>Maglietta in cotone"));
+    const qsizetype pasted = onDisk.indexOf(QStringLiteral("ACC001<BR>Cappellino"));
+    const qsizetype last = onDisk.indexOf(QStringLiteral("MAG002<BR>Maglietta a righe"));
+    EXPECT_TRUE(first >= 0 && first < pasted && pasted < last) << onDisk.toStdString();
 }
 
 // The record decides, at the load and at every change of editing language: the English

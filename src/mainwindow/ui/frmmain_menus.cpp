@@ -324,6 +324,16 @@ void frmMain::mostraIntro()
     m_intro->raise();
 }
 
+void frmMain::mostraRicerca()
+{
+    if (!m_search) {
+        m_search = new frmSearch(m_state, *this, this);
+        m_search->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_search->show();
+    m_search->raise();
+}
+
 void frmMain::mostraAbout()
 {
     frmAbout about(m_state, m_program, this);

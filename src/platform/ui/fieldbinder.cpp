@@ -35,6 +35,7 @@ FieldBinder::FieldBinder(DataSource& source, Write mode, QObject* parent)
     : QObject(parent), m_source(source), m_mode(mode)
 {
     connect(&m_source, &DataSource::reposition, this, &FieldBinder::show);
+    connect(&m_source, &DataSource::updateControls, this, &FieldBinder::show);
     connect(&m_source, &DataSource::validate, this, [this](DataSource::Action, bool* cancel) {
         // A save another handler stopped keeps the boxes' edits in the boxes.
         if (!*cancel && !commit())
