@@ -87,19 +87,19 @@ const QStringList& nonRealizzati()
     static const QStringList names {
         // File
         QStringLiteral("mnuFileG2_0"),
-        QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
+        QStringLiteral("mnuFileG2_2"),
         QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: copy and paste, pictures, price changes
+        // Departments: copy and paste, pictures
         QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"), QStringLiteral("mnuImmagineCat_0"),
         QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
-        QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("mnuVariaPrezzi1"),
-        // Products: copy and paste, search, variants, pictures, price changes
+        QStringLiteral("mnuImpostaLogoR_2"),
+        // Products: copy and paste, search, variants, pictures
         QStringLiteral("mnuCopiaArt_0"), QStringLiteral("mnuCopiaArt_1"), QStringLiteral("mnuRicerca"),
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
         QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
-        QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("mnuVariaPrezzi2"),
+        QStringLiteral("mnuImpostaLogoA_2"),
         // Site: shipping costs, payment systems, confirmation e-mail, required fields
         QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("mnuModSito_2"),
         QStringLiteral("mnuModSito_4"),

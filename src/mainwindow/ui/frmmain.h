@@ -164,6 +164,10 @@ private:
     void mostraModale(GenerationDialog& dialog);
     void mostraLingue();
     void mostraVetrina();
+    void mostraReplicaLingue();
+    void mostraReplicaListini();
+    void mostraVariaPrezzi();
+    void salvaModifiche();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();
