@@ -9,6 +9,7 @@
 #include "platform/scripted_interaction.h"
 #include "shop/shopstate.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -278,6 +279,62 @@ TEST_F(FinestreListini, AVariationThatFailsSaysSoAndChangesNothing)
     EXPECT_TRUE(user.lastMessage().text.startsWith(QStringLiteral("Variazione dei prezzi non eseguita: nessun prezzo è stato modificato.")))
         << qPrintable(user.lastMessage().text);
     EXPECT_EQ(s.dump(QStringLiteral("articoli")), prodotti);
+}
+
+} // namespace
+
+namespace {
+
+// Under scripts/screenshots.sh (MX_SCREENSHOT_DIR set) the window is saved there.
+void saveScreenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(w.grab().save(folder + QLatin1Char('/') + name)) << qPrintable(name);
+}
+
+// Every label and button of w shows its whole text at the window's own size.
+void expectNothingCut(QWidget& w)
+{
+    for (QWidget* c : w.findChildren<QWidget*>()) {
+        if (!c->isVisible() || (!qobject_cast<QLabel*>(c) && !qobject_cast<QAbstractButton*>(c)))
+            continue;
+        if (auto* l = qobject_cast<QLabel*>(c); l && l->wordWrap())
+            continue;
+        EXPECT_GE(c->width(), c->minimumSizeHint().width()) << qPrintable(w.objectName() + QLatin1Char('.') + c->objectName());
+    }
+}
+
+TEST_F(Replica, TheWindowsShowTheirTextsWholeAlsoWithTheProgress)
+{
+    frmReplica f(state, [](int) { });
+    f.show();
+    QApplication::processEvents();
+    expectNothingCut(f);
+    saveScreenshot(f, QStringLiteral("frmReplica.png"));
+    int checkpoints = 0;
+    setPumpHook([&] {
+        if (++checkpoints == 8) {
+            expectNothingCut(f);
+            EXPECT_TRUE(child<QProgressBar>(f, "barProg")->isVisible());
+            saveScreenshot(f, QStringLiteral("frmReplica_progresso.png"));
+        }
+    });
+    user.answer(MsgResult::Yes);
+    click(f, "cmdOK");
+    setPumpHook({});
+
+    test::DemoDb shop;
+    frmReplicaListini l(shop.db, [] { });
+    l.show();
+    QApplication::processEvents();
+    expectNothingCut(l);
+    saveScreenshot(l, QStringLiteral("frmReplicaListini.png"));
+    frmVariaPrezzi v(shop.db, QStringLiteral("cat002"), 2, [] { });
+    v.show();
+    QApplication::processEvents();
+    expectNothingCut(v);
+    saveScreenshot(v, QStringLiteral("frmVariaPrezzi.png"));
 }
 
 } // namespace
