@@ -87,18 +87,18 @@ const QStringList& nonRealizzati()
     static const QStringList names {
         // File
         QStringLiteral("mnuFileG2_0"),
-        QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
+        QStringLiteral("mnuFileG2_2"),
         QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: pictures, price changes
+        // Departments: pictures
         QStringLiteral("mnuImmagineCat_0"),
         QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
-        QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("mnuVariaPrezzi1"),
-        // Products: variants, pictures, price changes
+        QStringLiteral("mnuImpostaLogoR_2"),
+        // Products: variants, pictures
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
         QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
-        QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("mnuVariaPrezzi2"),
+        QStringLiteral("mnuImpostaLogoA_2"),
         // Site: shipping costs (through the wrapper that keeps the tables in a snapshot), payment
         // systems
         QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"),

@@ -13,6 +13,9 @@
 #include "publish/updatedb.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <functional>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -271,5 +274,66 @@ TEST_F(WindowBuildTest, SiteUpdateWantsABuildWithTheSavedDatabaseSettings)
     EXPECT_EQ(update(), QStringLiteral("frmImpostaFTP"));
     EXPECT_TRUE(user.messages().isEmpty()) << user.messageTexts().join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace mx::test
+
+namespace mx::test {
+
+namespace {
+
+// Runs a menu entry whose window is modal; act works in the window once it shows.
+void withDialog(frmMain& w, const char* entry, const std::function<void(QWidget&)>& act)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            act(*dialog);
+        }
+    });
+    w.menuEntry(QLatin1String(entry))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown) << entry;
+}
+
+// One department's prices raised by 10% and language 1 replicated into language 2 through the
+// menus, then command 50: the department's products are built with their new prices, the
+// others with their old ones, and the language-2 pages with the copied titles.
+TEST_F(WindowBuildTest, PricesRaisedAndALanguageReplicatedThroughTheMenusAreBuilt)
+{
+    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
+    execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
+    execShop(program, QStringLiteral("UPDATE lingue SET lingua2 = 'inglese'"));
+    execShop(program, QStringLiteral("UPDATE articoli SET titolo_l2 = NULL"));
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(1);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
+
+    withDialog(w, "mnuVariaPrezzi2", [](QWidget& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmVariaPrezzi"));
+        d.findChild<QComboBox*>(QStringLiteral("cboVariazione"))->setEditText(QStringLiteral("+10"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    user.answer(MsgResult::Yes, QStringLiteral("Procedere con la replica?"));
+    withDialog(w, "mnuFileG3_1", [](QWidget& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmReplica"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    ASSERT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_EQ(w.dataSource(ShopData::Categorie).field(QStringLiteral("ID")).toString(), QStringLiteral("cat003"))
+        << "the main window stays on its department";
+    build();
+
+    EXPECT_EQ(staged("prezzo", 4), QStringLiteral("EUR 13,20")) << "12,00 + 10%";
+    EXPECT_EQ(staged("prezzo", 1), QStringLiteral("EUR 39,90")) << "another department";
+    QStringList titled;
+    for (const QString& f : QDir(state.CartellaSito).entryList({ QStringLiteral("*.php") }, QDir::Files))
+        if (page(f).contains(QStringLiteral("Borsa di tela")))
+            titled << f;
+    EXPECT_EQ(titled, QStringList({ QStringLiteral("cat003.php"), QStringLiteral("cat003_l2.php") }));
+}
+
+} // namespace
 
 } // namespace mx::test

@@ -176,6 +176,10 @@ private:
     void mostraModale(SettingsDialog& dialog);
     void mostraLingue();
     void mostraVetrina();
+    void mostraReplicaLingue();
+    void mostraReplicaListini();
+    void mostraVariaPrezzi();
+    void salvaModifiche();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();

@@ -78,9 +78,10 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG2_2"), QStringLiteral("&Rimuovi immagini inutilizzate..."));
     file->addSeparator()->setObjectName(QStringLiteral("sep60"));
     voce(file, QStringLiteral("mnuFileG3_0"), QStringLiteral("Con&figura lingue..."), [this] { mostraLingue(); });
-    voce(file, QStringLiteral("mnuFileG3_1"), QStringLiteral("Replica ling&ue..."))->setEnabled(false);
+    voce(file, QStringLiteral("mnuFileG3_1"), QStringLiteral("Replica ling&ue..."), [this] { mostraReplicaLingue(); })
+        ->setEnabled(false);
     file->addSeparator()->setObjectName(QStringLiteral("sep70"));
-    voce(file, QStringLiteral("mnuReplicaListino"), QStringLiteral("Replica listino..."));
+    voce(file, QStringLiteral("mnuReplicaListino"), QStringLiteral("Replica listino..."), [this] { mostraReplicaListini(); });
     file->addSeparator()->setObjectName(QStringLiteral("sep700"));
     voce(file, QStringLiteral("mnuPersonalTags"), QStringLiteral("Tag personaliz&zati..."), [this] {
         frmTags dialog(m_tags, m_state, m_program, dataSource(ShopData::Generale), this);
@@ -129,7 +130,7 @@ void frmMain::creaMenu()
     voce(delR, QStringLiteral("mnuEliminaLogoR_1"), QStringLiteral("&normale"), 28);
     voce(delR, QStringLiteral("mnuEliminaLogoR_2"), QStringLiteral("&piccolo"), 33);
     rep->addSeparator()->setObjectName(QStringLiteral("sep399"));
-    voce(rep, QStringLiteral("mnuVariaPrezzi1"), QStringLiteral("Modifica prezzi..."));
+    voce(rep, QStringLiteral("mnuVariaPrezzi1"), QStringLiteral("Modifica prezzi..."), [this] { mostraVariaPrezzi(); });
     off({ "mnuSpostaRep", "mnuSpostaRepG1_0", "mnuSpostaRepG1_1", "mnuAggiungiCatG1_0", "mnuAggiungiCatG1_1",
           "mnuCopiaCat_0", "mnuCopiaCat_1", "mnuCopiaCat_2", "mnuImmagineCat_0", "mnuImmagineCat_1", "mnuTasto_0",
           "mnuTasto_1", "mnuEliminaLogoR_1", "mnuEliminaLogoR_2" });
@@ -173,7 +174,7 @@ void frmMain::creaMenu()
     voce(delA, QStringLiteral("mnuEliminaLogoA_1"), QStringLiteral("&normale"), 28);
     voce(delA, QStringLiteral("mnuEliminaLogoA_2"), QStringLiteral("&piccolo"), 33);
     art->addSeparator()->setObjectName(QStringLiteral("sep400"));
-    voce(art, QStringLiteral("mnuVariaPrezzi2"), QStringLiteral("Modifica prezzi..."));
+    voce(art, QStringLiteral("mnuVariaPrezzi2"), QStringLiteral("Modifica prezzi..."), [this] { mostraVariaPrezzi(); });
     off({ "mnuSpostaArt", "mnuSpostaArtG1_0", "mnuSpostaArtG1_1", "mnuAggiungiArt", "mnuAggiungiArtG1_0",
           "mnuAggiungiArtG1_1", "mnuCopiaArt_0", "mnuCopiaArt_1", "mnuCopiaArt_2", "mnuOpzioni",
           "mnuImpostaImmagineArt", "mnuImpostaImmagine_1", "mnuImpostaImmagine_2", "mnuImpostaImmagine_3",
