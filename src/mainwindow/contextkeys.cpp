@@ -99,9 +99,8 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
         QStringLiteral("mnuImpostaLogoA_2"),
-        // Site: shipping costs (through the wrapper that keeps the tables in a snapshot), payment
-        // systems
-        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"),
+        // Site: payment systems
+        QStringLiteral("mnuModSito_1"),
         // Internet: the remote folder choosers
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
         // Help: contents, online updates

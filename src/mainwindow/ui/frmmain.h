@@ -179,6 +179,7 @@ private:
     void mostraReplicaLingue();
     void mostraReplicaListini();
     void mostraVariaPrezzi();
+    void mostraSpedizione();
     void salvaModifiche();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).

@@ -186,7 +186,7 @@ void frmMain::creaMenu()
     const char* siteEntries[] = { "&Spese di spedizione...", "Sistemi di &pagamento...",
                                   "Testo &e-mail di conferma...", "Impostazioni &vetrina...", "&Campi obbligatori..." };
     const std::function<void()> siteActions[] = {
-        {},
+        [this] { mostraSpedizione(); },
         {},
         [this] {
             frmEmail dialog(findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail")), this);
