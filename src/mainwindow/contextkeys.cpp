@@ -87,24 +87,19 @@ const QStringList& nonRealizzati()
     static const QStringList names {
         // File
         QStringLiteral("mnuFileG2_0"),
-        QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
+        QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
         QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: moves, additions, copy and paste, delete, pictures, price changes
+        // Departments: moves, additions, copy and paste, delete, price changes
         QStringLiteral("mnuSpostaRep"), QStringLiteral("mnuSpostaRepG1_0"), QStringLiteral("mnuSpostaRepG1_1"),
         QStringLiteral("mnuAggiungiCat"), QStringLiteral("mnuAggiungiCatG1_0"), QStringLiteral("mnuAggiungiCatG1_1"),
         QStringLiteral("mnuAggiungiCatG1_2"), QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"),
-        QStringLiteral("mnuCopiaCat_2"), QStringLiteral("mnuImmagineCat_0"), QStringLiteral("mnuTasto_0"),
-        QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"), QStringLiteral("mnuImpostaLogoR_2"),
-        QStringLiteral("mnuVariaPrezzi1"),
-        // Products: moves, additions, copy and paste, search, variants, pictures, price changes
+        QStringLiteral("mnuCopiaCat_2"), QStringLiteral("mnuVariaPrezzi1"),
+        // Products: moves, additions, copy and paste, search, variants, price changes
         QStringLiteral("mnuSpostaArt"), QStringLiteral("mnuSpostaArtG1_0"), QStringLiteral("mnuSpostaArtG1_1"),
         QStringLiteral("mnuAggiungiArt"), QStringLiteral("mnuAggiungiArtG1_0"), QStringLiteral("mnuAggiungiArtG1_1"),
         QStringLiteral("mnuCopiaArt_0"), QStringLiteral("mnuCopiaArt_1"), QStringLiteral("mnuRicerca"),
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
-        QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
-        QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
-        QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
-        QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("mnuVariaPrezzi2"),
+        QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuVariaPrezzi2"),
         // Site: shipping costs, payment systems, confirmation e-mail, required fields
         QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("mnuModSito_2"),
         QStringLiteral("mnuModSito_4"),
@@ -114,9 +109,8 @@ const QStringList& nonRealizzati()
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
-        button(0), button(1), button(2), button(3), button(5), button(6), button(9), button(11), button(12), button(13),
-        button(14), button(15), button(16), button(17), button(19), button(20), button(21), button(23), button(25),
-        button(26), button(29), button(30), button(31), button(32), button(34), button(35),
+        button(0), button(1), button(2), button(3), button(5), button(6), button(11), button(12), button(13), button(14),
+        button(15), button(16), button(17), button(20), button(21), button(30), button(31), button(34), button(35),
     };
     return names;
 }

@@ -66,7 +66,9 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.costruisci = [this] { costruisci(); };
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
+    hooks.mostraImmagine = [this](ShopData fonte, int slot) { mostraImmagine(fonte, slot); };
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
+    collegaImmagini();
     m_buildWindow = mostraElabora;
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);

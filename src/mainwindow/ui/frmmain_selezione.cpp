@@ -63,6 +63,8 @@ void frmMain::repositionCategorie()
 {
     if (m_state.SpostamentoInCorso)
         return;
+    MostraImmagineReparto(0);
+    MostraImmagineReparto(1);
     DataSource& categorie = dataSource(ShopData::Categorie);
     const bool record = categorie.hasCurrentRecord();
     const QString key = record ? chiave(categorie.field(QStringLiteral("ID"))) : kRadice;
@@ -218,6 +220,8 @@ void frmMain::repositionArticoli()
 {
     if (m_state.SpostamentoInCorso)
         return;
+    for (int slot = 0; slot < 3; ++slot)
+        MostraImmagineArticolo(slot);
     const bool record = dataSource(ShopData::Articoli).hasCurrentRecord();
     for (const QString& key : tastiArticolo())
         AggiornaComandi(key, record);
