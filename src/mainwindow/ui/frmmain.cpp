@@ -4,6 +4,7 @@
 
 #include "catalogue/language.h"
 #include "generation/textfuncs.h"
+#include "mainwindow/catalogcommands.h"
 #include "mainwindow/tabswitch.h"
 #include "mainwindow/ui/aggiornasito_ui.h"
 #include "mainwindow/ui/buildrunner.h"
@@ -67,7 +68,9 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
     hooks.mostraImmagine = [this](ShopData fonte, int slot) { mostraImmagine(fonte, slot); };
+    hooks.eliminaReparto = eliminazioneReparto(m_state, *this);
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
+    registraComandiCatalogo(*m_comandi, m_state, *this);
     collegaImmagini();
     m_buildWindow = mostraElabora;
     for (const QString& name : nonRealizzati())
@@ -167,7 +170,7 @@ void frmMain::unload()
     for (DataSource& ds : m_sources)
         ds.close();
     const QSignalBlocker block(m_tvw);
-    m_tvw->clear();
+    m_tvw->svuota();
     m_tree = DeptTree();
     findChild<QComboBox*>(QStringLiteral("cboTemplate"))->clear();
     for (const char* grid : { "gridArticoli", "gridCategorie" })
