@@ -10,6 +10,11 @@
 #                                      and the notice, as compaction and as backup
 #   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
 #   frmOTP.png, frmFTPOTP.png          the one-time-password window and its upload window
+#   frmImmagine.png                    the picture chooser with a fitted preview
+#   frmPulisciImmagini.png             the unused-picture clean-up with its results, two selected,
+#                                      one previewed
+#   tab_articoli_immagini.png          the products tab with a product's three pictures, the
+#                                      third one missing
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -20,7 +25,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish >/dev/null
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish test_catalogue >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -37,7 +42,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 ' "$BUILD_DIR" "$OUT"
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:*ProductsTabWithThreePicturesOneMissing' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_catalogue" --gtest_filter='FrmImmagineTest.LayoutWithAFittedPreview:CleanUpTest.LayoutWithResults' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \

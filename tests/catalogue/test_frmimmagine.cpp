@@ -7,6 +7,7 @@
 #include "platform/scripted_interaction.h"
 #include "platform/settings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QImageReader>
 #include <QDir>
@@ -305,4 +306,26 @@ TEST_F(FrmImmagineTest, DoubleClickAndDesktop)
     EXPECT_EQ(child<FolderList>(*e, "Cartella")->path(), tmp.path() + QStringLiteral("/Desktop"));
     EXPECT_EQ(child<QListWidget>(*e, "File")->count(), 0);
     qputenv("HOME", home);
+}
+
+// The dialog laid out with a fitted preview: nothing cut on either tab, the lists take the room
+// of a larger window. With MX_SCREENSHOT_DIR set (scripts/screenshots.sh) it is saved there.
+TEST_F(FrmImmagineTest, LayoutWithAFittedPreview)
+{
+    auto d = chooser();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    pick(*d, "File", QStringLiteral("Vaso Blu.GIF"));
+    EXPECT_EQ(d->codice(), 2);
+    EXPECT_TRUE(test::cutControls(d.get()).isEmpty()) << test::cutControls(d.get()).join(QStringLiteral("; ")).toStdString();
+    QListWidget* file = child<QListWidget>(*d, "File");
+    const int listHeight = file->height();
+    d->resize(d->width() + 200, d->height() + 150);
+    QApplication::processEvents();
+    EXPECT_GT(file->height(), listHeight);
+    EXPECT_TRUE(test::cutControls(d.get()).isEmpty()) << test::cutControls(d.get()).join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(test::saveScreenshot(*d, QStringLiteral("frmImmagine.png")));
+    child<QTabBar>(*d, "tabSelezione")->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(test::cutControls(d.get()).isEmpty()) << test::cutControls(d.get()).join(QStringLiteral("; ")).toStdString();
 }

@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -198,4 +199,27 @@ TEST_F(CleanUpTest, ThePreviewShowsTheClickedPicture)
     EXPECT_EQ(image->geometry(), QRect(90, 95, 20, 10));
     EXPECT_FALSE(w->MostraAnteprima(work + QStringLiteral("/x.bmp")));
     EXPECT_FALSE(image->isVisibleTo(w.get()));
+}
+
+// The window with its results, two names selected and one previewed: nothing cut. With
+// MX_SCREENSHOT_DIR set (scripts/screenshots.sh) it is saved there.
+TEST_F(CleanUpTest, LayoutWithResults)
+{
+    QImage picture(120, 90, QImage::Format_RGB32);
+    picture.fill(QColor(40, 110, 190));
+    for (int y = 30; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            picture.setPixelColor(x, y, QColor(240, 200, 40));
+    picture.save(work + QStringLiteral("/FOTO.JPG"), "JPEG");
+    auto w = window();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+    w->Form_Activate();
+    select(*w, { QStringLiteral("FOTO.JPG"), QStringLiteral("x.bmp") });
+    auto* list = child<QListWidget>(*w, "lstFiles");
+    list->setCurrentRow(1, QItemSelectionModel::NoUpdate);
+    w->lstFiles_Click();
+    EXPECT_TRUE(child<QLabel>(*w, "imgImmagine")->isVisible());
+    EXPECT_TRUE(test::cutControls(w.get()).isEmpty()) << test::cutControls(w.get()).join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(test::saveScreenshot(*w, QStringLiteral("frmPulisciImmagini.png")));
 }

@@ -2,9 +2,12 @@
 // Small helpers shared by every test binary.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/filesystem.h"
+
+class QWidget;
 
 namespace mx::test {
 
@@ -37,5 +40,14 @@ public:
 
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);
+
+// The labels, check boxes and buttons shown in window that are cut: narrower than their text
+// needs, or not wholly inside the window. Labels that give up their width to the layout
+// (dynamic texts such as a path) are left out. Each as "name: why".
+QStringList cutControls(QWidget* window);
+
+// With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of window there under
+// fileName. False when it was asked for and could not be saved.
+bool saveScreenshot(QWidget& window, const QString& fileName);
 
 } // namespace mx::test

@@ -188,4 +188,29 @@ TEST_F(PicturesTest, TheCleanUpEntryAsksFirst)
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 
+// The products tab with the three pictures of a product, one of them missing: the boxes and
+// their buttons are not cut. With MX_SCREENSHOT_DIR set (scripts/screenshots.sh) the window is
+// saved there.
+TEST_F(PicturesTest, ProductsTabWithThreePicturesOneMissing)
+{
+    QFile::copy(dataDir() + QStringLiteral("/catalogue/vaso.gif"), work + QStringLiteral("/vaso.gif"));
+    execShop(program, QStringLiteral("UPDATE articoli SET immagine0 = 'vaso.gif', immagine1 = 'piccola.bmp', "
+                                     "immagine2 = 'manca.jpg' WHERE ID = 1"));
+    frmMain& w = loaded();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    nodo(QStringLiteral("cat001"));
+    scheda(1);
+    QApplication::processEvents();
+    for (const char* img : { "imgArticolo_0", "imgArticolo_1", "imgArticolo_2" })
+        EXPECT_TRUE(image(img)->isVisible()) << img;
+    EXPECT_EQ(image("imgArticolo_2")->pos(), QPoint(0, 0));
+    QStringList cut;
+    for (const QString& c : test::cutControls(&w))
+        if (c.startsWith(QLatin1String("cmdButton_")) || c.contains(QLatin1String("Immagine")))
+            cut << c;
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    EXPECT_TRUE(test::saveScreenshot(w, QStringLiteral("tab_articoli_immagini.png")));
+}
+
 } // namespace mx::test

@@ -29,6 +29,7 @@ QPushButton* pulsante(const QString& caption, const QString& name, QWidget* pare
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 24);
     return b;
 }
 
