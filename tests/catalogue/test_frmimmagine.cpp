@@ -6,6 +6,7 @@
 #include "common/testutil.h"
 #include "platform/scripted_interaction.h"
 #include "platform/settings.h"
+#include "platform/ui/elidedlabel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -318,6 +319,12 @@ TEST_F(FrmImmagineTest, LayoutWithAFittedPreview)
     pick(*d, "File", QStringLiteral("Vaso Blu.GIF"));
     EXPECT_EQ(d->codice(), 2);
     EXPECT_TRUE(test::cutControls(d.get()).isEmpty()) << test::cutControls(d.get()).join(QStringLiteral("; ")).toStdString();
+    // The chosen path, longer than its room, is shortened in the middle: the file's name shows.
+    auto* chosen = child<ElidedLabel>(*d, "lblImmagine");
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->text(), fuori + QStringLiteral("/Vaso Blu.GIF"));
+    EXPECT_TRUE(chosen->shownText().endsWith(QStringLiteral("Blu.GIF"))) << chosen->shownText().toStdString();
+    EXPECT_LE(chosen->fontMetrics().horizontalAdvance(chosen->shownText()), chosen->contentsRect().width());
     QListWidget* file = child<QListWidget>(*d, "File");
     const int listHeight = file->height();
     d->resize(d->width() + 200, d->height() + 150);

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "platform/scripted_interaction.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
@@ -222,4 +223,11 @@ TEST_F(CleanUpTest, LayoutWithResults)
     EXPECT_TRUE(child<QLabel>(*w, "imgImmagine")->isVisible());
     EXPECT_TRUE(test::cutControls(w.get()).isEmpty()) << test::cutControls(w.get()).join(QStringLiteral("; ")).toStdString();
     EXPECT_TRUE(test::saveScreenshot(*w, QStringLiteral("frmPulisciImmagini.png")));
+    // A larger window gives its room to the list.
+    const QSize listSize = list->size();
+    w->resize(w->width() + 200, w->height() + 150);
+    QApplication::processEvents();
+    EXPECT_GT(list->width(), listSize.width());
+    EXPECT_GT(list->height(), listSize.height());
+    EXPECT_TRUE(test::cutControls(w.get()).isEmpty()) << test::cutControls(w.get()).join(QStringLiteral("; ")).toStdString();
 }

@@ -67,15 +67,13 @@ QStringList cutControls(QWidget* window)
         const bool label = l && l->pixmap().isNull() && !l->wordWrap();
         if (!(label || qobject_cast<QAbstractButton*>(w)) || !w->isVisibleTo(window))
             continue;
-        if (w->sizePolicy().horizontalPolicy() == QSizePolicy::Ignored)
-            continue;
         const QString name = w->objectName().isEmpty() ? w->property("text").toString() : w->objectName();
         // A push button needs its text with a little margin; the style's wider default is a
         // preference, not a cut.
         const int needs = qobject_cast<QPushButton*>(w)
             ? w->fontMetrics().horizontalAdvance(static_cast<QPushButton*>(w)->text()) + 12
             : w->sizeHint().width();
-        if (w->width() < needs)
+        if (w->width() < needs && w->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
             cut << name + QStringLiteral(": %1 wide, needs %2").arg(w->width()).arg(needs);
         if (!window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
             cut << name + QStringLiteral(": outside the window");

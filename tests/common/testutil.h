@@ -43,7 +43,8 @@ void copyTree(const QString& from, const QString& to);
 
 // The labels, check boxes and buttons shown in window that are cut: narrower than their text
 // needs, or not wholly inside the window. Labels that give up their width to the layout
-// (dynamic texts such as a path) are left out. Each as "name: why".
+// (dynamic texts such as a path, shortened to fit) are only checked to be inside. Each as
+// "name: why".
 QStringList cutControls(QWidget* window);
 
 // With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of window there under

@@ -10,6 +10,7 @@
 #include "platform/numbers.h"
 #include "platform/settings.h"
 #include "platform/sysservices.h"
+#include "platform/ui/elidedlabel.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -92,8 +93,7 @@ void frmImmagine::creaControlli()
     m_cartellaList = named(new FolderList(esterna), QStringLiteral("Cartella"));
     m_cartellaList->setMinimumHeight(120);
     g->addWidget(m_cartellaList, 3, 0);
-    m_percorsoLabel = named(new QLabel(esterna), QStringLiteral("lblPercorso"));
-    m_percorsoLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_percorsoLabel = named(new ElidedLabel(esterna), QStringLiteral("lblPercorso"));
     g->addWidget(m_percorsoLabel, 4, 0);
     auto* desktop = named(new QPushButton(QStringLiteral("Desktop"), esterna), QStringLiteral("cmdDesktop"));
     desktop->setAutoDefault(false);
@@ -140,9 +140,7 @@ void frmImmagine::creaControlli()
     main->addLayout(right);
     auto* chosen = new QHBoxLayout;
     chosen->addWidget(new QLabel(QStringLiteral("File selezionato:"), this));
-    m_immagineLabel = named(new QLabel(this), QStringLiteral("lblImmagine"));
-    m_immagineLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_immagineLabel->setTextFormat(Qt::PlainText);
+    m_immagineLabel = named(new ElidedLabel(this), QStringLiteral("lblImmagine"));
     chosen->addWidget(m_immagineLabel, 1);
     right->addLayout(chosen);
     m_picImmagine = named(new QWidget(this), QStringLiteral("picImmagine"));
