@@ -155,6 +155,30 @@ TEST_F(PicturesTest, SetCommandsGoThroughTheChooser)
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 
+// A logo the settings record refuses is said, not taken as stored: the record and its box stay
+// as they were.
+TEST_F(PicturesTest, ALogoTheRecordRefusesIsSaid)
+{
+    execShop(program, QStringLiteral("CREATE TRIGGER rifiuta BEFORE UPDATE OF immagine0 ON generale "
+                                     "WHEN NEW.immagine0 IS NOT OLD.immagine0 BEGIN SELECT RAISE(ABORT, 'rifiutato'); END"));
+    execShop(program, QStringLiteral("UPDATE generale SET immagine0 = NULL"));
+    frmMain& w = loaded();
+    {
+        ModalSteps steps({ { QStringLiteral("frmImmagine"), [&](QWidget* d) {
+                                auto* sito = d->findChild<QListWidget*>(QStringLiteral("Sito"));
+                                sito->setCurrentItem(sito->findItems(QStringLiteral("piccola.bmp"), Qt::MatchExactly).first());
+                                d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+                            } } });
+        w.EseguiComando(29);
+        EXPECT_TRUE(steps.done());
+    }
+    EXPECT_EQ(user.lastMessage().text, QStringLiteral("Impossibile registrare il logo scelto nelle impostazioni del negozio."));
+    EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
+    EXPECT_TRUE(queryShop(program, QStringLiteral("SELECT immagine0 FROM generale")).value(0).value(0).isNull());
+    EXPECT_FALSE(shown("imgNegozio_0"));
+    EXPECT_FALSE(enabled(QStringLiteral("cmdButton_28")));
+}
+
 // File > "Rimuovi immagini inutilizzate...": the question names the picture folder; No opens
 // nothing, Yes the clean-up window.
 TEST_F(PicturesTest, TheCleanUpEntryAsksFirst)
