@@ -22,6 +22,11 @@
 #   frmReplica.png, frmReplica_progresso.png, frmReplicaListini.png, frmVariaPrezzi.png  the
 #                                      language replication (also while it copies), the
 #                                      price-list replication and the price variation
+#   frmImmagine.png                    the picture chooser with a fitted preview
+#   frmPulisciImmagini.png             the unused-picture clean-up with its results, two selected,
+#                                      one previewed
+#   tab_articoli_immagini.png          the products tab with a product's three pictures, the
+#                                      third one missing
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -49,7 +54,9 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 ' "$BUILD_DIR" "$OUT"
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct' >/dev/null
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct:*ProductsTabWithThreePicturesOneMissing' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_catalogue" --gtest_filter='FrmImmagineTest.LayoutWithAFittedPreview:CleanUpTest.LayoutWithResults' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*:GestixWindowsTest.*' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \

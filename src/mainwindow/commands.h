@@ -40,6 +40,8 @@ struct ComandiHooks {
     std::function<void(const QString& slot)> opzioniArticolo; // 30, 31, 34, 35: options dialog,
                                                               // options panel and grid refresh
     std::function<void()> aggiornaSito;          // 51
+    std::function<void(ShopData source, int slot)> mostraImmagine; // the box of a picture slot
+                                                                   // after its clear command
 };
 
 class Comandi {

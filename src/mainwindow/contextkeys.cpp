@@ -87,18 +87,10 @@ const QStringList& nonRealizzati()
     static const QStringList names {
         // File
         QStringLiteral("mnuFileG2_0"),
-        QStringLiteral("mnuFileG2_2"),
         QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: pictures
-        QStringLiteral("mnuImmagineCat_0"),
-        QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
-        QStringLiteral("mnuImpostaLogoR_2"),
-        // Products: variants, pictures
+        // Products: variants
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
-        QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
-        QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
-        QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
-        QStringLiteral("mnuImpostaLogoA_2"),
+        QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"),
         // Site: payment systems
         QStringLiteral("mnuModSito_1"),
         // Internet: the remote folder choosers
@@ -106,8 +98,7 @@ const QStringList& nonRealizzati()
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
-        button(9), button(19), button(23), button(25),
-        button(26), button(29), button(30), button(31), button(32), button(34), button(35),
+        button(30), button(31), button(34), button(35),
     };
     return names;
 }

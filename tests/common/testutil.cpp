@@ -1,13 +1,16 @@
 #include "common/testutil.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
 
@@ -73,6 +76,38 @@ void copyTree(const QString& from, const QString& to)
             QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
         }
     }
+}
+
+QStringList cutControls(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // Text labels (a picture is clipped by its box on purpose; a wrapped text takes lines).
+        auto* l = qobject_cast<QLabel*>(w);
+        const bool label = l && l->pixmap().isNull() && !l->wordWrap();
+        if (!(label || qobject_cast<QAbstractButton*>(w)) || !w->isVisibleTo(window))
+            continue;
+        const QString name = w->objectName().isEmpty() ? w->property("text").toString() : w->objectName();
+        // A push button needs its text with a little margin; the style's wider default is a
+        // preference, not a cut.
+        const int needs = qobject_cast<QPushButton*>(w)
+            ? w->fontMetrics().horizontalAdvance(static_cast<QPushButton*>(w)->text()) + 12
+            : w->sizeHint().width();
+        if (w->width() < needs && w->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+            cut << name + QStringLiteral(": %1 wide, needs %2").arg(w->width()).arg(needs);
+        if (!window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            cut << name + QStringLiteral(": outside the window");
+    }
+    return cut;
+}
+
+bool saveScreenshot(QWidget& window, const QString& fileName)
+{
+    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return true;
+    QDir().mkpath(folder);
+    return window.grab().save(folder + QLatin1Char('/') + fileName);
 }
 
 } // namespace mx::test

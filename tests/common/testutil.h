@@ -2,6 +2,7 @@
 // Small helpers shared by every test binary.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/filesystem.h"
@@ -47,5 +48,15 @@ bool saveScreenshot(QWidget& w, const QString& name);
 
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);
+
+// The labels, check boxes and buttons shown in window that are cut: narrower than their text
+// needs, or not wholly inside the window. Labels that give up their width to the layout
+// (dynamic texts such as a path, shortened to fit) are only checked to be inside. Each as
+// "name: why".
+QStringList cutControls(QWidget* window);
+
+// With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of window there under
+// fileName. False when it was asked for and could not be saved.
+bool saveScreenshot(QWidget& window, const QString& fileName);
 
 } // namespace mx::test

@@ -264,6 +264,7 @@ QWidget* frmSpedizione::creaGriglia(int g)
         m_bindZona->bind(m_chkPagZona[i], zoneFlag(k));
         head->addWidget(m_chkPagZona[i]);
         auto* name = named(new ElidedLabel(method), QStringLiteral("lblNomeZona_%1").arg(i));
+        name->setElideMode(Qt::ElideRight);
         QFont bold = name->font();
         bold.setBold(true);
         name->setFont(bold);

@@ -67,11 +67,13 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.costruisci = [this] { costruisci(); };
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
+    hooks.mostraImmagine = [this](ShopData fonte, int slot) { mostraImmagine(fonte, slot); };
     hooks.eliminaReparto = eliminazioneReparto(m_state, *this);
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
     registraComandiCatalogo(*m_comandi, m_state, *this);
     registraComandiAppunti(*m_comandi, m_state, *this, *this);
     m_comandi->registra(comando::CercaArticolo, [this] { mostraRicerca(); });
+    collegaImmagini();
     m_buildWindow = mostraElabora;
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);

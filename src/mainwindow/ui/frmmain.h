@@ -103,6 +103,12 @@ public:
     // The binder of the department, product or settings data source.
     FieldBinder* binder(ShopData which) const;
 
+    // --- record pictures (frmmain_immagini.cpp) ---
+    // The picture of a slot of the current product, department or shop record in its box.
+    void MostraImmagineArticolo(int slot);
+    void MostraImmagineReparto(int slot);
+    void MostraImmagineNegozio(int slot);
+
     // --- ShopWindow ---
     void setCaption(const QString& caption) override;
     void setEnabled(bool enabled) override;
@@ -192,6 +198,11 @@ private:
     // tried again. False when it still cannot be saved.
     bool salvaReparto();
     void rinominaNodi();
+    // Record pictures: the set commands, the boxes, the clean-up (frmmain_immagini.cpp).
+    void collegaImmagini();
+    void mostraImmagine(ShopData fonte, int slot);
+    void impostaImmagine(ShopData fonte, int slot);
+    void rimuoviImmagini();
     // Entry rules and what leaving a box does (frmmain_campi.cpp).
     void collegaRegole();
     void uscita(const RegolaCampo& regola);

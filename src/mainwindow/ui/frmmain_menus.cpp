@@ -75,7 +75,8 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG2_0"), QStringLiteral("Cambia le cartelle di &lavoro..."));
     voce(file, QStringLiteral("mnuFileG2_1"), QStringLiteral("&Pulisci le cartelle di lavoro..."),
          [this] { pulisciCartelle(); });
-    voce(file, QStringLiteral("mnuFileG2_2"), QStringLiteral("&Rimuovi immagini inutilizzate..."));
+    voce(file, QStringLiteral("mnuFileG2_2"), QStringLiteral("&Rimuovi immagini inutilizzate..."),
+         [this] { rimuoviImmagini(); });
     file->addSeparator()->setObjectName(QStringLiteral("sep60"));
     voce(file, QStringLiteral("mnuFileG3_0"), QStringLiteral("Con&figura lingue..."), [this] { mostraLingue(); });
     voce(file, QStringLiteral("mnuFileG3_1"), QStringLiteral("Replica ling&ue..."), [this] { mostraReplicaLingue(); })

@@ -4,6 +4,7 @@
 
 #include "catalogue/pricelists.h"
 #include "commerce/ui/frmordini.h"
+#include "catalogue/ui/picturebox.h"
 #include "mainwindow/ui/frmmain_p.h"
 
 #include "mainwindow/ui/depttreewidget.h"
@@ -173,12 +174,14 @@ void frmMain::creaPannelloNegozio(QWidget* central)
     title->setFont(bold);
     form->addRow(title);
     form->addRow(listini(shop, 2));
-    const char* captions[] = { "Logo normale:", "Logo piccolo:" };
+    const char* captions[] = { "Logo del negozio (normale):", "Logo del negozio (piccolo):" };
     const int buttons[][2] = { { 29, 28 }, { 32, 33 } };
     for (int i = 0; i < 2; ++i) {
         auto* row = new QWidget(shop);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(riquadroImmagine(row, QStringLiteral("picSfondoImmNeg_%1").arg(i), QStringLiteral("imgNegozio_%1").arg(i),
+                                      { tw(2400), tw(900) }));
         h->addWidget(comando(row, buttons[i][0], QStringLiteral("Imposta immagine logo"), {}));
         h->addWidget(comando(row, buttons[i][1], QStringLiteral("Elimina immagine logo"), {}));
         h->addStretch();

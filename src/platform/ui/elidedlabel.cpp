@@ -1,31 +1,41 @@
 #include "platform/ui/elidedlabel.h"
 
+#include <QHelpEvent>
+#include <QPainter>
+#include <QToolTip>
+
 namespace mx {
 
 ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent)
 {
-    setMinimumWidth(1);
+    setTextFormat(Qt::PlainText);
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 }
 
-void ElidedLabel::setFullText(const QString& text)
+QString ElidedLabel::shownText() const
 {
-    m_full = text;
-    setAccessibleName(text);
-    elide();
+    return fontMetrics().elidedText(text(), m_mode, contentsRect().width());
 }
 
-void ElidedLabel::resizeEvent(QResizeEvent* event)
+QSize ElidedLabel::minimumSizeHint() const { return QSize(0, QLabel::minimumSizeHint().height()); }
+
+void ElidedLabel::paintEvent(QPaintEvent*)
 {
-    QLabel::resizeEvent(event);
-    elide();
+    QPainter p(this);
+    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::WindowText));
+    p.drawText(contentsRect(), int(alignment()), shownText());
 }
 
-void ElidedLabel::elide()
+bool ElidedLabel::event(QEvent* e)
 {
-    const QString shown = fontMetrics().elidedText(m_full, Qt::ElideRight, qMax(1, contentsRect().width()));
-    setText(shown);
-    setToolTip(shown == m_full ? QString() : m_full);
+    if (e->type() == QEvent::ToolTip) {
+        if (shownText() != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QLabel::event(e);
 }
 
 } // namespace mx
