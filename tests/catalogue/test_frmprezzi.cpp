@@ -285,25 +285,9 @@ TEST_F(FinestreListini, AVariationThatFailsSaysSoAndChangesNothing)
 
 namespace {
 
-// Under scripts/screenshots.sh (MX_SCREENSHOT_DIR set) the window is saved there.
-void saveScreenshot(QWidget& w, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
-        EXPECT_TRUE(w.grab().save(folder + QLatin1Char('/') + name)) << qPrintable(name);
-}
+void saveScreenshot(QWidget& w, const QString& name) { EXPECT_TRUE(test::saveScreenshot(w, name)) << qPrintable(name); }
 
-// Every label and button of w shows its whole text at the window's own size.
-void expectNothingCut(QWidget& w)
-{
-    for (QWidget* c : w.findChildren<QWidget*>()) {
-        if (!c->isVisible() || (!qobject_cast<QLabel*>(c) && !qobject_cast<QAbstractButton*>(c)))
-            continue;
-        if (auto* l = qobject_cast<QLabel*>(c); l && l->wordWrap())
-            continue;
-        EXPECT_GE(c->width(), c->minimumSizeHint().width()) << qPrintable(w.objectName() + QLatin1Char('.') + c->objectName());
-    }
-}
+void expectNothingCut(QWidget& w) { EXPECT_EQ(test::cutControls(&w), QStringList()) << qPrintable(w.objectName()); }
 
 TEST_F(Replica, TheWindowsShowTheirTextsWholeAlsoWithTheProgress)
 {

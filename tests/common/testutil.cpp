@@ -101,13 +101,4 @@ QStringList cutControls(QWidget* window)
     return cut;
 }
 
-bool saveScreenshot(QWidget& window, const QString& fileName)
-{
-    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return true;
-    QDir().mkpath(folder);
-    return window.grab().save(folder + QLatin1Char('/') + fileName);
-}
-
 } // namespace mx::test

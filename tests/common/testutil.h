@@ -55,8 +55,4 @@ void copyTree(const QString& from, const QString& to);
 // "name: why".
 QStringList cutControls(QWidget* window);
 
-// With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of window there under
-// fileName. False when it was asked for and could not be saved.
-bool saveScreenshot(QWidget& window, const QString& fileName);
-
 } // namespace mx::test
