@@ -10,6 +10,8 @@
 #                                      and the notice, as compaction and as backup
 #   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
 #   frmOTP.png, frmFTPOTP.png          the one-time-password window and its upload window
+#   frmConfiguraPG.png, frmPG_*.png   the payment methods' chooser and settings windows
+#                                      (frmPG_Sella_0..2: Banca Sella in its three modes)
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -20,7 +22,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish >/dev/null
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish test_commerce >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -44,6 +46,8 @@ MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x
   "$BUILD_DIR/bin/test_export" --gtest_filter='FrmEsporta.FourLayouts:FrmStoPlogo.PicturesAndTheirLimits' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_commerce" --gtest_filter='SchermatePG.*' >/dev/null
 for page in index pagine/articoli; do
   /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1500 \
     --screenshot="$OUT/help_$(basename "$page").png" "file://$(realpath "$BUILD_DIR/program-pristine/help/$page.htm")" \

@@ -100,8 +100,8 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
         QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("mnuVariaPrezzi2"),
-        // Site: shipping costs, payment systems, confirmation e-mail, required fields
-        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("mnuModSito_2"),
+        // Site: shipping costs, confirmation e-mail, required fields
+        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_2"),
         QStringLiteral("mnuModSito_4"),
         // Internet: the remote folder choosers, the privacy policy
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),

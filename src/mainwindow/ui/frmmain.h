@@ -164,6 +164,8 @@ private:
     void mostraModale(GenerationDialog& dialog);
     void mostraLingue();
     void mostraVetrina();
+    // Sistemi di pagamento: the gateway chooser, then the window chosen.
+    void mostraSistemiPagamento();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();

@@ -1,11 +1,13 @@
 // The menu bar of the main window: captions, access keys, initial states and handlers.
 #include "mainwindow/ui/frmmain.h"
+#include "commerce/ui/frmconfigurapg.h"
 #include "import/importaesterno.h"
 #include "import/ui/frmimportavetus.h"
 #include "mainwindow/ui/esporta_ui.h"
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
+#include "publish/ui/frmotp.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "shop/shopfolder.h"
@@ -17,6 +19,7 @@
 #include "sitebuild/workfolders.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabBar>
@@ -183,7 +186,9 @@ void frmMain::creaMenu()
                                   "Testo &e-mail di conferma...", "Impostazioni &vetrina...", "&Campi obbligatori..." };
     for (int i = 0; i < 5; ++i)
         voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]),
-             i == 3 ? std::function<void()>([this] { mostraVetrina(); }) : std::function<void()>());
+             i == 3   ? std::function<void()>([this] { mostraVetrina(); })
+             : i == 1 ? std::function<void()>([this] { mostraSistemiPagamento(); })
+                      : std::function<void()>());
     sito->menuAction()->setVisible(false);
 
     // Modifica of the Internet tab
@@ -287,6 +292,24 @@ void frmMain::mostraVetrina()
 {
     frmVetrina dialog(dataSource(ShopData::Generale), this);
     mostraModale(dialog);
+}
+
+void frmMain::mostraSistemiPagamento()
+{
+    if (m_state.CartellaNegozio.isEmpty())
+        return;
+    PGContesto ctx;
+    ctx.shopFolder = m_state.CartellaNegozio;
+    ctx.dataGenerale = &dataSource(ShopData::Generale);
+    ctx.host = [this] { return findChild<QLineEdit*>(QStringLiteral("txtHost"))->text(); };
+    ctx.emailOrdini = [this] { return findChild<QLineEdit*>(QStringLiteral("txtEmailOrdini"))->text(); };
+    ctx.siteURL = [this] { return SiteURL(); };
+    ctx.guida = [this](const QString& topic) { MostraGuida(topic); };
+    ctx.apriOTP = [this](QWidget* owner) {
+        frmOTP otp(otpInputs(m_state, dataSource(ShopData::Generale)), owner);
+        otp.exec();
+    };
+    ConfiguraPG(ctx, this);
 }
 
 void frmMain::menuLingue()
