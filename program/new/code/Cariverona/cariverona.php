@@ -1,31 +1,11 @@
 <?php
 // cariverona: the payment request, sent on to the gateway with the order's amount and code.
+define('MX_NO_SESSION', 1);
+include("funcs<<1-IDlingua>>.php");
 $mx_ncom = '';
 $mx_ncto = '';
 $mx_user = '';
 $mx_pass = '';
 $mx_segr = '';
-$mx_importo = isset($_POST['importo']) ? preg_replace('/[^0-9.]/', '', (string)$_POST['importo']) : '';
-$mx_codice = isset($_POST['codice']) ? substr(preg_replace('/[^A-Za-z0-9_-]/', '', (string)$_POST['codice']), 0, 40) : '';
-$mx_url = 'https://pos.cariverona.example/pagamento';
-$mx_campi = array('ncom' => $mx_ncom, 'ncto' => $mx_ncto, 'user' => $mx_user, 'pass' => $mx_pass);
-// The request signed with the start secret, when there is one.
-if ($mx_segr != '') { $mx_campi['mac'] = hash_hmac('sha256', $mx_codice . $mx_importo, $mx_segr); }
-function mx_campo($nome, $valore) {
-	echo '<input type="hidden" name="' . $nome . '" value="' . htmlspecialchars((string)$valore, ENT_QUOTES, 'ISO-8859-1') . '">' . "\r\n";
-}
-header('Content-Type: text/html; charset=windows-1252');
+mx_pagamento_richiesta('https://pos.cariverona.example/pagamento', array('ncom' => $mx_ncom, 'ncto' => $mx_ncto, 'user' => $mx_user, 'pass' => $mx_pass), $mx_segr);
 ?>
-<html><head><meta http-equiv="Content-Type" content="text/html; charset=windows-1252"><title>Pagamento</title></head>
-<body>
-<form name="pagamento" method="post" action="<?php echo htmlspecialchars($mx_url, ENT_QUOTES, 'ISO-8859-1'); ?>">
-<?php
-foreach ($mx_campi as $nome => $valore) { mx_campo($nome, $valore); }
-mx_campo('importo', $mx_importo);
-mx_campo('codice', $mx_codice);
-mx_campo('payok', '<<1-urldone>>');
-mx_campo('payerr', '<<1-urlback>>');
-?>
-<input type="submit" value="Procedi al pagamento">
-</form>
-</body></html>
