@@ -42,6 +42,7 @@ public:
         ctx.emailOrdini = [this] { return email; };
         ctx.siteURL = [this] { return site; };
         ctx.guida = [this](const QString& topic) { topics.append(topic); };
+        ctx.apriOTP = [this](QWidget*) { ++otp; };
         return ctx;
     }
     // The window of a chooser row, loaded.
@@ -86,6 +87,7 @@ public:
     QString email = QStringLiteral("ordini@negozio.example");
     QString site = QStringLiteral("http://www.negozio.example/shop");
     QStringList topics;
+    int otp = 0; // the one-time-password windows opened
 };
 
 template <class W>

@@ -212,6 +212,8 @@ TEST(CasiPG, BancaSellaModesLayoutsAndAddresses)
             EXPECT_EQ(control<QLineEdit>(w, QStringLiteral("txtRis_%1").arg(i).toLatin1().constData())->text(),
                       QStringLiteral("ordini@negozio.example"));
         EXPECT_FALSE(control<QCheckBox>(w, "chkLan")->isChecked());
+        control<QPushButton>(w, "cmdPwd")->click();
+        EXPECT_EQ(o.shop.otp, 1);
         const QMap<QString, QByteArray> before = o.shop.snapshot();
         ok(w);
         const SellaMode& m = sellaModes()[c.mode];
