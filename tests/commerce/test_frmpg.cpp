@@ -93,29 +93,36 @@ TEST(FinestrePG, AnUnreadableFileIsReportedAndNeverOverwritten)
     EXPECT_EQ(shop.bytes(QStringLiteral("Paypal/conf.ini")), conf);
 }
 
-TEST(FinestrePG, AConfIniThatCannotBeWrittenKeepsTheWindowOpen)
+// A write failing at each step of the save: a message names the file, which keeps its bytes; a
+// failed conf.ini keeps the window open (nothing was saved), a later step closes it.
+TEST(FinestrePG, AFailedWriteAtEachSaveStepIsShownAndLeavesTheFileWhole)
 {
-    ScriptedInteraction user;
-    PGShop shop;
-    std::unique_ptr<frmPG> w = shop.apri(2);
-    control<QLineEdit>(w.get(), "txtLogin")->setText(QStringLiteral("NUOVO"));
-    const QByteArray conf = shop.bytes(QStringLiteral("AuthorizeNet/conf.ini"));
-    const QByteArray xpg = shop.bytes(QStringLiteral("AuthorizeNet.xpg"));
-    {
-        fs::FaultInjection fail([](fs::Op op, const QString& p) { return op == fs::Op::Rename && p.endsWith(QStringLiteral("conf.ini")); },
-                                ENOSPC);
-        w->show();
-        ok(w.get());
-        EXPECT_TRUE(w->isVisible());
+    const QStringList steps = {QStringLiteral("Bankpass/conf.ini"), QStringLiteral("Bankpass.xpg"),
+                               QStringLiteral("Bankpass/bankpass.php"), QStringLiteral("Bankpass/bpurlms.php")};
+    for (const QString& step : steps) {
+        SCOPED_TRACE(step.toStdString());
+        ScriptedInteraction user;
+        PGShop shop;
+        std::unique_ptr<frmPG> w = shop.apri(13);
+        control<QLineEdit>(w.get(), "txtLogin")->setText(QStringLiteral("NUOVO"));
+        const QByteArray before = shop.bytes(step);
+        const QString path = shop.code(step);
+        {
+            fs::FaultInjection fail([&](fs::Op op, const QString& p) { return op == fs::Op::Rename && p == path; }, ENOSPC);
+            w->show();
+            ok(w.get());
+        }
+        EXPECT_EQ(w->isVisible(), step == steps[0]);
+        ASSERT_EQ(user.messageTexts().size(), 1);
+        EXPECT_TRUE(user.messageTexts()[0].contains(path)) << user.messageTexts()[0].toStdString();
+        EXPECT_EQ(shop.bytes(step), before);
+        if (step == steps[0]) {
+            // A later OK that succeeds saves and closes it.
+            ok(w.get());
+            EXPECT_FALSE(w->isVisible());
+            EXPECT_TRUE(shop.bytes(step).contains("mid=NUOVO"));
+        }
     }
-    ASSERT_EQ(user.messageTexts().size(), 1);
-    EXPECT_TRUE(user.messageTexts()[0].contains(shop.code(QStringLiteral("AuthorizeNet/conf.ini"))));
-    EXPECT_EQ(shop.bytes(QStringLiteral("AuthorizeNet/conf.ini")), conf);
-    EXPECT_EQ(shop.bytes(QStringLiteral("AuthorizeNet.xpg")), xpg);
-    // A later OK that succeeds closes it.
-    ok(w.get());
-    EXPECT_FALSE(w->isVisible());
-    EXPECT_TRUE(shop.bytes(QStringLiteral("AuthorizeNet/conf.ini")).contains("mid=NUOVO"));
 }
 
 } // namespace
