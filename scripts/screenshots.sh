@@ -27,6 +27,8 @@
 #                                      one previewed
 #   tab_articoli_immagini.png          the products tab with a product's three pictures, the
 #                                      third one missing
+#   frmConfiguraPG.png, frmPG_*.png   the payment methods' chooser and settings windows
+#                                      (frmPG_Sella_0..2: Banca Sella in its three modes)
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -64,7 +66,7 @@ MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*' >/dev/null
+  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*:SchermatePG.*' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_catalogue" --gtest_filter='Replica.TheWindowsShowTheirTextsWholeAlsoWithTheProgress' >/dev/null
 for page in index pagine/articoli; do

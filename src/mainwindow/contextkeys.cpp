@@ -91,8 +91,6 @@ const QStringList& nonRealizzati()
         // Products: variants
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
         QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"),
-        // Site: payment systems
-        QStringLiteral("mnuModSito_1"),
         // Internet: the remote folder choosers
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
         // Help: contents, online updates

@@ -352,6 +352,7 @@ TEST_F(MainWindowTest, SettingsDialogsOpenModallyAndTheirHelpOpensTheGuide)
     const Case cases[] = {
         { "mnuFileG4_0", "frmTemplate", "pagine/template.htm" },
         { "mnuFileG3_0", "frmLingue", "pagine/lingue1.htm" },
+        { "mnuModSito_1", "frmConfiguraPG", "pagine/sistemi.htm" },
         { "mnuModSito_3", "frmVetrina", "pagine/vetrina.htm" },
         { "cmdVetrina", "frmVetrina", "pagine/vetrina.htm" },
         { "mnuPersonalTags", "frmTags", nullptr },

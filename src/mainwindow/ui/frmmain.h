@@ -187,6 +187,8 @@ private:
     void mostraVariaPrezzi();
     void mostraSpedizione();
     void salvaModifiche();
+    // Sistemi di pagamento: the gateway chooser, then the window chosen.
+    void mostraSistemiPagamento();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();

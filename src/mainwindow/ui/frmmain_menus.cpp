@@ -1,6 +1,7 @@
 // The menu bar of the main window: captions, access keys, initial states and handlers.
 #include "mainwindow/ui/frmmain.h"
 #include "commerce/ui/frmordini.h"
+#include "commerce/ui/frmconfigurapg.h"
 #include "import/importaesterno.h"
 #include "import/ui/frmimportavetus.h"
 #include "mainwindow/ui/esporta_ui.h"
@@ -8,6 +9,7 @@
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
+#include "publish/ui/frmotp.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "shop/shopfolder.h"
@@ -19,6 +21,7 @@
 #include "sitebuild/workfolders.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -188,7 +191,7 @@ void frmMain::creaMenu()
                                   "Testo &e-mail di conferma...", "Impostazioni &vetrina...", "&Campi obbligatori..." };
     const std::function<void()> siteActions[] = {
         [this] { mostraSpedizione(); },
-        {},
+        [this] { mostraSistemiPagamento(); },
         [this] {
             frmEmail dialog(findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail")), this);
             mostraModale(dialog);
@@ -304,6 +307,24 @@ void frmMain::mostraVetrina()
 {
     frmVetrina dialog(dataSource(ShopData::Generale), this);
     mostraModale(dialog);
+}
+
+void frmMain::mostraSistemiPagamento()
+{
+    if (m_state.CartellaNegozio.isEmpty())
+        return;
+    PGContesto ctx;
+    ctx.shopFolder = m_state.CartellaNegozio;
+    ctx.dataGenerale = &dataSource(ShopData::Generale);
+    ctx.host = [this] { return findChild<QLineEdit*>(QStringLiteral("txtHost"))->text(); };
+    ctx.emailOrdini = [this] { return findChild<QLineEdit*>(QStringLiteral("txtEmailOrdini"))->text(); };
+    ctx.siteURL = [this] { return SiteURL(); };
+    ctx.guida = [this](const QString& topic) { MostraGuida(topic); };
+    ctx.apriOTP = [this](QWidget* owner) {
+        frmOTP otp(otpInputs(m_state, dataSource(ShopData::Generale)), owner);
+        otp.exec();
+    };
+    ConfiguraPG(ctx, this);
 }
 
 void frmMain::menuLingue()
