@@ -1,11 +1,15 @@
 // "Spese di spedizione..." from the Site menu: the real shipping dialog inside the snapshot of
 // the eleven tables it edits. Annulla puts every table back row for row, OK keeps the edits.
+// (The dialog's own edits, zone 7 and the language-2 names included, are tested offscreen with
+// the dialog; here the edits go through its data sources.)
+#include "commerce/ui/frmspedizione.h"
 #include "mainwindow/istantanee.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "platform/db/database.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,22 +32,42 @@ protected:
             }
         return out;
     }
-    // Opens the dialog from the menu, edits zone 7, a country's zone and a method's name in
-    // language 2 as the dialog writes them, and leaves it with button.
+    // Opens the dialog from the menu, edits through its data sources a country's zone, the
+    // shown zone's costs and a method's name, and leaves it with button.
     QString run(const char* button)
     {
         QString shown;
-        QTimer::singleShot(0, [&] {
-            QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
+        // The wrapper lets events run before the dialog shows: wait for it.
+        QTimer poll;
+        poll.setInterval(20);
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<frmSpedizione*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++tries > 500) {
+                    poll.stop();
+                    ADD_FAILURE() << "no shipping dialog; shown: " << user.report().toStdString();
+                    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        other->done(0);
+                }
                 return;
+            }
+            poll.stop();
             shown = dialog->objectName();
-            Database& db = *state.DatabaseNegozio;
-            db.execute(QStringLiteral("UPDATE zona7 SET m1sp1 = ?"), { Value(Currency::fromDouble(77.7)) });
-            db.execute(QStringLiteral("UPDATE paesi SET zona = 7 WHERE ID = (SELECT MIN(ID) FROM paesi)"));
-            db.execute(QStringLiteral("UPDATE pagamento SET nome1_l2 = 'Cash on delivery'"));
+            dialog->dataPaesi().moveLast(); // not the preselected country
+            dialog->dataPaesi().setField(QStringLiteral("zona"), Value(2));
+            dialog->dataPaesi().updateRecord();
+            dialog->dataZona().setField(QStringLiteral("m1sp1"), Value(Currency::fromDouble(77.7)));
+            dialog->dataZona().updateRecord();
+            dialog->dataPagamento().setField(QStringLiteral("nome1"), Value(QStringLiteral("Cash on delivery")));
+            dialog->dataPagamento().updateRecord();
             dialog->findChild<QPushButton*>(QLatin1String(button))->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open after " << button << ": " << user.messageTexts().join(QStringLiteral(" / ")).toStdString();
+                dialog->done(0);
+            }
         });
+        poll.start();
         main->menuEntry(QStringLiteral("mnuModSito_0"))->trigger();
         QApplication::processEvents();
         return shown;
@@ -63,9 +87,9 @@ TEST_F(SpedizioneMenu, AnnullaPutsEveryTableBackAndOKKeepsTheEdits)
               Value(0));
 
     EXPECT_EQ(run("cmdOK"), QStringLiteral("frmSpedizione")) << "the guard was cleared: the dialog opens again";
-    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT nome1_l2 FROM pagamento")).value(0).value(0),
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT nome1 FROM pagamento")).value(0).value(0),
               Value(QStringLiteral("Cash on delivery")));
-    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT m1sp1 FROM zona7")).value(0).value(0), Value(Currency::fromDouble(77.7)));
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT m1sp1 FROM zona1")).value(0).value(0), Value(Currency::fromDouble(77.7)));
     EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")).value(0).value(0),
               Value(0));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
