@@ -270,6 +270,7 @@ TEST_F(MainWindowTest, EmptyingRefusesTheShopsAndTheProgramsFolders)
     } cases[] = {
         { nullptr, "scripts", "" },
         { "online", "db", "db" },
+        { "db", "scripts", "db" },
         { "template", "scripts", "template" },
         { "online", "code/sub", "code/sub" },
     };
