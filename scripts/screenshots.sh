@@ -6,6 +6,7 @@
 #   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window: the
 #                                      departments tab with a department selected, the products
 #                                      tab on "Listino 4" with the product's options of that list
+#   frmBrowse.png                      the work-folder window on the demo shop
 #   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog
 #                                      and the notice, as compaction and as backup
 #   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
@@ -37,7 +38,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 ' "$BUILD_DIR" "$OUT"
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:*ItalianTextsWholeAndTheBoxesFollowTheWidth' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \

@@ -86,9 +86,10 @@ const QStringList& nonRealizzati()
 {
     static const QStringList names {
         // File
-        QStringLiteral("mnuFileG2_0"),
         QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
-        QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
+        // (the stock update waits for the invoicing program's edition chooser, which plugs into
+        // ProgrammiEsterni::setScegliDatabaseGX)
+        QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"),
         // Departments: copy and paste, pictures, price changes
         QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"), QStringLiteral("mnuImmagineCat_0"),
         QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
@@ -106,8 +107,6 @@ const QStringList& nonRealizzati()
         // Internet: the remote folder choosers, the privacy policy
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
         QStringLiteral("cmdP3P"),
-        // Help: contents, online updates
-        QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
         button(5), button(6), button(9), button(11), button(12), button(19), button(21), button(23), button(25),
         button(26), button(29), button(30), button(31), button(32), button(34), button(35),

@@ -71,6 +71,7 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
     registraComandiCatalogo(*m_comandi, m_state, *this);
     m_buildWindow = mostraElabora;
+    collegaEsterni();
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);
 
