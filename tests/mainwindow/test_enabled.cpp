@@ -272,6 +272,8 @@ TEST_F(EnabledTest, EachEntryAndButtonRunsWhatTheTableSays)
         { "mnuUpdate", QStringLiteral("documento ") + indirizzoAggiornamenti() },
         { "mnuHelpAbout", QStringLiteral("finestra frmAbout") },
         { "imgButton_3", QStringLiteral("documento ") + QString::fromLatin1(kSitoProduttore) },
+        { "mnuFileG4_0", QStringLiteral("finestra frmTemplate") }, // the template chooser
+        { "imgButton_0", QStringLiteral("finestra frmTemplate") },
     };
     for (const auto& row : table) {
         const QString name = QString::fromLatin1(row.control);
