@@ -274,6 +274,7 @@ TEST_F(MainWindowTest, EmptyingRefusesTheShopsAndTheProgramsFolders)
         { "template", "scripts", "template" },
         { "online", "code/sub", "code/sub" },
     };
+    writeBytes(program + QStringLiteral("/db/sql.mdb"), "x");
     for (const auto& c : cases) {
         if (c.site)
             state.CartellaSito = program + QLatin1Char('/') + QString::fromLatin1(c.site);
@@ -290,6 +291,7 @@ TEST_F(MainWindowTest, EmptyingRefusesTheShopsAndTheProgramsFolders)
         EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
         EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/catalog.mdb")));
         EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/source.new")));
+        EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/db/sql.mdb")));
     }
 }
 
