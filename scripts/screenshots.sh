@@ -7,6 +7,7 @@
 #                                      departments tab with a department selected, the products
 #                                      tab on "Listino 4" with the product's options of that list
 #   frmSearch.png                      the product search window with the results of a search
+#   frmBrowse.png                      the work-folder window on the demo shop
 #   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog
 #                                      and the notice, as compaction and as backup
 #   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
@@ -56,7 +57,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 ' "$BUILD_DIR" "$OUT"
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct:*ProductsTabWithThreePicturesOneMissing' >/dev/null
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct:*ProductsTabWithThreePicturesOneMissing:*ItalianTextsWholeAndTheBoxesFollowTheWidth' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_catalogue" --gtest_filter='FrmImmagineTest.LayoutWithAFittedPreview:CleanUpTest.LayoutWithResults' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \

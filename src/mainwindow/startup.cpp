@@ -2,6 +2,7 @@
 
 #include "import/gxopzioni.h"
 #include "platform/files.h"
+#include "mainwindow/programmiesterni.h"
 #include "platform/settings.h"
 
 namespace mx {
@@ -19,6 +20,8 @@ MenuAvvio preparaAvvio(const QString& programFolder)
     const QString appIni = QStringLiteral("AppIni");
     settingWithDefault(appIni, QStringLiteral("smartbuild"), QStringLiteral("1"));
     SaveSetting(appIni, QStringLiteral("Path"), programFolder);
+    // A run that never came back (a crash during the wait) left its hand-over behind.
+    svuotaConsegna();
 
     const auto inProgramma = [&](const char* name) { return fileExists(joinPath(programFolder, QString::fromUtf8(name))); };
     MenuAvvio m;

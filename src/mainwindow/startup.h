@@ -14,7 +14,7 @@ struct MenuAvvio {
 };
 
 // Writes "smartbuild" = "1" when it is empty and "Path" = the program folder (section
-// "AppIni"), and tells which start-up menu entries to show.
+// "AppIni"), blanks a hand-over section left by an outside program's run, and tells which start-up menu entries to show.
 MenuAvvio preparaAvvio(const QString& programFolder);
 
 // Whether the invoicing program counts as installed: the setting "AppPath" (section "AppPath")

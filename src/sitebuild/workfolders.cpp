@@ -5,47 +5,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace mx {
-
-namespace {
-
-// The absolute, clean form of a path, resolving links where the path exists.
-QString canonical(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString c = info.canonicalFilePath();
-    return c.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : c;
-}
-
-bool isSameOrInside(const QString& path, const QString& folder)
-{
-    return path == folder || path.startsWith(folder + QLatin1Char('/'));
-}
-
-} // namespace
-
-std::optional<QString> refusedWorkFolder(const ShopState& shop, const QString& programFolder)
-{
-    const QString shopFolder = canonical(shop.CartellaNegozio);
-    const QString program = canonical(programFolder);
-    QStringList refused;
-    for (const char* sub : {"work", "tmp", "db", "code"})
-        refused << joinPath(shopFolder, QString::fromLatin1(sub));
-    for (const char* sub : {"template", "languages", "code", "backoffice", "new", "help"})
-        refused << joinPath(program, QString::fromLatin1(sub));
-    for (const QString& folder : {shop.CartellaSito, shop.CartellaScript}) {
-        const QString f = canonical(folder);
-        for (const QString& r : refused)
-            if (isSameOrInside(f, r))
-                return folder;
-        if (f == program || f == shopFolder
-            || (isSameOrInside(f, program) && !isSameOrInside(f, shopFolder)))
-            return folder;
-    }
-    return std::nullopt;
-}
 
 QStringList missingModules(const ShopState& shop, const QString& programFolder)
 {

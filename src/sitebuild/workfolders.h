@@ -1,18 +1,14 @@
 #pragma once
-// Checks of the folders a build writes into and the clean-up of the working pool.
+// The language modules a build needs and the clean-up of the working pool.
 #include <QString>
 #include <QStringList>
-#include <optional>
+
+// The guard of the work folders, which the build checks first.
+#include "shop/workfolderguard.h"
 
 namespace mx {
 
 struct ShopState;
-
-// The site or script work folder that the build must refuse, if any: one that is, or lies
-// inside, the shop's work, tmp, db or code folder, or the program folder (a shop kept inside
-// the program folder, as the demo shop is, may keep its work folders in its own folder; the
-// program's template, languages, code, backoffice, new and help folders are refused always).
-std::optional<QString> refusedWorkFolder(const ShopState& shop, const QString& programFolder);
 
 // The module names (entries of NomiLingue for languages 1..NumeroLingue) that have no ".lng"
 // file in the program's languages folder, in language order.

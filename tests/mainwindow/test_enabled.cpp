@@ -6,8 +6,14 @@
 #include "mainwindow/contextkeys.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/ui/depttreewidget.h"
+#include "shop/about.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +139,156 @@ TEST_F(EnabledTest, EveryEnabledEntryAndButtonDoesSomething)
     // Nothing enabled is in the list of unbuilt work.
     for (const QString& name : nonRealizzati())
         EXPECT_FALSE(enabledIn.contains(name)) << name.toStdString();
+}
+
+} // namespace mx::test
+
+namespace mx::test {
+
+namespace {
+
+// What one trigger ran, as the spies saw it: the modal window it opened (closed at once), a
+// window it showed, the outside program it started, the tab or language it selected, the
+// first question, chooser or document of the user interaction (questions get their default
+// answer), or "niente".
+QString osserva(frmMain& w, ScriptedInteraction& user, const QString& started, const std::function<void()>& trigger)
+{
+    QStringList modal;
+    QTimer poll;
+    poll.setInterval(5);
+    QPointer<QWidget> last;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m == &w || !m->isVisible())
+            return;
+        if (m != last) {
+            // Seen first: the window may still be on its way into its own loop; closed on the
+            // next tick, from inside that loop.
+            last = m;
+            modal << QString::fromLatin1(m->metaObject()->className()).section(QStringLiteral("::"), -1);
+            return;
+        }
+        if (auto* dialog = qobject_cast<QDialog*>(m))
+            dialog->reject();
+        else
+            m->close();
+    });
+    poll.start();
+    QSet<QWidget*> before;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible())
+            before.insert(t);
+    const QString tab = w.selectedTabKey();
+    const int lingua = w.state().LinguaCorrente;
+    const bool dettagli = w.dettagliNascosti();
+    user.clear();
+    trigger();
+    poll.stop();
+    if (!modal.isEmpty())
+        return QStringLiteral("finestra ") + modal.join(QLatin1Char(','));
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->isVisible() && !before.contains(t) && t->isWindow() && !qobject_cast<QMenu*>(t)) {
+            const QString name = QString::fromLatin1(t->metaObject()->className()).section(QStringLiteral("::"), -1);
+            t->close();
+            return QStringLiteral("finestra ") + name;
+        }
+    if (!started.isEmpty())
+        return QStringLiteral("programma ") + started;
+    if (w.selectedTabKey() != tab)
+        return QStringLiteral("scheda ") + w.selectedTabKey();
+    if (w.state().LinguaCorrente != lingua)
+        return QStringLiteral("lingua %1").arg(w.state().LinguaCorrente);
+    if (w.dettagliNascosti() != dettagli)
+        return QStringLiteral("dettagli");
+    if (user.events().isEmpty())
+        return QStringLiteral("niente");
+    const auto& e = user.events().first();
+    switch (e.kind) {
+    case ScriptedInteraction::Kind::Message:
+        return QStringLiteral("messaggio ") + e.message.text.section(QLatin1Char('\n'), 0, 0);
+    case ScriptedInteraction::Kind::Open:
+        return QStringLiteral("documento ") + QString(e.answer).replace(w.programFolder(), QStringLiteral("<programma>"));
+    case ScriptedInteraction::Kind::Folder:
+        return QStringLiteral("cartella ") + e.title;
+    default:
+        return QStringLiteral("altro ") + e.title;
+    }
+}
+
+} // namespace
+
+// The sweep: every menu entry, command button and picture button, and what the Part gives it to
+// run. Entries of a command carry its number to the dispatcher; the others are triggered with
+// spies on windows, programs, tabs and the user interaction. The entries whose window does not
+// exist yet stay disabled (nonRealizzati) and are listed there.
+TEST_F(EnabledTest, EachEntryAndButtonRunsWhatTheTableSays)
+{
+    installEverything();
+    frmMain& w = loaded();
+    user.onUnexpected(ScriptedInteraction::Unexpected::AnswerDefault);
+    QString started;
+    w.esterni().setEsecutore([&](const QString& program, const QStringList&) {
+        started = QFileInfo(program).fileName();
+        return true;
+    });
+
+    // Entries that pass a command number, as the menus' tables give them.
+    const char* commands =
+        "mnuSpostaRepG1_0=17 mnuSpostaRepG1_1=16 mnuAggiungiCatG1_0=15 mnuAggiungiCatG1_1=14 mnuAggiungiCatG1_2=20 "
+        "mnuCopiaCat_0=12 mnuCopiaCat_1=11 mnuCopiaCat_2=13 mnuImmagineCat_0=19 mnuImmagineCat_1=18 mnuTasto_0=25 "
+        "mnuTasto_1=24 mnuImpostaLogoR_1=29 mnuImpostaLogoR_2=32 mnuEliminaLogoR_1=28 mnuEliminaLogoR_2=33 "
+        "mnuSpostaArtG1_0=0 mnuSpostaArtG1_1=1 mnuAggiungiArtG1_0=2 mnuAggiungiArtG1_1=3 mnuCopiaArt_0=5 "
+        "mnuCopiaArt_1=6 mnuCopiaArt_2=4 mnuRicerca=21 mnuOpzione_1=30 mnuOpzione_2=31 mnuOpzione_3=34 "
+        "mnuOpzione_4=35 mnuImpostaImmagine_1=9 mnuImpostaImmagine_2=23 mnuImpostaImmagine_3=26 "
+        "mnuEliminaImmagine_1=10 mnuEliminaImmagine_2=22 mnuEliminaImmagine_3=27 mnuImpostaLogoA_1=29 "
+        "mnuImpostaLogoA_2=32 mnuEliminaLogoA_1=28 mnuEliminaLogoA_2=33 mnuTree_0=7 mnuTree_1=8 mnuFileG4_2=50 "
+        "mnuFileG4_3=51 mnuFileG4_4=52";
+    for (const QString& pair : QString::fromLatin1(commands).split(QLatin1Char(' '))) {
+        const QString name = pair.section(QLatin1Char('='), 0, 0);
+        QAction* a = w.menuEntry(name);
+        ASSERT_TRUE(a) << name.toStdString();
+        EXPECT_EQ(a->property("comando"), QVariant(pair.section(QLatin1Char('='), 1).toInt())) << name.toStdString();
+    }
+    // The other entries and the picture buttons, each with what its spy sees.
+    const struct {
+        const char* control;
+        QString runs;
+    } table[] = {
+        { "mnuFileG2_0", QStringLiteral("finestra frmBrowse") },
+        { "mnuFileG2_1", QStringLiteral("messaggio Le seguenti cartelle saranno svuotate:") },
+        { "mnuFileG3_0", QStringLiteral("finestra frmLingue") },
+        { "mnuPersonalTags", QStringLiteral("finestra frmTags") },
+        { "mnuSO", QStringLiteral("programma rivex.exe") },
+        { "mnuModSito_3", QStringLiteral("finestra frmVetrina") },
+        { "mnuCart_2", QStringLiteral("finestra frmFirewall") },
+        { "mnuTabs_2", QStringLiteral("scheda kSito") },
+        { "mnuTabs_0", QStringLiteral("scheda kReparti") },
+        { "mnuSwap", QStringLiteral("dettagli") },
+        { "mnuLingua_2", QStringLiteral("lingua 2") },
+        { "mnuLingua_2", QStringLiteral("niente") }, // the editing language already
+        { "mnuGuida_0", QStringLiteral("documento <programma>/help/index.htm") },
+        { "mnuGuida_2", QStringLiteral("finestra frmIntro") },
+        { "mnuGuida_3", QStringLiteral("documento <programma>/manuale_template2.pdf") },
+        { "mnuUpdate", QStringLiteral("documento ") + indirizzoAggiornamenti() },
+        { "mnuHelpAbout", QStringLiteral("finestra frmAbout") },
+        { "imgButton_3", QStringLiteral("documento ") + QString::fromLatin1(kSitoProduttore) },
+        { "mnuFileG4_0", QStringLiteral("finestra frmTemplate") }, // the template chooser
+        { "imgButton_0", QStringLiteral("finestra frmTemplate") },
+    };
+    for (const auto& row : table) {
+        const QString name = QString::fromLatin1(row.control);
+        started.clear();
+        const QString seen = osserva(w, user, started, [&] {
+            if (QAction* a = w.menuEntry(name)) {
+                a->trigger();
+            } else {
+                QWidget* picture = control(name);
+                QTest::mousePress(picture, Qt::LeftButton);
+                QTest::mouseRelease(picture, Qt::LeftButton);
+            }
+        });
+        EXPECT_EQ(seen, row.runs) << row.control;
+    }
 }
 
 } // namespace mx::test

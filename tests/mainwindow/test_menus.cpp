@@ -270,9 +270,11 @@ TEST_F(MainWindowTest, EmptyingRefusesTheShopsAndTheProgramsFolders)
     } cases[] = {
         { nullptr, "scripts", "" },
         { "online", "db", "db" },
+        { "db", "scripts", "db" },
         { "template", "scripts", "template" },
         { "online", "code/sub", "code/sub" },
     };
+    writeBytes(program + QStringLiteral("/db/sql.mdb"), "x");
     for (const auto& c : cases) {
         if (c.site)
             state.CartellaSito = program + QLatin1Char('/') + QString::fromLatin1(c.site);
@@ -289,6 +291,7 @@ TEST_F(MainWindowTest, EmptyingRefusesTheShopsAndTheProgramsFolders)
         EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
         EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/catalog.mdb")));
         EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/source.new")));
+        EXPECT_TRUE(QFileInfo::exists(program + QStringLiteral("/db/sql.mdb")));
     }
 }
 

@@ -75,6 +75,7 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     m_comandi->registra(comando::CercaArticolo, [this] { mostraRicerca(); });
     collegaImmagini();
     m_buildWindow = mostraElabora;
+    collegaEsterni();
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);
     AggiornaAppunti(m_state, *this); // nothing to paste until a shop is open

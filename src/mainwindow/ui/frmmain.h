@@ -9,6 +9,7 @@
 #include "mainwindow/commands.h"
 #include "mainwindow/contextkeys.h"
 #include "mainwindow/depttree.h"
+#include "mainwindow/programmiesterni.h"
 #include "mainwindow/startup.h"
 #include "generation/tagfiles.h"
 #include "platform/db/datasource.h"
@@ -70,6 +71,10 @@ public:
     QAction* menuEntry(const QString& name) const { return m_actions.value(name); }
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
     QString programFolder() const { return m_program; }
+    // The outside programs of the File menu and the update check (frmmain_esterni.cpp).
+    ProgrammiEsterni& esterni() { return *m_esterni; }
+    // "Cambia le cartelle di &lavoro...": the work-folder window, modally.
+    void mnuFileG2_0_Click();
 
     // --- commands, tabs, help ---
     void EseguiComando(int command) { m_comandi->EseguiComando(command); }
@@ -189,6 +194,7 @@ private:
     void salvaModifiche();
     // Sistemi di pagamento: the gateway chooser, then the window chosen.
     void mostraSistemiPagamento();
+    void collegaEsterni();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();
@@ -230,6 +236,7 @@ private:
     std::array<DataSource, 5> m_sources;
     std::unique_ptr<ShopStore> m_store;
     std::unique_ptr<Comandi> m_comandi;
+    std::unique_ptr<ProgrammiEsterni> m_esterni;
     DeptTree m_tree;
     TagTables m_tags; // the program's custom tags, as the custom tags editor last loaded them
 

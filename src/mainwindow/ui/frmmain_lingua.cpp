@@ -6,6 +6,7 @@
 #include "mainwindow/ui/frmimages.h"
 #include "platform/pump.h"
 #include "platform/sysservices.h"
+#include "shop/about.h"
 #include "shop/currency.h"
 #include "shop/shopstate.h"
 
@@ -18,9 +19,6 @@
 namespace mx {
 
 namespace {
-
-// The maker's home page, opened by picture button 3.
-const QString kSitoProduttore = QStringLiteral("https://www.mercatix.example/");
 
 QLabel* etichetta(const QWidget* w, const QString& name) { return w->findChild<QLabel*>(name); }
 
@@ -186,7 +184,7 @@ void frmMain::imgButton_Click(int index)
         EseguiComando(comando::AggiornaSito);
         break;
     case 3:
-        ApriDocumento(kSitoProduttore, QString());
+        ApriDocumento(QString::fromLatin1(kSitoProduttore), QString());
         break;
     case 4:
         EseguiComando(comando::BackOffice);

@@ -9,6 +9,7 @@
 
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmimages.h"
+#include "shop/about.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,7 +132,7 @@ void frmMain::creaBarra(QWidget* central)
 {
     QWidget* bar = pannello(central, QStringLiteral("picSfondo_1"), { 0, 0, 11520, 840 }, false);
     bar->setStyleSheet(QStringLiteral("#picSfondo_1 { background: #1f3350; }"));
-    const char* tips[] = { "Scegli il template", "Costruisci il negozio", "Aggiorna il sito", "https://www.mercatix.example/",
+    const char* tips[] = { "Scegli il template", "Costruisci il negozio", "Aggiorna il sito", kSitoProduttore,
                            "Entra nel BackOffice" };
     int x = 8;
     for (int i = 0; i < 5; ++i) {
