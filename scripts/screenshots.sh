@@ -18,6 +18,8 @@
 #   frmSpedizione_importo.png, frmSpedizione_peso.png  the shipping and payment dialog with each
 #                                      grid of costs (by amount, by weight)
 #   frmObbligatori.png, frmP3P.png, frmEmail.png  the three order settings dialogs
+#   frmOpzioni.png, frmOpzioni_tip.png  the product options dialog, and again with the
+#                                      translation tip beside an option
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -53,7 +55,7 @@ MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*' >/dev/null
+  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*:FrmOpzioni.TheWindowShowsItsTextsWholeAtEachSize:FrmOpzioni.TheCarriedIconShowsTheTipBesideTheRowForHalfASecond' >/dev/null
 for page in index pagine/articoli; do
   /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1500 \
     --screenshot="$OUT/help_$(basename "$page").png" "file://$(realpath "$BUILD_DIR/program-pristine/help/$page.htm")" \
