@@ -399,6 +399,8 @@ TEST_F(FrmOpzioni, TheCarriedIconShowsTheTipBesideTheRowForHalfASecond)
     EXPECT_EQ(text->text(), QStringLiteral("english: Colour"));
     EXPECT_GT(tip->x(), row.x() - 60);
     EXPECT_NEAR(tip->y(), grid(1)->viewport()->mapTo(f.get(), QPoint(0, grid(1)->rowViewportPosition(2))).y() + 2, 1);
+    QTest::qWait(30); // the titles follow the columns
+    EXPECT_TRUE(tip->isVisible());
     EXPECT_TRUE(saveScreenshot(*f, QStringLiteral("frmOpzioni_tip.png")));
     QTest::qWait(700);
     EXPECT_FALSE(tip->isVisible()) << "gone after 500 ms";
@@ -429,10 +431,41 @@ TEST_F(FrmOpzioni, TheWindowShowsItsTextsWholeAtEachSize)
             if (l->isVisible() && !l->text().isEmpty() && l->objectName() != QLatin1String("picSel"))
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
         EXPECT_LE(c("DBGrid2")->geometry().right(), c("Frame2")->width());
+        QTest::qWait(30);
+        // "Variaz. prezzo" ends over the end of its column.
+        DataGrid* g = grid(2);
+        const int columnRight = g->viewport()->mapTo(f.get(), QPoint(g->columnViewportPosition(kColPrezzo) + g->columnWidth(kColPrezzo), 0)).x();
+        EXPECT_NEAR(c("Label3")->mapTo(f.get(), QPoint(c("Label3")->width(), 0)).x(), columnRight, 4);
     }
     f->resize(760, 420);
     QTest::qWait(30);
     EXPECT_TRUE(saveScreenshot(*f, QStringLiteral("frmOpzioni.png")));
+}
+
+} // namespace
+} // namespace mx::test
+
+namespace mx::test {
+namespace {
+
+TEST_F(FrmOpzioni, TheMainWindowsSettingsRecordSeesTheNewDisplaySettingsAndKeepsThem)
+{
+    sql(QStringLiteral("UPDATE generale SET nodiff = 0, showsigns = 0"));
+    DataSource main; // the main window's settings record, open all along
+    main.setDatabase(db());
+    main.setRecordSource(QStringLiteral("generale"));
+    ASSERT_TRUE(main.refresh());
+    open();
+    c<QCheckBox>("chkNoDiff")->click();
+    c<QCheckBox>("chkShowSigns")->click();
+    c<QPushButton>("cmdOK")->click();
+    ASSERT_EQ(f->tag(), QStringLiteral("OK"));
+    f.reset();
+    EXPECT_TRUE(main.field(QStringLiteral("nodiff")).toBool()) << "read at once";
+    EXPECT_TRUE(main.field(QStringLiteral("showsigns")).toBool());
+    ASSERT_TRUE(main.setField(QStringLiteral("template"), Value(QStringLiteral("altro"))));
+    ASSERT_TRUE(main.updateRecord());
+    EXPECT_EQ(stored(QStringLiteral("SELECT nodiff || showsigns || template FROM generale")), QStringLiteral("11altro"));
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionGroupBox>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -151,7 +152,7 @@ frmOpzioni::frmOpzioni(ShopState& state, QWidget* parent)
     layout->addLayout(buttonRow());
 
     // The tip: a box in the tool-tip colours over everything, hidden by Timer1.
-    m_picTraduci = named(new QLabel(this), QStringLiteral("picTraduci"));
+    m_picTraduci = named(new QFrame(this), QStringLiteral("picTraduci"));
     m_picTraduci->setFrameShape(QFrame::Box);
     m_picTraduci->setAutoFillBackground(true);
     QPalette tip = m_picTraduci->palette();
@@ -171,10 +172,12 @@ frmOpzioni::frmOpzioni(ShopState& state, QWidget* parent)
     m_timer2->setInterval(10);
     connect(m_timer2, &QTimer::timeout, this, [this] {
         m_timer2->stop();
+        allineaTitoli();
         AggiornaSel();
     });
     connect(m_grid2->verticalScrollBar(), &QScrollBar::valueChanged, m_timer2, qOverload<>(&QTimer::start));
     connect(m_grid2->horizontalHeader(), &QHeaderView::sectionResized, m_timer2, qOverload<>(&QTimer::start));
+    connect(m_grid2->horizontalHeader(), &QHeaderView::geometriesChanged, m_timer2, qOverload<>(&QTimer::start));
 
     connect(&m_opzioni, &DataSource::reposition, this, &frmOpzioni::opzioneCambiata);
     connect(&m_dettagli, &DataSource::reposition, this, &frmOpzioni::valoreCambiato);
@@ -205,7 +208,17 @@ frmOpzioni::~frmOpzioni()
 QGroupBox* frmOpzioni::creaVarianti()
 {
     m_frame1 = named(new QGroupBox(QStringLiteral("    Varianti"), this), QStringLiteral("Frame1"));
-    imgMultilingua(m_frame1, QStringLiteral("imgMultilingua"))->move(8, 0);
+    // The icon stands in the title's four leading blanks, ending where its text begins.
+    QLabel* icon = imgMultilingua(m_frame1, QStringLiteral("imgMultilingua"));
+    icon->setPixmap(icon->pixmap().scaledToHeight(11, Qt::SmoothTransformation));
+    icon->setFixedSize(icon->pixmap().size());
+    QStyleOptionGroupBox o;
+    o.initFrom(m_frame1);
+    o.text = m_frame1->title();
+    o.subControls = QStyle::SC_GroupBoxLabel;
+    const QRect title = m_frame1->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, m_frame1);
+    const int textStart = title.left() + m_frame1->fontMetrics().horizontalAdvance(QStringLiteral("    "));
+    icon->move(std::max(0, textStart - icon->width() - 1), std::max(0, title.center().y() - icon->height() / 2));
     m_grid1 = named(new DataGrid(m_opzioni, { { QString(), QStringLiteral("nome"), {}, Qt::AlignLeft | Qt::AlignVCenter, true },
                                               { QString(), QStringLiteral("ID"), {}, Qt::AlignLeft | Qt::AlignVCenter, false } },
                                  m_frame1),
@@ -250,6 +263,7 @@ QGroupBox* frmOpzioni::creaValori()
     m_grid2->horizontalHeader()->hide();
     m_grid2->horizontalHeader()->setStretchLastSection(false);
     m_grid2->viewport()->installEventFilter(this);
+    m_grid2->installEventFilter(this);
     // Only the editing language's text shows.
     for (int i = 1; i <= 4; ++i)
         m_grid2->setColumnHidden(i, i != m_state.LinguaCorrente);
@@ -260,22 +274,32 @@ QGroupBox* frmOpzioni::creaValori()
     m_picSel->hide();
     m_picSel->setEnabled(false);
 
-    auto* grid = new QGridLayout(m_frame2);
-    auto* descrizione = new QHBoxLayout;
-    descrizione->addWidget(imgMultilingua(m_frame2, QStringLiteral("imgMultilingua_1")));
-    descrizione->addWidget(new QLabel(QStringLiteral("Descrizione"), m_frame2));
-    descrizione->addStretch();
-    grid->addWidget(named(new QLabel(QStringLiteral("Codice"), m_frame2), QStringLiteral("Label1")), 0, 0);
-    grid->addLayout(descrizione, 0, 1);
-    grid->addWidget(named(new QLabel(QStringLiteral("Variaz. prezzo"), m_frame2), QStringLiteral("Label3")), 0, 2, Qt::AlignRight);
-    grid->addWidget(named(new QLabel(QStringLiteral("Variaz. peso"), m_frame2), QStringLiteral("Label4")), 0, 3, Qt::AlignRight);
-    grid->addWidget(named(new QLabel(QStringLiteral(" Sel."), m_frame2), QStringLiteral("Label5")), 0, 4);
-    grid->setColumnStretch(1, 1);
-    grid->addWidget(m_grid2, 1, 0, 1, 5);
-    // The column titles above follow the grid's columns.
+    // The titles are placed over their columns by allineaTitoli.
+    auto* descrizione = new QWidget(m_frame2);
+    auto* row = new QHBoxLayout(descrizione);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(imgMultilingua(descrizione, QStringLiteral("imgMultilingua_1")));
+    row->addWidget(named(new QLabel(QStringLiteral("Descrizione"), descrizione), QStringLiteral("Label2")));
+    m_titoli = { named(new QLabel(QStringLiteral("Codice"), m_frame2), QStringLiteral("Label1")), descrizione,
+                 named(new QLabel(QStringLiteral("Variaz. prezzo"), m_frame2), QStringLiteral("Label3")),
+                 named(new QLabel(QStringLiteral("Variaz. peso"), m_frame2), QStringLiteral("Label4")),
+                 named(new QLabel(QStringLiteral(" Sel."), m_frame2), QStringLiteral("Label5")) };
+    int titleHeight = 0;
+    for (QWidget* t : m_titoli)
+        titleHeight = std::max(titleHeight, t->sizeHint().height());
+    auto* grid = new QVBoxLayout(m_frame2);
+    grid->addSpacing(titleHeight);
+    grid->addWidget(m_grid2, 1);
     QHeaderView* h = m_grid2->horizontalHeader();
-    h->setSectionResizeMode(QHeaderView::Interactive);
+    h->setSectionResizeMode(QHeaderView::Fixed);
     h->setSectionResizeMode(m_state.LinguaCorrente, QHeaderView::Stretch);
+    // Each column at least as wide as its title.
+    const int widths[] = { m_titoli[0]->sizeHint().width(), 0, 0, 0, 0, m_titoli[2]->sizeHint().width(), m_titoli[3]->sizeHint().width(),
+                           m_titoli[4]->sizeHint().width() };
+    for (int c = 0; c <= kColSel; ++c)
+        if (widths[c] > 0)
+            h->resizeSection(c, widths[c] + 12);
+    m_grid2->setMinimumWidth(widths[0] + widths[5] + widths[6] + widths[7] + 4 * 12 + descrizione->sizeHint().width() + 60);
     auto* buttons = new QHBoxLayout;
     m_cmdAdd = named(new QPushButton(QStringLiteral("Nuova"), m_frame2), QStringLiteral("cmdAdd"));
     m_cmdDel = named(new QPushButton(QStringLiteral("Elimina"), m_frame2), QStringLiteral("cmdDel"));
@@ -284,10 +308,26 @@ QGroupBox* frmOpzioni::creaValori()
     buttons->addStretch();
     buttons->addWidget(m_cmdAdd);
     buttons->addWidget(m_cmdDel);
-    grid->addLayout(buttons, 2, 0, 1, 5);
+    grid->addLayout(buttons);
     connect(m_cmdAdd, &QPushButton::clicked, this, &frmOpzioni::cmdAdd_Click);
     connect(m_cmdDel, &QPushButton::clicked, this, &frmOpzioni::cmdDel_Click);
     return m_frame2;
+}
+
+void frmOpzioni::allineaTitoli()
+{
+    QHeaderView* h = m_grid2->horizontalHeader();
+    const int columns[] = { 0, m_state.LinguaCorrente, kColPrezzo, kColPeso, kColSel };
+    const int x0 = m_grid2->viewport()->mapTo(m_frame2, QPoint(0, 0)).x();
+    const int y = m_grid2->y() - m_titoli[0]->sizeHint().height() - 2;
+    for (int i = 0; i < 5; ++i) {
+        QWidget* t = m_titoli[i];
+        const int left = x0 + h->sectionViewportPosition(columns[i]);
+        const int width = t->sizeHint().width();
+        // Numbers are right-aligned: so are their titles.
+        const bool right = columns[i] == kColPrezzo || columns[i] == kColPeso;
+        t->setGeometry(right ? left + h->sectionSize(columns[i]) - width - 2 : left + 2, y, width, t->sizeHint().height());
+    }
 }
 
 void frmOpzioni::carico()

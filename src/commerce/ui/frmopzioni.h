@@ -15,6 +15,7 @@
 #include <QPointer>
 
 class QCheckBox;
+class QFrame;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -86,6 +87,8 @@ private:
     void sopraGriglia(DataGrid* grid, QPoint viewportPos);
     void mostraTip(const QString& text, QPoint anchor);
     void errore(const QString& text);
+    // Puts the titles above the values grid over their columns.
+    void allineaTitoli();
 
     ShopState& m_state;
     DataSource m_opzioni, m_generale, m_dettagli;
@@ -96,10 +99,11 @@ private:
     QPushButton *m_cmdAdd = nullptr, *m_cmdDel = nullptr;
     QGroupBox *m_frame1 = nullptr, *m_frame2 = nullptr;
     QLabel* m_picSel = nullptr;
+    QList<QWidget*> m_titoli; // over columns 0, 1 (with its icon), 5, 6, 7
     QCheckBox *m_chkNoDiff = nullptr, *m_chkShowSigns = nullptr;
     QToolButton* m_cmdView = nullptr;
     QLabel* m_picView = nullptr;
-    QLabel* m_picTraduci = nullptr;
+    QFrame* m_picTraduci = nullptr;
     QLabel* m_lblTraduci = nullptr;
     QLineEdit* m_txtID = nullptr;
     QLabel* m_lblID = nullptr;

@@ -253,6 +253,8 @@ void frmOpzioni::finePorta()
 
 bool frmOpzioni::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_grid2 && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        m_timer2->start();
     if (watched == m_picView) {
         if (event->type() == QEvent::MouseButtonPress) {
             m_porta ? finePorta() : inizioPorta();
