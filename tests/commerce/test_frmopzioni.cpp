@@ -470,3 +470,28 @@ TEST_F(FrmOpzioni, TheMainWindowsSettingsRecordSeesTheNewDisplaySettingsAndKeeps
 
 } // namespace
 } // namespace mx::test
+
+namespace mx::test {
+namespace {
+
+TEST_F(FrmOpzioni, FailuresOfTheLoadAndOfANewValueAreShown)
+{
+    const qint64 op = option(QStringLiteral("Colore"));
+    open(QString::number(op));
+    sql(QStringLiteral("CREATE TEMP TRIGGER guasto BEFORE INSERT ON dettagliop BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    f->cmdAdd_Click();
+    ASSERT_EQ(user.messageTexts().size(), 1);
+    EXPECT_TRUE(user.messageTexts()[0].startsWith(QStringLiteral("Il nuovo valore non è stato aggiunto: disco pieno")));
+    EXPECT_EQ(grid(2)->rowCount(), 0);
+    f.reset();
+
+    user.clear();
+    sql(QStringLiteral("DROP TABLE opzioni"));
+    frmOpzioni broken(state);
+    EXPECT_FALSE(broken.carica());
+    ASSERT_EQ(user.messageTexts().size(), 1);
+    EXPECT_TRUE(user.messageTexts()[0].startsWith(QStringLiteral("Le varianti non possono essere lette: ")));
+}
+
+} // namespace
+} // namespace mx::test

@@ -7,6 +7,7 @@
 #include "platform/numbers.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/fieldbinder.h"
+#include "platform/ui/named.h"
 #include "shop/shopstate.h"
 
 #include <QApplication>
@@ -30,13 +31,6 @@
 namespace mx {
 
 namespace {
-
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 const char* const kColonna = "mxColonna";
 constexpr int kColID = 8; // the values grid's hidden number column
