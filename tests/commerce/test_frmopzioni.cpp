@@ -364,6 +364,15 @@ TEST_F(FrmOpzioni, DuplicaAndEliminaThroughTheDialog)
     EXPECT_TRUE(user.messageTexts()[0].startsWith(QStringLiteral("La variante non è stata duplicata: disco pieno")));
     EXPECT_EQ(tables(), before);
     EXPECT_EQ(current(), op);
+
+    // A delete whose values cannot go keeps the option with them, and says so.
+    sql(QStringLiteral("CREATE TEMP TRIGGER guasto2 BEFORE DELETE ON dettagliop BEGIN SELECT RAISE(ABORT, 'disco pieno'); END"));
+    user.clear();
+    user.answer(MsgResult::Yes, QStringLiteral("Eliminare"));
+    f->cmdElimina_Click();
+    ASSERT_EQ(user.messageTexts().size(), 2);
+    EXPECT_TRUE(user.messageTexts()[1].startsWith(QStringLiteral("La variante non è stata eliminata: disco pieno")));
+    EXPECT_EQ(tables(), before);
 }
 
 TEST_F(FrmOpzioni, TheCarriedIconShowsTheTipBesideTheRowForHalfASecond)
@@ -491,6 +500,8 @@ TEST_F(FrmOpzioni, FailuresOfTheLoadAndOfANewValueAreShown)
     EXPECT_FALSE(broken.carica());
     ASSERT_EQ(user.messageTexts().size(), 1);
     EXPECT_TRUE(user.messageTexts()[0].startsWith(QStringLiteral("Le varianti non possono essere lette: ")));
+    broken.exec(QStringLiteral(" "));
+    EXPECT_EQ(broken.tag(), QString());
 }
 
 } // namespace

@@ -37,7 +37,8 @@ public:
 
     // The load; false (the message shown) when the option tables cannot be read.
     bool carica() { return m_caricato; }
-    // Locates txtID's option and shows the dialog modally until it hides.
+    // Locates txtID's option and shows the dialog modally until it hides; after a failed load
+    // it returns at once with the reply "".
     void exec(const QString& txtID);
     using QDialog::exec;
     QString tag() const { return SettingsDialog::tag(); }

@@ -43,6 +43,9 @@ QString frmOpzioni::lblID() const { return m_lblID->text(); }
 
 void frmOpzioni::exec(const QString& txtID)
 {
+    // A load that failed has shown its message: the reply stays "".
+    if (!m_caricato)
+        return;
     setTxtID(txtID);
     QDialog::exec();
 }
