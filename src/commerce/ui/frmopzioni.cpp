@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
@@ -76,6 +77,37 @@ public:
 private:
     frmOpzioni* m_form;
     int m_max;
+};
+
+// The record selectors of the options grid: a blank box at the start of each row, with an arrow
+// on the current one.
+class Selettori : public QHeaderView {
+public:
+    explicit Selettori(QTableView* view) : QHeaderView(Qt::Vertical, view), m_view(view)
+    {
+        setSectionResizeMode(QHeaderView::Fixed);
+        setSectionsClickable(true);
+        setFixedWidth(14);
+    }
+
+protected:
+    void paintSection(QPainter* p, const QRect& rect, int section) const override
+    {
+        QStyleOptionHeader o;
+        initStyleOption(&o);
+        o.rect = rect;
+        o.section = section;
+        style()->drawControl(QStyle::CE_HeaderSection, &o, p, this);
+        if (m_view->currentIndex().row() == section) {
+            QStyleOption arrow;
+            arrow.initFrom(this);
+            arrow.rect = rect.adjusted(2, 2, -2, -2);
+            style()->drawPrimitive(QStyle::PE_IndicatorArrowRight, &arrow, p, this);
+        }
+    }
+
+private:
+    QTableView* m_view;
 };
 
 // The viewer's icon: a magnifier over two lines of text.
@@ -218,6 +250,12 @@ QGroupBox* frmOpzioni::creaVarianti()
                                  m_frame1),
                     QStringLiteral("DBGrid1"));
     m_grid1->setItemDelegate(new Cella(this, 50));
+    const int rowHeight = m_grid1->verticalHeader()->defaultSectionSize();
+    m_grid1->setVerticalHeader(new Selettori(m_grid1));
+    m_grid1->verticalHeader()->setDefaultSectionSize(rowHeight);
+    m_grid1->verticalHeader()->show();
+    connect(m_grid1->selectionModel(), &QItemSelectionModel::currentRowChanged, m_grid1->verticalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     m_grid1->horizontalHeader()->hide();
     m_grid1->horizontalHeader()->setStretchLastSection(false);
     m_grid1->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
