@@ -3,6 +3,9 @@
 // language, the display settings, OK, Annulla and the close box, and the translation tip.
 #include "commerce/productoptions.h"
 #include "commerce/ui/frmopzioni.h"
+#include "generation/cartscripts.h"
+#include "generation/cartscripts_settings.h"
+#include "shop/currency.h"
 #include "options_fixture.h"
 #include "platform/scripted_interaction.h"
 #include "platform/ui/datagrid.h"
@@ -459,12 +462,18 @@ namespace {
 
 TEST_F(FrmOpzioni, TheMainWindowsSettingsRecordSeesTheNewDisplaySettingsAndKeepsThem)
 {
-    sql(QStringLiteral("UPDATE generale SET nodiff = 0, showsigns = 0"));
+    // A euro shop with decimals, as loaded.
+    sql(QStringLiteral("UPDATE generale SET nodiff = 0, showsigns = 0, valuta1 = ?, decimali1 = 1, notazione = 0"), { Value(QStringLiteral("\u20ac")) });
     DataSource main; // the main window's settings record, open all along
     main.setDatabase(db());
     main.setRecordSource(QStringLiteral("generale"));
     ASSERT_TRUE(main.refresh());
-    open();
+    applyCurrencyFields(currencyFields(main), state);
+    const qint64 op = option(QStringLiteral("Colore"));
+    value(op, QStringLiteral("Rosso"));
+    value(op, QStringLiteral("Blu"));
+    open(QString::number(op));
+    type(2, 0, kColPrezzo, QStringLiteral("2.5")); // the difference typed in the dialog
     c<QCheckBox>("chkNoDiff")->click();
     c<QCheckBox>("chkShowSigns")->click();
     c<QPushButton>("cmdOK")->click();
@@ -472,6 +481,11 @@ TEST_F(FrmOpzioni, TheMainWindowsSettingsRecordSeesTheNewDisplaySettingsAndKeeps
     f.reset();
     EXPECT_TRUE(main.field(QStringLiteral("nodiff")).toBool()) << "read at once";
     EXPECT_TRUE(main.field(QStringLiteral("showsigns")).toBool());
+    // The site's option list, as a build makes it from the main window's record.
+    const QString list = InserisciOpzione(db(), state, SettingsRecord::of(main), op, QString(), QStringLiteral("Colore"));
+    EXPECT_TRUE(list.contains(QStringLiteral("<<2.50>>"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral(">Rosso ( + \u20ac <<importo>> )"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral(">Blu</option>"))) << list.toStdString();
     ASSERT_TRUE(main.setField(QStringLiteral("template"), Value(QStringLiteral("altro"))));
     ASSERT_TRUE(main.updateRecord());
     EXPECT_EQ(stored(QStringLiteral("SELECT nodiff || showsigns || template FROM generale")), QStringLiteral("11altro"));
