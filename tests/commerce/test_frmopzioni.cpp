@@ -178,6 +178,12 @@ TEST_F(FrmOpzioni, PreselectionMarksOneValueAndTheMarkerShowsOnlyOnTheFirstSixte
     auto* marker = c<QLabel>("picSel");
     f->AggiornaSel();
     EXPECT_TRUE(marker->isVisible());
+    // The button of a mark cell, clicked.
+    const QRect cell = grid(2)->visualRect(grid(2)->model()->index(2, kColSel));
+    QTest::mouseClick(grid(2)->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    EXPECT_EQ(db().query(QStringLiteral("SELECT ID FROM dettagliop WHERE OpID = ? AND selezionato <> ''"), { Value(op) }),
+              (QList<QList<Value>> { { Value(ids[2]) } }));
+    EXPECT_EQ(f->dataDettagli().field(QStringLiteral("ID")).toInt(), ids[2]);
 
     struct Case {
         int row;       // the value pressed
