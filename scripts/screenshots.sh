@@ -30,6 +30,8 @@
 #                                      third one missing
 #   frmConfiguraPG.png, frmPG_*.png   the payment methods' chooser and settings windows
 #                                      (frmPG_Sella_0..2: Banca Sella in its three modes)
+#   frmOpzioni.png, frmOpzioni_tip.png  the product options dialog, and again with the
+#                                      translation tip beside an option
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -67,7 +69,7 @@ MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*:SchermatePG.*' >/dev/null
+  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*:SchermatePG.*:FrmOpzioni.TheWindowShowsItsTextsWholeAtEachSize:FrmOpzioni.TheCarriedIconShowsTheTipBesideTheRowForHalfASecond' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_catalogue" --gtest_filter='Replica.TheWindowsShowTheirTextsWholeAlsoWithTheProgress' >/dev/null
 for page in index pagine/articoli; do

@@ -9,6 +9,7 @@
 #include "platform/ui/elidedlabel.h"
 #include "platform/ui/entryfilter.h"
 #include "platform/ui/fieldbinder.h"
+#include "platform/ui/named.h"
 #include "platform/ui/optiongroup.h"
 #include "shop/shopstate.h"
 
@@ -30,13 +31,6 @@
 namespace mx {
 
 namespace {
-
-template <class W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
 
 QString attivo(int k) { return QStringLiteral("attivo%1").arg(k); }
 
