@@ -85,13 +85,8 @@ QList<ContextKey> buildTable()
 const QStringList& nonRealizzati()
 {
     static const QStringList names {
-        // Products: variants
-        QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
-        QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"),
         // Internet: the remote folder choosers
         QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
-        // The command buttons of the commands above
-        button(30), button(31), button(34), button(35),
     };
     return names;
 }

@@ -10,6 +10,7 @@
 //
 // The exec/tag/lblID trio is what the options wrapper's dialog interface asks for.
 #include "platform/db/datasource.h"
+#include "catalogue/optionsdialog.h"
 #include "platform/ui/settingsdialog.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ class DataGrid;
 class FieldBinder;
 struct ShopState;
 
-class frmOpzioni : public SettingsDialog {
+class frmOpzioni : public SettingsDialog, public OptionsDialog {
     Q_OBJECT
 public:
     explicit frmOpzioni(ShopState& state, QWidget* parent = nullptr);
@@ -39,11 +40,11 @@ public:
     bool carica() { return m_caricato; }
     // Locates txtID's option and shows the dialog modally until it hides; after a failed load
     // it returns at once with the reply "".
-    void exec(const QString& txtID);
+    void exec(const QString& txtID) override;
     using QDialog::exec;
-    QString tag() const { return SettingsDialog::tag(); }
+    QString tag() const override { return SettingsDialog::tag(); }
     // The current option's number as text ("" without one).
-    QString lblID() const;
+    QString lblID() const override;
     // Sets txtID's text as the caller does: locates the option.
     void setTxtID(const QString& text);
 

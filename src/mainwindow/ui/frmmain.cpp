@@ -69,6 +69,7 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
     hooks.mostraImmagine = [this](ShopData fonte, int slot) { mostraImmagine(fonte, slot); };
     hooks.eliminaReparto = eliminazioneReparto(m_state, *this);
+    hooks.opzioniArticolo = [this](const QString& slot) { mostraOpzioniArticolo(slot); };
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
     registraComandiCatalogo(*m_comandi, m_state, *this);
     registraComandiAppunti(*m_comandi, m_state, *this, *this);

@@ -191,6 +191,7 @@ private:
     void mostraReplicaListini();
     void mostraVariaPrezzi();
     void mostraSpedizione();
+    void mostraOpzioniArticolo(const QString& slot);
     void salvaModifiche();
     // Sistemi di pagamento: the gateway chooser, then the window chosen.
     void mostraSistemiPagamento();

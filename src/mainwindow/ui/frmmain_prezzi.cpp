@@ -4,6 +4,7 @@
 #include "catalogue/ui/frmreplica.h"
 #include "catalogue/ui/frmreplicalistini.h"
 #include "catalogue/ui/frmvariaprezzi.h"
+#include "commerce/ui/frmopzioni.h"
 #include "commerce/ui/frmspedizione.h"
 #include "mainwindow/istantanee.h"
 #include "mainwindow/ui/frmmain.h"
@@ -60,6 +61,20 @@ void frmMain::mostraSpedizione()
         return dialog;
     };
     SpeseSpedizione(m_state, hooks);
+}
+
+// "Definisci varianti" 1..4 (commands 30, 31, 34, 35): the options dialog for the slot inside a
+// snapshot of the option tables; then the options panel and the grid show the product again.
+void frmMain::mostraOpzioniArticolo(const QString& slot)
+{
+    salvaModifiche();
+    const OptionsDialogFactory dialogo = [this]() -> std::unique_ptr<OptionsDialog> {
+        auto dialog = std::make_unique<frmOpzioni>(m_state, this);
+        connect(dialog.get(), &SettingsDialog::guida, this, &frmMain::MostraGuida);
+        return dialog;
+    };
+    OpzioniArticolo(m_state, dataSource(ShopData::Articoli), dataSource(ShopData::Opzioni), dialogo, slot);
+    MostraOpzioni();
 }
 
 } // namespace mx
