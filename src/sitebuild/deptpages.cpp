@@ -2,6 +2,7 @@
 // records, both merges and the upload-list entries.
 #include "sitebuild/deptpages.h"
 
+#include "sitebuild/languageproducts.h"
 #include "sitebuild/recordbuffer.h"
 #include "sitebuild/showcasetable.h"
 #include "catalogue/language.h"
@@ -31,9 +32,14 @@ void DepartmentPages::run(ItemLists& lists)
     m_dropDown.reset();
     m_pageLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
     m_itemLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
+    QStringList keys;
+    for (Recordset rs = categorie.clone(); !rs.eof(); rs.moveNext())
+        keys << rs.value(QStringLiteral("ID")).toString();
+    LanguageProducts products(*m_in.shop->DatabaseNegozio, m_in.suffix, keys);
+    m_products = &products;
     categorie.moveFirst();
-    while (!categorie.eof()) {
-        buildDepartment(lists);
+    for (int position = 0; !categorie.eof(); ++position) {
+        buildDepartment(lists, position);
         m_host.departmentDone();
         categorie.moveNext();
     }
@@ -68,7 +74,7 @@ QString DepartmentPages::visibleList(const QString& key, const QString& parentKe
     return list + QLatin1Char('#');
 }
 
-void DepartmentPages::buildDepartment(ItemLists& lists)
+void DepartmentPages::buildDepartment(ItemLists& lists, int position)
 {
     const Recordset& dept = *m_in.categorie;
     const ShopState& shop = *m_in.shop;
@@ -87,11 +93,8 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
         subDepartments = MakeSottoreparti(*m_in.departments, key, suffix);
     }
 
-    Recordset items = shop.DatabaseNegozio->openRecordset(
-        SelectLingua(QStringLiteral("articoli"), suffix,
-                     QStringLiteral("WHERE fuoricatalogo=false AND catID=? ORDER BY ordinamento")),
-        RecordsetType::Snapshot, {Value(key)});
-    const int itemCount = items.recordCount();
+    const QList<int>& items = m_products->rowsOf(position);
+    const int itemCount = int(items.size());
     const int perPage = itemsPerPage(dept.value(QStringLiteral("maxarticoli")));
     const int pages = subPageCount(itemCount, perPage);
     const QString pagina = dept.value(QStringLiteral("pagina")).toString();
@@ -122,8 +125,9 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
     // function has returned: the merges hold it).
     const auto firstPage = std::make_shared<QString>();
     lists.department.clear();
-    RecordsetRow product(items);
-    RecordsetRow department(dept);
+    const RecordsetRow categoriesRow(dept);
+    const MemoRow department(categoriesRow);
+    qsizetype next = 0; // the next product of the department
     std::optional<RecordBuffer> page; // the record of the last sub-page
     for (int p = 1; p <= pages; ++p) {
         m_host.poll();
@@ -148,16 +152,17 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
         // The item records of the sub-page.
         ItemPlace place{1, perPage, address};
         QList<TagRecord> records;
-        while (!items.eof() && place.counter <= perPage) {
+        while (next < items.size() && place.counter <= perPage) {
             m_host.poll();
+            const LanguageProducts::Row product = m_products->row(items[next]);
             RecordBuffer item(m_itemLayout);
-            item.set(QStringLiteral("ID"), items.value(QStringLiteral("ID")));
-            item.set(QStringLiteral("catID"), Value(items.value(QStringLiteral("catID")).toString()));
+            item.put(ifID, product.field(pfID));
+            item.put(ifCatID, Value(product.field(pfCatID).toString()));
             fillItemRecord(product, department, place, m_in.items, lists, item);
             records.append(item.record());
             ++place.counter;
             m_host.itemDone();
-            items.moveNext();
+            ++next;
         }
 
         paths << path;

@@ -21,6 +21,7 @@
 namespace mx {
 
 class Database;
+class LanguageProducts;
 class RecordLayout;
 class Recordset;
 class TagRecord;
@@ -94,7 +95,8 @@ public:
     static std::optional<QString> pictureTag(const Value& name, const Value& width, const Value& height);
 
 private:
-    void buildDepartment(ItemLists& lists);
+    // position: the department's place in the categories set, from 0.
+    void buildDepartment(ItemLists& lists, int position);
     QString visibleList(const QString& key, const QString& parentKey);
 
     const DepartmentPagesInput& m_in;
@@ -102,6 +104,7 @@ private:
     // The tag database's page record and item record, made in memory.
     std::shared_ptr<const RecordLayout> m_pageLayout, m_itemLayout;
     std::optional<QString> m_dropDown; // the department drop-down of the language
+    LanguageProducts* m_products = nullptr; // while run() runs
 };
 
 class BuildSession;

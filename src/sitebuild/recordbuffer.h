@@ -32,12 +32,17 @@ public:
     const QList<Value>& defaults() const { return m_defaults; }
     // The position of a field (without regard to case); DbError(NoSuchField) when missing.
     int index(const QString& name) const;
+    // The same for an item field, worked out once when the layout was made.
+    int index(ItemField f) const;
 
 private:
+    [[noreturn]] void noSuchField(const QString& name) const;
+
     QString m_table;
     QList<Column> m_columns;
     QList<Value> m_defaults;
     FieldNameIndex m_names;
+    QList<int> m_itemColumns; // by ItemField; -1: the table lacks the field
 };
 
 class RecordBuffer final : public ItemSink {
@@ -47,10 +52,13 @@ public:
     // Converts the value as the column stores it: DbError(TypeMismatch) for a value the
     // column cannot hold, DbError(NoSuchField) for a field the table lacks.
     void set(const QString& field, const Value& value) override;
+    void put(ItemField f, const Value& value) override;
     // The stored record; DbError(Required) when a required field is Null.
     TagRecord record() const;
 
 private:
+    void setAt(int i, const Value& value);
+
     std::shared_ptr<const RecordLayout> m_layout;
     QList<Value> m_values;
 };
