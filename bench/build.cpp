@@ -325,7 +325,8 @@ int main(int argc, char** argv)
         for (qsizetype i = 0; i < files.size(); ++i) {
             const fs::Durability durability =
                 copiedByBuild(files[i]) ? fs::Durability::Synced : fs::Durability::Deferred;
-            if (!fs::writeAtomic(scratch + QStringLiteral("/f") + QString::number(i), contents[i], durability))
+            if (!fs::writeAtomic(scratch + QStringLiteral("/f") + QString::number(i), contents[i], durability, QDateTime(),
+                                 &collector))
                 std::fprintf(stderr, "cannot write the floor copy of %s\n", qPrintable(files[i]));
         }
         if (!collector.sync())

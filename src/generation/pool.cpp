@@ -109,7 +109,12 @@ bool startsWithAny(const QString& s, std::initializer_list<const char*> prefixes
 Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
               const ScriptPatchOptions& patchOptions)
 {
-    const QString root = shop.CartellaNegozio + QStringLiteral("/tmp");
+    return CreaPool(pool, shop, sLingua, patchOptions, shop.CartellaNegozio + QStringLiteral("/tmp"));
+}
+
+Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua, const ScriptPatchOptions& patchOptions,
+                 const QString& root)
+{
     pool.CartellaPoolPagine = root + QStringLiteral("/1");
     pool.CartellaPoolScript = root + QStringLiteral("/2");
     const QString& pages = pool.CartellaPoolPagine;
@@ -191,7 +196,8 @@ QString PutExt(const QString& sNome, const QString& pageExtension)
     return sNome.left(sNome.lastIndexOf(u'.')) + pageExtension;
 }
 
-Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl)
+Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl,
+                     fs::SyncCollector* pages)
 {
     const std::optional<QString> input = readTextFile(NomeFileInput);
     if (!input)
@@ -233,13 +239,13 @@ Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput
             p = text.indexOf(opener, close + 1, Qt::CaseInsensitive);
         }
     }
-    return AbsoluteOutput(NomeFileOutput, text);
+    return AbsoluteOutput(NomeFileOutput, text, pages);
 }
 
-Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML)
+Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML, fs::SyncCollector* pages)
 {
     if (!fs::writeAtomic(NomeFileOutput, toCp1252Html(OrigineHTML) + QByteArrayLiteral("\r\n"),
-                         fs::Durability::Deferred))
+                         fs::Durability::Deferred, QDateTime(), pages))
         return Outcome::failure(QStringLiteral("Impossibile scrivere il file \"%1\" (%2).")
                                     .arg(NomeFileOutput, fs::lastError()));
     return Outcome::success();

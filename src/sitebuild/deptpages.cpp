@@ -30,8 +30,10 @@ void DepartmentPages::run(ItemLists& lists)
     if (categorie.recordCount() == 0)
         return;
     m_dropDown.reset();
-    m_pageLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
-    m_itemLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
+    m_pageLayout = m_in.pageLayout ? m_in.pageLayout
+                                   : std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
+    m_itemLayout = m_in.itemLayout ? m_in.itemLayout
+                                   : std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
     QStringList keys;
     for (Recordset rs = categorie.clone(); !rs.eof(); rs.moveNext())
         keys << rs.value(QStringLiteral("ID")).toString();

@@ -47,10 +47,13 @@ public:
 };
 
 struct DepartmentPagesInput {
-    ShopState* shop = nullptr;      // CartellaSito, NumeroLingue, NomiLingue, DatabaseNegozio
+    const ShopState* shop = nullptr; // CartellaSito, NumeroLingue, NomiLingue, DatabaseNegozio
     QString programFolder;          // language flags of the language links
     int language = 1;               // 1..4
     QString suffix;                 // "", "_l2", "_l3", "_l4"
+    // The tag database's page record and item record: their layouts, or the database to read
+    // them from when they are not given.
+    std::shared_ptr<const RecordLayout> pageLayout, itemLayout;
     Database* tagDatabase = nullptr;
     Recordset* categorie = nullptr; // the categories set of the language
     const DepartmentIndex* departments = nullptr; // the same departments in memory
@@ -107,10 +110,8 @@ private:
     LanguageProducts* m_products = nullptr; // while run() runs
 };
 
-class BuildSession;
-// The department loop of the language being built (runs DepartmentPages over the session).
-void buildDepartmentPages(BuildSession& session);
+class LanguageSession;
 // The item settings of the language being built.
-ItemSettings itemSettings(BuildSession& session);
+ItemSettings itemSettings(LanguageSession& session);
 
 } // namespace mx

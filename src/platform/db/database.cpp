@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ QHash<QString, std::weak_ptr<Database::Connection>>& registry()
 {
     static QHash<QString, std::weak_ptr<Database::Connection>> r;
     return r;
+}
+
+// Held around every use of the registry: threads open and close connections of their own.
+std::recursive_mutex& registryLock()
+{
+    static std::recursive_mutex m;
+    return m;
 }
 
 bool looksLikeSqlite(const QString& path, qint64 size)
@@ -103,10 +111,13 @@ void Database::Connection::close()
         ::close(lockFd);
         lockFd = -1;
     }
-    auto& r = registry();
-    auto it = r.find(canonical);
-    if (it != r.end() && (it->expired() || it->lock().get() == this))
-        r.erase(it);
+    {
+        std::lock_guard<std::recursive_mutex> guard(registryLock());
+        auto& r = registry();
+        auto it = r.find(canonical);
+        if (it != r.end() && (it->expired() || it->lock().get() == this))
+            r.erase(it);
+    }
     dropCaches();
     schemaChangedInTransaction = false;
     attached.clear();
@@ -166,46 +177,27 @@ Database::Connection& Database::conn() const
     return *m_conn;
 }
 
-Database Database::open(const QString& path, OpenMode mode, bool readOnly)
+namespace {
+
+// Opens a connection of its own to an existing database file (checked by the caller); with
+// lockMode (LOCK_SH or LOCK_EX) it takes that advisory lock first, without waiting.
+std::shared_ptr<Database::Connection> openConnection(const QString& path, const QString& canonical, int lockMode,
+                                                     bool exclusive, bool readOnly)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
-    if (!fi.isFile())
-        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database file: ") + path);
-    const QString canonical = fi.canonicalFilePath();
-    const bool exclusive = mode == OpenMode::Exclusive;
-
-    if (auto existing = registry().value(canonical).lock(); existing && existing->db) {
-        if (exclusive && !existing->exclusive) {
-            if (::flock(existing->lockFd, LOCK_EX | LOCK_NB) != 0) {
-                ::flock(existing->lockFd, LOCK_SH | LOCK_NB);
-                fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
-            }
-            existing->exclusive = true;
-        }
-        if (!readOnly && existing->readOnly)
-            fail(DbErrorKind::ReadOnly, QStringLiteral("database open read-only: ") + path);
-        return Database(existing);
-    }
-
-    if (!looksLikeSqlite(path, fi.size()))
-        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
-    if (!readOnly && cannotWrite(path))
-        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
-
-    auto c = std::make_shared<Connection>();
+    auto c = std::make_shared<Database::Connection>();
     c->path = path;
     c->canonical = canonical;
     c->exclusive = exclusive;
     c->readOnly = readOnly;
-    c->lockFd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
-    if (c->lockFd < 0)
-        fail(DbErrorKind::Other, QStringLiteral("cannot open: ") + path);
-    if (::flock(c->lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(c->lockFd);
-        c->lockFd = -1;
-        fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+    if (lockMode != 0) {
+        c->lockFd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+        if (c->lockFd < 0)
+            fail(DbErrorKind::Other, QStringLiteral("cannot open: ") + path);
+        if (::flock(c->lockFd, lockMode | LOCK_NB) != 0) {
+            ::close(c->lockFd);
+            c->lockFd = -1;
+            fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+        }
     }
 
     const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
@@ -233,8 +225,55 @@ Database Database::open(const QString& path, OpenMode mode, bool readOnly)
         c->close();
         throw;
     }
+    return c;
+}
+
+} // namespace
+
+Database Database::open(const QString& path, OpenMode mode, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
+    if (!fi.isFile())
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database file: ") + path);
+    const QString canonical = fi.canonicalFilePath();
+    const bool exclusive = mode == OpenMode::Exclusive;
+
+    std::lock_guard<std::recursive_mutex> guard(registryLock());
+    if (auto existing = registry().value(canonical).lock(); existing && existing->db) {
+        if (exclusive && !existing->exclusive) {
+            if (::flock(existing->lockFd, LOCK_EX | LOCK_NB) != 0) {
+                ::flock(existing->lockFd, LOCK_SH | LOCK_NB);
+                fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+            }
+            existing->exclusive = true;
+        }
+        if (!readOnly && existing->readOnly)
+            fail(DbErrorKind::ReadOnly, QStringLiteral("database open read-only: ") + path);
+        return Database(existing);
+    }
+
+    if (!looksLikeSqlite(path, fi.size()))
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
+    if (!readOnly && cannotWrite(path))
+        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
+
+    auto c = openConnection(path, canonical, exclusive ? LOCK_EX : LOCK_SH, exclusive, readOnly);
     registry().insert(canonical, c);
     return Database(c);
+}
+
+Database Database::openPrivate(const QString& path, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
+    if (!fi.isFile() || !looksLikeSqlite(path, fi.size()))
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
+    if (!readOnly && cannotWrite(path))
+        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
+    return Database(openConnection(path, fi.canonicalFilePath(), 0, false, readOnly));
 }
 
 Database Database::create(const QString& path, OpenMode mode)
@@ -448,7 +487,10 @@ void Database::attach(const QString& path, const QString& alias)
     // Respect another process's exclusive open (unless the file is open in this process: then
     // closing a descriptor of it would drop SQLite's locks).
     const QString canonical = fi.canonicalFilePath();
-    if (!registry().value(canonical).lock()) {
+    std::unique_lock<std::recursive_mutex> guard(registryLock());
+    const bool openHere = bool(registry().value(canonical).lock());
+    guard.unlock();
+    if (!openHere) {
         const int fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;

@@ -88,6 +88,11 @@ public:
     // Opens an existing database file (see above). readOnly opens it for reading only; every
     // write then fails with ReadOnly.
     static Database open(const QString& path, OpenMode mode = OpenMode::Shared, bool readOnly = false);
+    // A connection of its own to a database file that this process has open already (or that
+    // nobody else uses): not shared with the other opens, so that another thread can read or
+    // write through it while the shared connection goes on. It takes no advisory lock of its
+    // own (the process holds the file's). One thread at a time uses it.
+    static Database openPrivate(const QString& path, bool readOnly = true);
     // Creates a new, empty database file and opens it (the given mode). An existing file fails
     // with Other ("database already exists") and is left alone; a missing folder with NotFound.
     static Database create(const QString& path, OpenMode mode = OpenMode::Shared);
