@@ -10,7 +10,6 @@
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
-#include <QFileInfo>
 
 namespace mx {
 
@@ -55,16 +54,6 @@ void emptyFolder(const QString& folder, Failures& failures)
                               .arg(joinPath(folder, name), fs::lastError()));
 }
 
-// Pool files are scratch copies that every CreaPool rebuilds. They are written through a
-// temporary name and a rename, so that no half-written file stands at a real name, but
-// without waiting for the disk: a sync per file would cost more than the whole pool.
-bool copyScratch(const QString& from, const QString& to)
-{
-    QByteArray bytes;
-    return fs::readFile(from, &bytes)
-        && fs::writeAtomic(to, bytes, fs::Durability::Scratch, QFileInfo(from).lastModified());
-}
-
 // Copies the files of from matching pattern into to; returns the names copied.
 QStringList copyFiles(const QString& from, const QString& pattern, const QString& to, Failures& failures)
 {
@@ -72,7 +61,8 @@ QStringList copyFiles(const QString& from, const QString& pattern, const QString
     if (from.isEmpty())
         return copied;
     for (const QString& name : filesOf(from, pattern, failures)) {
-        if (copyScratch(joinPath(from, name), joinPath(to, name)))
+        // Pool files are scratch copies that every CreaPool rebuilds: no sync of their own.
+        if (copyFileScratch(joinPath(from, name), joinPath(to, name)))
             copied << name;
         else
             failures.note(copyMessage(joinPath(from, name), joinPath(to, name)));

@@ -1,11 +1,12 @@
 #include "publish/dbexport.h"
 
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "publish/sqlwriter.h"
+#include "shop/buildmarker.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace mx {
@@ -13,15 +14,6 @@ namespace mx {
 QString languageSuffix(int language)
 {
     return language <= 1 ? QString() : QStringLiteral("_l%1").arg(language);
-}
-
-int builtLanguageCount(const QString& markerPath)
-{
-    const auto lines = readLines(markerPath);
-    if (!lines || lines->isEmpty())
-        return 0;
-    const double n = std::nearbyint(Val(lines->first()));
-    return n < 0 ? 0 : n > 99 ? 99 : int(n);
 }
 
 bool copyCachedScripts(const QString& base, const QString& site, const QString& dataName, const QString& dropName)
@@ -39,14 +31,15 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
     return ok;
 }
 
-int languagesToWrite(const QString& base, const QString& cachedName)
+int languagesToWrite(const QString& site, const QString& token, const QString& cachedName)
 {
+    const QString base = joinPath(site, token);
     const QString cached = base + cachedName + QStringLiteral(".sc");
     if (fileExists(cached) && !cachedScriptFits(cached))
-        QFile::remove(cached);
+        (void)fs::remove(cached);
     if (fileExists(cached))
         return 0;
-    const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
+    const int languages = qMin(builtLanguageCount(site, token), 4);
     return languages > 0 ? languages : -1;
 }
 
@@ -56,13 +49,13 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
     auto data = [&](int i) { return base + dataName + languageSuffix(i) + QStringLiteral(".sc"); };
     auto drop = [&](int i) { return base + dropName + languageSuffix(i) + QStringLiteral(".sc"); };
     for (int i = 1; i <= languages; ++i) {
-        QFile::remove(data(i));
-        QFile::remove(drop(i));
+        (void)fs::remove(data(i));
+        (void)fs::remove(drop(i));
         if (!write(data(i), drop(i), languageSuffix(i))) {
             // A half-made cache must not be reused by the next run of this build.
             for (int j = 1; j <= 4; ++j) {
-                QFile::remove(data(j));
-                QFile::remove(drop(j));
+                (void)fs::remove(data(j));
+                (void)fs::remove(drop(j));
             }
             return false;
         }
@@ -73,7 +66,7 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
 bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const int languages = languagesToWrite(base, QStringLiteral("db"));
+    const int languages = languagesToWrite(folders.site, token, QStringLiteral("db"));
     if (languages < 0)
         return false;
     if (languages > 0) {

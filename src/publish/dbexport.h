@@ -17,9 +17,6 @@ struct ExportFolders {
 
 // "", "_l2", "_l3", "_l4".
 QString languageSuffix(int language);
-// The number of languages on the first line of the build marker (site/<token>.sc); 0 when
-// the marker is missing or does not start with a number.
-int builtLanguageCount(const QString& markerPath);
 // Copies, for the four languages, base+dataName+suffix+".sc" to site/db+suffix+".sql" and
 // base+dropName+suffix+".sc" to site/dbdel+suffix+".sql"; a missing cached file is skipped.
 // False when a copy failed.
@@ -28,7 +25,7 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
 // The cache check of a build's scripts: removes base+cachedName+".sc" when its terminator line
 // no longer fits the setting QS2. Returns 0 when the cache stays in use, otherwise the number
 // of languages to write (1..4), or -1 when the build marker announces none.
-int languagesToWrite(const QString& base, const QString& cachedName);
+int languagesToWrite(const QString& site, const QString& token, const QString& cachedName);
 
 // Makes the cached scripts base+dataName+suffix+".sc" and base+dropName+suffix+".sc" of the
 // languages 1..languages with write(data, drop, suffix), after removing the old ones. When a

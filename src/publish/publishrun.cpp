@@ -1,17 +1,18 @@
 #include "publish/publishrun.h"
 
-#include "generation/textfuncs.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "publish/firewall.h"
 #include "publish/sentfiles.h"
+#include "shop/buildmarker.h"
 #include "shop/shopstate.h"
+#include "shop/siteaddress.h"
+#include "shop/uploadlist.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 namespace mx {
 
@@ -25,7 +26,7 @@ PublishInputs publishInputs(const ShopState& shop, const DataSource& g)
     in.shopFolder = shop.CartellaNegozio;
     in.siteFolder = shop.CartellaSito;
     in.scriptFolder = shop.CartellaScript;
-    in.token = text(g, "db_security");
+    in.token = storedBuildToken(g);
     in.host = text(g, "hostname");
     in.user = text(g, "username");
     in.password = text(g, "password");
@@ -37,13 +38,6 @@ PublishInputs publishInputs(const ShopState& shop, const DataSource& g)
     in.shopAddress = url.isEmpty() ? QString() : siteUrl + QStringLiteral("/index") + shop.EstensionePagine;
     in.database = updateDbInputs(shop.CartellaNegozio, shop.CartellaSito, siteUrl, g);
     return in;
-}
-
-bool uploadListComplete(const QString& mxFiles)
-{
-    // A completed list is "#first ... #last#": at least one entry and the closing "#".
-    return mxFiles.size() > 2 && mxFiles.startsWith(QLatin1Char('#')) && mxFiles.endsWith(QLatin1Char('#'))
-        && !mxFiles.endsWith(QStringLiteral("##"));
 }
 
 PublishRun::PublishRun(PublishInputs inputs, UploadView* view)
@@ -95,9 +89,11 @@ bool PublishRun::exportScripts()
 {
     status(QStringLiteral("Preparazione database..."));
     QCoreApplication::processEvents();
-    const QDir site(m_in.siteFolder);
-    for (const QString& name : site.entryList({ QStringLiteral("*.sql") }, QDir::Files))
-        QFile::remove(site.filePath(name));
+    QStringList names;
+    if (fs::list(m_in.siteFolder, false, &names))
+        for (const QString& name : names)
+            if (!name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive))
+                (void)fs::remove(joinPath(m_in.siteFolder, name));
     if (m_options.DbUpdOnly && m_steps.updParzialePossibile(false))
         return m_steps.esportaDBModificati() || m_steps.esportaDB();
     return m_steps.esportaDB();

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/filesystem.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/numbers.h"
@@ -10,7 +11,6 @@
 #include "platform/textfile.h"
 #include "publish/sqlwriter_escape.h"
 
-#include <QFile>
 #include <sqlite3.h>
 
 namespace mx {
@@ -362,7 +362,7 @@ bool runScriptWriter(const std::function<void()>& body, const QStringList& scrip
         MsgBox(e.message());
     }
     for (const QString& path : scripts)
-        QFile::remove(path);
+        (void)fs::remove(path);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "sitebuild/buildmessages.h"
 
 #include "sitebuild/buildsession.h"
+#include "shop/uploadlist.h"
 #include "generation/expander.h"
 #include "generation/tagparse.h"
 #include "platform/db/dberror.h"
@@ -84,6 +85,8 @@ ErrorInfo errorInfo(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const BuildError& e) {
+        return {e.number(), e.description()};
+    } catch (const UploadListError& e) {
         return {e.number(), e.description()};
     } catch (const DbError& e) {
         return {dbErrorNumber(e.kind()), e.message()};

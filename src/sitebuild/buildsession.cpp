@@ -3,7 +3,6 @@
 
 #include "sitebuild/buildmessages.h"
 #include "sitebuild/buildsetup.h"
-#include "sitebuild/buildtoken.h"
 #include "sitebuild/itemrecord.h"
 #include "sitebuild/languagesession.h"
 #include "sitebuild/phpsettings.h"
@@ -24,6 +23,7 @@
 #include "platform/programdir.h"
 #include "platform/settings.h"
 #include "platform/taskpool.h"
+#include "shop/buildmarker.h"
 #include "shop/pageextension.h"
 #include "shop/shopstate.h"
 
@@ -189,7 +189,7 @@ BuildEnd BuildSession::MakePages()
         const QStringList missing = missingModules(m_shop, m_programFolder);
         BuildSettings& settings = m_context.settings;
         settings.suffissiListino = priceListSuffixes();
-        settings.token = drawToken();
+        settings.token = drawBuildToken();
         m_shop.EstensionePagine = NomeIndex();
         m_context.generale = settingsSnapshot(m_generale);
         ignoring([&] { settings.obbligatori = MakeObbligatori(m_context.generale); });
@@ -198,7 +198,8 @@ BuildEnd BuildSession::MakePages()
             MsgBox(missingModulesMessage(missing), MsgIcon::Exclamation);
             return endWith(BuildEnd::MissingModules);
         }
-        writeMarkerAndToken(m_shop, settings.token);
+        if (writeBuildMarker(m_shop, settings.token) == MarkerWrite::SiteFolderUnusable)
+            throw WorkFolderMissing(m_shop.CartellaSito);
         m_sync = std::make_unique<fs::SyncCollector>(fs::SyncCollector::When::AsRecorded);
         setUp();
         runLanguages();
@@ -273,7 +274,7 @@ void BuildSession::setUp()
     ignoring([&] { settings.menuDepth = menuDepth(controlText(QStringLiteral("livelliaperti"))); });
     ignoring([&] { settings.percorsoNelTitolo = checkValue(QStringLiteral("vis_percrep")) > 0; });
     ignoring([&] { settings.ivaSpese = shippingVatFraction(*m_shop.DatabaseNegozio); });
-    const QString listPath = joinPath(m_shop.CartellaNegozio, QStringLiteral("mxftp.dat"));
+    const QString listPath = uploadListPath(m_shop.CartellaNegozio);
     ignoring([&] { (void)fs::remove(listPath); });
     const QString staging = stagingDatabasePath(m_shop.CartellaNegozio);
     ignoring([&] { (void)fs::remove(staging); });

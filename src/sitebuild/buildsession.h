@@ -22,13 +22,13 @@
 // Stops that carry their own message (DepartmentCycleError, CheckoutSettingsError,
 // CatalogueValueError) show it with the advice not to publish.
 #include "sitebuild/buildview.h"
-#include "sitebuild/uploadlist.h"
 #include "generation/cartscripts_settings.h"
 #include "generation/shipping.h"
 #include "generation/tagfiles.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
 #include "shop/scriptpatcher.h"
+#include "shop/uploadlist.h"
 
 #include <QString>
 #include <QStringList>

@@ -170,7 +170,7 @@ void DepartmentPages::buildDepartment(ItemLists& lists, int position)
         paths << path;
         page->set(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
         m_host.completePageRecord(*page, key);
-        m_host.merge(modelPath, path, -1, cols, page->record(), records, PageInMemory{nullptr, firstPage.get(), firstPage});
+        m_host.merge(modelPath, path, -1, cols, page->record(), records, PageInMemory{nullptr, firstPage.get(), firstPage, nullptr});
         m_host.addUploadEntry(NoASPQuery(path));
     }
     if (!page)
@@ -182,7 +182,7 @@ void DepartmentPages::buildDepartment(ItemLists& lists, int position)
     const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
     page->set(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
     m_host.poll();
-    m_host.merge(paths.first(), paths.first(), 0, 1, page->record(), {}, PageInMemory{firstPage.get(), nullptr, firstPage});
+    m_host.merge(paths.first(), paths.first(), 0, 1, page->record(), {}, PageInMemory{firstPage.get(), nullptr, firstPage, nullptr});
 }
 
 } // namespace mx

@@ -33,7 +33,7 @@ void mergeUnsuffixed(LanguageSession& session, const QString& templatePath, cons
     const QString target = joinPath(folder, name);
     const ExpanderEnv env = session.mergeEnv();
     const auto discarded = std::make_shared<QString>();
-    const PageInMemory io = session.isLastLanguage() ? PageInMemory{} : PageInMemory{nullptr, discarded.get(), discarded};
+    const PageInMemory io = session.isLastLanguage() ? PageInMemory{} : PageInMemory{nullptr, discarded.get(), discarded, nullptr};
     if (ElaboraRecords(env, session.generalRecord().record(), {}, templatePath, target, 0, suffix, 1, io) == 0)
         throw MergeFailed();
 }
