@@ -14,24 +14,25 @@ namespace mx {
 
 namespace {
 
-// The fields of a record set, named as in it and in lower case, taken once for all its records.
-struct Layout {
-    explicit Layout(const Recordset& rs) : names(rs.fieldNames())
-    {
-        for (const QString& n : names)
-            keys << n.toLower();
-    }
-    QStringList names, keys;
-};
-
-TagRecord currentRecord(const Recordset& rs, const Layout& layout)
+// The fields of a record set, taken once for all its records.
+std::shared_ptr<const TagLayout> layoutOf(const Recordset& rs)
 {
-    if (rs.eof())
-        return TagRecord::noCurrentRecord(layout.names);
-    TagRecord r;
-    for (int i = 0; i < layout.names.size(); ++i)
-        r.add({layout.names[i], rs.value(i), layout.keys[i]});
-    return r;
+    return std::make_shared<const TagLayout>(rs.fieldNames());
+}
+
+TagRecord currentRecord(const Recordset& rs, const std::shared_ptr<const TagLayout>& layout)
+{
+    if (rs.eof()) {
+        QStringList names;
+        for (qsizetype i = 0; i < layout->size(); ++i)
+            names << layout->name(i);
+        return TagRecord::noCurrentRecord(names);
+    }
+    QList<Value> values;
+    values.reserve(layout->size());
+    for (int i = 0; i < layout->size(); ++i)
+        values.append(rs.value(i));
+    return TagRecord(layout, std::move(values));
 }
 
 } // namespace
@@ -41,14 +42,14 @@ TagDatabaseSource::TagDatabaseSource(Database db) : m_db(std::move(db)) {}
 TagRecord TagDatabaseSource::pageRecord()
 {
     Recordset rs = Recordset::open(m_db, QStringLiteral("SELECT * FROM categoria"), RecordsetType::Snapshot);
-    return currentRecord(rs, Layout(rs));
+    return currentRecord(rs, layoutOf(rs));
 }
 
 QList<TagRecord> TagDatabaseSource::itemRecords()
 {
     Recordset rs = Recordset::open(m_db, QStringLiteral("SELECT * FROM articoli ORDER BY contatore + 0"),
                                    RecordsetType::Snapshot);
-    const Layout layout(rs);
+    const auto layout = layoutOf(rs);
     QList<TagRecord> items;
     items.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext())

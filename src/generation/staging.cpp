@@ -20,25 +20,25 @@ StagingTable StagingTable::of(const TableDef& def)
 
 StagingRow StagingRowMaker::row(const StagingTable& t, const QList<TagRecord::Field>& leading, const TagRecord& rest)
 {
-    const auto& fields = rest.fields();
     const qsizetype n = leading.size();
-    const qsizetype count = n + fields.size();
-    const auto at = [&](qsizetype k) -> const TagRecord::Field& { return k < n ? leading[k] : fields[k - n]; };
+    const qsizetype count = n + rest.size();
+    const auto keyAt = [&](qsizetype k) -> const QString& { return k < n ? leading[k].key : rest.key(k - n); };
+    const auto valueAt = [&](qsizetype k) -> const Value& { return k < n ? leading[k].value : rest.value(k - n); };
 
     // The rows of a build share their field names (the item records' layout): the columns are
     // worked out again only when the names change.
     Mapping& m = m_mappings[&t];
     bool same = count == m.layout.size();
     for (qsizetype i = 0; same && i < count; ++i) {
-        const QString& key = at(i).key;
+        const QString& key = keyAt(i);
         same = key.constData() == m.layout[i].constData() || key == m.layout[i];
     }
     if (!same) {
         m.layout.clear();
         m.columnOf.clear();
         for (qsizetype i = 0; i < count; ++i) {
-            m.layout << at(i).key;
-            m.columnOf << t.index.value(at(i).key, -1);
+            m.layout << keyAt(i);
+            m.columnOf << t.index.value(keyAt(i), -1);
         }
     }
 
@@ -52,7 +52,7 @@ StagingRow StagingRowMaker::row(const StagingTable& t, const QList<TagRecord::Fi
             continue;
         const FieldDef& field = t.fields[i];
         try {
-            values[size_t(i)] = toStorage(at(k).value, ColumnType{field.type, field.size}, field.name);
+            values[size_t(i)] = toStorage(valueAt(k), ColumnType{field.type, field.size}, field.name);
             filled += !set[size_t(i)];
             set[size_t(i)] = 1;
         } catch (const DbError& e) {

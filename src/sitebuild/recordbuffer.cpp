@@ -25,6 +25,10 @@ RecordLayout::RecordLayout(const Database& db, const QString& table) : m_table(t
     }
     for (const QString& name : itemFieldNames())
         m_itemColumns.append(m_names.find(name));
+    QStringList names;
+    for (const Column& c : m_columns)
+        names << c.name;
+    m_tagLayout = std::make_shared<const TagLayout>(names);
 }
 
 void RecordLayout::noSuchField(const QString& name) const
@@ -71,15 +75,11 @@ void RecordBuffer::setAt(int i, const Value& value)
 
 TagRecord RecordBuffer::record() const
 {
-    TagRecord r;
     const auto& columns = m_layout->columns();
-    r.reserve(columns.size());
-    for (qsizetype i = 0; i < columns.size(); ++i) {
+    for (qsizetype i = 0; i < columns.size(); ++i)
         if (columns[i].required && m_values[i].isNull())
             throw DbError(DbErrorKind::Required, QStringLiteral("field %1 is required").arg(columns[i].name));
-        r.add({columns[i].name, m_values[i], columns[i].key});
-    }
-    return r;
+    return TagRecord(m_layout->tagLayout(), m_values);
 }
 
 } // namespace mx

@@ -34,6 +34,8 @@ public:
     int index(const QString& name) const;
     // The same for an item field, worked out once when the layout was made.
     int index(ItemField f) const;
+    // The names of the fields, shared by the records made with this layout.
+    const std::shared_ptr<const TagLayout>& tagLayout() const { return m_tagLayout; }
 
 private:
     [[noreturn]] void noSuchField(const QString& name) const;
@@ -43,6 +45,7 @@ private:
     QList<Value> m_defaults;
     FieldNameIndex m_names;
     QList<int> m_itemColumns; // by ItemField; -1: the table lacks the field
+    std::shared_ptr<const TagLayout> m_tagLayout;
 };
 
 class RecordBuffer final : public ItemSink {

@@ -181,8 +181,10 @@ namespace {
 
 // Opens a connection of its own to an existing database file (checked by the caller); with
 // lockMode (LOCK_SH or LOCK_EX) it takes that advisory lock first, without waiting.
+// privateUse: the connection is one thread's at a time (no locking inside SQLite), and a
+// read-only one gets no type-check triggers (it cannot write).
 std::shared_ptr<Database::Connection> openConnection(const QString& path, const QString& canonical, int lockMode,
-                                                     bool exclusive, bool readOnly)
+                                                     bool exclusive, bool readOnly, bool privateUse = false)
 {
     auto c = std::make_shared<Database::Connection>();
     c->path = path;
@@ -200,7 +202,8 @@ std::shared_ptr<Database::Connection> openConnection(const QString& path, const 
         }
     }
 
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI
+                      | (privateUse ? SQLITE_OPEN_NOMUTEX : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(canonical).constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = c->db ? QString::fromUtf8(sqlite3_errmsg(c->db)) : QString();
@@ -220,7 +223,8 @@ std::shared_ptr<Database::Connection> openConnection(const QString& path, const 
         // A page cache that holds a shop's catalogue whole (SQLite's default is 2 MB): the
         // build reads every product several times. The pages are taken only as they are read.
         Stmt(c->db, QStringLiteral("PRAGMA cache_size=-32768")).step();
-        c->installChecks(QStringLiteral("main"));
+        if (!(privateUse && readOnly))
+            c->installChecks(QStringLiteral("main"));
     } catch (...) {
         c->close();
         throw;
@@ -273,7 +277,7 @@ Database Database::openPrivate(const QString& path, bool readOnly)
         fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
     if (!readOnly && cannotWrite(path))
         fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
-    return Database(openConnection(path, fi.canonicalFilePath(), 0, false, readOnly));
+    return Database(openConnection(path, fi.canonicalFilePath(), 0, false, readOnly, true));
 }
 
 Database Database::create(const QString& path, OpenMode mode)

@@ -91,7 +91,8 @@ public:
     // A connection of its own to a database file that this process has open already (or that
     // nobody else uses): not shared with the other opens, so that another thread can read or
     // write through it while the shared connection goes on. It takes no advisory lock of its
-    // own (the process holds the file's). One thread at a time uses it.
+    // own (the process holds the file's). One thread at a time uses it; a read-only one has no
+    // type-check triggers, as it cannot write.
     static Database openPrivate(const QString& path, bool readOnly = true);
     // Creates a new, empty database file and opens it (the given mode). An existing file fails
     // with Other ("database already exists") and is left alone; a missing folder with NotFound.
