@@ -6,10 +6,11 @@
 // lists, showcase products, texts in every language, and the two payment methods of the empty
 // shop. It then builds the shop headless, as the build window would, and prints one line:
 //
-//   build_s=<s> [rebuild_s=<s>] peak_mb=<MB> pages=<files written> floor_s=<s> bytes=<total>
+//   build_s=<s> [rebuild_s=<s> rebuild_cpu_s=<s>] peak_mb=<MB> pages=<files written> floor_s=<s> bytes=<total>
 //   cpu_s=<s> mb=<output MB> s_per_mb=<build_s per MB> floor_s_per_mb=<floor_s per MB>
 //
-// rebuild_s (with --rebuild): a second build of the same shop with no edit in between.
+// rebuild_s (with --rebuild): a second build of the same shop with no edit in between, and its
+// processor time rebuild_cpu_s.
 // cpu_s: the processor time of the first build, every thread counted.
 // floor_s is the time to write the same bytes (every listed file, read back after the build)
 // into a scratch folder the way the build writes them: pages and the other merged files
@@ -28,6 +29,7 @@
 #include "shop/currency.h"
 #include "shop/shopstate.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -296,11 +298,17 @@ int main(int argc, char** argv)
     BuildEnd end = build();
     const double buildSeconds = double(timer.nsecsElapsed()) / 1e9;
     const double buildCpu = cpuSeconds() - cpuBefore;
-    double rebuildSeconds = -1;
+    double rebuildSeconds = -1, rebuildCpu = -1;
     if (end == BuildEnd::Completed && o.rebuild) {
         timer.restart();
+        const double before = cpuSeconds();
+        if (qEnvironmentVariableIsSet("MX_BENCH_MARKS"))
+            std::fprintf(stderr, "rebuild from %.6f\n", double(QDeadlineTimer::current().deadlineNSecs()) / 1e9);
         end = build();
+        if (qEnvironmentVariableIsSet("MX_BENCH_MARKS"))
+            std::fprintf(stderr, "rebuild to %.6f\n", double(QDeadlineTimer::current().deadlineNSecs()) / 1e9);
         rebuildSeconds = double(timer.nsecsElapsed()) / 1e9;
+        rebuildCpu = cpuSeconds() - before;
     }
     const double peak = peakMegabytes();
     if (end != BuildEnd::Completed) {
@@ -340,7 +348,7 @@ int main(int argc, char** argv)
     const double mb = double(bytes) / (1024.0 * 1024.0);
     std::printf("build_s=%.2f", buildSeconds);
     if (o.rebuild)
-        std::printf(" rebuild_s=%.2f", rebuildSeconds);
+        std::printf(" rebuild_s=%.2f rebuild_cpu_s=%.2f", rebuildSeconds, rebuildCpu);
     std::printf(" peak_mb=%.0f pages=%lld floor_s=%.2f bytes=%lld cpu_s=%.2f mb=%.1f s_per_mb=%.4f floor_s_per_mb=%.4f\n",
                 peak, static_cast<long long>(files.size()), floorSeconds, static_cast<long long>(bytes), buildCpu, mb,
                 buildSeconds / mb, floorSeconds / mb);

@@ -92,6 +92,8 @@ public:
             const QString normalised = pass == 1 ? *m_cur : NormalizzaTag(*m_cur);
             target->truncate(0);
             const bool expanded = expandTagsInto(normalised, pass, [&](const QString& name) {
+                if (record && m_o.lookups)
+                    m_o.lookups->insert(name.toLower());
                 return tagReplacement(name, pass, record, m_o.tags, 0, phpPage);
             }, *target);
             if (!expanded) {
@@ -198,6 +200,8 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
         dept.pageRoot = o.pageRoot;
         dept.subPage = o.subPage;
         dept.columns = o.columns;
+        if (o.lookups)
+            o.lookups->insert(QStringLiteral("php_vars"));
         dept.phpVars = page.text(QStringLiteral("php_vars")).value_or(QString());
         try {
             return buildDepartmentPage(text, block, dept, items, &staging, assemble);
@@ -278,6 +282,7 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
     o.php41Vars = env.php41Vars ? *env.php41Vars : kept ? kept->php41Vars() : readPhp41Vars();
     o.priceListOneRestricted = env.priceListOneRestricted;
     o.tags = env.tags;
+    o.lookups = env.lookups;
 
     const TagRecord page = source.pageRecord();
     const QList<TagRecord> items = o.phpPage ? source.itemRecords() : QList<TagRecord>();

@@ -7,6 +7,7 @@
 // mode or the page prologue) and the writing of the page (writePage). ElaboraFile runs them in
 // order over a tag source and a staging target, or over the databases at the given paths.
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -43,6 +44,10 @@ struct ExpanderEnv {
     fs::SyncCollector* pages = nullptr;
     // The setting "PHP4.1VARS" when the caller read it already (through databases, or here).
     std::optional<bool> php41Vars;
+    // Receives the names (lower case) of the page record's fields the merge looks up; null:
+    // none kept. With the template, the options and the language module and custom tags, their
+    // values are everything the merge's text depends on.
+    QSet<QString>* lookups = nullptr;
 };
 
 // What the output path tells: the path to write (without "?n=..."), the page root (the file
@@ -68,6 +73,7 @@ struct PageOptions {
     bool php41Vars = false;              // setting "PHP4.1VARS" is "1"
     bool priceListOneRestricted = false;
     const TagTables* tags = nullptr;
+    QSet<QString>* lookups = nullptr; // see ExpanderEnv
 };
 
 // The text stages from the template as read to the page to write. Returns nullopt after

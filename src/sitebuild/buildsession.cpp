@@ -1,6 +1,7 @@
 // The build driver: set-up, the languages side by side, wrap-up and the five endings.
 #include "sitebuild/buildsession.h"
 
+#include "sitebuild/buildmemo.h"
 #include "sitebuild/buildmessages.h"
 #include "sitebuild/buildsetup.h"
 #include "sitebuild/itemrecord.h"
@@ -276,8 +277,7 @@ void BuildSession::setUp()
     ignoring([&] { settings.ivaSpese = shippingVatFraction(*m_shop.DatabaseNegozio); });
     const QString listPath = uploadListPath(m_shop.CartellaNegozio);
     ignoring([&] { (void)fs::remove(listPath); });
-    const QString staging = stagingDatabasePath(m_shop.CartellaNegozio);
-    ignoring([&] { (void)fs::remove(staging); });
+    takeMemo();
     settings.tagDatabasePath = joinPath(m_shop.CartellaNegozio, QStringLiteral("source.mdb"));
 
     // What the languages read from their threads, read here once.
@@ -314,9 +314,18 @@ void BuildSession::setUp()
     }
     copyEmptyStagingDatabase(m_shop);
     settings.phpGlobals = composePhpGlobals(phpSettingsInputs(m_context));
-    seedStagingDepartments(m_shop, settings);
-    fillOptionCodes(m_shop);
+    Digest staging;
+    staging.add(readFileBytes(joinPath(m_shop.CartellaNegozio, QStringLiteral("new.mdb"))));
+    staging.add(seedStagingDepartments(m_shop, settings));
+    staging.add(fillOptionCodes(m_shop));
+    m_stagingInputs = staging.result();
     settings.gruppiOpzioni = optionGroupsInUse(*m_shop.DatabaseNegozio);
+    // The staging database of the build before stays when every language would write the rows
+    // it holds (the languages decide).
+    const bool possible = m_memo && m_memo->stagingInputs == m_stagingInputs
+                          && fileExists(previousStagingPath(m_shop.CartellaNegozio));
+    m_stagingPlan = std::make_unique<StagingPlan>(m_shop.NumeroLingue, possible);
+    m_context.stagingPlan = m_stagingPlan.get();
 
     // Progress scale: the departments and the items in catalogue of one language (every
     // language has the same).
@@ -488,11 +497,59 @@ void writeTagDatabase(const ShopState& shop, const QString& path, const std::opt
 
 } // namespace
 
+void BuildSession::takeMemo()
+{
+    const QString path = buildMemoPath(m_shop.CartellaNegozio);
+    const QString staging = stagingDatabasePath(m_shop.CartellaNegozio);
+    const QString previous = previousStagingPath(m_shop.CartellaNegozio);
+    ignoring([&] {
+        // Only a memo that the staging database on disk still matches is kept.
+        if (!m_shop.CostruzioneSelettiva)
+            return;
+        std::optional<BuildMemo> memo = BuildMemo::read(path);
+        if (memo && memo->languages == m_shop.NumeroLingue && fileStamp(staging) == memo->staging
+            && fs::rename(staging, previous))
+            m_memo = std::make_unique<BuildMemo>(std::move(*memo));
+    });
+    // A build that stops leaves no memo: the next one is a full build.
+    ignoring([&] { (void)fs::remove(path); });
+    ignoring([&] { (void)fs::remove(staging); });
+    if (!m_memo)
+        ignoring([&] { (void)fs::remove(previous); });
+    m_context.memo = m_memo.get();
+}
+
+std::optional<BuildMemo> BuildSession::madeMemo()
+{
+    if (!m_shop.CostruzioneSelettiva)
+        return std::nullopt;
+    BuildMemo memo;
+    memo.stagingInputs = m_stagingInputs;
+    memo.languages = m_shop.NumeroLingue;
+    const std::optional<FileStamp> staging = fileStamp(stagingDatabasePath(m_shop.CartellaNegozio));
+    if (!staging)
+        return std::nullopt;
+    memo.staging = *staging;
+    for (int n = 1; n <= memo.languages; ++n)
+        memo.language[size_t(n - 1)] = std::move(m_running->languages[size_t(n - 1)]->session->memo());
+    return memo;
+}
+
 void BuildSession::wrapUp()
 {
     // The staging rows of every language are committed in report mode: rows that did not reach
     // the staging database must not pass for a complete build.
     m_running->staging->finish();
+    // When every language wrote what the staging database of the build before holds, that
+    // database is the one the build leaves.
+    const QString previous = previousStagingPath(m_shop.CartellaNegozio);
+    if (m_stagingPlan->kept()) {
+        if (!fs::rename(previous, stagingDatabasePath(m_shop.CartellaNegozio)))
+            throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + previous);
+    } else {
+        ignoring([&] { (void)fs::remove(previous); });
+    }
+    std::optional<BuildMemo> memo = madeMemo();
     writeTagDatabase(m_shop, m_context.settings.tagDatabasePath,
                      m_running->languages.back()->session->generalRecordStored());
     m_running.reset();
@@ -537,6 +594,8 @@ void BuildSession::wrapUp()
     if (!m_sync->sync())
         throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + fs::lastError());
     m_upload.closeComplete();
+    if (memo)
+        ignoring([&] { (void)memo->write(buildMemoPath(m_shop.CartellaNegozio)); });
     ignoring([&] { removeWorkingPool(m_shop); });
 }
 

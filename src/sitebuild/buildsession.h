@@ -25,6 +25,7 @@
 #include "generation/cartscripts_settings.h"
 #include "generation/shipping.h"
 #include "generation/tagfiles.h"
+#include "sitebuild/buildmemo.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
 #include "shop/scriptpatcher.h"
@@ -52,6 +53,7 @@ class StagingWriter;
 class TaskPool;
 class LanguageLog;
 struct LanguageLogEvent;
+class StagingPlan;
 
 // How a build ended (MakePages' result; the window only needs to know that it ended).
 enum class BuildEnd {
@@ -158,6 +160,9 @@ struct BuildContext {
     TaskPool* merges = nullptr;                // the department pages' merges
     StagingWriter* staging = nullptr;          // the one writer of the staging database
     const StagingSchema* stagingSchema = nullptr;
+    // The previous build's memo (null: none usable), and the decision on its staging database.
+    const BuildMemo* memo = nullptr;
+    StagingPlan* stagingPlan = nullptr;
 };
 
 class BuildSession {
@@ -197,6 +202,11 @@ private:
     void show(const QString& text, MsgIcon icon);
     BuildEnd endWith(BuildEnd end);
 
+    // What the build before left (buildmemo.h): read and removed at the start.
+    void takeMemo();
+    // This build's memo, written when the build completes.
+    std::optional<BuildMemo> madeMemo();
+
     struct Running; // the languages' threads and the services they share
     ShopState& m_shop;
     DataSource& m_generale;
@@ -207,6 +217,9 @@ private:
     CancelFlag m_cancel;
     std::unique_ptr<fs::SyncCollector> m_sync;
     std::unique_ptr<Running> m_running;
+    std::unique_ptr<BuildMemo> m_memo;      // the build before's, when usable
+    std::unique_ptr<StagingPlan> m_stagingPlan;
+    QByteArray m_stagingInputs;             // digest of the staging rows that are no language's
     int m_barMax = 1;
     int m_shownValue = -1;
     QString m_shownCaption;

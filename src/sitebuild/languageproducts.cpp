@@ -94,6 +94,22 @@ void LanguageProducts::read(int first)
     m_first = first;
 }
 
+QStringList LanguageProducts::storedRows(
+    int first, const std::function<void(const QString& key, const QList<Database::StoredColumn>&)>& row)
+{
+    if (m_columnList.isEmpty())
+        m_columnList = columnList(m_shop, m_suffix);
+    const int n = std::min<int>(kDepartmentsPerQuery, int(m_keys.size()) - first);
+    QList<Value> keys;
+    for (int i = first; i < first + n; ++i)
+        keys << Value(m_keys[i]);
+    return m_shop.forEachStoredRow(statementOf(m_columnList, n), keys,
+                                   [&](const QList<Database::StoredColumn>& columns) {
+                                       const QByteArrayView group = columns.last().bytes; // mx_group_key
+                                       row(DepartmentIndex::foldKey(QString::fromUtf8(group)), columns);
+                                   });
+}
+
 const QList<int>& LanguageProducts::rowsOf(int department)
 {
     if (m_first < 0 || department < m_first || department >= m_first + kDepartmentsPerQuery)

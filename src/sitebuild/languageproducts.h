@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <array>
+#include <functional>
 
 namespace mx {
 
@@ -40,6 +41,15 @@ public:
         int m_row;
     };
     Row row(int i) const { return Row(*this, i); }
+    // Whether the language's view has the field (known once a run of departments was read).
+    bool hasField(ProductField f) const { return m_columns[size_t(f)] >= 0; }
+
+    // The products of the run of departments from first, in the order rowsOf gives them, each
+    // row handed to row with its department's key (folded as the catalogue compares it) and its
+    // columns as the database stores them. Returns the columns' declared types: with them the
+    // stored columns decide the values rowsOf reads. Throws DbError.
+    QStringList storedRows(int first,
+                           const std::function<void(const QString& key, const QList<Database::StoredColumn>&)>& row);
 
     // The statement for a run of n departments: the language view's fields that the item body
     // reads, the products not out of catalogue whose catID is one of the n keys bound, by

@@ -41,6 +41,54 @@ std::optional<std::array<unsigned, 5>> SwatchBoard::colours(int language, const 
     return colours;
 }
 
+StagingPlan::StagingPlan(int languages, bool possible) : m_possible(possible), m_said(size_t(std::max(languages, 0)), -1)
+{
+}
+
+bool StagingPlan::decide(int language, bool same, const std::function<bool()>& stopped)
+{
+    if (!m_possible)
+        return false;
+    std::unique_lock<std::mutex> guard(m_lock);
+    m_said[size_t(language - 1)] = same ? 1 : 0;
+    m_changed.notify_all();
+    for (;;) {
+        bool all = true, changed = false;
+        for (const int s : m_said) {
+            all = all && s >= 0;
+            changed = changed || s == 0;
+        }
+        if (changed) // one change decides at once
+            return false;
+        if (all)
+            return true;
+        if (stopped())
+            throw BuildCancelled();
+        m_changed.wait_for(guard, std::chrono::milliseconds(20));
+    }
+}
+
+void StagingPlan::withdraw(int language)
+{
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_said[size_t(language - 1)] < 0)
+            m_said[size_t(language - 1)] = 0;
+    }
+    m_changed.notify_all();
+}
+
+bool StagingPlan::kept() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_possible)
+        return false;
+    for (const int s : m_said)
+        if (s != 1)
+            return false;
+    return true;
+}
+
 LanguageSession::LanguageSession(const BuildContext& build, int language, LanguageLog& log,
                                  LanguageProgress& progress, SwatchBoard& swatches, const std::atomic<bool>& stop,
                                  CheckpointCall meet)
@@ -60,6 +108,29 @@ QString LanguageSession::controlText(const QString& field) const
 int LanguageSession::checkValue(const QString& field) const
 {
     return boundCheckValue(m_build.generale.field(field));
+}
+
+const LanguageMemo* LanguageSession::previousMemo() const
+{
+    const BuildMemo* memo = m_build.memo;
+    if (!memo || !remembers() || m_lang.numero > memo->languages)
+        return nullptr;
+    return &memo->language[size_t(m_lang.numero - 1)];
+}
+
+QByteArray LanguageSession::tagsDigest()
+{
+    if (m_tagsDigest.isEmpty()) {
+        Digest d;
+        d.add(m_tags.IndiceTagLingua).add(qint64(m_tags.TestiTagLingua.size()));
+        for (const QString& t : m_tags.TestiTagLingua)
+            d.add(t);
+        d.add(m_tags.IndiceTagPersonali).add(qint64(m_tags.TestiTagPersonali.size()));
+        for (const QString& t : m_tags.TestiTagPersonali)
+            d.add(t);
+        m_tagsDigest = d.result();
+    }
+    return m_tagsDigest;
 }
 
 RecordBuffer& LanguageSession::generalRecord()
@@ -180,8 +251,11 @@ void LanguageSession::run()
     } catch (...) {
         failure = std::current_exception();
     }
-    // A language that stopped before its swatches were read lets the later ones go on.
+    // A language that stopped before its swatches were read, or before it knew its staging
+    // rows, lets the later ones go on.
     m_swatches.publish(m_lang.numero, {});
+    if (m_build.stagingPlan)
+        m_build.stagingPlan->withdraw(m_lang.numero);
     // The merges handed over finish first: their pages, rows and messages come before the end.
     m_log.waitReleased();
     passMessages();

@@ -23,6 +23,7 @@
 // end of the build), and its log. The files without a language suffix (back office, Perl
 // scripts, template assets without an extension) are written by the last language only; the
 // others merge them in memory, so a failure still stops the build where it would.
+#include "sitebuild/buildmemo.h"
 #include "sitebuild/buildsession.h"
 #include "sitebuild/languagelog.h"
 #include "sitebuild/recordbuffer.h"
@@ -57,6 +58,31 @@ private:
     std::mutex m_lock;
     std::condition_variable m_changed;
     std::vector<std::optional<Swatches>> m_own;
+};
+
+// Whether the staging database of the build before stays (buildmemo.h): only when every
+// language would write the rows it holds. Each language says so once it knows the digests of
+// its departments' item inputs, and waits for the others; without a usable memo nobody waits.
+class StagingPlan {
+public:
+    // possible: the build before left a memo whose staging database is still the one on disk,
+    // and the rows that are no language's (the seeds) are the same.
+    StagingPlan(int languages, bool possible);
+    bool possible() const { return m_possible; }
+    // Language n's rows would be those of the build before (same): waits for every language
+    // and returns whether the database stays. Throws BuildCancelled when stopped() becomes true
+    // meanwhile.
+    bool decide(int language, bool same, const std::function<bool()>& stopped);
+    // A language that ends without deciding (it failed): it counts as a change.
+    void withdraw(int language);
+    // The decision, once every language decided.
+    bool kept() const;
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_changed;
+    const bool m_possible;
+    std::vector<int> m_said; // per language: -1 not yet, 0 changed, 1 same
 };
 
 // The counters of a language's progress, read by the build thread.
@@ -110,6 +136,13 @@ public:
     const std::shared_ptr<const RecordLayout>& pageLayout() const { return m_build.pageLayout; }
     const std::shared_ptr<const RecordLayout>& itemLayout() const { return m_build.itemLayout; }
     LanguageLog& log() { return m_log; }
+    // The memo: whether the build keeps one (the selective build), the previous build's memo
+    // of this language (null: none usable), this build's (sized by the department loop), the
+    // digest of the language's option names and of its module and custom tags.
+    bool remembers() const { return m_build.shop->CostruzioneSelettiva; }
+    const LanguageMemo* previousMemo() const;
+    LanguageMemo& memo() { return m_memo; }
+    QByteArray tagsDigest();
 
     // --- services for the phases --------------------------------------------------------
     // A checkpoint: the cancel poll (throws BuildCancelled), also when the build no longer
@@ -167,6 +200,8 @@ private:
     std::unique_ptr<HeldMessages> m_held; // this thread's messages, passed into the log in order
     QList<std::pair<QString, Value>> m_commonTags;
     ShippingTables m_shipping; // the shipping tables, computed at the first page record
+    LanguageMemo m_memo;
+    QByteArray m_tagsDigest;
 };
 
 // The root of language n's working pool: the shop's tmp for language 1, tmp/l<n> for the others.

@@ -1,5 +1,6 @@
 #include "sitebuild/stagingseed.h"
 
+#include "sitebuild/buildmemo.h"
 #include "sitebuild/languagesession.h"
 #include "generation/cartscripts.h"
 #include "generation/cartscripts_settings.h"
@@ -23,8 +24,9 @@ void copyEmptyStagingDatabase(const ShopState& shop)
         throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + staging);
 }
 
-void seedStagingDepartments(const ShopState& shopState, const BuildSettings& settings)
+QByteArray seedStagingDepartments(const ShopState& shopState, const BuildSettings& settings)
 {
+    Digest digest;
     const auto& lists = settings.suffissiListino;
     const float factor = settings.shopDiscount;
     QStringList columns{QStringLiteral("ID"), QStringLiteral("nascosto"), QStringLiteral("iva")};
@@ -52,13 +54,16 @@ void seedStagingDepartments(const ShopState& shopState, const BuildSettings& set
             row << Value(multiplier) << shop.value(QStringLiteral("inaccessibile") + s);
         }
         staging.execute(insert, row);
+        for (const Value& v : row)
+            digest.add(v);
     }
     tx.commit();
     shop.close();
     staging.close();
+    return digest.result();
 }
 
-void fillOptionCodes(const ShopState& shopState)
+QByteArray fillOptionCodes(const ShopState& shopState)
 {
     QString used;
     for (int d = 0; d <= 9; ++d) {
@@ -73,6 +78,11 @@ void fillOptionCodes(const ShopState& shopState)
                                 "TRIM(dettagliop.codice) AS codice, OpID FROM dettagliop WHERE codice <> '' "
                                 "AND dettagliop.OpID <> 1 AND (")
                  + used + QStringLiteral(")"));
+    Digest digest;
+    for (const auto& row : shop.query(QStringLiteral("SELECT * FROM ext.opcodici ORDER BY rowid")))
+        for (const Value& v : row)
+            digest.add(v);
+    return digest.result();
 }
 
 QList<QList<qint64>> optionGroupsInUse(Database& shop)
@@ -101,6 +111,7 @@ void fillOptionNames(LanguageSession& session)
     // for among the rows the table holds and those made before it.
     QList<QList<Value>> rows;
     QSet<qint64> made;
+    Digest digest;
     for (const QList<qint64>& ids : session.settings().gruppiOpzioni) {
         for (const qint64 id : ids) {
             if (made.contains(id))
@@ -109,8 +120,11 @@ void fillOptionNames(LanguageSession& session)
             const QString name = CreaNomeOpzione(shop, id, suffix);
             rows.append({Value(id), Value(name),
                          Value(InserisciOpzione(shop, session.shop(), session.settingsRecord(), id, suffix, name))});
+            for (const Value& v : rows.last())
+                digest.add(v);
         }
     }
+    session.memo().optionNames = digest.result();
     session.build().staging->run([table, rows = std::move(rows)](Database& staging) {
         const QString insert = QStringLiteral("INSERT INTO ") + table
             + QStringLiteral(" (ID, nomeopzione, opzione) VALUES (?, ?, ?)");

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+#include <array>
+#include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
@@ -471,6 +473,52 @@ QList<QList<Value>> Database::query(const QString& sql, const QList<Value>& para
         rows.append(row);
     }
     return rows;
+}
+
+QStringList Database::forEachStoredRow(const QString& sql, const QList<Value>& params,
+                                       const std::function<void(const QList<StoredColumn>&)>& row) const
+{
+    Stmt st(conn(), sql, params);
+    const int n = st.columnCount();
+    QStringList declared;
+    for (int i = 0; i < n; ++i)
+        declared << QString::fromUtf8(sqlite3_column_decltype(st.get(), i));
+    QList<StoredColumn> columns(n);
+    std::vector<std::array<char, 8>> numbers(static_cast<size_t>(n)); // each column's number bytes
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) {
+            StoredColumn& c = columns[i];
+            c.storage = sqlite3_column_type(st.get(), i);
+            switch (c.storage) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: {
+                // The 8 bytes of the value as stored (an integer's, or a real's).
+                char* number = numbers[size_t(i)].data();
+                if (c.storage == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(st.get(), i);
+                    std::memcpy(number, &v, 8);
+                } else {
+                    const double v = sqlite3_column_double(st.get(), i);
+                    std::memcpy(number, &v, 8);
+                }
+                c.bytes = QByteArrayView(number, 8);
+                break;
+            }
+            case SQLITE_TEXT:
+                c.bytes = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)),
+                                         sqlite3_column_bytes(st.get(), i));
+                break;
+            case SQLITE_BLOB:
+                c.bytes = QByteArrayView(static_cast<const char*>(sqlite3_column_blob(st.get(), i)),
+                                         sqlite3_column_bytes(st.get(), i));
+                break;
+            default:
+                c.bytes = QByteArrayView();
+            }
+        }
+        row(columns);
+    }
+    return declared;
 }
 
 qint64 Database::lastInsertRowId() const

@@ -57,9 +57,11 @@
 #include "platform/db/tabledef.h"
 #include "platform/db/value.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -132,6 +134,18 @@ public:
     // anything you move through.
     QList<QList<Value>> query(const QString& sql, const QList<Value>& params = {});
     qint64 lastInsertRowId() const;
+    // One column of a row as the database stores it, without conversion: the storage class
+    // (SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL) and its bytes (an
+    // integer or a real as its 8 bytes, a text as UTF-8, a blob as it is, Null none). Valid
+    // during the call that hands it over.
+    struct StoredColumn {
+        int storage = 0;
+        QByteArrayView bytes;
+    };
+    // Runs a query and hands each row over as it is stored: for digests of what a query reads,
+    // which need no converted values (the declared types, returned, decide the conversion).
+    QStringList forEachStoredRow(const QString& sql, const QList<Value>& params,
+                                 const std::function<void(const QList<StoredColumn>&)>& row) const;
 
     // --- Cross-database statements -----------------------------------------------------------
     // Attaches another database file under alias (then "alias.table" in SQL). A missing file
