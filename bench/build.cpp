@@ -29,7 +29,6 @@
 #include "shop/currency.h"
 #include "shop/shopstate.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -302,11 +301,7 @@ int main(int argc, char** argv)
     if (end == BuildEnd::Completed && o.rebuild) {
         timer.restart();
         const double before = cpuSeconds();
-        if (qEnvironmentVariableIsSet("MX_BENCH_MARKS"))
-            std::fprintf(stderr, "rebuild from %.6f\n", double(QDeadlineTimer::current().deadlineNSecs()) / 1e9);
         end = build();
-        if (qEnvironmentVariableIsSet("MX_BENCH_MARKS"))
-            std::fprintf(stderr, "rebuild to %.6f\n", double(QDeadlineTimer::current().deadlineNSecs()) / 1e9);
         rebuildSeconds = double(timer.nsecsElapsed()) / 1e9;
         rebuildCpu = cpuSeconds() - before;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Processor time of another process, for the benchmarks that print a server's own share of
 // their figures beside the wall time (on a busy machine the wall time waits for other work too).
+#include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
@@ -21,6 +22,32 @@ inline double processCpuSeconds(qint64 pid)
     const QByteArray line = stat.readAll();
     const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
     return f.size() > 12 ? double(f[11].toLongLong() + f[12].toLongLong()) / double(sysconf(_SC_CLK_TCK)) : -1;
+}
+
+// The same for pid and its child processes (a php -S with several workers does its work in
+// the workers it forks).
+inline double processTreeCpuSeconds(qint64 pid)
+{
+    double total = processCpuSeconds(pid);
+    if (total < 0)
+        return -1;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number || child == pid)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 1 && f[1].toLongLong() == pid) {
+            const double c = processCpuSeconds(child);
+            if (c > 0)
+                total += c;
+        }
+    }
+    return total;
 }
 
 } // namespace mx::bench

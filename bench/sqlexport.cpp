@@ -159,7 +159,7 @@ double serverSeconds(const char* pidFileName = "mariadb.pid")
         return -1;
     bool ok = false;
     const qint64 pid = pidFile.readAll().trimmed().toLongLong(&ok);
-    return ok ? bench::processCpuSeconds(pid) : -1;
+    return ok ? bench::processTreeCpuSeconds(pid) : -1;
 }
 
 // Pages the server has read from disk so far (its buffer pool misses), or -1.
@@ -213,11 +213,11 @@ Load fullLoad(const QMap<QString, QString>& s, const QString& database, const ch
 }
 
 // The published scripts of the four languages with the given prefix, concatenated.
-QByteArray scripts(const QString& site, const char* prefix)
+QByteArray scripts(const QString& site, const QString& token, const char* prefix)
 {
     QByteArray all;
     for (const QString& s : kSuffixes)
-        all += readFileBytes(site + QStringLiteral("/%1%2.sql").arg(QString::fromLatin1(prefix), s));
+        all += readFileBytes(site + QLatin1Char('/') + publishedScriptName(token, QString::fromLatin1(prefix) + s));
     return all;
 }
 
@@ -247,6 +247,7 @@ bool mergeServerScripts(const QString& folder, const QMap<QString, QString>& s, 
             PageOptions o;
             o.templatePath = sourceRoot() + QStringLiteral("/program/code/") + name;
             o.suffix = sfx;
+            o.serverScript = true;
             NoStaging staging;
             try {
                 const auto text = expandPage(fromCp1252(readFileBytes(o.templatePath)), o, r, {}, staging);
@@ -275,9 +276,9 @@ Load phpLoad(const QMap<QString, QString>& s, const ExportFolders& f, const QStr
         return {};
     for (const QString& sfx : kSuffixes)
         for (const char* prefix : {"dbdel", "db"}) {
-            const QString name = QString::fromLatin1(prefix) + sfx + QStringLiteral(".sql");
+            const QString name = publishedScriptName(token, QString::fromLatin1(prefix) + sfx);
             QFile::remove(web + QLatin1Char('/') + name);
-            if (headerOnly ? !writeFileAtomic(web + QLatin1Char('/') + name, "#" + token.toLatin1() + "\r\n")
+            if (headerOnly ? !writeFileAtomic(web + QLatin1Char('/') + name, "#" + token.toLatin1() + "\r\n#FINE 0\r\n")
                            : !QFile::copy(f.site + QLatin1Char('/') + name, web + QLatin1Char('/') + name))
                 return {};
         }
@@ -329,7 +330,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double write = t.nsecsElapsed() / 1e9;
-    const QByteArray dropAll = scripts(f.site, "dbdel"), dataAll = scripts(f.site, "db");
+    const QByteArray dropAll = scripts(f.site, kToken, "dbdel"), dataAll = scripts(f.site, kToken, "db");
     t.restart();
     if (!writeFileAtomic(dir.filePath(QStringLiteral("floor.sql")), dataAll + dropAll))
         return 1;
@@ -385,8 +386,7 @@ int main(int argc, char** argv)
         Database db = Database::open(staging);
         db.execute(QStringLiteral("UPDATE articoli SET testo1 = testo1 || ' (nuovo)' WHERE ID % 10 = 0"));
     }
-    for (const QString& n : QDir(f.site).entryList({QStringLiteral("*.sql")}, QDir::Files))
-        QFile::remove(f.site + QLatin1Char('/') + n);
+    removePublishedScripts(f.site);
     const QString token2 = QStringLiteral("benchbenchbenchbenc2");
     if (!writeFileAtomic(f.site + QLatin1Char('/') + token2 + QStringLiteral(".sc"), "4\r\n"))
         return 1;
@@ -396,7 +396,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const double diff = t.nsecsElapsed() / 1e9;
-    const QByteArray incr = scripts(f.site, "dbdel") + scripts(f.site, "db");
+    const QByteArray incr = scripts(f.site, token2, "dbdel") + scripts(f.site, token2, "db");
     // Every row there, and the 1,000 changed ones changed.
     auto changedRows = [&](const QString& db) {
         QByteArray changed;

@@ -3,7 +3,15 @@
 # build/screenshots):
 #   start_splash.png, start_main.png  the program on a copy of the demo shop: the splash, then
 #                                      the main window with the demo shop's tree
-#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window
+#   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window: the
+#                                      departments tab with a department selected, the products
+#                                      tab on "Listino 4" with the product's options of that list
+#   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog
+#                                      and the notice, as compaction and as backup
+#   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
+#   frmOTP.png, frmFTPOTP.png          the one-time-password window and its upload window
+#   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
+#                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
 # shop of build/bin/program does not show), with the small template of the tests so that the
 # start shows no template choice.
@@ -12,7 +20,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD_DIR" --target mercatix test_mainwindow >/dev/null
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -30,4 +38,15 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_export" --gtest_filter='FrmEsporta.FourLayouts:FrmStoPlogo.PicturesAndTheirLimits' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
+for page in index pagine/articoli; do
+  /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1500 \
+    --screenshot="$OUT/help_$(basename "$page").png" "file://$(realpath "$BUILD_DIR/program-pristine/help/$page.htm")" \
+    >/dev/null 2>&1
+done
 ls -1 "$OUT"

@@ -154,9 +154,11 @@ start_http() {
   local tries=0
   while :; do
     [ -n "$HTTP_PORT" ] && [ $tries -eq 0 ] || HTTP_PORT=$(free_port)
-    # Pages are served as windows-1252; the requests and errors go to the log.
-    setsid php -d default_charset=windows-1252 -d display_errors=stderr \
-      -S "127.0.0.1:$HTTP_PORT" -t "$DOCROOT" </dev/null >>"$LOGDIR/php.log" 2>&1 9>&- &
+    # Pages are served as windows-1252; the requests and errors go to the log. Several workers
+    # answer at once, as a real server does (concurrent loads, bursts); the router refuses the
+    # ".ht" names as Apache's stock configuration does (scripts/phprouter.php).
+    PHP_CLI_SERVER_WORKERS=4 setsid php -d default_charset=windows-1252 -d display_errors=stderr \
+      -S "127.0.0.1:$HTTP_PORT" -t "$DOCROOT" "$ROOT/scripts/phprouter.php" </dev/null >>"$LOGDIR/php.log" 2>&1 9>&- &
     echo $! >"$DIR/php.pid"
     if wait_port "$HTTP_PORT" 10 && alive "$DIR/php.pid"; then break; fi
     kill "$(cat "$DIR/php.pid")" 2>/dev/null || true

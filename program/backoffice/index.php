@@ -3,6 +3,19 @@
 // shop settings, it shows what the last database load put into MySQL for every language.
 // Merged by the build into the script folder; the tags are the page record's values.
 error_reporting(E_ALL & ~E_NOTICE & ~E_WARNING & ~E_DEPRECATED);
+
+// The back office has a session of its own, apart from the customers' sessions of the shop (a
+// customer's logout never ends it): named after the shop, its cookie only for this folder,
+// HttpOnly and SameSite=Lax.
+function bo_id_negozio() {
+	$id = "<<1-IDnegozio>>";
+	$sfx = "<<1-IDlingua>>";
+	if ($sfx !== "" && substr($id, -strlen($sfx)) === $sfx) { $id = substr($id, 0, -strlen($sfx)); }
+	return preg_replace('/[^A-Za-z0-9]/', '', $id);
+}
+$bo_cartella = rtrim(str_replace('\\', '/', dirname($_SERVER['SCRIPT_NAME'])), '/') . '/';
+session_name("MXBO" . bo_id_negozio());
+session_set_cookie_params(array('lifetime' => 0, 'path' => $bo_cartella, 'httponly' => true, 'samesite' => 'Lax'));
 session_start();
 header('Content-Type: text/html; charset=windows-1252');
 
@@ -54,15 +67,29 @@ if (isset($_GET['esci'])) {
 	header("Location: index.php");
 	exit;
 }
+// A wrong login makes the next one from the same address wait a second, without holding a
+// worker of the web server: the time of the last failure is kept in a small file, and a login
+// tried before its second is over is refused at once.
+function bo_attesa_file() {
+	$ip = isset($_SERVER['REMOTE_ADDR']) ? $_SERVER['REMOTE_ADDR'] : "";
+	return sys_get_temp_dir() . "/mxbo_" . sha1(__FILE__ . "|" . $ip);
+}
+function bo_in_attesa() {
+	$t = @file_get_contents(bo_attesa_file());
+	return $t !== false && microtime(true) < (float)$t + 1;
+}
 if (isset($_POST['utente'], $_POST['password']) && is_string($_POST['utente']) && is_string($_POST['password'])) {
-	if (bo_check($_POST['utente'], $_POST['password'])) {
+	if (bo_in_attesa()) {
+		$bo_errore = "Troppi tentativi di accesso: attendere qualche secondo e riprovare.";
+	} elseif (bo_check($_POST['utente'], $_POST['password'])) {
 		session_regenerate_id(true);
 		$_SESSION['bo_ok'] = hash('sha256', $bo['user'] . "\n" . $bo['password']);
 		header("Location: index.php");
 		exit;
+	} else {
+		@file_put_contents(bo_attesa_file(), (string)microtime(true), LOCK_EX);
+		$bo_errore = "Nome utente o password non corretti.";
 	}
-	sleep(1);
-	$bo_errore = "Nome utente o password non corretti.";
 }
 if (!isset($_SESSION['bo_ok']) || !hash_equals(hash('sha256', $bo['user'] . "\n" . $bo['password']), (string)$_SESSION['bo_ok'])
 	|| $bo['password'] === "") {

@@ -119,8 +119,33 @@ if (!function_exists('mysql_query')) {
 // --- The customer -----------------------------------------------------------------------------
 // A logged-in customer (logcheck.php) is kept in the session: number, price list (0 = list 1)
 // and personal discount. Nobody logged in: customer 0, price list 0.
-if (!defined('MX_NO_SESSION') && session_status() == PHP_SESSION_NONE && !headers_sent()) {
+// Each shop's customers have sessions of their own, even among shops of one web server: the
+// session is named after the shop (its identifier, the same in every language), its cookie
+// goes only to the shop's folder and never to scripts (HttpOnly, SameSite=Lax), and a session
+// counts only in the shop that opened it (the server may keep the sessions of every shop in one
+// place, where a cookie of another shop could name one).
+function mx_id_negozio() {
+	$id = "<<1-IDnegozio>>";
+	$sfx = "<<1-IDlingua>>";
+	if ($sfx !== "" && substr($id, -strlen($sfx)) === $sfx) { $id = substr($id, 0, -strlen($sfx)); }
+	return preg_replace('/[^A-Za-z0-9]/', '', $id);
+}
+function mx_cartella_web() {
+	$d = isset($_SERVER['SCRIPT_NAME']) ? str_replace('\\', '/', dirname($_SERVER['SCRIPT_NAME'])) : '/';
+	return rtrim($d, '/') . '/';
+}
+function mx_sessione($prefisso) {
+	if (session_status() != PHP_SESSION_NONE || headers_sent()) { return; }
+	$negozio = mx_id_negozio() . "|" . mx_cartella_web();
+	session_name($prefisso . mx_id_negozio());
+	session_set_cookie_params(array('lifetime' => 0, 'path' => mx_cartella_web(), 'httponly' => true, 'samesite' => 'Lax'));
 	session_start();
+	if (!isset($_SESSION['mx_negozio']) || $_SESSION['mx_negozio'] !== $negozio) {
+		$_SESSION = array('mx_negozio' => $negozio);
+	}
+}
+if (!defined('MX_NO_SESSION')) {
+	mx_sessione("MXS");
 }
 $cliente = isset($_SESSION['mx_cliente']) ? (int)$_SESSION['mx_cliente'] : 0;
 $listino = isset($_SESSION['mx_listino']) ? (int)$_SESSION['mx_listino'] : 0;
@@ -194,27 +219,36 @@ function ArtAcquista() {
 	return $Out;
 }
 
-// The drop-down list of option slot k (1..4) of the current product, for the customer's price
-// list; the build's placeholders become the amounts.
-function ArtOpzione($k) {
+// The option group of slot k (1..4) of the current product for the customer's price list:
+// array(the group's name, its option elements in order, the build's placeholders become the
+// amounts), or null when the slot has none. The page's list and the order's check read it.
+function mx_opzioni($k) {
 	global $rowArt, $listino, $Lingua;
 	$col = 'opzione' . $k . ($listino > 0 ? '_' . $listino : '');
 	$id = isset($rowArt[$col]) ? (int)$rowArt[$col] : 0;
-	if ($id <= 1) { return ""; }
+	if ($id <= 1) { return null; }
 	$r = mysql_query("SELECT * FROM opzioni$Lingua WHERE ID=" . $id);
 	$row = mysql_fetch_array($r);
 	mysql_free_result($r);
-	if (!$row) { return ""; }
-	$Out = "";
+	if (!$row) { return null; }
+	$els = array();
 	foreach (explode("</option>", $row["opzione"]) as $el) {
 		if (trim($el) == "") { continue; }
 		$p = preg_match('/<<(-?[0-9]*\.?[0-9]*)>>/', $el, $m) ? (float)$m[1] : 0;
 		$el = str_replace("<<" . $m[1] . ">>", number_format($p, 2, '.', ''), $el);
 		$el = str_replace("<<importo>>", mx_importo(abs($p)), $el);
-		$Out .= $el . "</option>";
+		$els[] = $el . "</option>";
 	}
+	return array($row["nomeopzione"], $els);
+}
+
+// The drop-down list of option slot k (1..4) of the current product.
+function ArtOpzione($k) {
+	global $rowArt;
+	$o = mx_opzioni($k);
+	if ($o === null) { return ""; }
 	$name = isset($rowArt['cart_opzione' . $k]) ? $rowArt['cart_opzione' . $k] : 'op' . $k;
-	return htmlspecialchars($row["nomeopzione"], ENT_QUOTES, 'ISO-8859-1') . ' <select name="' . $name . '">' . $Out . '</select>';
+	return htmlspecialchars($o[0], ENT_QUOTES, 'ISO-8859-1') . ' <select name="' . $name . '">' . implode("", $o[1]) . '</select>';
 }
 
 // The department's settings: the price lists barred from it, its discounts and VAT rate.

@@ -265,6 +265,8 @@ function CalcolaTotali() {
     if (!(zona >= 1 && zona <= 8)) zona = 1;
     if (!(posizione >= 1 && posizione <= 4)) posizione = 1;
     var s = (posizione - 1) * 8 + zona - 1;
+    c.zona = zona;
+    c.posizione = posizione;
     c.consentito = SpOk.charAt(s) == "1";
     var ivaZona = IvaOk.charAt(zona - 1) != "0";
     if (!ivaZona || ivacompresa) c.iva = 0;
@@ -351,6 +353,19 @@ function Obbligatorio(f, nome, etichetta) {
     return true;
 }
 
+// The cart's lines for the order script, which prices them again from the catalogue: the zone
+// and the payment's position, then per cart line its quantity, unit price, cart text and
+// options text, separated by tabs (a tab or line break in a text becomes a blank).
+function RigheOrdine(righe, c) {
+    var pulito = function (t) { return String(t).replace(/[\t\r\n]/g, " "); };
+    var t = c.zona + "\t" + c.posizione;
+    for (var i = 0; i < righe.length; i++) {
+        var r = righe[i];
+        t += "\n" + r.qta + "\t" + r.prezzo + "\t" + pulito(r.testo) + "\t" + pulito(r.opzioni);
+    }
+    return t;
+}
+
 function CodiceOrdine() {
     var d = new Date();
     var due = function (n) { return (n < 10 ? "0" : "") + n; };
@@ -403,6 +418,14 @@ function ControllaOrdine() {
     f.Spese.value = (c.spese + c.ivaspese).toFixed(2);
     f.Paese.value = c.paese;
     f.Metodo.value = c.metodo;
+    var campo = f.elements["Righe"];
+    if (!campo) {
+        campo = document.createElement("input");
+        campo.type = "hidden";
+        campo.name = "Righe";
+        f.appendChild(campo);
+    }
+    campo.value = RigheOrdine(righe, c);
     return true;
 }
 

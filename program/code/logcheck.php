@@ -32,13 +32,15 @@ if (isset($HTTP_GET_VARS['esci'])) {
 }
 $mx_us = isset($mx_post['us']) && is_string($mx_post['us']) ? trim($mx_post['us']) : "";
 $mx_pw = isset($mx_post['pw']) && is_string($mx_post['pw']) ? $mx_post['pw'] : "";
+// A NUL can be no part of a password (PHP's hashing refuses it): such a password is wrong.
+$mx_pw_ok = strpos($mx_pw, "\0") === false;
 $mx_back = mx_ritorno(isset($mx_post['back']) ? $mx_post['back'] : "", $home);
 mx_clienti();
 $link = mx_link();
 
 if (!empty($mx_post['registra'])) {
 	$mx_nome = isset($mx_post['nome']) && is_string($mx_post['nome']) ? trim($mx_post['nome']) : "";
-	if ($mx_nome === "" || strlen($mx_nome) > 100 || !filter_var($mx_us, FILTER_VALIDATE_EMAIL) || strlen($mx_pw) < 6) {
+	if ($mx_nome === "" || strlen($mx_nome) > 100 || !filter_var($mx_us, FILTER_VALIDATE_EMAIL) || strlen($mx_pw) < 6 || !$mx_pw_ok) {
 		header("Location: " . $mx_login . "?m=2");
 		exit;
 	}
@@ -55,7 +57,7 @@ $q = mysqli_prepare($link, "SELECT ID, password, nome, listino, sconto FROM mx_c
 mysqli_stmt_bind_param($q, "s", $mx_us);
 mysqli_stmt_execute($q);
 $row = mysqli_fetch_assoc(mysqli_stmt_get_result($q));
-if (!$row || !password_verify($mx_pw, $row['password'])) {
+if (!$row || !$mx_pw_ok || !password_verify($mx_pw, $row['password'])) {
 	header("Location: " . $mx_login . "?m=1");
 	exit;
 }

@@ -1,11 +1,15 @@
 <?php
-// Loads the catalogue of one language into MySQL: the publishing run uploads the scripts
-// dbdel<suffix>.sql and db<suffix>.sql beside this script and posts "rnd" and "sec" (the build
-// token). The answer is exactly "OK" after a load that committed, otherwise the reason.
+// Loads the catalogue of one language into MySQL: the publishing run uploads the language's drop
+// and data scripts beside this script and posts "rnd" and "sec" (the build token). The answer is
+// exactly "OK" after a load that committed, otherwise the reason (blanks may come before it: they
+// keep the connection of the waiting client alive during a long load).
 // A load is all or nothing: the full scripts build their tables under temporary names that one
-// RENAME TABLE swaps in at the end; the incremental scripts run in one transaction. So a failed
-// or interrupted load leaves the previous catalogue serving.
-// "?w=phpinfo" answers a short diagnostic of this server.
+// RENAME TABLE swaps in at the end; the incremental scripts are read whole first and then run in
+// one transaction. So a failed or interrupted load leaves the previous catalogue serving.
+// Only the statements the program writes are run, on the catalogue's own tables of the language,
+// and only from a script whose end line counts its statements. The scripts go by names that only
+// the build token gives (mx_script_path) and are deleted when the load ends, however it ends.
+// "?w=phpinfo", posted with the token, answers a short diagnostic of this server.
 define('MX_NO_SESSION', 1);
 ob_start();
 include("funcs<<1-IDlingua>>.php");
@@ -23,26 +27,68 @@ $mx_token = <<<'MXTAG'
 MXTAG;
 $mx_lingua = "<<1-IDlingua>>";
 $mx_dir = dirname(__FILE__);
-$mx_scripts = array($mx_dir . "/dbdel" . $mx_lingua . ".sql", $mx_dir . "/db" . $mx_lingua . ".sql");
+
+// The name a script goes by on the server, for its stem ("db", "dbdel_l2", ...): ".ht", the
+// stem, "-", 32 hexadecimal digits of SHA-256 of the token, "/", the stem and ".sql", then
+// ".sql". Only who knows the token can name it, and web servers that keep the stock rule for
+// names beginning with ".ht" refuse it to visitors.
+function mx_script_path($stem) {
+	global $mx_dir, $mx_token;
+	return $mx_dir . "/.ht" . $stem . "-" . substr(hash('sha256', $mx_token . "/" . $stem . ".sql"), 0, 32) . ".sql";
+}
+// The drop script and the data script of the language; messages name them db<suffix>.sql and
+// dbdel<suffix>.sql, as the program does.
+$mx_scripts = array(mx_script_path("dbdel" . $mx_lingua), mx_script_path("db" . $mx_lingua));
+$mx_names = array("dbdel" . $mx_lingua . ".sql", "db" . $mx_lingua . ".sql");
 
 class MxLoadError extends Exception {}
 
 function mx_answer($text) {
 	while (ob_get_level() > 0) { ob_end_clean(); }
-	header('Content-Type: text/plain; charset=windows-1252');
+	if (!headers_sent()) { mx_headers(); }
 	echo $text;
 	exit;
 }
 
+function mx_headers() {
+	header('Content-Type: text/plain; charset=windows-1252');
+	// Nothing between here and the client may hold the blanks back.
+	header('Cache-Control: no-store, no-transform');
+	header('X-Accel-Buffering: no');
+}
+
+// Keeps the waiting client's connection alive: during a load, a blank at most once a second
+// (the client judges the answer with its blanks trimmed). The first goes after a second of
+// work, so a short load answers exactly "OK".
+function mx_alive() {
+	static $next = null;
+	$now = microtime(true);
+	if ($next === null) { $next = $now + 1; return; }
+	if ($now < $next) { return; }
+	$next = $now + 1;
+	while (ob_get_level() > 0) { ob_end_clean(); }
+	if (!headers_sent()) { mx_headers(); }
+	echo " ";
+	flush();
+	ob_start();
+}
+
+// The end of a load that ran (committed or not): the scripts are deleted, then the answer.
+function mx_finish($text) {
+	global $mx_scripts;
+	foreach ($mx_scripts as $s) { @unlink($s); }
+	mx_answer($text);
+}
+
 // The short diagnostic: versions and what the load needs, no settings of the shop.
 function mx_diagnostics() {
-	global $mx_scripts, $mx_db_error;
+	global $mx_scripts, $mx_names, $mx_db_error;
 	$t = "PHP " . PHP_VERSION . " (" . PHP_SAPI . ")\r\n";
 	$t .= "mysqli: " . (extension_loaded('mysqli') ? "presente" : "ASSENTE") . "\r\n";
 	$t .= "memory_limit: " . ini_get('memory_limit') . "\r\n";
 	$t .= "max_execution_time: " . ini_get('max_execution_time') . "\r\n";
-	foreach ($mx_scripts as $s) {
-		$t .= basename($s) . ": " . (is_file($s) ? filesize($s) . " byte" : "assente") . "\r\n";
+	foreach ($mx_scripts as $i => $s) {
+		$t .= $mx_names[$i] . ": " . (is_file($s) ? filesize($s) . " byte" : "assente") . "\r\n";
 	}
 	$link = extension_loaded('mysqli') ? mx_connect() : false;
 	if ($link) {
@@ -56,10 +102,12 @@ function mx_diagnostics() {
 // The statements of a script, one after the other, each with the number of the line that ends
 // it: the header lines ("#" + token, "#QS=" + terminator) are checked first; blank lines and
 // "#" lines between statements are skipped; a statement ends with the line that ends with the
-// terminator (CR and LF at the line's end aside). The script is read a block at a time, so a
-// large catalogue needs no more memory than a block and the longest statement.
-function mx_statements($path, $token) {
-	$name = basename($path);
+// terminator (CR and LF at the line's end aside). The script ends with its end line, "#FINE "
+// and the number of its statements, after which only blank lines may follow: a script without
+// it (cut short) or with another count is a failure, raised when the reading gets there. The
+// script is read a block at a time, so a large catalogue needs no more memory than a block and
+// the longest statement. $name: the script's name in messages.
+function mx_statements($path, $name, $token) {
 	$h = @fopen($path, 'rb');
 	if (!$h) { throw new MxLoadError("Lo script $name non \xE8 presente sul server o non \xE8 leggibile."); }
 	// The header lines, from the first block.
@@ -86,6 +134,8 @@ function mx_statements($path, $token) {
 		$pos = $header[1][1];
 	}
 	$tl = strlen($term);
+	$count = 0;
+	$declared = -1; // the count of the end line, once read
 	while (true) {
 		// Blank lines and comment lines before a statement.
 		$nl = strpos($buf, "\n", $pos);
@@ -101,7 +151,18 @@ function mx_statements($path, $token) {
 		if ($line === "" || $line[0] === "#") {
 			$lineNo++;
 			$pos = $lineEnd;
+			if ($line !== "" && strncmp($line, "#FINE ", 6) == 0) {
+				if ($declared >= 0 || !ctype_digit(substr($line, 6))) {
+					fclose($h);
+					throw new MxLoadError("Lo script $name \xE8 alterato (riga $lineNo).");
+				}
+				$declared = (int)substr($line, 6);
+			}
 			continue;
+		}
+		if ($declared >= 0) {
+			fclose($h);
+			throw new MxLoadError("Lo script $name \xE8 alterato: istruzioni dopo la riga finale (riga " . ($lineNo + 1) . ").");
 		}
 		// The statement runs from $pos to the first terminator that only CRs separate from the
 		// line's end.
@@ -129,9 +190,17 @@ function mx_statements($path, $token) {
 		$lineNo += substr_count($buf, "\n", $pos, $t - $pos) + 1;
 		$stmt = substr($buf, $pos, $t - $pos);
 		$pos = $k < $n ? $k + 1 : $k;
+		$count++;
+		mx_alive();
 		yield array($stmt, $lineNo);
 	}
 	fclose($h);
+	if ($declared < 0) {
+		throw new MxLoadError("Lo script $name \xE8 incompleto: manca la riga finale (riga " . ($lineNo + 1) . ").");
+	}
+	if ($declared != $count) {
+		throw new MxLoadError("Lo script $name \xE8 alterato: la riga finale dichiara $declared istruzioni, lo script ne contiene $count.");
+	}
 }
 
 // The next block of a script ("" and $eof set at its end); a read error is a failure, never
@@ -259,9 +328,11 @@ abstract class MxCombined extends MxPending {
 		mysqli_query($link, "SET SESSION max_error_count = 65535");
 	}
 
-	// The value list of the INSERT $stmt whose list starts at $at, or null when it cannot join.
+	// The value list of the INSERT $stmt whose list starts at $at, or null when it is not one list
+	// of plain values as the program writes them: NULL, numbers and quoted texts (with backslash
+	// escapes), nothing else (no name, no function, no variable, no second list).
 	static function values($stmt, $at) {
-		if (preg_match('/\G\s*VALUES\s*(\((?:[^\'"()`#\/;-]++|-(?!-)|\/(?!\*)|\'(?:[^\'\\\\]++|\\\\.)*+\')*+\))\s*\z/s',
+		if (preg_match('/\G\s*VALUES\s*(\(\s*' . MX_VALUE . '(?:\s*,\s*' . MX_VALUE . ')*+\s*\))\s*\z/s',
 				$stmt, $m, 0, $at) !== 1) {
 			return null;
 		}
@@ -310,15 +381,8 @@ class MxRows extends MxCombined {
 		$this->loaded = 0;
 	}
 
-	// Adds the INSERT $stmt whose value list starts at $at, already renamed to the new table.
-	function add($stmt, $at, $name, $lineNo) {
-		$values = self::values($stmt, $at);
-		if ($values === null) {
-			$this->flush();
-			mx_exec($this->link, $stmt, $name, $lineNo);
-			$this->loaded++;
-			return;
-		}
+	// Adds the INSERT $stmt, already renamed to the new table, of the value list $values.
+	function add($stmt, $values, $name, $lineNo) {
 		$this->keep($values, array($stmt, $name, $lineNo)); // the row's own statement, for a retry alone
 	}
 
@@ -409,7 +473,8 @@ class MxChanges extends MxCombined {
 	}
 }
 
-// The kind of a statement and the table it names (pos: where the name starts).
+// The kind of a statement and the table it names (pos: where the name starts). The kinds are
+// those the program writes, in its capitals; any other statement has the kind "".
 function mx_table($stmt, &$kind, &$pos = null) {
 	// The writer's rows, the most of every script, without a regular expression.
 	if (strncmp($stmt, "INSERT INTO ", 12) == 0) {
@@ -417,14 +482,79 @@ function mx_table($stmt, &$kind, &$pos = null) {
 		$pos = 12 + strspn($stmt, " \t\r\n\f\v", 12);
 		return substr($stmt, $pos, strcspn($stmt, " \t\r\n\f\v", $pos));
 	}
-	if (preg_match('/^\s*(CREATE\s+TABLE|INSERT\s+INTO|DROP\s+TABLE|LOCK\s+TABLES|UNLOCK\s+TABLES|DELETE\s+FROM)\s*(\S*)/i', $stmt, $m, PREG_OFFSET_CAPTURE)) {
-		$kind = strtoupper(preg_replace('/\s+/', ' ', $m[1][0]));
-		$pos = $m[2][1];
-		return $m[2][0];
+	if (preg_match('/^\s*(CREATE\s+TABLE|INSERT\s+INTO|DROP\s+TABLE|LOCK\s+TABLES|UNLOCK\s+TABLES|DELETE\s+FROM)(?:\s+(\S*)|\s*\z)/', $stmt, $m, PREG_OFFSET_CAPTURE)) {
+		$kind = preg_replace('/\s+/', ' ', $m[1][0]);
+		$pos = isset($m[2]) ? $m[2][1] : strlen($stmt);
+		return isset($m[2]) ? $m[2][0] : "";
 	}
 	$kind = "";
 	$pos = 0;
 	return "";
+}
+
+// A value of a row as the program writes it: NULL, a number, a quoted text.
+define('MX_VALUE', '(?:NULL|\'(?:[^\'\\\\]++|\\\\.)*+\'|-?\s*(?:[0-9]++(?:\.[0-9]*+)?|\.[0-9]++)(?:[Ee][+-]?[0-9]++)?)');
+
+// The CREATE TABLE the program writes: columns of the types of its type map with their
+// attributes and defaults, and keys on columns.
+function mx_create_pattern() {
+	static $rx = null;
+	if ($rx !== null) { return $rx; }
+	$id = '[A-Za-z0-9_]{1,64}';
+	$type = '(?:TINYINT(?: UNSIGNED)?|SMALLINT|INT|DECIMAL\(20,4\)|FLOAT|REAL|DATETIME|TIMESTAMP|TIME|TINYBLOB|LONGBLOB|LONGTEXT|CHAR\([0-9]{1,3}\))';
+	$default = '(?:\'(?:[^\'\\\\]++|\\\\.)*+\'|-?(?:[0-9]++(?:\.[0-9]*+)?|\.[0-9]++)|[A-Za-z]++)';
+	$column = $id . '\s+' . $type . '(?: NOT NULL(?: AUTO_INCREMENT)?)?(?: DEFAULT ' . $default . ')?';
+	$key = '(?:PRIMARY )?KEY \(' . $id . '(?:, ' . $id . ')*+\)';
+	$item = '(?:' . $key . '|' . $column . ')';
+	$rx = '/\ACREATE TABLE ' . $id . '\s*\(\s*' . $item . '(?:\s*,\s*' . $item . ')*+\s*\)\s*\z/';
+	return $rx;
+}
+
+// Whether the table is one of the catalogue's own tables of this language: a plain name, not
+// one of the server's own tables (mx_ordini, mx_clienti, mx_caricamenti, the loads' temporary
+// tables), and of the language as the program chooses them (language 1: no "_l" in the name;
+// the others: the language's suffix in it).
+function mx_own_table($t) {
+	global $mx_lingua;
+	if (preg_match('/\A[A-Za-z0-9_]{1,64}\z/', $t) !== 1 || strncasecmp($t, "mx_", 3) == 0) { return false; }
+	return $mx_lingua === "" ? strpos($t, "_l") === false : strpos($t, $mx_lingua) !== false;
+}
+
+// Whether the statement is one the program writes, of the kinds $kinds; $values: the value list
+// of an INSERT.
+function mx_allowed($stmt, $kind, $t, $p, $kinds, &$values) {
+	$values = null;
+	if (!in_array($kind, $kinds, true)) { return false; }
+	if ($kind == "UNLOCK TABLES") { return preg_match('/\A\s*UNLOCK TABLES\s*\z/', $stmt) === 1; }
+	if (!mx_own_table($t)) { return false; }
+	switch ($kind) {
+	case "INSERT INTO":
+		$values = MxCombined::values($stmt, $p + strlen($t));
+		return $values !== null;
+	case "LOCK TABLES":
+		return preg_match('/\A\s*LOCK TABLES \S+ WRITE\s*\z/', $stmt) === 1;
+	case "DROP TABLE":
+		return preg_match('/\A\s*DROP TABLE \S+\s*\z/', $stmt) === 1;
+	case "DELETE FROM":
+		return preg_match('/\A\s*DELETE FROM \S+ WHERE ID IN \(\s*\'(?:[^\'\\\\]++|\\\\.)*+\'(?:\s*,\s*\'(?:[^\'\\\\]++|\\\\.)*+\')*+\s*\)\s*\z/s', $stmt) === 1;
+	case "CREATE TABLE":
+		return preg_match(mx_create_pattern(), ltrim($stmt)) === 1;
+	}
+	return false;
+}
+
+// The statements of a script, each checked before it is handed on (mx_allowed): array(statement,
+// line, kind, table, where the table's name starts, the value list of an INSERT).
+function mx_checked($path, $name, $token, $kinds) {
+	foreach (mx_statements($path, $name, $token) as $s) {
+		list($stmt, $lineNo) = $s;
+		$t = mx_table($stmt, $kind, $p);
+		if (!mx_allowed($stmt, $kind, $t, $p, $kinds, $values)) {
+			throw new MxLoadError("Lo script $name contiene un'istruzione che il programma non scrive (riga $lineNo): "
+				. "il caricamento \xE8 stato rifiutato.");
+		}
+		yield array($stmt, $lineNo, $kind, $t, $p, $values);
+	}
 }
 
 // The statement with the table it names replaced by another.
@@ -444,58 +574,53 @@ function mx_exists($link, $table) {
 }
 
 // Does the data script start with a CREATE TABLE (the full scripts)?
-function mx_full($path, $token) {
-	foreach (mx_statements($path, $token) as $s) {
+function mx_full($path, $name, $token) {
+	foreach (mx_statements($path, $name, $token) as $s) {
 		mx_table($s[0], $kind);
 		return $kind == "CREATE TABLE";
 	}
 	return false;
 }
 
-// The full load: new tables under temporary names, then one RENAME TABLE.
-function mx_load_full($link, $token, $dbdel, $db) {
-	global $mx_lingua;
-	// The temporary names carry the language: a load of another language that is still running
-	// (its client gave up waiting) never meets them.
+// The full load: new tables under temporary names, then one RENAME TABLE. The drop script names
+// the tables to replace; the data script's end line is read before anything is swapped in.
+function mx_load_full($link, $token) {
+	global $mx_lingua, $mx_scripts, $mx_names;
+	// The temporary names carry the language: a load of another language never meets them.
 	$new = "mx__new" . $mx_lingua . "_";
 	$older = "mx__old" . $mx_lingua . "_";
 	$drop = array();
-	foreach (mx_statements($dbdel, $token) as $s) {
-		$t = mx_table($s[0], $kind);
-		if ($kind == "DROP TABLE") { $drop[$t] = true; }
+	foreach (mx_checked($mx_scripts[0], $mx_names[0], $token, array("DROP TABLE")) as $s) {
+		$drop[$s[3]] = true;
 	}
 	$map = array();
 	$count = 0;
-	$name = basename($db);
+	$name = $mx_names[1];
 	$rows = new MxRows($link);
 	try {
-		foreach (mx_statements($db, $token) as $s) {
-			list($stmt, $lineNo) = $s;
-			$t = mx_table($stmt, $kind, $p);
+		foreach (mx_checked($mx_scripts[1], $name, $token, array("CREATE TABLE", "INSERT INTO", "LOCK TABLES", "UNLOCK TABLES")) as $s) {
+			list($stmt, $lineNo, $kind, $t, $p, $values) = $s;
 			if ($kind == "LOCK TABLES" || $kind == "UNLOCK TABLES") { continue; }
 			if ($kind == "INSERT INTO") {
 				if (!isset($map[$t])) {
 					throw new MxLoadError("Lo script $name inserisce righe nella tabella $t prima di crearla (riga $lineNo).");
 				}
-				$rows->add(mx_rename_in($stmt, $map[$t]), $p + strlen($map[$t]), $name, $lineNo);
+				$rows->add(substr($stmt, 0, $p) . $map[$t] . substr($stmt, $p + strlen($t)), $values, $name, $lineNo);
 				$count++;
 				continue;
 			}
 			$rows->flush();
-			if ($kind == "CREATE TABLE") {
-				$tmp = $new . count($map);
-				$map[$t] = $tmp;
-				mx_exec($link, "DROP TABLE IF EXISTS $tmp", basename($db), $lineNo);
-				mx_exec($link, mx_rename_in($stmt, $tmp), basename($db), $lineNo);
-				$rows->table($tmp);
-				mysqli_query($link, "START TRANSACTION");
-			} else {
-				mx_exec($link, $stmt, basename($db), $lineNo);
-			}
+			// CREATE TABLE
+			$tmp = $new . count($map);
+			$map[$t] = $tmp;
+			mx_exec($link, "DROP TABLE IF EXISTS $tmp", $name, $lineNo);
+			mx_exec($link, mx_rename_in($stmt, $tmp), $name, $lineNo);
+			$rows->table($tmp);
+			mysqli_query($link, "START TRANSACTION");
 			$count++;
 		}
 		$rows->flush();
-		mx_exec($link, "COMMIT", basename($db), 0);
+		mx_exec($link, "COMMIT", $name, 0);
 		$pairs = array();
 		$old = array();
 		$i = 0;
@@ -508,7 +633,7 @@ function mx_load_full($link, $token, $dbdel, $db) {
 			}
 			if (isset($map[$t])) { $pairs[] = $map[$t] . " TO $t"; }
 		}
-		if ($pairs) { mx_exec($link, "RENAME TABLE " . implode(", ", $pairs), basename($db), 0); }
+		if ($pairs) { mx_exec($link, "RENAME TABLE " . implode(", ", $pairs), $name, 0); }
 	} catch (MxLoadError $e) {
 		$e = $rows->failure($e);
 		mysqli_query($link, "ROLLBACK");
@@ -519,44 +644,53 @@ function mx_load_full($link, $token, $dbdel, $db) {
 	return array("completo", array_keys($map), $count);
 }
 
-// The incremental load: deletions, then insertions, in one transaction. The rows go in many
-// to a statement; when such a statement fails, the load starts again one statement at a time.
-function mx_load_changes($link, $token, $dbdel, $db) {
+// The kinds of statement of the incremental scripts: deletions, then insertions.
+function mx_change_kinds() {
+	return array(array("DELETE FROM"), array("INSERT INTO", "LOCK TABLES", "UNLOCK TABLES"));
+}
+
+// The incremental load: both scripts are read and checked whole first (a script cut short or
+// holding a statement the program does not write changes nothing, whatever the tables' engine),
+// then the deletions and insertions run in one transaction. The rows go in many to a statement;
+// when such a statement fails, the load starts again one statement at a time.
+function mx_load_changes($link, $token) {
+	global $mx_scripts, $mx_names;
+	$kinds = mx_change_kinds();
+	for ($i = 0; $i < 2; $i++) {
+		foreach (mx_checked($mx_scripts[$i], $mx_names[$i], $token, $kinds[$i]) as $s) {}
+	}
 	try {
-		return mx_apply_changes($link, $token, $dbdel, $db, true);
+		return mx_apply_changes($link, $token, true);
 	} catch (MxAlone $e) {
 		mysqli_query($link, "ROLLBACK");
-		return mx_apply_changes($link, $token, $dbdel, $db, false);
+		return mx_apply_changes($link, $token, false);
 	}
 }
 
 // The changes of the scripts, the rows many to a statement if $combine (until a statement names
 // a table without transactions), every other statement in batches.
-function mx_apply_changes($link, $token, $dbdel, $db, $combine) {
+function mx_apply_changes($link, $token, $combine) {
+	global $mx_scripts, $mx_names;
+	$kinds = mx_change_kinds();
 	$tables = array();
 	$count = 0;
-	mx_exec($link, "START TRANSACTION", basename($dbdel), 0);
+	mx_exec($link, "START TRANSACTION", $mx_names[0], 0);
 	$batch = new MxBatch($link);
 	$rows = $combine ? new MxChanges($link) : null;
 	try {
-		foreach (array($dbdel, $db) as $path) {
-			$name = basename($path);
-			foreach (mx_statements($path, $token) as $s) {
-				list($stmt, $lineNo) = $s;
-				$t = mx_table($stmt, $kind, $p);
+		for ($i = 0; $i < 2; $i++) {
+			$name = $mx_names[$i];
+			foreach (mx_checked($mx_scripts[$i], $name, $token, $kinds[$i]) as $s) {
+				list($stmt, $lineNo, $kind, $t, $p, $values) = $s;
 				if ($kind == "LOCK TABLES" || $kind == "UNLOCK TABLES") { continue; }
-				if ($kind == "DROP TABLE" || $kind == "CREATE TABLE") {
-					throw new MxLoadError("Lo script $name mescola tabelle nuove e modifiche (riga $lineNo).");
-				}
-				if ($t !== "") { $tables[$t] = true; }
+				$tables[$t] = true;
 				$count++;
 				if ($rows && !$rows->takes($t)) {
 					// A change that a rollback would not undo: from here on, one at a time.
 					$rows->flush();
 					$rows = null;
 				}
-				$values = $rows && $kind == "INSERT INTO" ? MxCombined::values($stmt, $p + strlen($t)) : null;
-				if ($values !== null) {
+				if ($rows && $values !== null) {
 					$batch->flush();
 					$rows->add($t, $values, $name, $lineNo);
 				} else {
@@ -567,7 +701,7 @@ function mx_apply_changes($link, $token, $dbdel, $db, $combine) {
 		}
 		if ($rows) { $rows->flush(); }
 		$batch->flush();
-		mx_exec($link, "COMMIT", basename($db), 0);
+		mx_exec($link, "COMMIT", $mx_names[1], 0);
 	} catch (MxLoadError $e) {
 		// Only one of the two holds statements back.
 		$e = $batch->failure($e);
@@ -576,6 +710,36 @@ function mx_apply_changes($link, $token, $dbdel, $db, $combine) {
 		throw $e;
 	}
 	return array("modifiche", array_keys($tables), $count);
+}
+
+// One load of a language at a time: a lock of the server named after the database and the
+// language, waited for a few seconds. Another load of the language may still be running (for a
+// client that gave up waiting, or a second publishing run): it keeps its tables and its scripts.
+function mx_lock($link) {
+	global $mx_lingua;
+	$r = mysqli_query($link, "SELECT DATABASE()");
+	$db = $r ? mysqli_fetch_row($r) : array("");
+	$name = "mx_carica_" . md5($db[0] . "|" . $mx_lingua);
+	$r = mysqli_query($link, "SELECT GET_LOCK('$name', 5)");
+	$got = $r ? mysqli_fetch_row($r) : null;
+	return $got && $got[0] == 1;
+}
+
+// The temporary tables of this language that a load killed half-way left behind (new tables not
+// yet swapped in, old ones not yet dropped): under the lock no other load uses them.
+function mx_leftovers($link) {
+	global $mx_lingua;
+	$q = mysqli_prepare($link, "SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME REGEXP ?");
+	if (!$q) { return; }
+	$rx = '^mx__(new|old)' . $mx_lingua . '_[0-9]+$';
+	mysqli_stmt_bind_param($q, "s", $rx);
+	$left = array();
+	if (mysqli_stmt_execute($q)) {
+		mysqli_stmt_bind_result($q, $t);
+		while (mysqli_stmt_fetch($q)) { $left[] = $t; }
+	}
+	mysqli_stmt_close($q);
+	foreach ($left as $t) { mysqli_query($link, "DROP TABLE IF EXISTS `" . str_replace("`", "``", $t) . "`"); }
 }
 
 // What the last load of each language put into MySQL, for the back office.
@@ -591,25 +755,29 @@ function mx_record_load($link, $lingua, $result) {
 	}
 }
 
-if (isset($_GET['w']) && $_GET['w'] == 'phpinfo') {
-	mx_answer(mx_diagnostics());
-}
 $mx_sec = isset($_POST['sec']) && is_string($_POST['sec']) ? $_POST['sec'] : "";
 if (strlen($mx_token) < 20 || !hash_equals($mx_token, $mx_sec)) {
 	mx_answer("accesso al database non autorizzato");
 }
+if (isset($_GET['w']) && $_GET['w'] == 'phpinfo') {
+	mx_answer(mx_diagnostics());
+}
 try {
 	$link = mx_connect();
 	if (!$link) { throw new MxLoadError("Connessione al database non riuscita: " . $mx_db_error); }
-	if (mx_full($mx_scripts[1], $mx_token)) {
-		$result = mx_load_full($link, $mx_token, $mx_scripts[0], $mx_scripts[1]);
+	// A RENAME TABLE waits for the pages that read the tables, never without end.
+	mysqli_query($link, "SET SESSION lock_wait_timeout = 60");
+	if (!mx_lock($link)) {
+		mx_answer("\xC8 in corso un altro aggiornamento del database per questa lingua: riprovare al suo termine.");
+	}
+	mx_leftovers($link);
+	if (mx_full($mx_scripts[1], $mx_names[1], $mx_token)) {
+		$result = mx_load_full($link, $mx_token);
 	} else {
-		$result = mx_load_changes($link, $mx_token, $mx_scripts[0], $mx_scripts[1]);
+		$result = mx_load_changes($link, $mx_token);
 	}
 } catch (MxLoadError $e) {
-	mx_answer($e->getMessage());
+	mx_finish($e->getMessage());
 }
 mx_record_load($link, $mx_lingua, $result);
-@unlink($mx_scripts[0]);
-@unlink($mx_scripts[1]);
-mx_answer("OK");
+mx_finish("OK");

@@ -64,6 +64,11 @@ CREATE UNIQUE INDEX "articoli.ID" ON articoli (ID);
 CREATE UNIQUE INDEX "articoli_l2.ID" ON articoli_l2 (ID);
 CREATE UNIQUE INDEX "articoli_l3.ID" ON articoli_l3 (ID);
 CREATE UNIQUE INDEX "articoli_l4.ID" ON articoli_l4 (ID);
+-- A department page reads its sub-page's products by page and sub-page (key of the server's table).
+CREATE INDEX "articoli.pagina" ON articoli (pagina, sottopagina);
+CREATE INDEX "articoli_l2.pagina" ON articoli_l2 (pagina, sottopagina);
+CREATE INDEX "articoli_l3.pagina" ON articoli_l3 (pagina, sottopagina);
+CREATE INDEX "articoli_l4.pagina" ON articoli_l4 (pagina, sottopagina);
 
 -- The item fields that are the same in every language, with the column codes of the
 -- department page layout (written by language 1).

@@ -91,11 +91,14 @@ public:
         try {
             const QString normalised = pass == 1 ? *m_cur : NormalizzaTag(*m_cur);
             target->truncate(0);
-            const bool expanded = expandTagsInto(normalised, pass, [&](const QString& name) {
+            const bool expanded = expandTagsInto(normalised, pass, TagReplacerAt([&](const QString& name, int depth) {
                 if (record && m_o.lookups)
                     m_o.lookups->insert(name.toLower());
+                // A page, or a value, never gets the server's credentials.
+                if ((pass == 1 || pass == 3) && (!m_o.serverScript || depth > 0) && isCredentialTag(name))
+                    return QString();
                 return tagReplacement(name, pass, record, m_o.tags, 0, phpPage);
-            }, *target);
+            }), *target);
             if (!expanded) {
                 if (normalised.constData() == m_cur->constData())
                     return; // nothing changed: the text stays where it is
@@ -228,8 +231,10 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
     return text;
 }
 
-PageWriteError::PageWriteError(const QString& path)
-    : std::runtime_error((QStringLiteral("Impossibile scrivere il file ") + path).toStdString()), m_path(path)
+PageWriteError::PageWriteError(const QString& path, int systemError)
+    : std::runtime_error((QStringLiteral("Impossibile scrivere il file ") + path).toStdString())
+    , m_path(path)
+    , m_systemError(systemError)
 {
 }
 
@@ -259,7 +264,7 @@ bool writePage(const QString& path, const QString& text, bool selective, fs::Syn
     }
     bytes.append("\r\n");
     if (!fs::writeAtomic(path, bytes, fs::Durability::Deferred, QDateTime(), pages))
-        throw PageWriteError(path);
+        throw PageWriteError(path, fs::lastErrorCode());
     return true;
 }
 
@@ -283,6 +288,7 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
     o.priceListOneRestricted = env.priceListOneRestricted;
     o.tags = env.tags;
     o.lookups = env.lookups;
+    o.serverScript = env.serverScript;
 
     const TagRecord page = source.pageRecord();
     const QList<TagRecord> items = o.phpPage ? source.itemRecords() : QList<TagRecord>();

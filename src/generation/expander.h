@@ -48,6 +48,9 @@ struct ExpanderEnv {
     // none kept. With the template, the options and the language module and custom tags, their
     // values are everything the merge's text depends on.
     QSet<QString>* lookups = nullptr;
+    // One of the program's own server scripts is merged (funcs.php, updatedb.php, the back
+    // office): the only merges where the tags of the server's credentials expand.
+    bool serverScript = false;
 };
 
 // What the output path tells: the path to write (without "?n=..."), the page root (the file
@@ -74,6 +77,9 @@ struct PageOptions {
     bool priceListOneRestricted = false;
     const TagTables* tags = nullptr;
     QSet<QString>* lookups = nullptr; // see ExpanderEnv
+    // The credential tags (isCredentialTag) expand, where the script itself writes them; in
+    // every other merge they expand to nothing.
+    bool serverScript = false;
 };
 
 // The text stages from the template as read to the page to write. Returns nullopt after
@@ -102,14 +108,16 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
 // Whether the setting "PHP4.1VARS" (section "AppIni") is "1".
 bool readPhp41Vars();
 
-// The failure to write an output page.
+// The failure to write an output page, with the system's error code (ENOSPC: a full disk).
 class PageWriteError : public std::runtime_error {
 public:
-    explicit PageWriteError(const QString& path);
+    explicit PageWriteError(const QString& path, int systemError = 0);
     const QString& path() const { return m_path; }
+    int systemError() const { return m_systemError; }
 
 private:
     QString m_path;
+    int m_systemError;
 };
 
 // Writes the page text followed by CR LF (as code-page bytes, characters outside the code page

@@ -358,6 +358,11 @@ QString expandTags(const QString& text, int pass, const TagReplacer& replace)
 
 bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QString& out)
 {
+    return expandTagsInto(text, pass, TagReplacerAt([&](const QString& name, int) { return replace(name); }), out);
+}
+
+bool expandTagsInto(QStringView text, int pass, const TagReplacerAt& replace, QString& out)
+{
     const QString opening = openingOf(pass);
     qsizetype at = findText(text, opening);
     if (at < 0)
@@ -384,7 +389,7 @@ bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QStr
         if (depth >= kMaxTagNesting)
             throw TemplateError(TemplateError::Kind::Runaway, pass, origin,
                                 opening + name + QLatin1String(">>"));
-        QString value = replace(name);
+        QString value = replace(name, depth);
         if (value.isEmpty())
             continue;
         out += value.at(0); // (not front(): that would make the value a copy of its own)

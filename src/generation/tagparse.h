@@ -82,5 +82,9 @@ QString expandTags(const QString& text, int pass, const TagReplacer& replace);
 // The same pass appended to out (a buffer the caller reuses); false, with out untouched, when
 // text holds no opening of the pass (the result is then text itself).
 bool expandTagsInto(QStringView text, int pass, const TagReplacer& replace, QString& out);
+// The replacement of a tag knowing where it was read: depth 0 for a tag written in the text
+// itself, 1 and more for a tag read wholly from a value that replaced another tag.
+using TagReplacerAt = std::function<QString(const QString& name, int depth)>;
+bool expandTagsInto(QStringView text, int pass, const TagReplacerAt& replace, QString& out);
 
 } // namespace mx

@@ -18,6 +18,15 @@ QString viewArtCall(const QString& fieldName)
            QStringLiteral("\"); ?>");
 }
 
+bool isCredentialTag(const QString& name)
+{
+    static const QStringList names{QStringLiteral("db_security"), QStringLiteral("db_hostname"),
+                                   QStringLiteral("db_username"), QStringLiteral("db_password"),
+                                   QStringLiteral("db_dbname"),   QStringLiteral("bo_username"),
+                                   QStringLiteral("bo_password")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
 QString tagReplacement(const QString& name, int pass, const TagRecord* record,
                        const TagTables* tags, qint64 counter, bool phpPage)
 {
@@ -27,8 +36,10 @@ QString tagReplacement(const QString& name, int pass, const TagRecord* record,
     case 2:
         return viewArtCall(name);
     case 4:
+        // The texts of a language module go into PHP pages and scripts as they are: they never
+        // open PHP there.
         if (tags)
-            return tags->TestoTagLingua(name);
+            return noPhpOpening(tags->TestoTagLingua(name));
         break;
     case 5:
         if (tags)

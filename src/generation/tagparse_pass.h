@@ -15,6 +15,12 @@ QString counterPhp();
 // the PHP string literal).
 QString viewArtCall(const QString& fieldName);
 
+// The tags of the settings that give access to the server (the build token, the MySQL
+// account and database, the back office's user and password): they expand only where the
+// program's own server scripts are merged (PageOptions::serverScript), and only where such a
+// script writes them itself, never from a value.
+bool isCredentialTag(const QString& name);
+
 // The replacement of one tag named name in pass; record gives passes 1 to 3 (may be null
 // for passes 4 and 5), tags gives passes 4 and 5 (null: no language module, no custom tags).
 QString tagReplacement(const QString& name, int pass, const TagRecord* record,

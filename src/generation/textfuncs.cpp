@@ -122,11 +122,18 @@ bool accentEntitiesOn()
     return GetSetting(QStringLiteral("AppIni"), QStringLiteral("MacCodes")) != QLatin1String("off");
 }
 
+QString noPhpOpening(const QString& text)
+{
+    if (!text.contains(QLatin1String("<?")))
+        return text;
+    return QString(text).replace(QLatin1String("<?"), QLatin1String("&lt;?"));
+}
+
 QString TestoHTML(const QString& text, bool accentEntities)
 {
     if (looksLikeMarkup(text))
-        return text;
-    QString t = text;
+        return noPhpOpening(text);
+    QString t = noPhpOpening(text);
     t.replace(QLatin1String("\r\n"), QLatin1String("<BR>"));
     if (!accentEntities)
         return t;
@@ -204,19 +211,6 @@ QString JsVirgolette(const QString& text)
     t.replace(QLatin1Char('"'), QLatin1String("\\\""));
     t.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return t;
-}
-
-QString phpString(const QString& text, QChar quote)
-{
-    const bool single = quote == QLatin1Char('\'');
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == quote || (!single && c == QLatin1Char('$')))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
 }
 
 } // namespace mx

@@ -4,7 +4,7 @@
 // cart-safe texts, machine-readable prices and quoting for JavaScript and PHP literals.
 // None keeps state; the settings they read are passed in (or read from the "AppIni" settings
 // where a function is documented to do so).
-#include "platform/text.h"      // trimBlanks
+#include "platform/text.h"      // trimBlanks, phpString
 #include "shop/siteaddress.h"   // SiteURL, ScriptURL
 
 #include <QString>
@@ -49,10 +49,16 @@ bool accentEntitiesOn();
 // Plain text to HTML. A text that already holds markup ("<" and later ">") comes back as it
 // is. Otherwise every CR LF becomes "<BR>" and, when accentEntities is true, each of the 62
 // Latin-1 letters from U+00C0 to U+00FF (all but the multiplication and division signs)
-// becomes its HTML 4 named entity. Ampersands are not escaped.
+// becomes its HTML 4 named entity. Ampersands are not escaped. Either way the text never opens
+// PHP in the page it goes into (noPhpOpening): the pages are PHP scripts, and shop data must
+// never run as code on the server.
 QString TestoHTML(const QString& text, bool accentEntities);
 // The same, reading "MacCodes" from the settings.
 QString TestoHTML(const QString& text);
+
+// The text with every "<?" written "&lt;?": it cannot open PHP (nor a short tag) in a page,
+// and a browser shows it as the same characters.
+QString noPhpOpening(const QString& text);
 
 // A database field value as HTML: Null gives "", numbers their regional text ("12,5"), then
 // TestoHTML.
@@ -70,10 +76,5 @@ QString CodificaCarrello(const QString& text);
 // For a JavaScript string literal: a backslash before every double quote and apostrophe.
 // Backslashes already in the text are left single.
 QString JsVirgolette(const QString& text);
-
-// The content of a PHP string literal delimited by quote ('"' or '\''), escaped so that the
-// literal holds exactly text: in a double-quoted literal \ " and $ are escaped (no variable
-// interpolation), in a single-quoted one \ and '.
-QString phpString(const QString& text, QChar quote = QLatin1Char('"'));
 
 } // namespace mx

@@ -20,6 +20,7 @@ namespace {
 
 std::atomic<FaultInjection*> g_faults{nullptr}; // read by a collector's sync thread too
 thread_local QString t_lastError;
+thread_local int t_lastErrorCode = 0;
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
 
@@ -27,15 +28,17 @@ bool fail(const QString& what, const QString& path, int error)
 {
     t_lastError = what + QStringLiteral(" ") + path + QStringLiteral(": ")
         + QString::fromLocal8Bit(std::strerror(error));
+    t_lastErrorCode = error;
     errno = error;
     return false;
 }
 
 bool failInjected(Op op, const QString& path)
 {
+    const FaultInjection* plan = g_faults.load();
     if (!injected(op, path))
         return false;
-    fail(QStringLiteral("(guasto simulato)"), path, EIO);
+    fail(QStringLiteral("(guasto simulato)"), path, plan ? plan->error() : EIO);
     return true;
 }
 
@@ -108,8 +111,8 @@ QString parentOf(const QString& path)
 
 } // namespace
 
-FaultInjection::FaultInjection(std::function<bool(Op, const QString&)> fail)
-    : m_fail(std::move(fail)), m_previous(g_faults)
+FaultInjection::FaultInjection(std::function<bool(Op, const QString&)> fail, int error)
+    : m_fail(std::move(fail)), m_error(error), m_previous(g_faults)
 {
     g_faults = this;
 }
@@ -378,5 +381,7 @@ bool SyncCollector::sync()
 }
 
 QString lastError() { return t_lastError; }
+
+int lastErrorCode() { return t_lastErrorCode; }
 
 } // namespace mx::fs

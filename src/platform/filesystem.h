@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,10 +33,13 @@ enum class Op {
 
 // A test's fault plan, installed for its lifetime (one at a time; the innermost wins). fail is
 // asked before every operation with the operation and the path it acts on (for a rename: the
-// target); true makes that operation fail as the system would (nothing written, nothing moved).
+// target); true makes that operation fail as the system would (nothing written, nothing moved),
+// with the system's error code error (EIO unless given: ENOSPC for a full disk, EACCES for a
+// folder that cannot be written).
 class FaultInjection {
 public:
-    explicit FaultInjection(std::function<bool(Op, const QString& path)> fail);
+    explicit FaultInjection(std::function<bool(Op, const QString& path)> fail, int error = EIO);
+    int error() const { return m_error; }
     ~FaultInjection();
     FaultInjection(const FaultInjection&) = delete;
     FaultInjection& operator=(const FaultInjection&) = delete;
@@ -45,6 +49,7 @@ public:
 private:
     friend bool injected(Op, const QString&);
     std::function<bool(Op, const QString&)> m_fail;
+    int m_error;
     FaultInjection* m_previous;
     std::atomic<int> m_failures{0}; // a build's background sync may fail through it too
 };
@@ -125,5 +130,7 @@ private:
 // The text of the last failure of this thread's seam operations (the system's reason), for
 // messages: "" when nothing failed yet.
 QString lastError();
+// The system's error code of that failure (errno: ENOSPC for a full disk), 0 when none.
+int lastErrorCode();
 
 } // namespace mx::fs

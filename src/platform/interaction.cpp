@@ -12,6 +12,7 @@ namespace {
 class NobodyToAsk : public UserInteraction {
 public:
     QString chooseFile(const QString&, const QString&, const QString&) override { return {}; }
+    QStringList chooseFiles(const QString&, const QString&, const QString&) override { return {}; }
     QString chooseFolder(const QString&, const QString&) override { return {}; }
     bool openDocument(const QString&) override { return false; }
 };

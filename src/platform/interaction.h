@@ -5,7 +5,8 @@
 //
 // When nothing is installed, a headless implementation answers: every message gets its default
 // button (and is logged), a text input returns its default text as if confirmed, the file and
-// folder choosers return "" (cancel) and nothing is opened (openDocument returns false).
+// folder choosers return "" (cancel; no files for the multi-file chooser) and nothing is opened
+// (openDocument returns false).
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -33,6 +34,9 @@ public:
     virtual QString inputText(const QString& prompt, const QString& def, bool* ok) = 0;
     // File chooser; "" on cancel. filter as in Qt ("Immagini (*.jpg *.gif)").
     virtual QString chooseFile(const QString& title, const QString& folder, const QString& filter) = 0;
+    // Chooser of several existing files of one folder: their full paths, in the order the
+    // chooser gives them; empty on cancel.
+    virtual QStringList chooseFiles(const QString& title, const QString& folder, const QString& filter) = 0;
     // Folder chooser; "" on cancel.
     virtual QString chooseFolder(const QString& title, const QString& start) = 0;
     // Opens a document or address with its associated program; false when it failed.

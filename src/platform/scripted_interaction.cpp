@@ -35,6 +35,12 @@ ScriptedInteraction& ScriptedInteraction::file(const QString& path)
     return *this;
 }
 
+ScriptedInteraction& ScriptedInteraction::files(const QStringList& paths)
+{
+    m_fileLists.append(paths);
+    return *this;
+}
+
 ScriptedInteraction& ScriptedInteraction::folder(const QString& path)
 {
     m_folders.append(path);
@@ -105,6 +111,8 @@ QStringList ScriptedInteraction::problems() const
         list << QStringLiteral("file chooser answer \"%1\" never used").arg(f);
     for (const QString& f : m_folders)
         list << QStringLiteral("folder chooser answer \"%1\" never used").arg(f);
+    for (const QStringList& f : m_fileLists)
+        list << QStringLiteral("multi-file chooser answer \"%1\" never used").arg(f.join(QStringLiteral("\", \"")));
     return list;
 }
 
@@ -116,6 +124,7 @@ void ScriptedInteraction::clear()
     m_inputs.clear();
     m_files.clear();
     m_folders.clear();
+    m_fileLists.clear();
     m_events.clear();
     m_problems.clear();
 }
@@ -205,6 +214,19 @@ QString ScriptedInteraction::chooseFile(const QString& title, const QString& fol
     const QString path = chooser(Kind::File, title, folder);
     m_events.last().filter = filter;
     return path;
+}
+
+QStringList ScriptedInteraction::chooseFiles(const QString& title, const QString& folder, const QString& filter)
+{
+    Event& e = record(Kind::Files);
+    e.title = title;
+    e.start = folder;
+    e.filter = filter;
+    if (!m_fileLists.isEmpty())
+        e.answers = m_fileLists.takeFirst();
+    else
+        unexpected(QStringLiteral("unexpected multi-file chooser: %1").arg(title));
+    return e.answers;
 }
 
 QString ScriptedInteraction::chooseFolder(const QString& title, const QString& start)

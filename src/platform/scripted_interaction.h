@@ -10,7 +10,7 @@
 //
 // Questions (messages with more than one button) take the scripted answers in order; a message
 // with the single OK button is recorded and answered Ok without using the script. Text inputs,
-// file choosers and folder choosers each take their own queue. openDocument is recorded and
+// file choosers, multi-file choosers and folder choosers each take their own queue. openDocument is recorded and
 // succeeds unless told otherwise.
 //
 // A question, input or chooser with no scripted answer, an answer that is not one of the
@@ -34,7 +34,7 @@ public:
 
 class ScriptedInteraction final : public UserInteraction {
 public:
-    enum class Kind { Message, Input, File, Folder, Open };
+    enum class Kind { Message, Input, File, Folder, Open, Files };
     enum class Unexpected {
         Throw,        // record the problem and throw UnexpectedInteraction
         Record,       // record the problem; answer the default button, cancel inputs and choosers
@@ -50,6 +50,7 @@ public:
         QString start;               // default text, start folder, file chooser's folder
         QString filter;              // file chooser
         QString answer;              // text or path returned; the document of Kind::Open
+        QStringList answers;         // the paths a multi-file chooser returned
         bool ok = true;              // input confirmed, document opened
     };
 
@@ -65,6 +66,7 @@ public:
     ScriptedInteraction& input(const QString& text); // the next text input is confirmed with text
     ScriptedInteraction& cancelInput();              // the next text input is cancelled
     ScriptedInteraction& file(const QString& path);  // the next file chooser; "" = cancel
+    ScriptedInteraction& files(const QStringList& paths); // the next multi-file chooser; {} = cancel
     ScriptedInteraction& folder(const QString& path); // the next folder chooser; "" = cancel
     ScriptedInteraction& openResult(bool ok);        // what openDocument returns from now on
     ScriptedInteraction& onUnexpected(Unexpected mode);
@@ -87,6 +89,7 @@ public:
     MsgResult message(const Message& m) override;
     QString inputText(const QString& prompt, const QString& def, bool* ok) override;
     QString chooseFile(const QString& title, const QString& folder, const QString& filter) override;
+    QStringList chooseFiles(const QString& title, const QString& folder, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& start) override;
     bool openDocument(const QString& fileOrUrl) override;
 
@@ -111,6 +114,7 @@ private:
     QList<Answer> m_answers;
     QList<Text> m_inputs;
     QStringList m_files;
+    QList<QStringList> m_fileLists;
     QStringList m_folders;
     bool m_openResult = true;
     QList<Event> m_events;

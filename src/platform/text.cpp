@@ -12,4 +12,17 @@ QString trimBlanks(const QString& s)
     return s.mid(b, e - b);
 }
 
+QString phpString(const QString& text, QChar quote)
+{
+    const bool single = quote == QLatin1Char('\'');
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == quote || (!single && c == QLatin1Char('$')))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
 } // namespace mx

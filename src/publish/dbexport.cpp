@@ -7,6 +7,7 @@
 #include "publish/sqlwriter.h"
 #include "shop/buildmarker.h"
 
+#include <QCryptographicHash>
 #include <cmath>
 
 namespace mx {
@@ -16,7 +17,36 @@ QString languageSuffix(int language)
     return language <= 1 ? QString() : QStringLiteral("_l%1").arg(language);
 }
 
-bool copyCachedScripts(const QString& base, const QString& site, const QString& dataName, const QString& dropName)
+QString publishedScriptName(const QString& token, const QString& stem)
+{
+    const QByteArray digest = QCryptographicHash::hash((token + QLatin1Char('/') + stem + QStringLiteral(".sql")).toUtf8(),
+                                                       QCryptographicHash::Sha256);
+    return QStringLiteral(".ht") + stem + QLatin1Char('-') + QString::fromLatin1(digest.toHex().left(32))
+           + QStringLiteral(".sql");
+}
+
+QStringList publishedScripts(const QString& site, const QString& token, int languages)
+{
+    QStringList paths;
+    for (int i = 1; i <= qMin(languages, 4); ++i)
+        for (const char* stem : {"db", "dbdel"})
+            paths << joinPath(site, publishedScriptName(token, QLatin1String(stem) + languageSuffix(i)));
+    return paths;
+}
+
+void removePublishedScripts(const QString& site)
+{
+    QStringList names;
+    if (!fs::list(site, false, &names))
+        return;
+    for (const QString& name : names)
+        if (name.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive)
+            && (!name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1String(".htdb"))))
+            (void)fs::remove(joinPath(site, name));
+}
+
+bool copyCachedScripts(const QString& base, const QString& site, const QString& token, const QString& dataName,
+                       const QString& dropName)
 {
     bool ok = true;
     for (int i = 1; i <= 4; ++i) {
@@ -25,22 +55,29 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
         for (const auto& [from, to] : copies) {
             const QString cached = base + from + suffix + QStringLiteral(".sc");
             if (fileExists(cached))
-                ok = copyFile(cached, joinPath(site, to + suffix + QStringLiteral(".sql"))) && ok;
+                ok = copyFile(cached, joinPath(site, publishedScriptName(token, to + suffix))) && ok;
         }
     }
     return ok;
 }
 
-int languagesToWrite(const QString& site, const QString& token, const QString& cachedName)
+int languagesToWrite(const QString& site, const QString& token, const QString& dataName, const QString& dropName)
 {
-    const QString base = joinPath(site, token);
-    const QString cached = base + cachedName + QStringLiteral(".sc");
-    if (fileExists(cached) && !cachedScriptFits(cached))
-        (void)fs::remove(cached);
-    if (fileExists(cached))
-        return 0;
     const int languages = qMin(builtLanguageCount(site, token), 4);
-    return languages > 0 ? languages : -1;
+    if (languages <= 0)
+        return -1;
+    const QString base = joinPath(site, token);
+    auto cached = [&](const QString& name, int i) { return base + name + languageSuffix(i) + QStringLiteral(".sc"); };
+    bool whole = true;
+    for (int i = 1; i <= languages && whole; ++i)
+        whole = cachedScriptFits(cached(dataName, i)) && cachedScriptFits(cached(dropName, i));
+    if (whole)
+        return 0;
+    for (int i = 1; i <= 4; ++i) {
+        (void)fs::remove(cached(dataName, i));
+        (void)fs::remove(cached(dropName, i));
+    }
+    return languages;
 }
 
 bool writeCachedScripts(const QString& base, int languages, const QString& dataName, const QString& dropName,
@@ -66,7 +103,7 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
 bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const int languages = languagesToWrite(folders.site, token, QStringLiteral("db"));
+    const int languages = languagesToWrite(folders.site, token, QStringLiteral("db"), QStringLiteral("dbdel"));
     if (languages < 0)
         return false;
     if (languages > 0) {
@@ -77,7 +114,7 @@ bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScri
                                 }))
             return false;
     }
-    return copyCachedScripts(base, folders.site, QStringLiteral("db"), QStringLiteral("dbdel"));
+    return copyCachedScripts(base, folders.site, token, QStringLiteral("db"), QStringLiteral("dbdel"));
 }
 
 } // namespace mx

@@ -15,6 +15,7 @@ bool ScriviDifferenzeSQL(const QString& databasePath, const QString& fileIns, co
 
         QString del;
         appendHeader(del, token, options);
+        qsizetype deletes = 0;
         for (const QString& t : tables) {
             const QString id = CorreggiIdentificatore(t);
             del += QLatin1String("\r\n");
@@ -32,17 +33,21 @@ bool ScriviDifferenzeSQL(const QString& databasePath, const QString& fileIns, co
                     del += QLatin1Char('\'');
                 }
                 del += QLatin1Char(')') + options.terminator + QLatin1String("\r\n");
+                ++deletes;
             }
         }
+        del += endLine(deletes);
         writeScript(fileDel, del);
 
         QString header;
         appendHeader(header, token, options);
         QByteArray ins = toCp1252(header);
+        qsizetype inserts = 0;
         for (const QString& t : tables) {
             ins += "\r\n";
-            appendRows(ins, db, describeTable(db, t), options);
+            inserts += appendRows(ins, db, describeTable(db, t), options);
         }
+        ins += toCp1252(endLine(inserts));
         writeScript(fileIns, ins);
     }, {fileDel, fileIns});
 }

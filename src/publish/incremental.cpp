@@ -112,7 +112,7 @@ bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
 bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const int languages = languagesToWrite(folders.site, token, QStringLiteral("dbupd"));
+    const int languages = languagesToWrite(folders.site, token, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
     if (languages < 0)
         return false;
     if (languages > 0) {
@@ -133,7 +133,7 @@ bool EsportaDBModificati(const ExportFolders& folders, const QString& token, con
         if (!ok)
             return false; // the full export takes over
     }
-    return copyCachedScripts(base, folders.site, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
+    return copyCachedScripts(base, folders.site, token, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
 }
 
 } // namespace mx

@@ -21,8 +21,9 @@ struct PublishTarget {
 bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, const PublishTarget& target, bool ask);
 
 // Writes (or reuses) the cached difference scripts of every built language and copies them to
-// db.sql, dbdel.sql, ... True when they are in place; false when the caller must make the full
-// export instead (no build marker, a failed difference step, or a script that failed).
+// the published names of db.sql, dbdel.sql, ... (publishedScriptName). True when they are in
+// place; false when the caller must make the full export instead (no build marker, a failed
+// difference step, or a script that failed).
 bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options);
 
 // The difference step: for every table T of the work copy at updPath, a table del_T with the

@@ -85,15 +85,20 @@ void PublishRun::cancel()
 
 void PublishRun::status(const QString& text) { m_view->setStatus(text); }
 
+void PublishRun::cleanUpServer()
+{
+    if (m_options.TrasferimentoManuale == 1)
+        return;
+    status(QStringLiteral("Pulizia della cartella del negozio sul server..."));
+    m_upload.cleanUp(m_in.host, m_in.user, m_in.password, { m_in.folderFTP, m_in.folderCGI });
+    status(QString());
+}
+
 bool PublishRun::exportScripts()
 {
     status(QStringLiteral("Preparazione database..."));
     QCoreApplication::processEvents();
-    QStringList names;
-    if (fs::list(m_in.siteFolder, false, &names))
-        for (const QString& name : names)
-            if (!name.startsWith(QLatin1Char('.')) && name.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive))
-                (void)fs::remove(joinPath(m_in.siteFolder, name));
+    removePublishedScripts(m_in.siteFolder);
     if (m_options.DbUpdOnly && m_steps.updParzialePossibile(false))
         return m_steps.esportaDBModificati() || m_steps.esportaDB();
     return m_steps.esportaDB();
@@ -121,18 +126,28 @@ PublishRun::End PublishRun::run()
         return End::ExportFailed;
     }
 
-    if (!m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del negozio"), m_in.siteFolder,
-                            joinPath(m_in.shopFolder, QStringLiteral("mxftp1.log")), m_in.host, m_in.user, m_in.password,
-                            m_in.folderFTP, true))
+    // The scripts the database upload posts go with the site folder every time: the server
+    // deletes them after each load, whatever the record of sent files says.
+    o.extraFiles.clear();
+    const int languages = builtLanguageCount(m_in.siteFolder, m_in.token);
+    for (const QString& script : publishedScripts(m_in.siteFolder, m_in.token, languages))
+        if (fileExists(script))
+            o.extraFiles << script;
+    const bool site = m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del negozio"), m_in.siteFolder,
+                                         joinPath(m_in.shopFolder, QStringLiteral("mxftp1.log")), m_in.host, m_in.user,
+                                         m_in.password, m_in.folderFTP, true);
+    o.extraFiles.clear();
+    if (!site || !m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del BackOffice"), m_in.scriptFolder,
+                                     joinPath(m_in.shopFolder, QStringLiteral("mxftp2.log")), m_in.host, m_in.user,
+                                     m_in.password, m_in.folderCGI, false)
+        || m_annullato) {
+        cleanUpServer();
         return End::UploadStopped;
-    if (!m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del BackOffice"), m_in.scriptFolder,
-                            joinPath(m_in.shopFolder, QStringLiteral("mxftp2.log")), m_in.host, m_in.user, m_in.password,
-                            m_in.folderCGI, false))
-        return End::UploadStopped;
-    if (m_annullato)
-        return End::UploadStopped;
+    }
 
     const QString reply = m_steps.databaseUpload();
+    if (reply != QStringLiteral("OK"))
+        cleanUpServer();
     if (reply == QStringLiteral("OK")) {
         if (MsgBox(QStringLiteral("Aggiornamento del negozio terminato. Vuoi vedere il sito?") + QStringLiteral("\r\n")
                        + QStringLiteral("(aggiornare la pagina del browser se necessario)"),

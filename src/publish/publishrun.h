@@ -5,7 +5,8 @@
 // box into cancel(); it closes itself when run() returns.
 //
 // The run refuses an upload list without its closing "#" (a stopped build) and stops when the
-// scripts of the database could not be written, before anything is sent.
+// scripts of the database could not be written, before anything is sent. The scripts go with
+// the site folder every time, under the names only the build token gives (publishedScriptName).
 #include "publish/incremental.h"
 #include "publish/mxftpini.h"
 #include "publish/updatedb.h"
@@ -80,6 +81,10 @@ public:
 private:
     void status(const QString& text);
     bool exportScripts();
+    // An ending other than a whole success: the names the server may still hold that no
+    // visitor may read (half-sent files, scripts not loaded) are deleted now if the server
+    // answers, otherwise by the next run.
+    void cleanUpServer();
 
     PublishInputs m_in;
     UploadView* m_view;

@@ -27,6 +27,12 @@ SentFiles::SentFiles(const QString& path) : m_db(Database::open(path))
     } catch (const DbError&) {
         // Stays in the default mode: slower, equally safe.
     }
+    // Records of older versions lack the table of pending names.
+    try {
+        m_db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS pendenti (nome TEXT(255) NOT NULL PRIMARY KEY COLLATE NOCASE)"));
+    } catch (const DbError&) {
+        // A record that cannot take it notes nothing: notePending says so.
+    }
     // The date as its stored text, to keep its milliseconds.
     const auto rows = m_db.query(QStringLiteral("SELECT nome, CAST(data AS TEXT), peso FROM file"));
     m_rows.reserve(rows.size());
@@ -110,6 +116,38 @@ void SentFiles::forget(const QString& prefix)
     const QString p = fold(prefix);
     for (auto it = m_rows.begin(); it != m_rows.end();)
         it = it.key().startsWith(p) ? m_rows.erase(it) : std::next(it);
+}
+
+bool SentFiles::notePending(const QString& key)
+{
+    try {
+        m_db.execute(QStringLiteral("INSERT OR IGNORE INTO pendenti (nome) VALUES (?)"), { key });
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+
+void SentFiles::clearPending(const QString& key)
+{
+    try {
+        m_db.execute(QStringLiteral("DELETE FROM pendenti WHERE nome = ?"), { key });
+    } catch (const DbError&) {
+        // Noted still: the next upload asks the server again, which costs a refused DELE.
+    }
+}
+
+QStringList SentFiles::pending(const QString& prefix)
+{
+    QStringList keys;
+    try {
+        for (const auto& r : m_db.query(QStringLiteral("SELECT nome FROM pendenti WHERE substr(nome, 1, ?) = ? COLLATE NOCASE "
+                                                       "ORDER BY nome"),
+                                        { qint64(prefix.size()), prefix }))
+            keys << r.value(0).toString();
+    } catch (const DbError&) {
+    }
+    return keys;
 }
 
 QString CaricaListaFiles(const QString& shopFolder)

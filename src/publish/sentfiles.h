@@ -1,6 +1,7 @@
 #pragma once
-// The record of sent files, mxftp.mdb in the shop folder (table file: nome, data, peso), and
-// the shop-files list of the last build (mxftp.dat).
+// The record of sent files, mxftp.mdb in the shop folder (table file: nome, data, peso; table
+// pendenti: names the server may still hold that no visitor may reach), and the shop-files
+// list of the last build (mxftp.dat).
 //
 // The upload reads the whole record once (load) and decides every file against that copy;
 // each file the server confirmed is written at once in its own transaction (record), so an
@@ -48,6 +49,16 @@ public:
     // PulisciDB: forgets every row whose key begins with prefix, compared exactly apart from
     // ASCII case (no wildcards). Errors are ignored.
     void forget(const QString& prefix);
+
+    // The names the server may hold that no visitor may ever read: a file's temporary name from
+    // before its send until it is renamed into place, and the database scripts from before
+    // their send until the server has deleted them. Keys as above. Noted (committed) before the
+    // server can hold the file; the next upload to the folder has the server delete every name
+    // still noted. False when the note could not be written.
+    bool notePending(const QString& key);
+    void clearPending(const QString& key);
+    // The keys noted that begin with prefix (compared apart from ASCII case).
+    QStringList pending(const QString& prefix);
 
     // The text a date is stored as: "yyyy-MM-dd HH:mm:ss.zzz".
     static QString dateText(const QDateTime& date);

@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "publish/sqlwriter_escape.h"
 
+#include <QFile>
 #include <sqlite3.h>
 
 namespace mx {
@@ -41,9 +42,31 @@ bool cachedScriptFits(const QString& scriptPath)
     const auto lines = readLines(scriptPath);
     const QString second = lines && lines->size() > 1 ? lines->at(1) : QString();
     const QString expected = expectedTerminatorLine();
-    if (!expected.isEmpty())
-        return second == expected;
-    return !second.startsWith(QLatin1String("#QS="));
+    if (!expected.isEmpty() ? second != expected : second.startsWith(QLatin1String("#QS=")))
+        return false;
+    return scriptIsWhole(scriptPath);
+}
+
+bool scriptIsWhole(const QString& scriptPath)
+{
+    QFile f(scriptPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    // The end line is short: the last bytes of the file hold it.
+    const qint64 tail = qMin<qint64>(f.size(), 64);
+    if (!f.seek(f.size() - tail))
+        return false;
+    QByteArray last = f.read(tail);
+    if (!last.endsWith("\r\n"))
+        return false;
+    last.chop(2);
+    last = last.mid(last.lastIndexOf('\n') + 1);
+    if (!last.startsWith("#FINE ") || last.size() == 6)
+        return false;
+    for (const char c : last.mid(6))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
 }
 
 QStringList selectedTables(Database& db, const QString& suffix, bool skipDel)
@@ -200,6 +223,11 @@ void appendHeader(QString& out, const QString& token, const SqlScriptOptions& op
         out += QLatin1String("#QS=") + options.terminator + QLatin1String("\r\n");
 }
 
+QString endLine(qsizetype statements)
+{
+    return QStringLiteral("#FINE %1\r\n").arg(statements);
+}
+
 void appendCreateTable(QString& out, const SqlTable& table, const SqlScriptOptions& options)
 {
     out += QLatin1String("\r\nCREATE TABLE ") + table.id + QLatin1String("\r\n(\r\n");
@@ -255,10 +283,10 @@ void appendValue(QString& out, sqlite3_stmt* st, int i, SqlValueKind kind, const
         out += QLatin1Char('\'') + isoDateTime(text()).right(8) + QLatin1Char('\'');
         return;
     case SqlValueKind::Binary: {
-        // The bytes taken one for one as characters.
+        // The bytes taken one for one as the characters the code page gives them back as.
         const QByteArray bytes(static_cast<const char*>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
         out += QLatin1Char('\'');
-        appendEscapedValore(out, QString::fromLatin1(bytes));
+        appendEscapedValore(out, fromCp1252(bytes));
         out += QLatin1Char('\'');
         return;
     }
@@ -289,13 +317,16 @@ void appendValue(QString& out, sqlite3_stmt* st, int i, SqlValueKind kind, const
 
 } // namespace
 
-void appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlScriptOptions& options)
+qsizetype appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlScriptOptions& options)
 {
     // Each statement is made as text in one reused buffer and added as code-page bytes: the
     // script, tens of megabytes for a large catalogue, is held once and never as wide text.
+    // A character outside the code page goes as the pages give it, a character reference: the
+    // pages show the database's texts as they are.
     QString row;
+    qsizetype statements = 0;
     auto flush = [&] {
-        out += toCp1252(row);
+        appendCp1252Html(row, out);
         row.resize(0);
     };
     QStringList names;
@@ -315,10 +346,13 @@ void appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlS
     int rc;
     try {
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            if (!any && options.lockTables)
+            if (!any && options.lockTables) {
                 row += QLatin1String("LOCK TABLES ") + table.id + QLatin1String(" WRITE") + options.terminator
                        + QLatin1String("\r\n");
+                ++statements;
+            }
             any = true;
+            ++statements;
             row += insert;
             if (n < 4) {
                 row += QLatin1String(" VALUES (");
@@ -348,7 +382,9 @@ void appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlS
     if (any && options.lockTables) {
         row += QLatin1String("UNLOCK TABLES") + options.terminator + QLatin1String("\r\n");
         flush();
+        ++statements;
     }
+    return statements;
 }
 
 bool runScriptWriter(const std::function<void()>& body, const QStringList& scripts)
@@ -368,7 +404,7 @@ bool runScriptWriter(const std::function<void()>& body, const QStringList& scrip
 
 void writeScript(const QString& path, const QString& text)
 {
-    writeScript(path, toCp1252(text));
+    writeScript(path, toCp1252Html(text));
 }
 
 void writeScript(const QString& path, const QByteArray& bytes)

@@ -34,8 +34,11 @@ struct SqlScriptOptions {
 // The second line a cached script of the current settings must have: "#QS=" + QS2 when QS2
 // begins with ";", otherwise empty (no such line expected).
 QString expectedTerminatorLine();
-// Whether a cached script whose second line is secondLine still fits the current settings.
+// Whether a cached script still fits the current settings (its terminator line) and is whole:
+// it ends with its end line (a script of an older version, which has none, is made again).
 bool cachedScriptFits(const QString& scriptPath);
+// Whether the file ends with an end line ("#FINE " and the number of its statements).
+bool scriptIsWhole(const QString& scriptPath);
 
 enum class SqlValueKind { Bool, Integer, Double, Single, Currency, Text, Date, Time, Binary, Stored };
 
@@ -64,18 +67,24 @@ SqlTable describeTable(Database& db, const QString& table);
 
 // "#token" and, when the terminator is not ";", "#QS=terminator" (each with CR LF).
 void appendHeader(QString& out, const QString& token, const SqlScriptOptions& options);
-// CREATE TABLE with columns and keys, then the empty line after it.
+// The end line every script closes with: "#FINE " + the number of its statements, CR LF. The
+// server script loads no script without it or with another count (a script cut short).
+QString endLine(qsizetype statements);
+// CREATE TABLE with columns and keys, then the empty line after it (one statement).
 void appendCreateTable(QString& out, const SqlTable& table, const SqlScriptOptions& options);
 // The table's rows as INSERT statements, bracketed by lock lines when the option is on;
-// nothing for a table without rows. Appended as Windows-1252 bytes.
-void appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlScriptOptions& options);
+// nothing for a table without rows. Appended as Windows-1252 bytes, a character outside the
+// code page as an HTML character reference ("&#32511;"), the form the pages give it. Returns
+// the number of statements appended.
+qsizetype appendRows(QByteArray& out, Database& db, const SqlTable& table, const SqlScriptOptions& options);
 
 // Runs a writer: on an error (SqlScriptError or a database error) shows its description with
 // an OK button, removes every one of scripts (no half-written set stays) and returns false.
 bool runScriptWriter(const std::function<void()>& body, const QStringList& scripts);
 
-// Writes a finished script as Windows-1252 text, atomically: a failure leaves no file (and no
-// truncated one) at path. Throws SqlScriptError.
+// Writes a finished script as Windows-1252 text (characters outside the code page as HTML
+// character references), atomically: a failure leaves no file (and no truncated one) at path.
+// Throws SqlScriptError.
 void writeScript(const QString& path, const QString& text);
 // The same for a script already encoded.
 void writeScript(const QString& path, const QByteArray& bytes);

@@ -5,16 +5,11 @@
 #include "platform/db/value.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
-#include "platform/pump.h"
 #include "publish/dbexport.h"
+#include "publish/httpwait.h"
 #include "shop/buildmarker.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRandomGenerator>
-#include <QUrl>
 
 namespace mx {
 
@@ -80,7 +75,7 @@ QString updateScriptName(int language)
 UpdateDb::UpdateDb(const UpdateDbInputs& inputs, QObject* parent)
     : QObject(parent)
     , m_in(inputs)
-    , m_net(new QNetworkAccessManager(this))
+    , m_http(new HttpWait(this))
 {
     m_languages = m_in.token.isEmpty() ? 0 : qMin(builtLanguageCount(m_in.siteFolder, m_in.token), 4);
 }
@@ -89,53 +84,12 @@ UpdateDb::~UpdateDb() = default;
 
 QString UpdateDb::dbFolder() const { return joinPath(m_in.shopFolder, QStringLiteral("db")); }
 
+void UpdateDb::setTimeoutMs(int ms) { m_http->setTimeoutMs(ms); }
+
 void UpdateDb::cancel()
 {
     m_cancelled = true;
-    if (m_running)
-        m_running->abort();
-}
-
-UpdateDb::Answer UpdateDb::request(const QString& address, const QByteArray* postBody)
-{
-    Answer a;
-    const QUrl url(address, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty()
-        || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))) {
-        a.text = QStringLiteral("Indirizzo del sito non valido: ") + address;
-        return a;
-    }
-    QNetworkRequest req(url);
-    req.setTransferTimeout(m_timeoutMs);
-    QNetworkReply* reply;
-    if (postBody) {
-        req.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-        reply = m_net->post(req, *postBody);
-    } else {
-        reply = m_net->get(req);
-    }
-    a.started = true;
-    m_running = reply;
-    bool done = reply->isFinished();
-    connect(reply, &QNetworkReply::finished, this, [&done] { done = true; });
-    while (!done) {
-        pump();
-        if (!done && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    m_running = nullptr;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        a.text = fromCp1252(reply->readAll()); // a response came: its body is the answer
-    } else if (reply->error() == QNetworkReply::OperationCanceledError && !m_cancelled) {
-        a.text = QStringLiteral("Nessuna risposta dal server entro %1 secondi (%2)")
-                     .arg(m_timeoutMs / 1000)
-                     .arg(address);
-    } else {
-        a.text = QStringLiteral("Errore di comunicazione con il server (%1): %2").arg(address, reply->errorString());
-    }
-    reply->deleteLater();
-    return a;
+    m_http->cancel();
 }
 
 void UpdateDb::writeLog(const QString& name, const QString& text) const
@@ -153,7 +107,7 @@ QString UpdateDb::UpdateDB()
     for (int i = 1; i <= m_languages && !m_cancelled; ++i) {
         const QString url = m_in.siteUrl + QLatin1Char('/') + updateScriptName(i);
         const QByteArray body = "rnd=" + randomLetters().toLatin1() + "&sec=" + toCp1252(m_in.token);
-        const Answer a = request(url, &body);
+        const HttpWait::Answer a = m_http->request(url, &body);
         if (m_cancelled)
             break;
         if (!a.started) {
@@ -174,7 +128,9 @@ QString UpdateDb::UpdateDB()
         return QString();
     if (!error)
         return QString();
-    const Answer diag = request(m_in.siteUrl + QStringLiteral("/updatedb.php?w=phpinfo"), nullptr);
+    // The diagnostic is given only to who holds the token: it is posted like the loads.
+    const QByteArray body = "rnd=" + randomLetters().toLatin1() + "&sec=" + toCp1252(m_in.token);
+    const HttpWait::Answer diag = m_http->request(m_in.siteUrl + QStringLiteral("/updatedb.php?w=phpinfo"), &body);
     if (!m_cancelled)
         writeLog(QStringLiteral("php.log"), diag.text);
     return answers;
@@ -196,9 +152,20 @@ void UpdateDb::recordSuccess() const
     }
 }
 
+void UpdateDb::invalidateRecord() const
+{
+    // Without last.mdb no incremental export is tried (last.ini alone counts for nothing).
+    (void)fs::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
+}
+
 QString UpdateDb::run()
 {
     QString reply;
+    // From the first request on, the server's catalogue may differ from the record of the last
+    // upload (a load that committed while this program was killed, or that ended after the
+    // client stopped waiting): the record goes first and comes back only after a whole success,
+    // so that the next publishing loads everything again.
+    invalidateRecord();
     if (m_languages == 0) {
         // Nothing can be loaded without the marker: that is a failure, never an "OK".
         reply = QStringLiteral("Impossibile leggere il numero delle lingue dal file di controllo della costruzione (")
@@ -218,8 +185,6 @@ QString UpdateDb::run()
                     + QStringLiteral("consultare i file ") + m_in.shopFolder + QStringLiteral("/db1.log ... db4.log per maggiori dettagli");
         }
     }
-    // No baseline for an incremental export unless this upload succeeded.
-    (void)fs::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
     return reply;
 }
 

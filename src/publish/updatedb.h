@@ -9,12 +9,10 @@
 #include <QObject>
 #include <QString>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace mx {
 
 class DataSource;
+class HttpWait;
 
 struct UpdateDbInputs {
     QString shopFolder; // CartellaNegozio
@@ -47,7 +45,7 @@ public:
     ~UpdateDb() override;
 
     // Time-out of every request, in milliseconds (default ten minutes: a large load is slow).
-    void setTimeoutMs(int ms) { m_timeoutMs = ms; }
+    void setTimeoutMs(int ms);
 
     // The build marker's first line and the number of languages it announces (0: missing or
     // unreadable). Read when the job starts.
@@ -58,7 +56,8 @@ public:
     // otherwise the answers text. Also "" (with cancelled() true) after a cancel.
     QString UpdateDB();
     // The whole job: UpdateDB, then the records of the upload. Returns the dialog reply: "OK",
-    // a warning text, or "" after a cancel. last.mdb is deleted after anything but success.
+    // a warning text, or "" after a cancel. last.mdb is deleted before the first request (the
+    // server may change from then on) and written again, with last.ini, only after a whole success.
     QString run();
 
     // Stops the running request; nothing more is posted.
@@ -72,22 +71,16 @@ signals:
     void busy(bool running);
 
 private:
-    struct Answer {
-        bool started = false; // the request could be started
-        QString text;         // the body, or the description of the error
-    };
-    Answer request(const QString& url, const QByteArray* postBody);
     QString dbFolder() const;
     void writeLog(const QString& name, const QString& text) const;
     void recordSuccess() const;
+    void invalidateRecord() const;
 
     UpdateDbInputs m_in;
     QString m_markerLine;
     int m_languages = 0;
-    int m_timeoutMs = 600000;
     bool m_cancelled = false;
-    QNetworkAccessManager* m_net = nullptr;
-    QNetworkReply* m_running = nullptr;
+    HttpWait* m_http;
 };
 
 } // namespace mx

@@ -8,16 +8,51 @@
 #include "publish/sentfiles.h"
 
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 namespace mx {
 
 namespace {
 
-const QString kTempSuffix = QStringLiteral(".mxtmp");
-
 QString crlf() { return QStringLiteral("\r\n"); }
 
+// A temporary name for name: ".ht", 16 letters and digits from the system's random source, ".",
+// the name (its ending kept: a half-sent script is never shown as text where scripts run).
+QString tempName(const QString& name)
+{
+    static const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    QString t = QStringLiteral(".ht");
+    for (int i = 0; i < 16; ++i)
+        t += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(36)]);
+    return t + QLatin1Char('.') + name;
+}
+
 } // namespace
+
+QString ftpErrorText(const FtpResult& r)
+{
+    QString text = QStringLiteral("Errore: ") + r.message;
+    if (r.code == 20503)
+        text += crlf() + QStringLiteral("Provare a cambiare la modalità di connessione (attiva/passiva)") + crlf()
+            + QStringLiteral("nelle proprietà FTP avanzate (scheda \"Internet\", pulsante \"Avanzate\")");
+    return text;
+}
+
+QString connectionStatus(const QString& host, const QString& folder)
+{
+    if (folder == QStringLiteral("."))
+        return QStringLiteral("Connessione a ") + host;
+    if (folder.startsWith(QLatin1Char('/')))
+        return QStringLiteral("Connessione a ") + host + folder;
+    return QStringLiteral("Connessione a ") + host + QLatin1Char('/') + folder;
+}
+
+QString protocolLogLine(const QString& raw)
+{
+    if (raw.startsWith(QStringLiteral("PASS ")))
+        return QStringLiteral("PASS (hidden)") + crlf();
+    return chopLineEnds(raw) == QStringLiteral("Send") ? QString() : raw;
+}
 
 UploadFtp::UploadFtp(UploadView* view) : m_view(view ? view : &m_noView)
 {
@@ -71,21 +106,20 @@ void UploadFtp::cancel()
 
 // ---- the log ---------------------------------------------------------------------------------
 
-void UploadFtp::protocolLine(const QString& raw)
+void logProtocolLine(const QString& raw, QFile& log, QString& screen, UploadView& view)
 {
-    QString line = raw;
-    if (line.startsWith(QStringLiteral("PASS ")))
-        line = QStringLiteral("PASS (hidden)") + crlf();
-    const QString bare = chopLineEnds(line);
-    if (bare == QStringLiteral("Send"))
+    const QString line = protocolLogLine(raw);
+    if (line.isEmpty())
         return;
-    if (m_log.isOpen())
-        m_log.write(toCp1252(bare + crlf()));
-    m_txtLog += line;
-    if (m_txtLog.size() > 2 * kScreenLog) // trimmed now and then, not on every line
-        m_txtLog = m_txtLog.right(kScreenLog);
-    m_view->appendLog(line);
+    if (log.isOpen())
+        log.write(toCp1252(chopLineEnds(line) + crlf()));
+    screen += line;
+    if (screen.size() > 2 * UploadFtp::kScreenLog) // trimmed now and then, not on every line
+        screen = screen.right(UploadFtp::kScreenLog);
+    view.appendLog(line);
 }
+
+void UploadFtp::protocolLine(const QString& raw) { logProtocolLine(raw, m_log, m_txtLog, *m_view); }
 
 void UploadFtp::logNote(const QString& text) { protocolLine(text + crlf()); }
 
@@ -137,11 +171,7 @@ void UploadFtp::onResult(const FtpResult& r)
     default:
         m_makeErr = true;
         if (!m_annullato) {
-            QString text = QStringLiteral("Errore: ") + r.message;
-            if (r.code == 20503)
-                text += crlf() + QStringLiteral("Provare a cambiare la modalità di connessione (attiva/passiva)") + crlf()
-                    + QStringLiteral("nelle proprietà FTP avanzate (scheda \"Internet\", pulsante \"Avanzate\")");
-            MsgBox(text, MsgIcon::Exclamation);
+            MsgBox(ftpErrorText(r), MsgIcon::Exclamation);
             m_scriviErr = true;
         }
         return;
@@ -199,20 +229,55 @@ void UploadFtp::CreaCartella()
 
 // ---- sending -----------------------------------------------------------------------------------
 
-FtpResult UploadFtp::sendFile(const QString& localPath, const QString& name)
+QString UploadFtp::key(const QString& name) const
+{
+    return m_host + QLatin1Char('/') + m_folder + QLatin1Char('/') + name;
+}
+
+void UploadFtp::removePending(const QString& name)
+{
+    if (!m_ftp.isConnected())
+        return; // the next upload asks again
+    const FtpResult r = m_ftp.dele(name);
+    if (r.ok() || r.code == 20550)
+        m_record->clearPending(key(name));
+}
+
+void UploadFtp::removeLeftovers()
+{
+    const QString prefix = key(QString());
+    for (const QString& k : m_record->pending(prefix))
+        if (!m_annullato)
+            removePending(k.mid(prefix.size()));
+}
+
+FtpResult UploadFtp::sendFile(const QString& localPath, const QString& name, QString* tempKey)
 {
     if (!m_renameRefused) {
-        const QString temp = name + kTempSuffix;
+        const QString temp = tempName(name);
+        if (!m_record->notePending(key(temp)))
+            logNote(QStringLiteral("Impossibile annotare il nome temporaneo %1 nell'archivio dei file inviati").arg(temp));
         FtpResult r = m_ftp.stor(localPath, temp);
-        if (!r.ok())
+        if (!r.ok()) {
+            removePending(temp);
             return r;
+        }
         r = m_ftp.rename(temp, name);
-        if (r.ok() || r.code < 20000 || m_annullato)
+        if (r.ok()) {
+            if (tempKey)
+                *tempKey = key(temp);
+            else
+                m_record->clearPending(key(temp));
             return r;
+        }
+        if (r.code < 20000 || m_annullato) {
+            removePending(temp);
+            return r;
+        }
         m_renameRefused = true;
         logNote(QStringLiteral("Il server non consente di rinominare i file (%1): i file vengono inviati direttamente con il loro nome")
                     .arg(r.message));
-        m_ftp.dele(temp);
+        removePending(temp);
     }
     return m_ftp.stor(localPath, name);
 }
@@ -243,6 +308,51 @@ bool UploadFtp::errorEnd(const QString& description)
         MsgBox(description, MsgIcon::Exclamation);
     m_log.close();
     return false;
+}
+
+void UploadFtp::cleanUp(const QString& mxHost, const QString& mxUser, const QString& mxPwd, const QStringList& folders)
+{
+    try {
+        if (!m_record)
+            m_record = std::make_unique<SentFiles>(m_opt.PercorsoDB);
+    } catch (const DbError&) {
+        return;
+    }
+    m_host = normalHost(mxHost);
+    bool any = false;
+    for (const QString& f : folders) {
+        m_folder = normalFolder(f);
+        any = any || !m_record->pending(key(QString())).isEmpty();
+    }
+    if (!any)
+        return;
+    // A cancelled run is over: its leftovers go all the same.
+    const bool cancelled = std::exchange(m_annullato, false);
+    FtpSettings& settings = m_ftp.settings();
+    const int timeout = settings.timeoutMs;
+    settings.timeoutMs = qMin(timeout, 10000);
+    bool open = m_ftp.isConnected();
+    if (!open) {
+        settings.host = m_host;
+        settings.user = mxUser.trimmed();
+        settings.password = mxPwd.trimmed();
+        open = m_ftp.connectAndLogin().ok() && m_ftp.pwd().ok();
+        if (open)
+            m_cartellaIniziale = m_ftp.currentFolder();
+    }
+    for (const QString& f : folders) {
+        if (!open || !m_ftp.isConnected())
+            break;
+        m_folder = normalFolder(f);
+        if (m_record->pending(key(QString())).isEmpty())
+            continue;
+        if (m_ftp.cwd(m_cartellaIniziale).ok() && m_ftp.cwd(m_folder).ok())
+            removeLeftovers();
+    }
+    if (m_ftp.isConnected())
+        m_ftp.quit();
+    settings.timeoutMs = timeout;
+    m_annullato = cancelled;
 }
 
 bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, const QString& LogFileName,
@@ -291,12 +401,7 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
                             .arg(m_opt.PercorsoDB, QString::fromUtf8(e.what())));
     }
 
-    if (m_folder == QStringLiteral("."))
-        status(QStringLiteral("Connessione a ") + m_host);
-    else if (m_folder.startsWith(QLatin1Char('/')))
-        status(QStringLiteral("Connessione a ") + m_host + m_folder);
-    else
-        status(QStringLiteral("Connessione a ") + m_host + QLatin1Char('/') + m_folder);
+    status(connectionStatus(m_host, m_folder));
 
     m_azione = Login;
     if (AskType || m_opt.UsaDisconnessione) {
@@ -320,6 +425,8 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     m_azione = Login;
     if (m_makeErr)
         return failureEnd();
+    // What an upload killed or cut off left on the server goes first.
+    removeLeftovers();
 
     ThrottledPump throttledPump;
     for (int i = 0; i <= n; ++i) {
@@ -361,13 +468,16 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
         const bool data = NomeFile.endsWith(QStringLiteral(".ris")) || NomeFile.endsWith(QStringLiteral(".ric"));
         m_ftp.setTransferType(script || data ? FtpClient::TransferType::Ascii : FtpClient::TransferType::Binary);
         if (!m_makeErr && !data) {
-            const FtpResult sent = sendFile(fullPath, NomeFile);
+            QString tempKey;
+            const FtpResult sent = sendFile(fullPath, NomeFile, &tempKey);
             onResult(sent);
             if (sent.ok()) {
                 writePendingRow();
-                m_pendingRow = [this, FileSulServer, dataDelFile, pesoFile, NomeFile] {
+                m_pendingRow = [this, FileSulServer, dataDelFile, pesoFile, NomeFile, tempKey] {
                     if (!m_record->record(FileSulServer, dataDelFile, pesoFile))
                         logNote(QStringLiteral("Impossibile registrare l'invio di %1 nell'archivio dei file inviati").arg(NomeFile));
+                    if (!tempKey.isEmpty())
+                        m_record->clearPending(tempKey);
                     m_log.flush(); // the log is on disk file by file
                 };
             }
@@ -386,6 +496,24 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     }
 
     endOfSends();
+    // The files sent every time, last: the less time they spend on the server, the better.
+    for (const QString& path : m_opt.extraFiles) {
+        if (m_makeErr || m_annullato)
+            break;
+        const QString name = QFileInfo(path).fileName();
+        status(QStringLiteral("Invio del file ") + name);
+        if (!m_record->notePending(key(name)))
+            logNote(QStringLiteral("Impossibile annotare il file %1 nell'archivio dei file inviati").arg(name));
+        m_azione = Nuovo;
+        m_ftp.setTransferType(FtpClient::TransferType::Binary);
+        onResult(sendFile(path, name));
+    }
+    m_azione = Login;
+    if (m_annullato) {
+        m_ftp.quitNow();
+        m_log.close();
+        return false;
+    }
     if (m_makeErr)
         return failureEnd();
     if (!AskType || m_opt.UsaDisconnessione) {

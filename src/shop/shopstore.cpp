@@ -13,6 +13,7 @@
 #include "shop/shopstate.h"
 #include "shop/shopwindow.h"
 #include "shop/upgrade.h"
+#include "shop/workswap.h"
 
 #include <QFileInfo>
 #include <optional>
@@ -94,6 +95,9 @@ int ShopStore::CaricaNegozio()
                 return 0;
             return ApriNegozio(QStringLiteral("*")) ? 2 : 0;
         }
+
+        // A work folder swap that a stopped import left half done is finished or undone.
+        riparaLavoro(db, folder, m_state.CartellaLavoro);
 
         m_state.TotaleArticoli = db.scalar(QStringLiteral("SELECT COUNT(*) AS nArt FROM articoli")).toInt();
         m_state.ArticoliReparto = -1;

@@ -112,7 +112,7 @@ QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names,
     for (const QString& name : names) {
         d.add(name);
         if (!overrideName.isEmpty() && name == overrideName) {
-            d.add(overrideDigest);
+            d.add(qint64(1)).add(overrideDigest);
         } else if (const std::optional<QString> text = record.text(name)) {
             d.add(qint64(1)).add(Digest().add(*text).result());
         } else {

@@ -5,9 +5,12 @@
 #include "generation/expander.h"
 #include "generation/tagparse.h"
 #include "platform/db/dberror.h"
+#include "platform/files.h"
 #include "platform/numbers.h"
 
+#include <cerrno>
 #include <new>
+#include <optional>
 
 namespace mx {
 
@@ -37,6 +40,36 @@ int dbErrorNumber(DbErrorKind kind)
     return 3043;
 }
 
+QString diskFullMessage(const QString& what)
+{
+    return QStringLiteral("Il disco è pieno: impossibile scrivere ") + what + QStringLiteral(".") + kCrLf
+        + QStringLiteral("Liberare spazio sul disco e ricostruire il negozio.");
+}
+
+// The cause a failure tells when it is not the template's: a full disk, a damaged archive.
+std::optional<QString> causeOf(std::exception_ptr error, const QString& shopFolder)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const PageWriteError& e) {
+        if (e.systemError() == ENOSPC)
+            return diskFullMessage(QStringLiteral("il file ") + e.path());
+    } catch (const BuildError& e) {
+        if (e.number() == 75 && e.systemError() == ENOSPC)
+            return diskFullMessage(QStringLiteral("(") + e.systemReason() + QStringLiteral(")"));
+    } catch (const DbError& e) {
+        // SQLite's own words for a full disk and for a damaged page of a database.
+        if (e.message().contains(QLatin1String("disk is full")))
+            return diskFullMessage(QStringLiteral("un archivio del negozio nella cartella '") + shopFolder + QStringLiteral("'"));
+        if (e.kind() == DbErrorKind::NotADatabase || e.message().contains(QLatin1String("malformed")))
+            return QStringLiteral("Un archivio del negozio nella cartella '") + shopFolder + QStringLiteral("' è danneggiato (")
+                + e.message() + QStringLiteral(").") + kCrLf
+                + QStringLiteral("Ripristinare il negozio da una copia di sicurezza, quindi ricostruirlo.");
+    } catch (...) {
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QString completedMessage()
@@ -54,10 +87,15 @@ QString missingModulesMessage(const QStringList& modules)
         + QStringLiteral("oppure cambiare le lingue selezionate (menu \"File/Configura lingue\")");
 }
 
-QString workFolderMessage(const QString& folder)
+QString workFolderMessage(const QString& folder, int error, const QString& reason)
 {
-    return QStringLiteral("La cartella di lavoro '") + folder + QStringLiteral("' non esiste: ") + kCrLf
-        + QStringLiteral("selezionare un'altra cartella (oppure resettare le cartelle di lavoro) e ripetere l'operazione");
+    const QString choose = QStringLiteral("selezionare un'altra cartella (oppure resettare le cartelle di lavoro) e ripetere l'operazione");
+    if (!folderExists(folder))
+        return QStringLiteral("La cartella di lavoro '") + folder + QStringLiteral("' non esiste: ") + kCrLf + choose;
+    if (error == ENOSPC)
+        return diskFullMessage(QStringLiteral("nella cartella di lavoro '") + folder + QStringLiteral("'"));
+    return QStringLiteral("Non è possibile scrivere nella cartella di lavoro '") + folder + QStringLiteral("' (") + reason
+        + QStringLiteral("): ") + kCrLf + choose;
 }
 
 QString refusedFolderMessage(const QString& folder)
@@ -105,8 +143,10 @@ ErrorInfo errorInfo(std::exception_ptr error)
     }
 }
 
-QString unexpectedErrorMessage(std::exception_ptr error, const QString& siteFolder)
+QString unexpectedErrorMessage(std::exception_ptr error, const QString& siteFolder, const QString& shopFolder)
 {
+    if (const std::optional<QString> cause = causeOf(error, shopFolder))
+        return *cause + kCrLf + kCrLf + mergeFailureMessage(siteFolder);
     const ErrorInfo info = errorInfo(error);
     QString text;
     if (info.number == kOutOfStringSpace)

@@ -34,7 +34,18 @@
 namespace mx {
 
 BuildError::BuildError(int number, const QString& description)
-    : std::runtime_error(description.toStdString()), m_number(number), m_description(description)
+    : std::runtime_error(description.toStdString())
+    , m_number(number)
+    , m_description(description)
+    , m_systemError(fs::lastErrorCode())
+    , m_systemReason(fs::lastError())
+{
+}
+
+WorkFolderMissing::WorkFolderMissing(QString folder)
+    : folder(std::move(folder))
+    , error(fs::lastErrorCode())
+    , reason(fs::lastError())
 {
 }
 
@@ -214,7 +225,7 @@ BuildEnd BuildSession::MakePages()
         return BuildEnd::Cancelled;
     } catch (const WorkFolderMissing& e) {
         m_running.reset();
-        show(workFolderMessage(e.folder), MsgIcon::Exclamation);
+        show(workFolderMessage(e.folder, e.error, e.reason), MsgIcon::Exclamation);
         return endWith(BuildEnd::MissingWorkFolder);
     } catch (const DepartmentCycleError& e) {
         m_running.reset();
@@ -236,7 +247,7 @@ BuildEnd BuildSession::MakePages()
     } catch (...) {
         const std::exception_ptr error = std::current_exception();
         m_running.reset();
-        show(unexpectedErrorMessage(error, m_shop.CartellaSito), MsgIcon::Exclamation);
+        show(unexpectedErrorMessage(error, m_shop.CartellaSito, m_shop.CartellaNegozio), MsgIcon::Exclamation);
         return endWith(BuildEnd::UnexpectedError);
     }
 }

@@ -73,23 +73,33 @@ public:
 };
 class BuildCancelled final : public BuildStop {};
 class MergeFailed final : public BuildStop {};
+// A work folder that does not exist or cannot take a file; the reason of the failure (the file
+// layer's last error of this thread) is kept for the message.
 class WorkFolderMissing final : public BuildStop {
 public:
-    explicit WorkFolderMissing(QString folder) : folder(std::move(folder)) {}
+    explicit WorkFolderMissing(QString folder);
     QString folder;
+    int error = 0;  // errno of the failed write (0: the folder does not exist)
+    QString reason; // its description
 };
 
 // A failure of the build itself with the error number and description that the general error
-// handler shows ("Si è verificato un errore imprevisto:" + number + description).
+// handler shows ("Si è verificato un errore imprevisto:" + number + description). It keeps the
+// file layer's last error of the thread that made it: a language's failure is told on the
+// build's thread.
 class BuildError : public std::runtime_error {
 public:
     BuildError(int number, const QString& description);
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
+    int systemError() const { return m_systemError; }
+    const QString& systemReason() const { return m_systemReason; }
 
 private:
     int m_number;
     QString m_description;
+    int m_systemError;
+    QString m_systemReason;
 };
 
 // Values computed once per build by the set-up (read by every later phase).

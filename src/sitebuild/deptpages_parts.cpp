@@ -148,15 +148,17 @@ void DepartmentPages::checkPageNames(const Recordset& categorie, const QString& 
     for (; !rs.eof(); rs.moveNext()) {
         const QString pagina = rs.value(QStringLiteral("pagina")).toString();
         const QString key = rs.value(QStringLiteral("ID")).toString();
-        // The name becomes a file name and stands in links and in the PHP code of the page.
-        static const QString unsafe = QStringLiteral("\"<>?#");
+        // The name becomes a file name and stands in links and in the PHP code of the page; a
+        // letter outside plain ASCII would reach the server under another name than its links.
+        static const QString unsafe = QStringLiteral("\"<>?#;");
         bool bad = !isPlainSegment(pagina + suffix + QStringLiteral(".php"));
         for (const QChar c : pagina)
-            bad = bad || unsafe.contains(c);
+            bad = bad || unsafe.contains(c) || c.unicode() > 0x7E;
         if (bad || pagina.isEmpty())
             throw CatalogueValueError(
                 QStringLiteral("Il nome della pagina del reparto %1 non è valido: '%2'.\r\n"
-                               "Il nome non può essere vuoto né contenere i caratteri \" < > ? # / \\ : ; correggerlo e ricostruire il negozio.")
+                               "Il nome non può essere vuoto, deve essere scritto in caratteri ASCII (senza lettere accentate) "
+                               "e non può contenere i caratteri \" < > ? # / \\ : ; correggerlo e ricostruire il negozio.")
                     .arg(who(), pagina));
         const QString lower = pagina.toLower();
         if (generalPages.contains(lower))

@@ -16,7 +16,6 @@
 #include "platform/taskpool.h"
 #include "shop/shopstate.h"
 
-#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -122,8 +121,6 @@ public:
         bool same = old && old->optionNames == m_s.memo().optionNames && old->departments.size() == keys.size();
         for (qsizetype i = 0; same && i < keys.size(); ++i)
             same = old->departments[i].itemKey == keys[i];
-        if (qEnvironmentVariableIsSet("MX_DEBUG_MEMO"))
-            std::fprintf(stderr, "lang %d old=%d options=%d size=%d same=%d\n", m_s.language().numero, old != nullptr, old && old->optionNames == m_s.memo().optionNames, old && old->departments.size() == keys.size(), same);
         decide(same);
         m_s.memo().departments = QList<DepartmentMemo>(keys.size());
     }
@@ -156,11 +153,16 @@ public:
         }
         const DepartmentMemo* e = m_previous;
         DepartmentReuse r;
+        // The second merge reads elenco as the department list (or "" when nothing is listed),
+        // which equal item inputs make equal.
+        const auto pageKey = [&] {
+            const QByteArray list = in.listed ? e->departmentList : Digest().add(QString()).result();
+            return pageKeyOf(m_base, e->firstNames, recordValuesDigest(in.page, e->firstNames), e->secondNames,
+                             recordValuesDigest(in.page, e->secondNames, QStringLiteral("elenco"), list));
+        };
         const bool pageKept = e && e->itemKey == in.itemKey && !e->pageKey.isEmpty() && e->page == in.pageFile
-                              && fileStamp(in.pageFile) == e->stamp && pageKeyOf(m_base, e->firstNames, recordValuesDigest(in.page, e->firstNames), e->secondNames, recordValuesDigest(in.page, e->secondNames, QStringLiteral("elenco"), in.listed ? e->departmentList : Digest().add(QString()).result())) == e->pageKey;
+                              && fileStamp(in.pageFile) == e->stamp && pageKey() == e->pageKey;
         r.merge = !pageKept;
-        if (qEnvironmentVariableIsSet("MX_DEBUG_MEMO"))
-            std::fprintf(stderr, "dept %d e=%d itemhit=%d pagekeyempty=%d pagefile=%d stamp=%d kept=%d stagingKept=%d\n", in.position, e != nullptr, e && e->itemKey == in.itemKey, e && e->pageKey.isEmpty(), e && e->page == in.pageFile, e && fileStamp(in.pageFile) == e->stamp, pageKept, m_stagingKept);
         r.makeItems = !pageKept || !m_stagingKept;
         r.stage = pageKept && !m_stagingKept;
         if (!r.makeItems) {
@@ -255,7 +257,7 @@ private:
             d.add(known.first);
         }
         d.add(m_s.tagsDigest()).add(m_suffix).add(qint64(in.columns)).add(in.pagina).add(qint64(in.hasItems));
-        d.add(qint64(o.php41Vars)).add(m_s.shop().CartellaSito);
+        d.add(qint64(o.php41Vars)).add(qint64(m_templates.priceListOneRestricted)).add(m_s.shop().CartellaSito);
         return d.result();
     }
 

@@ -222,9 +222,11 @@ ExpanderEnv LanguageSession::mergeEnv()
 }
 
 void LanguageSession::merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-                            const PageInMemory& io)
+                            const PageInMemory& io, bool serverScript)
 {
-    if (ElaboraRecords(mergeEnv(), generalRecord().record(), {}, templatePath, outputPath,
+    ExpanderEnv env = mergeEnv();
+    env.serverScript = serverScript;
+    if (ElaboraRecords(env, generalRecord().record(), {}, templatePath, outputPath,
                        phpPageFlag, m_lang.suffisso, columns, io)
         == 0)
         throw MergeFailed();

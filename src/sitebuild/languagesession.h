@@ -159,8 +159,9 @@ public:
     void passMessages();
     // The page expander with the page record of the general pages; a failed merge (result 0)
     // throws MergeFailed. inMemory: the page is not written (io.output receives it).
+    // serverScript: one of the program's own server scripts (ExpanderEnv::serverScript).
     void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-               const PageInMemory& io = {});
+               const PageInMemory& io = {}, bool serverScript = false);
     // What merge() gives the page expander: the pages go to the build's collector, the
     // templates are read once per language, the staging tables are the build's (the general
     // pages write no rows).

@@ -27,11 +27,13 @@ bool endsWithNoCase(const QString& name, const QString& tail)
 // merge into memory instead (they run side by side with the last), so a merge failure still
 // stops the build there, while the real file is written once and, when its text did not change,
 // keeps its date.
+// serverScript: one of the program's own server scripts (ExpanderEnv::serverScript).
 void mergeUnsuffixed(LanguageSession& session, const QString& templatePath, const QString& folder,
-                     const QString& name, const QString& suffix)
+                     const QString& name, const QString& suffix, bool serverScript)
 {
     const QString target = joinPath(folder, name);
-    const ExpanderEnv env = session.mergeEnv();
+    ExpanderEnv env = session.mergeEnv();
+    env.serverScript = serverScript;
     const auto discarded = std::make_shared<QString>();
     const PageInMemory io = session.isLastLanguage() ? PageInMemory{} : PageInMemory{nullptr, discarded.get(), discarded, nullptr};
     if (ElaboraRecords(env, session.generalRecord().record(), {}, templatePath, target, 0, suffix, 1, io) == 0)
@@ -54,7 +56,7 @@ void buildBackOffice(LanguageSession& session)
         const QString source = joinPath(folder, name);
         if (isBackOfficePage(name)) {
             // Back-office pages are merged without language suffix, whatever the language.
-            mergeUnsuffixed(session, source, scripts, name, QString());
+            mergeUnsuffixed(session, source, scripts, name, QString(), true);
         } else if (!copyUnsuffixed(session, source, joinPath(scripts, name))) {
             throw BuildError(75, joinPath(scripts, name));
         }
@@ -68,16 +70,18 @@ void buildPoolScripts(LanguageSession& session)
     const QString pool = session.pool().CartellaPoolScript;
     const QString suffix = session.language().suffisso;
     for (const PoolScriptRule& rule : poolScriptRules()) {
+        // The server scripts get the credentials; a client script, sent to every visitor, never.
+        const bool serverScript = isServerScript(rule.pattern);
         for (const QString& name : listFiles(pool, rule.pattern)) {
             session.poll();
             if (rule.toScriptFolder) {
                 if (isSkippedPerlScript(name))
                     continue;
-                mergeUnsuffixed(session, joinPath(pool, name), shop.CartellaScript, name, suffix);
+                mergeUnsuffixed(session, joinPath(pool, name), shop.CartellaScript, name, suffix, serverScript);
                 session.addUploadEntry(joinPath(shop.CartellaScript, name));
             } else {
                 const QString output = joinPath(shop.CartellaSito, PutSuffisso(name, suffix));
-                session.merge(joinPath(pool, name), output, 0, 1);
+                session.merge(joinPath(pool, name), output, 0, 1, {}, serverScript);
                 session.addUploadEntry(output);
             }
         }
@@ -112,6 +116,11 @@ void copyTemplateAssets(LanguageSession& session)
 bool isBackOfficePage(const QString& name)
 {
     return endsWithNoCase(name, QStringLiteral(".php")) || endsWithNoCase(name, QStringLiteral(".htm"));
+}
+
+bool isServerScript(const QString& pattern)
+{
+    return pattern != QLatin1String("*.js");
 }
 
 bool isSkippedPerlScript(const QString& name)

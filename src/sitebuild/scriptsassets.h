@@ -10,6 +10,10 @@ namespace mx {
 // are copied as they are.
 bool isBackOfficePage(const QString& name);
 
+// Whether the pool scripts of a listing (its pattern) run on the server (Perl, ASP, PHP), so
+// that the credential tags expand in them; the JavaScript goes to every visitor.
+bool isServerScript(const QString& pattern);
+
 // The Perl scripts of the pool that produce nothing: "mxorder.pl" and "mxsearch.pl", exactly.
 bool isSkippedPerlScript(const QString& name);
 

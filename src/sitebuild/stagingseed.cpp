@@ -22,6 +22,19 @@ void copyEmptyStagingDatabase(const ShopState& shop)
     const QString staging = stagingDatabasePath(shop.CartellaNegozio);
     if (!copyFile(empty, staging))
         throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + staging);
+    // The key by page and sub-page that the department pages read by, also where the shop's
+    // new.mdb dates from before it.
+    Database db = Database::open(staging);
+    for (const QString& t : db.tableNames()) {
+        if (!t.startsWith(QLatin1String("articoli"), Qt::CaseInsensitive))
+            continue;
+        const TableDef def = db.tableDef(t);
+        if (!def.field(QStringLiteral("pagina")) || !def.field(QStringLiteral("sottopagina")))
+            continue;
+        const QString index = QLatin1Char('"') + t + QStringLiteral(".pagina\"");
+        db.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" (pagina, sottopagina)").arg(index, t));
+    }
+    db.close();
 }
 
 QByteArray seedStagingDepartments(const ShopState& shopState, const BuildSettings& settings)

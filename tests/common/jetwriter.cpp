@@ -33,15 +33,18 @@ Format formatOf(JetVersion v)
 
 [[noreturn]] void refuse(const QString& what) { throw std::invalid_argument(what.toStdString()); }
 
+// Byte i of v, little-endian; bytes past its eighth are zero (a longer field is zero-filled).
+char byteOf(quint64 v, int i) { return i < 8 ? char((v >> (8 * i)) & 0xFF) : char(0); }
+
 void put(QByteArray& b, quint64 v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        b.append(char((v >> (8 * i)) & 0xFF));
+        b.append(byteOf(v, i));
 }
 void putAt(QByteArray& b, int pos, quint64 v, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
-        b[pos + i] = char((v >> (8 * i)) & 0xFF);
+        b[pos + i] = byteOf(v, i);
 }
 
 // A column as the file describes it.

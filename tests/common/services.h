@@ -151,6 +151,17 @@ inline MysqlResult mysql(const QStringList& args, const QByteArray& input = QByt
     return r;
 }
 
+// The rows of a query on a database, tab-separated, one each (the test fails when the client does).
+inline QList<QByteArray> mysqlRows(const QString& database, const QString& select)
+{
+    auto r = mysql({QStringLiteral("-N"), database, QStringLiteral("-e"), select});
+    EXPECT_EQ(r.exitCode, 0) << select.toStdString() << ": " << r.err.toStdString();
+    QList<QByteArray> out = r.out.split('\n');
+    if (!out.isEmpty() && out.back().isEmpty())
+        out.pop_back();
+    return out;
+}
+
 } // namespace mx::test
 
 // Skips the current test, with the reason, when the servers cannot run here.

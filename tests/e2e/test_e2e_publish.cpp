@@ -3,109 +3,13 @@
 // pages are served from what was uploaded. After an edit of one product, a rebuild and a
 // second publish of the changed records only, just the changed files are sent and MariaDB
 // holds what a fresh full load of the new build gives.
-#include "sitebuild/build_fixture.h"
-#include "common/services.h"
+#include "e2e/published_shop.h"
 
-#include "platform/codepage.h"
-#include "platform/files.h"
-#include "platform/settings.h"
-#include "publish/dbexport.h"
-#include "publish/publishrun.h"
-#include "publish/test_server_support.h"
-
-#include <QDir>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <cstdio>
-#include <set>
 
 namespace mx::test {
 namespace {
-
-const QString kVedere = QStringLiteral("Vuoi vedere il sito?");
-
-QList<QByteArray> rows(const QString& database, const QString& select)
-{
-    auto r = mysql({QStringLiteral("-N"), database, QStringLiteral("-e"), select});
-    EXPECT_EQ(r.exitCode, 0) << select.toStdString() << ": " << r.err.toStdString();
-    QList<QByteArray> out = r.out.split('\n');
-    if (!out.isEmpty() && out.back().isEmpty())
-        out.pop_back();
-    return out;
-}
-
-// The files the upload stored in one run, from its protocol log.
-std::set<QString> storedFiles(const QString& log)
-{
-    std::set<QString> out;
-    const QRegularExpression rnto(QStringLiteral("^RNTO (.+)$"), QRegularExpression::MultilineOption);
-    auto it = rnto.globalMatch(fromCp1252(readBytes(log)).remove(QLatin1Char('\r')));
-    while (it.hasNext())
-        out.insert(it.next().captured(1));
-    return out;
-}
-
-class PublishedShop : public BuildFixture {
-protected:
-    void SetUp() override
-    {
-        BuildFixture::SetUp();
-        useShippedTemplate();
-        m_state.EstensionePagine = QStringLiteral(".php");
-    }
-    void TearDown() override
-    {
-        // MX_E2E_KEEP keeps the published shop (folder and database) for a look in a browser.
-        if (!m_name.isEmpty() && !qgetenv("MX_E2E_KEEP").isEmpty())
-            std::printf("published shop kept: %s/%s\n", qPrintable(services().docRoot), qPrintable(m_name));
-        else if (!m_name.isEmpty()) {
-            QDir(services().docRoot + QLatin1Char('/') + m_name).removeRecursively();
-            for (const QString& db : {m_name, m_name + QStringLiteral("_fresh")})
-                mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(db).toLatin1());
-        }
-        BuildFixture::TearDown();
-    }
-
-    // A remote home for the shop: its site folder, script folder and database.
-    void configure()
-    {
-        const Services& s = services();
-        m_name = QStringLiteral("mxpub_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
-        QDir().mkpath(s.docRoot + QLatin1Char('/') + m_name + QStringLiteral("/bo"));
-        ASSERT_EQ(mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(m_name).toLatin1()).exitCode, 0);
-        setGenerale(QStringLiteral("URL"), Value(QStringLiteral("http://127.0.0.1:%1").arg(s.httpPort)));
-        setGenerale(QStringLiteral("cartella"), Value(m_name));
-        setGenerale(QStringLiteral("cartellaCGI"), Value(m_name + QStringLiteral("/bo")));
-        setGenerale(QStringLiteral("hostname"), Value(QStringLiteral("127.0.0.1")));
-        setGenerale(QStringLiteral("username"), Value(s.ftpUser));
-        setGenerale(QStringLiteral("password"), Value(s.ftpPassword));
-        setGenerale(QStringLiteral("folderFTP"), Value(QStringLiteral("/") + m_name));
-        setGenerale(QStringLiteral("folderCGI"), Value(QStringLiteral("/") + m_name + QStringLiteral("/bo")));
-        setGenerale(QStringLiteral("db_hostname"), Value(QStringLiteral("127.0.0.1:%1").arg(s.mysqlPort)));
-        setGenerale(QStringLiteral("db_username"), Value(s.mysqlUser));
-        setGenerale(QStringLiteral("db_password"), Value(s.mysqlPassword));
-        setGenerale(QStringLiteral("db_dbname"), Value(m_name));
-        writeBytes(shopFile(QStringLiteral("firewall.net")), QStringLiteral("MODE: 1\r\nFPRT: %1\r\n").arg(s.ftpPort).toLatin1());
-    }
-
-    // Builds, then publishes as the publishing window does; the run's end.
-    PublishRun::End buildAndPublish()
-    {
-        EXPECT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
-        EXPECT_TRUE(m_generale.refresh());
-        m_user->answer(MsgResult::No, kVedere);
-        PublishRun run(publishInputs(m_state, m_generale));
-        run.load();
-        return run.run();
-    }
-
-    QString token() { return shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString(); }
-    QString remote(const QString& path) const { return services().docRoot + QLatin1Char('/') + m_name + QLatin1Char('/') + path; }
-
-    QString m_name;
-};
 
 TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
 {
@@ -114,12 +18,11 @@ TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
     ASSERT_FALSE(HasFatalFailure());
 
     // First publish: every record.
-    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString()
-                                                              << readBytes(shopFile(QStringLiteral("db1.log"))).constData()
-                                                              << readBytes(shopFile(QStringLiteral("db2.log"))).constData();
+    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
     const std::set<QString> first = storedFiles(shopFile(QStringLiteral("mxftp1.log")));
-    for (const char* name : {"index.php", "cat002.php", "cat002_l2.php", "mrcx_stile.css", "updatedb.php", "db.sql", "db_l2.sql"})
-        EXPECT_TRUE(first.count(QString::fromLatin1(name))) << name;
+    for (const QString& name : {QStringLiteral("index.php"), QStringLiteral("cat002.php"), QStringLiteral("cat002_l2.php"),
+                                QStringLiteral("mrcx_stile.css"), QStringLiteral("updatedb.php"), script("db"), script("db_l2")})
+        EXPECT_TRUE(first.count(name)) << name.toStdString();
     EXPECT_FALSE(first.count(token() + QStringLiteral(".sc"))); // the build marker stays home
     EXPECT_TRUE(fileExists(remote(QStringLiteral("bo/index.php"))));
     EXPECT_EQ(readBytes(remote(QStringLiteral("cat002.php"))), readBytes(siteFile(QStringLiteral("cat002.php"))));
@@ -139,43 +42,29 @@ TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
     shopDb().execute(QStringLiteral("UPDATE articoli SET titolo = 'Maglietta in cotone bio', prezzo = 215000 WHERE codice = 'MAG001'"));
     writeBytes(shopFile(QStringLiteral("mxftp.ini")),
                "MODE: 1\r\nSHOP: 1\r\nTYPE: ALL.\r\nOPDB: 0\r\nDISA: 0\r\nOPTM: 0\r\nLOCK: -1\r\n");
-    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString()
-                                                              << readBytes(shopFile(QStringLiteral("db1.log"))).constData()
-                                                              << readBytes(shopFile(QStringLiteral("db2.log"))).constData();
+    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
     const std::set<QString> second = storedFiles(shopFile(QStringLiteral("mxftp1.log")));
     // The department pages and the catalogue read their products from the database: only the
     // showcase of the home page, the pages carrying the build token and the scripts changed.
     EXPECT_TRUE(second.count(QStringLiteral("index.php")));
-    EXPECT_TRUE(second.count(QStringLiteral("db.sql")));
+    EXPECT_TRUE(second.count(script("db")));
     for (const char* unchanged : {"cat002.php", "cat001.php", "mrcx_stile.css", "mrcx_offerta.gif", "mrcx_inglese.gif"})
         EXPECT_FALSE(second.count(QString::fromLatin1(unchanged))) << unchanged;
     EXPECT_LT(second.size(), first.size());
-    for (const QString& f : second)
-        EXPECT_TRUE(first.count(f)) << f.toStdString(); // no file the first run did not know
+    for (const QString& f : second) {
+        if (!f.startsWith(QStringLiteral(".htdb"))) { // the scripts go by names of the build
+            EXPECT_TRUE(first.count(f)) << f.toStdString(); // no file the first run did not know
+        }
+    }
     // The scripts sent were those of the changed records only.
-    const QString changes = fromCp1252(readBytes(siteFile(QStringLiteral("db.sql"))));
+    const QString changes = fromCp1252(readBytes(siteFile(script("db"))));
     EXPECT_TRUE(changes.contains(QStringLiteral("Maglietta in cotone bio")));
     EXPECT_FALSE(changes.contains(QStringLiteral("Cappellino")));
     EXPECT_TRUE(fromCp1252(httpFetch(services().httpUrl(m_name + QStringLiteral("/cat002.php"))))
                     .contains(QStringLiteral("Maglietta in cotone bio")));
 
     // MariaDB now equals a fresh full load of the new build.
-    const QString fresh = m_name + QStringLiteral("_fresh");
-    ASSERT_EQ(mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(fresh).toLatin1()).exitCode, 0);
-    TempDir full;
-    ASSERT_TRUE(copyFile(siteFile(token() + QStringLiteral(".sc")), full.file(token() + QStringLiteral(".sc"))));
-    ASSERT_TRUE(EsportaDB(ExportFolders{m_shopDir, full.path()}, token(), SqlScriptOptions{}));
-    for (const char* suffix : {"", "_l2"}) {
-        mysql({QStringLiteral("--force"), fresh}, readBytes(full.file(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix)))));
-        ASSERT_EQ(mysql({fresh}, readBytes(full.file(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))))).exitCode, 0);
-    }
-    const QList<QByteArray> tables = rows(fresh, QStringLiteral("SHOW TABLES"));
-    ASSERT_FALSE(tables.isEmpty());
-    for (const QByteArray& t : tables) {
-        SCOPED_TRACE(t.constData());
-        const QString select = QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(QString::fromLatin1(t));
-        EXPECT_EQ(rows(m_name, select), rows(fresh, select));
-    }
+    expectSameAsAFreshFullLoad();
     EXPECT_EQ(rows(m_name, QStringLiteral("SELECT COUNT(*) FROM articoli WHERE plain_titolo = 'Maglietta in cotone bio'")),
               QList<QByteArray>{"1"});
     EXPECT_EQ(rows(m_name, QStringLiteral("SELECT COUNT(*) FROM articoli")), QList<QByteArray>{"5"});

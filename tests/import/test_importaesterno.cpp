@@ -5,6 +5,7 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/ui/datagrid.h"
 #include "platform/settings.h"
 #include "shop/shopfolder.h"
 #include "sitebuild/buildsession.h"
@@ -12,7 +13,6 @@
 
 #include <QAction>
 #include <QFile>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -30,64 +30,24 @@ public:
     void hideView() override {}
 };
 
-class ImportaEsternoTest : public ::testing::Test {
+class ImportaEsternoTest : public ShopElsewhereTest {
 protected:
-    ImportaEsternoTest()
+    ImportaEsternoTest() : ShopElsewhereTest(QStringLiteral("programma con spazi"), QStringLiteral("il mio negozio"))
     {
-        // The program folder with the build tests' small template and language modules; the
-        // shop elsewhere, using that template.
-        makeDemoShop(program, QString());
-        copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
-        copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
-        makeDemoShop(shop, QStringLiteral("mini"));
-        EXPECT_TRUE(ScriviServerPath(program, shop));
         EXPECT_TRUE(QFile::copy(QStringLiteral(MX_QUARZOIMP), module));
-        m_oldProgramDir = qgetenv("MERCATIX_PROGRAM_DIR");
-        qputenv("MERCATIX_PROGRAM_DIR", QFile::encodeName(program));
         SaveSetting(QStringLiteral("AppIni"), QStringLiteral("Times"), QStringLiteral("9"));
-    }
-    ~ImportaEsternoTest() override
-    {
-        main.reset();
-        if (m_oldProgramDir.isEmpty())
-            qunsetenv("MERCATIX_PROGRAM_DIR");
-        else
-            qputenv("MERCATIX_PROGRAM_DIR", m_oldProgramDir);
-    }
-
-    frmMain& loaded()
-    {
-        main = std::make_unique<frmMain>(state, program);
-        EXPECT_EQ(main->Form_Load(), 1) << user.report().toStdString();
-        main->show();
-        main->Form_Activate();
-        return *main;
     }
 
     // The main window after its reload: the shop is open again, as at a start whose first
     // activation has already happened, and the reload did not compact.
     void expectReloaded()
     {
-        EXPECT_EQ(state.CartellaNegozio, shop);
-        ASSERT_TRUE(state.DatabaseNegozio);
-        EXPECT_TRUE(state.DatabaseNegozio->isExclusive());
-        EXPECT_TRUE(state.AvvioCompletato);
-        EXPECT_FALSE(main->isUnloaded());
-        EXPECT_TRUE(main->isEnabled());
+        expectShopOpenAgain();
         EXPECT_EQ(GetSetting(QStringLiteral("AppIni"), QStringLiteral("Times")), QStringLiteral("9"));
         EXPECT_TRUE(user.messages().isEmpty()) << user.report().toStdString();
     }
 
-    TempDir tmp;
-    QString program = tmp.path() + QStringLiteral("/programma con spazi");
-    QString shop = tmp.path() + QStringLiteral("/il mio negozio");
     QString module = program + QStringLiteral("/quarzoimp.exe");
-    ScriptedInteraction user;
-    ShopState state;
-    std::unique_ptr<frmMain> main;
-
-private:
-    QByteArray m_oldProgramDir;
 };
 
 } // namespace
@@ -111,11 +71,11 @@ TEST_F(ImportaEsternoTest, TheModuleChangesTheClosedShopAndTheReloadShowsIt)
 
     // The reloaded window shows the product as the module left it.
     w.tvwCategorie_NodeClick(first[1].toString());
-    const auto* grid = w.findChild<QTableWidget*>(QStringLiteral("gridArticoli"));
+    const auto* grid = w.findChild<DataGrid*>(QStringLiteral("gridArticoli"));
     QStringList titles;
     for (int r = 0; r < grid->rowCount(); ++r)
-        if (grid->item(r, 0)->text() == first[0].toString())
-            titles << grid->item(r, 1)->text();
+        if (grid->cellText(r, 0) == first[0].toString())
+            titles << grid->cellText(r, 1);
     EXPECT_EQ(titles, QStringList { kTitolo });
 
     // And a build writes it into the page of the product's department.

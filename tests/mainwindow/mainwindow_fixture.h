@@ -56,4 +56,29 @@ protected:
     std::unique_ptr<frmMain> main;
 };
 
+// A program folder with the build tests' small template "mini" and their language modules, and
+// a shop in another folder using that template, which serverpath.net names; while the test
+// runs, the program finds that program folder (MERCATIX_PROGRAM_DIR).
+class ShopElsewhereTest : public ::testing::Test {
+protected:
+    ShopElsewhereTest(const QString& programName, const QString& shopName);
+    ~ShopElsewhereTest() override;
+
+    // Creates and loads the main window, and activates it once.
+    frmMain& loaded();
+    // After a reload: the same shop is open, exclusively, in the loaded and enabled window, as
+    // after a start whose first activation has happened.
+    void expectShopOpenAgain();
+
+    TempDir tmp;
+    QString program;
+    QString shop;
+    ScriptedInteraction user;
+    ShopState state;
+    std::unique_ptr<frmMain> main;
+
+private:
+    QByteArray m_oldProgramDir;
+};
+
 } // namespace mx::test

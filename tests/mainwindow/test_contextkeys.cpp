@@ -57,7 +57,7 @@ const QList<KeyCase>& keyCases()
         { "- immagine neg1", c({ "cmdButton_33", "mnuEliminaLogoR_2", "mnuEliminaLogoA_2" }), nullptr },
         { "maschera articoli",
           c({ "txtArticoli*", "txtPrezzo*", "txtOfferta*", "txtPercScontoArt*", "txtScQ*", "chkArticoli*", "chkOfferta*",
-              "chkScq*", "gridArticoli", "cmdButton_30", "cmdButton_31", "cmdButton_34", "cmdButton_35", "mnuOpzioni" }),
+              "chkScQ*", "gridArticoli", "cmdButton_30", "cmdButton_31", "cmdButton_34", "cmdButton_35", "mnuOpzioni" }),
           nullptr },
         { "maschera categorie",
           c({ "txtCategorie*", "txtScontoRep*", "chkInaccessibile*", "cboTemplate", "cboIva", "gridCategorie",

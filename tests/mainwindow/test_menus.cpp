@@ -329,12 +329,11 @@ TEST_F(MainWindowTest, HelpEntriesOpenTheirPages)
 {
     writeBytes(program + QStringLiteral("/manuale_template2.rtf"), "x");
     frmMain& w = loaded();
-    // The contents page once the guide is shipped; the template guide now.
+    // The contents page of the help, then the template guide.
+    ASSERT_TRUE(w.menuEntry(QStringLiteral("mnuGuida_0"))->isEnabled());
     w.menuEntry(QStringLiteral("mnuGuida_0"))->trigger();
     w.menuEntry(QStringLiteral("mnuGuida_3"))->trigger();
-    QStringList expected { program + QStringLiteral("/manuale_template2.rtf") };
-    if (realizzato(QStringLiteral("mnuGuida_0")))
-        expected.prepend(program + QStringLiteral("/help/index.htm"));
+    const QStringList expected { program + QStringLiteral("/help/index.htm"), program + QStringLiteral("/manuale_template2.rtf") };
     EXPECT_EQ(user.openedDocuments(), expected);
 }
 

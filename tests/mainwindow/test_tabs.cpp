@@ -3,11 +3,11 @@
 #include "mainwindow/mainwindow_fixture.h"
 #include "mainwindow/tabswitch.h"
 #include "mainwindow/ui/depttreewidget.h"
+#include "platform/ui/datagrid.h"
 
 #include <QAction>
 #include <QLabel>
 #include <QTabBar>
-#include <QTableWidget>
 
 namespace mx::test {
 
@@ -103,9 +103,9 @@ TEST_F(MainWindowTest, F1OpensTheHelpPageOfTheTab)
 TEST_F(MainWindowTest, CtrlArrowsMoveInTheVisibleGridOnlyWithADepartmentSelected)
 {
     frmMain& w = loaded();
-    auto* grid = w.findChild<QTableWidget*>(QStringLiteral("gridCategorie"));
+    auto* grid = w.findChild<DataGrid*>(QStringLiteral("gridCategorie"));
     ASSERT_EQ(grid->rowCount(), 2); // the two top-level departments
-    grid->setCurrentCell(0, 0);
+    grid->setCurrentRow(0);
     EXPECT_TRUE(w.Form_KeyDown(Qt::Key_Down, Qt::ControlModifier));
     EXPECT_EQ(grid->currentRow(), 1);
     EXPECT_TRUE(w.Form_KeyDown(Qt::Key_Down, Qt::ControlModifier)); // past the last row: nothing

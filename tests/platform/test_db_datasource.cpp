@@ -124,3 +124,56 @@ TEST_F(DbDataSource, BoundToAQueryWithWhereAndMovedThroughItsRecordset)
     EXPECT_FALSE(m_ds.refresh());
     EXPECT_EQ(m_errors.last(), DbErrorKind::NoSuchTable);
 }
+
+TEST_F(DbDataSource, RecordSourceValuesAreBoundNeverPartOfTheText)
+{
+    // A key shaped to widen a WHERE that pasted it: bound, it matches only itself.
+    m_db.execute(QStringLiteral("INSERT INTO reparti (ID, contatore, genitore, titolo) VALUES (?, 9, ?, 'Furbo')"),
+                 { Value(QStringLiteral("x")), Value(QStringLiteral("x' OR '1'='1")) });
+    const QString sql = QStringLiteral("SELECT * FROM reparti WHERE genitore = ? ORDER BY ordinamento");
+    for (const char* key : { "x' OR '1'='1", "cat001" }) {
+        m_ds.setRecordSource(sql, { Value(QString::fromUtf8(key)) });
+        ASSERT_TRUE(m_ds.refresh()) << key;
+        EXPECT_EQ(m_ds.recordSourceParams(), QList<Value> { Value(QString::fromUtf8(key)) });
+        QStringList ids;
+        for (Recordset rows = m_ds.recordset()->clone(); !rows.eof(); rows.moveNext())
+            ids << rows.value(QStringLiteral("ID")).toString();
+        EXPECT_EQ(ids, QString::fromUtf8(key) == QLatin1String("cat001")
+                           ? QStringList({ QStringLiteral("cat002"), QStringLiteral("cat003") })
+                           : QStringList { QStringLiteral("x") })
+            << key;
+    }
+    // The bound values hold for the record set's requery and its edits too.
+    m_ds.setField(QStringLiteral("titolo"), Value(QStringLiteral("Rossi fermi")));
+    EXPECT_TRUE(m_ds.moveNext());
+    m_ds.recordset()->requery();
+    EXPECT_EQ(m_ds.recordset()->recordCount(), 2);
+    EXPECT_EQ(stored("SELECT titolo FROM reparti WHERE ID = 'cat002'"), Value(QStringLiteral("Rossi fermi")));
+}
+
+TEST_F(DbDataSource, EverySaveValidatesFirstAndTellsWhetherItWasStopped)
+{
+    m_ds.setRecordSource(QStringLiteral("reparti"));
+    m_ds.refresh();
+    // updateRecord validates even with nothing pending (bound boxes put their edits there).
+    m_actions.clear();
+    EXPECT_TRUE(m_ds.updateRecord());
+    EXPECT_EQ(m_actions, QList<DataSource::Action> { DataSource::Action::Update });
+    EXPECT_FALSE(m_ds.saveStopped());
+
+    // Stopped by validate, through a move of the record set itself.
+    m_cancelNext = true;
+    EXPECT_FALSE(m_ds.recordset()->findFirst([](const Recordset& r) { return r.value(QStringLiteral("ID")) == Value(QStringLiteral("cat004")); }));
+    EXPECT_TRUE(m_ds.saveStopped());
+    EXPECT_EQ(id(), QStringLiteral("cat001"));
+    // A find that saves and finds nothing was not stopped.
+    EXPECT_FALSE(m_ds.recordset()->findFirst([](const Recordset&) { return false; }));
+    EXPECT_FALSE(m_ds.saveStopped());
+    // Stopped by a failing save.
+    m_ds.setField(QStringLiteral("ID"), Value(QStringLiteral("cat002")));
+    EXPECT_FALSE(m_ds.moveNext());
+    EXPECT_TRUE(m_ds.saveStopped());
+    m_ds.cancelUpdate();
+    EXPECT_TRUE(m_ds.moveNext());
+    EXPECT_FALSE(m_ds.saveStopped());
+}

@@ -191,6 +191,14 @@ TEST_F(DbRecordset, DeleteLeavesNoCurrentRecordUntilAMove)
     rs.movePrevious();
     EXPECT_EQ(id(rs), QStringLiteral("cat004"));
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM reparti ORDER BY ID)")), Value(QStringLiteral("cat001,cat003,cat004")));
+
+    // The only record of a set deleted: a move back goes before the first record.
+    Recordset one = m_db.openRecordset(QStringLiteral("SELECT * FROM reparti WHERE ID = 'cat001'"), RecordsetType::Dynaset);
+    one.deleteRecord();
+    one.movePrevious();
+    EXPECT_TRUE(one.bof());
+    EXPECT_TRUE(one.eof());
+    EXPECT_EQ(one.absolutePosition(), -1);
 }
 
 TEST_F(DbRecordset, DynasetOverOneTableQueryIsUpdatableThroughRenamedColumns)

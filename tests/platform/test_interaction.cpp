@@ -44,6 +44,7 @@ TEST(Interaction, HeadlessAnswersTheDefaultButton)
     EXPECT_TRUE(ok);
     EXPECT_EQ(ui().chooseFolder(QStringLiteral("Cartella"), QStringLiteral("/tmp")), QString());
     EXPECT_EQ(ui().chooseFile(QStringLiteral("File"), QStringLiteral("/tmp"), QString()), QString());
+    EXPECT_TRUE(ui().chooseFiles(QStringLiteral("File"), QStringLiteral("/tmp"), QString()).isEmpty());
     EXPECT_FALSE(ui().openDocument(QStringLiteral("/tmp")));
 }
 
@@ -76,6 +77,8 @@ TEST(Interaction, ScriptedInputsAndChoosersTakeTheirOwnQueues)
     user.folder(QStringLiteral("/home/negozi/nuovo"))
         .folder(QString())
         .file(QStringLiteral("/img/logo.gif"))
+        .files({ QStringLiteral("/otp/a.ris"), QStringLiteral("/otp/a.ric") })
+        .files({})
         .input(QStringLiteral("Listino 2"))
         .cancelInput()
         .openResult(false);
@@ -86,6 +89,9 @@ TEST(Interaction, ScriptedInputsAndChoosersTakeTheirOwnQueues)
     EXPECT_EQ(ui().chooseFile(QStringLiteral("Immagine"), QStringLiteral("/img"),
                               QStringLiteral("Immagini (*.jpg *.gif)")),
               QStringLiteral("/img/logo.gif"));
+    const QStringList pair { QStringLiteral("/otp/a.ris"), QStringLiteral("/otp/a.ric") };
+    EXPECT_EQ(ui().chooseFiles(QStringLiteral("Password"), QStringLiteral("/otp"), QStringLiteral("*.ric")), pair);
+    EXPECT_TRUE(ui().chooseFiles(QStringLiteral("Password"), QString(), QString()).isEmpty());
     bool ok = false;
     EXPECT_EQ(ui().inputText(QStringLiteral("Nome del listino"), QStringLiteral("Listino"), &ok),
               QStringLiteral("Listino 2"));
@@ -98,6 +104,9 @@ TEST(Interaction, ScriptedInputsAndChoosersTakeTheirOwnQueues)
     EXPECT_EQ(user.events().at(0).title, QStringLiteral("Scegli la cartella"));
     EXPECT_EQ(user.events().at(0).start, QStringLiteral("/home"));
     EXPECT_EQ(user.events().at(2).filter, QStringLiteral("Immagini (*.jpg *.gif)"));
+    EXPECT_EQ(user.count(Kind::Files), 2);
+    EXPECT_EQ(user.events().at(3).answers, pair);
+    EXPECT_EQ(user.events().at(3).filter, QStringLiteral("*.ric"));
     EXPECT_EQ(user.openedDocuments(), QStringList { QStringLiteral("http://www.example.com/") });
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
@@ -109,6 +118,7 @@ TEST(Interaction, ScriptedFailsOnTheUnexpected)
     EXPECT_THROW(MsgBox(QStringLiteral("Eliminare il reparto?"), MsgIcon::Question, MsgButtons::YesNo),
                  UnexpectedInteraction);
     EXPECT_THROW(ui().chooseFolder(QStringLiteral("Cartella"), QString()), UnexpectedInteraction);
+    EXPECT_THROW(ui().chooseFiles(QStringLiteral("File"), QString(), QString()), UnexpectedInteraction);
     // An answer that is not one of the buttons, and one meant for another question.
     user.answer(MsgResult::Retry);
     EXPECT_THROW(MsgBox(QStringLiteral("Continuare?"), MsgIcon::Question, MsgButtons::YesNo),
@@ -116,7 +126,7 @@ TEST(Interaction, ScriptedFailsOnTheUnexpected)
     user.answer(MsgResult::Yes, QStringLiteral("Sovrascrivere"));
     EXPECT_THROW(MsgBox(QStringLiteral("Eliminare?"), MsgIcon::Question, MsgButtons::YesNo),
                  UnexpectedInteraction);
-    EXPECT_EQ(user.problems().size(), 4);
+    EXPECT_EQ(user.problems().size(), 5);
     EXPECT_TRUE(user.report().contains(QStringLiteral("Eliminare il reparto?")));
 
     // Record mode: no exception, the default answer, the problem kept; unused steps count too.
@@ -127,7 +137,8 @@ TEST(Interaction, ScriptedFailsOnTheUnexpected)
     EXPECT_EQ(ui().inputText(QStringLiteral("Nome"), QStringLiteral("x"), &ok), QString());
     EXPECT_FALSE(ok);
     user.folder(QStringLiteral("/never"));
-    EXPECT_EQ(user.problems().size(), 3);
+    user.files({ QStringLiteral("/never.ric") });
+    EXPECT_EQ(user.problems().size(), 4);
     EXPECT_FALSE(user.ok());
 
     // AnswerDefault mode: the default answer, and no problem.

@@ -8,8 +8,23 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace mx::test {
+
+// The name a file is sent under first: ".ht", 16 letters and digits, ".", the file's name.
+inline const QRegularExpression& tempNamePattern()
+{
+    static const QRegularExpression rx(QStringLiteral("^\\.ht[a-z0-9]{16}\\.(.+)$"));
+    return rx;
+}
+// The file's own name of a name the upload stored (its temporary name or its own).
+inline QString finalName(const QString& stored)
+{
+    const QRegularExpressionMatch m = tempNamePattern().match(stored);
+    return m.hasMatch() ? m.captured(1) : stored;
+}
+inline bool isTempName(const QString& stored) { return tempNamePattern().match(stored).hasMatch(); }
 
 struct UploadShop {
     TempDir dir;
@@ -51,6 +66,15 @@ struct UploadShop {
         QStringList out;
         for (const auto& r : d.query(QStringLiteral("SELECT nome, data FROM file ORDER BY nome")))
             out << r.value(0).toString() + QLatin1Char('|') + r.value(1).toString();
+        return out;
+    }
+    // The names still noted as pending in the record.
+    QStringList pending() const
+    {
+        Database d = Database::open(db);
+        QStringList out;
+        for (const auto& r : d.query(QStringLiteral("SELECT nome FROM pendenti ORDER BY nome")))
+            out << r.value(0).toString();
         return out;
     }
     QString log(int n = 1) const { return QString::fromLatin1(readBytes(dir.file(QStringLiteral("mxftp%1.log").arg(n)))); }

@@ -130,13 +130,15 @@ TEST(DifferenceScripts, DeleteGroupsAndRowLayouts)
               "DELETE FROM T WHERE ID IN (" + keys(101, 120) + ");\r\n"
               "\r\n"
               "DELETE FROM U WHERE ID IN ('k\\'1','b\\\\','c\\\\\\'');\r\n"
-              "\r\n");
+              "\r\n"
+              "#FINE 4\r\n");
     EXPECT_EQ(readBytes(dir.file(QStringLiteral("ins.sc"))),
               "#tok\r\n\r\n"
               "INSERT INTO T VALUES ( 12, 'A\\'B', NULL);\r\n"
               "\r\n"
               "INSERT INTO U\r\nVALUES (\r\n 12, \r\n'A\\'B', \r\nNULL, \r\n 3 );\r\n\r\n"
-              "\r\n");
+              "\r\n"
+              "#FINE 2\r\n");
     EXPECT_TRUE(user.messages().isEmpty());
 }
 
@@ -221,17 +223,17 @@ TEST(IncrementalExport, WritesOnceThenReusesTheCache)
     Qs2 qs2{QString()};
     ASSERT_TRUE(EsportaDBModificati(shop.folders, shop.token, SqlScriptOptions::fromSettings(true)));
     EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("upd.mdb"))));
-    const QByteArray del = readBytes(shop.site(QStringLiteral("dbdel.sql")));
+    const QByteArray del = readBytes(shop.script(QStringLiteral("dbdel.sql")));
     EXPECT_TRUE(del.contains("DELETE FROM prodotti WHERE ID IN ('2','1');\r\n")) << del.constData();
-    EXPECT_TRUE(readBytes(shop.site(QStringLiteral("db_l2.sql"))).contains("INSERT INTO prodotti_l2 VALUES ( 1, "));
-    EXPECT_TRUE(QFile::exists(shop.site(QStringLiteral("dbdel_l2.sql"))));
-    EXPECT_FALSE(QFile::exists(shop.site(QStringLiteral("db_l3.sql"))));
+    EXPECT_TRUE(readBytes(shop.script(QStringLiteral("db_l2.sql"))).contains("INSERT INTO prodotti_l2 VALUES ( 1, "));
+    EXPECT_TRUE(QFile::exists(shop.script(QStringLiteral("dbdel_l2.sql"))));
+    EXPECT_FALSE(QFile::exists(shop.script(QStringLiteral("db_l3.sql"))));
 
     // The same build again: the cache is copied without a difference step (which would now fail).
     QFile::remove(shop.db(QStringLiteral("last.mdb")));
-    QFile::remove(shop.site(QStringLiteral("db.sql")));
+    QFile::remove(shop.script(QStringLiteral("db.sql")));
     ASSERT_TRUE(EsportaDBModificati(shop.folders, shop.token, SqlScriptOptions::fromSettings(true)));
-    EXPECT_TRUE(QFile::exists(shop.site(QStringLiteral("db.sql"))));
+    EXPECT_TRUE(QFile::exists(shop.script(QStringLiteral("db.sql"))));
 
     // Another terminator: the cache no longer fits, the difference step runs and fails.
     qs2.set(QStringLiteral(";\\g"));
@@ -246,7 +248,7 @@ TEST(IncrementalExport, NoMarkerNoExport)
     QFile::copy(shop.staging(), shop.db(QStringLiteral("last.mdb")));
     EXPECT_FALSE(EsportaDBModificati(shop.folders, shop.token, SqlScriptOptions{}));
     EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("upd.mdb"))));
-    EXPECT_FALSE(QFile::exists(shop.site(QStringLiteral("db.sql"))));
+    EXPECT_FALSE(QFile::exists(shop.script(QStringLiteral("db.sql"))));
 }
 
 } // namespace

@@ -14,14 +14,21 @@ namespace {
 
 const QByteArray kTouched = "#touched by the test\r\n";
 
+// A script with the comment line kTouched before its end line.
+QByteArray touched(const QByteArray& script)
+{
+    QByteArray s = script;
+    return s.insert(s.lastIndexOf("#FINE "), kTouched);
+}
+
 // Marks the cached language-1 data script so that a later copy shows whether it was rewritten.
 void touchCache(const BuiltShop& shop)
 {
     const QString path = shop.site(shop.token + QStringLiteral("db.sc"));
-    writeBytes(path, readBytes(path) + kTouched);
+    writeBytes(path, touched(readBytes(path)));
 }
 
-bool published(const BuiltShop& shop, const char* name) { return QFile::exists(shop.site(QString::fromLatin1(name))); }
+bool published(const BuiltShop& shop, const char* name) { return QFile::exists(shop.script(QString::fromLatin1(name))); }
 
 // Two runs of one build, the terminator setting maybe changed between them.
 TEST(FullExport, CacheFollowsTheTerminatorSetting)
@@ -46,17 +53,17 @@ TEST(FullExport, CacheFollowsTheTerminatorSetting)
         ScriptedInteraction user;
         Qs2 qs2(QString::fromLatin1(c.first));
         ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions::fromSettings(true)));
-        const QByteArray first = readBytes(shop.site(QStringLiteral("db.sql")));
+        const QByteArray first = readBytes(shop.script(QStringLiteral("db.sql")));
         touchCache(shop);
         qs2.set(QString::fromLatin1(c.second));
         ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions::fromSettings(true)));
-        const QByteArray second = readBytes(shop.site(QStringLiteral("db.sql")));
-        EXPECT_EQ(second.endsWith(kTouched), !c.rewritten);
+        const QByteArray second = readBytes(shop.script(QStringLiteral("db.sql")));
+        EXPECT_EQ(second.contains(kTouched), !c.rewritten);
         if (!c.rewritten) {
-            EXPECT_EQ(second, first + kTouched);
+            EXPECT_EQ(second, touched(first));
         }
         EXPECT_EQ(second.split('\n').value(1).trimmed(), QByteArray(c.secondLine));
-        EXPECT_EQ(readBytes(shop.site(QStringLiteral("dbdel.sql"))),
+        EXPECT_EQ(readBytes(shop.script(QStringLiteral("dbdel.sql"))),
                   readBytes(shop.site(shop.token + QStringLiteral("dbdel.sc"))));
     }
 }
@@ -87,22 +94,52 @@ TEST(FullExport, MarkerGivesTheLanguages)
     }
     BuiltShop two(2);
     ASSERT_TRUE(EsportaDB(two.folders, two.token, SqlScriptOptions{}));
-    EXPECT_TRUE(readBytes(two.site(QStringLiteral("db_l2.sql"))).contains("CREATE TABLE prodotti_l2"));
-    EXPECT_FALSE(readBytes(two.site(QStringLiteral("db.sql"))).contains("prodotti_l2"));
+    EXPECT_TRUE(readBytes(two.script(QStringLiteral("db_l2.sql"))).contains("CREATE TABLE prodotti_l2"));
+    EXPECT_FALSE(readBytes(two.script(QStringLiteral("db.sql"))).contains("prodotti_l2"));
+    // Names only the token gives, beginning with ".ht"; the plain names of the peers stay unused.
+    const QString name = publishedScriptName(two.token, QStringLiteral("db_l2"));
+    EXPECT_TRUE(name.startsWith(QStringLiteral(".htdb_l2-"))) << name.toStdString();
+    EXPECT_EQ(name.size(), 9 + 32 + 4);
+    EXPECT_NE(name, publishedScriptName(QStringLiteral("zbcdefghijklmnopqrst"), QStringLiteral("db_l2")));
+    EXPECT_FALSE(QFile::exists(two.site(QStringLiteral("db.sql"))));
 }
 
-// The lock option is not part of the cache; a language's cache removed by hand stays missing.
+// The lock option is not part of the cache: a whole cache is used as it is.
 TEST(FullExport, CacheIsReusedAsItIs)
 {
     BuiltShop shop(2);
     ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions{QStringLiteral(";"), true}));
-    QFile::remove(shop.site(shop.token + QStringLiteral("db_l2.sc")));
     for (const char* f : {"db.sql", "db_l2.sql"})
-        QFile::remove(shop.site(QString::fromLatin1(f)));
+        QFile::remove(shop.script(QString::fromLatin1(f)));
     ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions{QStringLiteral(";"), false}));
-    EXPECT_TRUE(readBytes(shop.site(QStringLiteral("db.sql"))).contains("LOCK TABLES reparti WRITE;"));
-    EXPECT_FALSE(published(shop, "db_l2.sql"));
-    EXPECT_TRUE(published(shop, "dbdel_l2.sql"));
+    EXPECT_TRUE(readBytes(shop.script(QStringLiteral("db.sql"))).contains("LOCK TABLES reparti WRITE;"));
+    EXPECT_TRUE(readBytes(shop.script(QStringLiteral("db_l2.sql"))).contains("LOCK TABLES prodotti_l2 WRITE;"));
+}
+
+// A cache left in part (a run killed between two languages: each script is written whole or not
+// at all, so language 1's are there and language 2's are not) or whose script lacks its end line
+// (an older version's) is made again whole, for every language.
+TEST(FullExport, CacheInPartIsWrittenAgain)
+{
+    for (const char* damage : {"db_l2.sc", "dbdel_l2.sc", "end line"}) {
+        SCOPED_TRACE(damage);
+        BuiltShop shop(2);
+        ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions{QStringLiteral(";"), true}));
+        const QByteArray whole = readBytes(shop.script(QStringLiteral("db_l2.sql")));
+        const QString l2 = shop.site(shop.token + QStringLiteral("db_l2.sc"));
+        if (QByteArray(damage) == "end line")
+            writeBytes(l2, whole.left(whole.lastIndexOf("#FINE ")));
+        else
+            QFile::remove(shop.site(shop.token + QString::fromLatin1(damage)));
+        touchCache(shop);
+        ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions{QStringLiteral(";"), false}));
+        EXPECT_FALSE(readBytes(shop.script(QStringLiteral("db.sql"))).contains(kTouched)); // language 1 written again
+        EXPECT_FALSE(readBytes(shop.script(QStringLiteral("db.sql"))).contains("LOCK TABLES"));
+        EXPECT_EQ(readBytes(shop.script(QStringLiteral("db_l2.sql"))), QByteArray(whole).replace("LOCK TABLES prodotti_l2 WRITE;\r\n", "")
+                                                                             .replace("UNLOCK TABLES;\r\n", "")
+                                                                             .replace("#FINE 4", "#FINE 2"));
+        EXPECT_TRUE(published(shop, "dbdel_l2.sql"));
+    }
 }
 
 // A script that cannot be written fails the export: no cache for the next run and no copy.

@@ -161,8 +161,10 @@ TEST(FrmUpdate, FailedLanguageIsLoggedAndTheOthersStillPosted)
     EXPECT_TRUE(r.response.contains(QStringLiteral("Lingua2: ERRORE\n")));
     EXPECT_TRUE(r.response.contains(QStringLiteral("Lingua3: ERRORE\n")));
     ASSERT_EQ(server.requests.size(), 4);
-    EXPECT_EQ(server.requests[3].method, "GET");
+    // The diagnostic is posted with the token, like the loads: without it the server gives none.
+    EXPECT_EQ(server.requests[3].method, "POST");
     EXPECT_EQ(server.requests[3].path, "/updatedb.php?w=phpinfo");
+    EXPECT_TRUE(server.requests[3].body.endsWith("&sec=" + kToken.toLatin1())) << server.requests[3].body.constData();
     EXPECT_EQ(shop.file("db1.log"), "OK\r\n");
     EXPECT_EQ(shop.file("db2.log"), "\r\r\nOK\r\n");
     // LF alone becomes CR LF; a CR LF already there becomes CR CR LF.

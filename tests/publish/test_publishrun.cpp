@@ -285,7 +285,7 @@ TEST(PublishWindow, CloseBoxDuringTheUploadCancelsLikeAnnullaAndKeepsWhatWasSent
     auto window = std::make_unique<frmFTP>(r.inputs());
     r.record(window->run());
     r.server.onStor = [&](const QString& name) {
-        if (name.startsWith(QStringLiteral("b.htm"))) {
+        if (mx::test::finalName(name) == QStringLiteral("b.htm")) {
             r.server.holdStor(true);
             QTimer::singleShot(30, window.get(), [&] { window->close(); });
         }
@@ -301,6 +301,10 @@ TEST(PublishWindow, CloseBoxDuringTheUploadCancelsLikeAnnullaAndKeepsWhatWasSent
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].contains(QStringLiteral("/www/a.htm|")));
     EXPECT_TRUE(r.user.messages().isEmpty()) << r.user.messageTexts().join(QLatin1Char('|')).toStdString();
+    // The half-sent file's temporary name went at the end of the run, on a new session.
+    EXPECT_TRUE(r.shop.pending().isEmpty()) << r.shop.pending().join(QLatin1Char('|')).toStdString();
+    for (const QString& f : r.server.files().keys())
+        EXPECT_FALSE(mx::test::isTempName(f.section(QLatin1Char('/'), -1))) << f.toStdString();
     window.reset(); // released by the caller after the run has returned
     QTest::qWait(20);
 }

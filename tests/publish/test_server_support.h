@@ -71,12 +71,14 @@ struct ServerSite {
         return r;
     }
 
-    // Merges program/code/<templ> into the site as PutSuffisso(templ, suffix).
+    // Merges program/code/<templ> into the site as PutSuffisso(templ, suffix), as the build
+    // merges the program's server scripts (the credential tags expand).
     void merge(const QString& templ, const QString& suffix, const TagRecord& record) const
     {
         PageOptions o;
         o.templatePath = programCode(templ);
         o.suffix = suffix;
+        o.serverScript = true;
         NoStaging staging;
         const auto text = expandPage(fromCp1252(readBytes(programCode(templ))), o, record, {}, staging);
         ASSERT_TRUE(text.has_value());

@@ -1,7 +1,8 @@
 // updatedb.php on the loopback servers (php -S and MariaDB), driven by the database upload:
 // the scripts of the MySQL script writer for two languages, a wrong token, a stale script, an
 // SQL error half-way through a full and an incremental load (the previous catalogue still
-// serves), a hanging server, credentials with quotes and the short diagnostic.
+// serves), a hanging server, credentials with quotes and the short diagnostic. The scripts lie
+// on the server under the names only the build token gives (publishedScriptName).
 #include "common/services.h"
 #include "platform/codepage.h"
 #include "publish/dbexport.h"
@@ -17,27 +18,41 @@ using namespace mx::test;
 
 namespace {
 
-// A built shop whose scripts are published into a site on the loopback web server.
+// A built shop whose scripts are published into a site on the loopback web server. engine: the
+// storage engine of the tables its loads make ("": the server's default, InnoDB), as a server
+// whose default is another sets it.
 struct Published {
     ServerSite site;
     BuiltShop shop{2};
 
-    Published()
+    explicit Published(const char* engine = "")
     {
         site.token = shop.token;
         for (const QString& sfx : { QString(), QStringLiteral("_l2") }) {
             site.merge(QStringLiteral("funcs.php"), sfx);
             site.merge(QStringLiteral("updatedb.php"), sfx);
+            if (*engine) {
+                const QString funcs = site.file(QStringLiteral("funcs") + sfx + QStringLiteral(".php"));
+                QByteArray text = readBytes(funcs);
+                const QByteArray mode = "mysqli_query($link, \"SET SESSION sql_mode = ''\");";
+                EXPECT_TRUE(text.contains(mode));
+                writeBytes(funcs, text.replace(mode, mode + " mysqli_query($link, \"SET SESSION default_storage_engine = "
+                                                          + QByteArray(engine) + "\");"));
+            }
         }
     }
+    // A script's file on the server ("db.sql", "dbdel_l2.sql").
+    QString remote(const QString& name) const { return site.file(publishedScriptName(shop.token, name.chopped(4))); }
+    QString remote(const char* name) const { return remote(QString::fromLatin1(name)); }
+    void put(const char* name, const QByteArray& script) const { writeBytes(remote(name), script); }
     // Writes the scripts (full export) and uploads them.
     void upload()
     {
         ASSERT_TRUE(EsportaDB(shop.folders, shop.token, SqlScriptOptions{}));
         for (const char* n : { "db.sql", "dbdel.sql", "db_l2.sql", "dbdel_l2.sql" }) {
             const QString name = QString::fromLatin1(n);
-            QFile::remove(site.file(name));
-            ASSERT_TRUE(QFile::copy(shop.site(name), site.file(name)));
+            QFile::remove(remote(name));
+            ASSERT_TRUE(QFile::copy(shop.script(name), remote(name)));
         }
     }
     UpdateDbInputs inputs() const
@@ -87,7 +102,7 @@ TEST(ServerUpdateDb, TwoLanguagesLoadedThenScriptsGone)
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT lingua, modo, tabelle FROM mx_caricamenti ORDER BY lingua")),
               "\tcompleto\treparti prodotti vuota\n_l2\tcompleto\tprodotti_l2\n");
     for (const char* n : { "db.sql", "dbdel.sql", "db_l2.sql", "dbdel_l2.sql" })
-        EXPECT_FALSE(QFile::exists(p.site.file(QString::fromLatin1(n)))) << n;
+        EXPECT_FALSE(QFile::exists(p.remote(n))) << n;
     EXPECT_EQ(readBytes(p.shop.db(QStringLiteral("last.ini"))),
               "ftp.negozio.it\r\nwww.negozio.it\r\n127.0.0.1\r\n" + p.site.name.toLatin1() + "\r\n 2 \r\n");
     EXPECT_EQ(readBytes(p.shop.db(QStringLiteral("last.mdb"))), readBytes(p.shop.staging()));
@@ -118,9 +133,9 @@ TEST(ServerUpdateDb, RefusalsLeaveTheCatalogueAlone)
     EXPECT_EQ(job.run(), QStringLiteral("accesso al database non autorizzato\r\n\r\naccesso al database non autorizzato\r\n\r\n"));
 
     // A stale script: line 1 names another build.
-    QByteArray stale = readBytes(p.site.file(QStringLiteral("db_l2.sql")));
+    QByteArray stale = readBytes(p.remote("db_l2.sql"));
     stale.replace(0, 21, "#bbbbbbbbbbbbbbbbbbbb");
-    writeBytes(p.site.file(QStringLiteral("db_l2.sql")), stale);
+    p.put("db_l2.sql", stale);
     const QString reply = p.load();
     EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
     EXPECT_EQ(p.log(1), "OK\r\n");
@@ -128,7 +143,9 @@ TEST(ServerUpdateDb, RefusalsLeaveTheCatalogueAlone)
                                                 "pubblicare di nuovo il sito.\r\n")));
     EXPECT_TRUE(readBytes(p.shop.folders.shop + QStringLiteral("/php.log")).startsWith("PHP 8"));
     EXPECT_FALSE(QFile::exists(p.shop.db(QStringLiteral("last.mdb"))));
-    EXPECT_TRUE(QFile::exists(p.site.file(QStringLiteral("dbdel_l2.sql")))); // kept for a new attempt
+    // Gone however the load ended: a new attempt sends them again.
+    for (const char* n : { "db.sql", "dbdel.sql", "db_l2.sql", "dbdel_l2.sql" })
+        EXPECT_FALSE(QFile::exists(p.remote(n))) << n;
     EXPECT_EQ(p.catalogue(), before);
 }
 
@@ -155,31 +172,34 @@ TEST(ServerUpdateDb, SqlErrorHalfWayKeepsThePreviousCatalogue)
         { "changes", head + "\r\nDELETE FROM prodotti WHERE ID IN ('1','2');\r\n",
           head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES (1);\r\n",
           "Errore MySQL 1136 nello script db.sql alla riga 4" },
-        // Two statements in one (";" outside a text): refused as a whole, the DELETE never runs.
+        // Two statements in one (";" outside a text): not a statement the program writes, refused
+        // before anything runs.
         { "two in one", head + "\r\n",
           head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES ( 10, 'x;', 1); DELETE FROM prodotti;\r\n",
-          "Errore MySQL 1064 nello script db.sql alla riga 4" },
-        // A failing row before a cut-off end: its error comes first, as the rows run in order.
+          "Lo script db.sql contiene un'istruzione che il programma non scrive (riga 4)" },
+        // A failing row before a cut-off end: the changes are read whole before any runs, so the
+        // cut is found first and nothing runs.
         { "failure before the cut", head + "\r\n",
           head + "\r\nINSERT INTO reparti VALUES ( 9, 'Nuovo', 1);\r\nINSERT INTO reparti VALUES (1);\r\nINSERT INTO reparti VALUES ( 10,",
-          "Errore MySQL 1136 nello script db.sql alla riga 4" },
+          "Lo script db.sql \xE8 incompleto (riga 5)" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         p.upload();
         if (c.db.isEmpty()) {
-            QByteArray full = readBytes(p.site.file(QStringLiteral("db.sql")));
+            QByteArray full = readBytes(p.remote("db.sql"));
             if (QByteArray(c.what) == "truncated") {
                 full.truncate(full.lastIndexOf("INSERT INTO"));
                 full += "INSERT INTO prodotti\r\nVALUES (\r\n 3, \r\n";
             } else {
                 const qsizetype at = full.indexOf("CREATE TABLE prodotti");
                 full.insert(full.indexOf("INSERT INTO", at), "INSERT INTO prodotti VALUES (1, 2);\r\n");
+                full = withEnd(full.left(full.lastIndexOf("#FINE ")));
             }
-            writeBytes(p.site.file(QStringLiteral("db.sql")), full);
+            p.put("db.sql", full);
         } else {
-            writeBytes(p.site.file(QStringLiteral("dbdel.sql")), c.dbdel);
-            writeBytes(p.site.file(QStringLiteral("db.sql")), c.db);
+            p.put("dbdel.sql", withEnd(c.dbdel));
+            p.put("db.sql", QByteArray(c.what) == "failure before the cut" ? c.db : withEnd(c.db));
         }
         const QString reply = p.load();
         EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
@@ -189,13 +209,10 @@ TEST(ServerUpdateDb, SqlErrorHalfWayKeepsThePreviousCatalogue)
     }
 
     // The same changes without the faulty row commit together.
-    writeBytes(p.site.file(QStringLiteral("dbdel.sql")), head + "\r\nDELETE FROM prodotti WHERE ID IN ('2');\r\n");
-    writeBytes(p.site.file(QStringLiteral("db.sql")), head + "#QS=;\\g\r\n\r\nLOCK TABLES reparti WRITE;\\g\r\n"
-                                                             "INSERT INTO reparti VALUES ( 9, 'Nuovo;', 1);\\g\r\nUNLOCK TABLES;\\g\r\n");
     p.upload(); // language 2 needs scripts too
-    writeBytes(p.site.file(QStringLiteral("dbdel.sql")), head + "\r\nDELETE FROM prodotti WHERE ID IN ('2');\r\n");
-    writeBytes(p.site.file(QStringLiteral("db.sql")), head + "#QS=;\\g\r\n\r\nLOCK TABLES reparti WRITE;\\g\r\n"
-                                                             "INSERT INTO reparti VALUES ( 9, 'Nuovo;', 1);\\g\r\nUNLOCK TABLES;\\g\r\n");
+    p.put("dbdel.sql", withEnd(head + "\r\nDELETE FROM prodotti WHERE ID IN ('2');\r\n"));
+    p.put("db.sql", withEnd(head + "#QS=;\\g\r\n\r\nLOCK TABLES reparti WRITE;\\g\r\n"
+                                   "INSERT INTO reparti VALUES ( 9, 'Nuovo;', 1);\\g\r\nUNLOCK TABLES;\\g\r\n"));
     EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID FROM prodotti")), "1\n");
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID=9")), "Nuovo;\n");
@@ -211,7 +228,7 @@ TEST(ServerUpdateDb, LoadOfOneLanguageLeavesTheTemporaryTablesOfAnotherAlone)
     // when language 2 is posted.
     p.site.query(QStringLiteral("CREATE TABLE mx__new_0 (ID INT); INSERT INTO mx__new_0 VALUES (77)"));
     const QByteArray body = "rnd=abcdefghijabcdefghij&sec=" + p.shop.token.toLatin1();
-    EXPECT_EQ(httpFetch(p.site.url() + QStringLiteral("/updatedb_l2.php"), body), "OK");
+    EXPECT_EQ(httpFetch(p.site.url() + QStringLiteral("/updatedb_l2.php"), body).trimmed(), "OK"); // blanks keep a long load alive
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID FROM mx__new_0")), "77\n");
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT titolo FROM prodotti_l2")), "Barolo wine\\n\\nred\n");
 }
@@ -241,7 +258,11 @@ TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
     ServerSite site;
     site.merge(QStringLiteral("funcs.php"), QString());
     site.merge(QStringLiteral("updatedb.php"), QString());
-    const QByteArray diag = httpFetch(site.url() + QStringLiteral("/updatedb.php?w=phpinfo"));
+    // The diagnostic tells whether the scripts are there: only to who holds the token.
+    const QString diagnostic = site.url() + QStringLiteral("/updatedb.php?w=phpinfo");
+    EXPECT_EQ(httpFetch(diagnostic), "accesso al database non autorizzato");
+    EXPECT_EQ(httpFetch(diagnostic, "rnd=x&sec=aaaaaaaaaaaaaaaaaaaa"), "accesso al database non autorizzato");
+    const QByteArray diag = httpFetch(diagnostic, "rnd=x&sec=" + site.token.toLatin1());
     EXPECT_TRUE(diag.startsWith("PHP 8")) << diag.constData();
     EXPECT_TRUE(diag.contains("MySQL: connessione riuscita")) << diag.constData();
     EXPECT_TRUE(diag.contains("db.sql: assente"));
@@ -310,17 +331,16 @@ void addRow(QByteArray* s, const QByteArray& term, int id, int version, Fault fa
 // A full data script of one table "reparti" (ID, nome, visibile NOT NULL, sigla CHAR(3), nota)
 // whose rows of about 450 bytes fill several of the batches that the server script sends and
 // several of the blocks it reads. Every row's sigla is cut (a warning each). The row badRow
-// has the fault; its last line is returned in badLine. engine: added to the CREATE TABLE.
-QByteArray manyRows(const QString& token, const QByteArray& term, const QByteArray& engine, int rows, int badRow,
-                    Fault fault, int* badLine)
+// has the fault; its last line is returned in badLine.
+QByteArray manyRows(const QString& token, const QByteArray& term, int rows, int badRow, Fault fault, int* badLine)
 {
     QByteArray s = scriptHead(token, term)
                    + "\r\nCREATE TABLE reparti\r\n(\r\nID INT NOT NULL,\r\nnome LONGTEXT,\r\nvisibile TINYINT NOT NULL,\r\n"
-                     "sigla CHAR(3),\r\nnota LONGTEXT,\r\nPRIMARY KEY (ID)\r\n)" + engine + term + "\r\n\r\nLOCK TABLES reparti WRITE"
+                     "sigla CHAR(3),\r\nnota LONGTEXT,\r\nPRIMARY KEY (ID)\r\n)" + term + "\r\n\r\nLOCK TABLES reparti WRITE"
                    + term + "\r\n";
     for (int i = 1; i <= rows; ++i)
         addRow(&s, term, i, 0, i == badRow ? fault : Fault::None, badLine);
-    return s + "UNLOCK TABLES" + term + "\r\n";
+    return withEnd(s + "UNLOCK TABLES" + term + "\r\n");
 }
 
 // The incremental scripts over the table of manyRows: the rows changed are deleted and
@@ -342,7 +362,8 @@ Changes manyChanges(const QString& token, const QByteArray& term, int changedTo,
     c.db = scriptHead(token, term) + "\r\nLOCK TABLES reparti WRITE" + term + "\r\n";
     for (int i = 1; i <= addedTo; i = i == changedTo ? addedFrom : i + 1)
         addRow(&c.db, term, i, 1, i == badId ? fault : Fault::None, &c.badLine);
-    c.db += "UNLOCK TABLES" + term + "\r\n";
+    c.db = withEnd(c.db + "UNLOCK TABLES" + term + "\r\n");
+    c.dbdel = withEnd(c.dbdel);
     return c;
 }
 
@@ -351,9 +372,11 @@ Changes manyChanges(const QString& token, const QByteArray& term, int changedTo,
 TEST(ServerUpdateDb, ManyRowsLoadInBatchesAndAFailingRowIsNamedByItsLine)
 {
     MX_REQUIRE_SERVICES();
-    Published p;
-    p.upload();
-    ASSERT_EQ(p.load(), QStringLiteral("OK"));
+    Published p, m("MyISAM");
+    for (Published* s : {&p, &m}) {
+        s->upload();
+        ASSERT_EQ(s->load(), QStringLiteral("OK"));
+    }
     const QByteArray before = p.catalogue();
 
     // 3,000 rows: about 1.4 MB, twenty batches, two blocks read. The failing rows lie in the
@@ -365,31 +388,31 @@ TEST(ServerUpdateDb, ManyRowsLoadInBatchesAndAFailingRowIsNamedByItsLine)
         { ";\\g", "", 2900, Fault::MissingValue, kColumnCount },
         { ";", "", 2900, Fault::NullInNotNull, kNotNull },
         { ";\\g", "", 100, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '99' for key 'PRIMARY'" },
-        { ";", " ENGINE=MyISAM", 2900, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '2899' for key 'PRIMARY'" },
-        { ";", " ENGINE=MyISAM", 2900, Fault::NullInNotNull, kNotNull },
+        { ";", "MyISAM", 2900, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '2899' for key 'PRIMARY'" },
+        { ";", "MyISAM", 2900, Fault::NullInNotNull, kNotNull },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trace());
-        p.upload();
+        Published& q = *c.engine ? m : p;
+        q.upload();
         int line = 0;
-        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 3000, c.badRow, c.fault, &line));
-        EXPECT_TRUE(p.load().startsWith(QStringLiteral("Si sono verificati errori")));
-        EXPECT_EQ(p.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(line).toLatin1() + "\r\n");
-        EXPECT_EQ(p.log(2), "OK\r\n");
-        EXPECT_EQ(p.catalogue(), before);
+        q.put("db.sql", manyRows(q.shop.token, c.term, 3000, c.badRow, c.fault, &line));
+        EXPECT_TRUE(q.load().startsWith(QStringLiteral("Si sono verificati errori")));
+        EXPECT_EQ(q.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(line).toLatin1() + "\r\n");
+        EXPECT_EQ(q.log(2), "OK\r\n");
+        EXPECT_EQ(q.catalogue(), before);
     }
 
     // Without a fault every row arrives, each value as written (sigla cut, as a row alone cuts it).
-    for (const char* engine : { "", " ENGINE=MyISAM" }) {
-        SCOPED_TRACE(engine);
-        p.upload();
+    for (Published* q : {&p, &m}) {
+        q->upload();
         int none = 0;
-        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, ";\\g", engine, 3000, 0, Fault::None, &none));
-        EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
-        EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(visibile), COUNT(DISTINCT sigla), "
+        q->put("db.sql", manyRows(q->shop.token, ";\\g", 3000, 0, Fault::None, &none));
+        EXPECT_EQ(q->load(), QStringLiteral("OK")) << q->log(1).constData();
+        EXPECT_EQ(q->site.query(QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(visibile), COUNT(DISTINCT sigla), "
                                               "MIN(sigla), COUNT(DISTINCT nota), MIN(nota) FROM reparti")),
                   "3000\t4501500\t1140000\t3000\t1\tabc\t1\tx;'y\\\\\n");
-        EXPECT_EQ(p.site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID = 2999")), QByteArray(380, 'a' + 2999 % 26) + "\n");
+        EXPECT_EQ(q->site.query(QStringLiteral("SELECT nome FROM reparti WHERE ID = 2999")), QByteArray(380, 'a' + 2999 % 26) + "\n");
     }
 }
 
@@ -413,11 +436,11 @@ TEST(ServerUpdateDb, StatementsAcrossTheBlocksOfTheReading)
                                 + "INSERT INTO reparti VALUES ( 2, 'b')" + term + "\r\n";
         ASSERT_EQ(good.indexOf(term, head.size() + create.size()), blockEnd - at);
         // A faulty row on line 15 after them: the lines of the long statement were counted right.
-        writeBytes(p.site.file(QStringLiteral("db.sql")), good + "INSERT INTO reparti VALUES ( 3)" + term + "\r\n");
+        p.put("db.sql", withEnd(good + "INSERT INTO reparti VALUES ( 3)" + term + "\r\n"));
         p.load();
         EXPECT_EQ(p.log(1), "Errore MySQL 1136 nello script db.sql alla riga 15: Column count doesn't match value count at row 1\r\n");
         p.upload();
-        writeBytes(p.site.file(QStringLiteral("db.sql")), good);
+        p.put("db.sql", withEnd(good));
         EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
         EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID, LENGTH(nome), nome = REPEAT('z', LENGTH(nome)) FROM reparti ORDER BY ID")),
                   "1\t" + QByteArray::number(text) + "\t1\n2\t1\t0\n");
@@ -427,7 +450,7 @@ TEST(ServerUpdateDb, StatementsAcrossTheBlocksOfTheReading)
 TEST(ServerUpdateDb, ManyChangesLoadTogetherAndAFailingRowIsNamedByItsLine)
 {
     MX_REQUIRE_SERVICES();
-    Published p;
+    Published p, m("MyISAM");
     const QString sums = QStringLiteral("SELECT COUNT(*), SUM(ID), SUM(LENGTH(nome)), SUM(ASCII(nome)), SUM(visibile), MIN(sigla), "
                                         "COUNT(DISTINCT nota) FROM reparti");
     // 600 rows changed and 600 added, about 540 KB: the rows go to the server many to a
@@ -440,45 +463,49 @@ TEST(ServerUpdateDb, ManyChangesLoadTogetherAndAFailingRowIsNamedByItsLine)
         { ";\\g", "", 1300, Fault::NullInNotNull, kNotNull },
         { ";", "", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
         { ";", "", 1001, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1000' for key 'PRIMARY'" },
-        { ";", " ENGINE=MyISAM", 300, Fault::NullInNotNull, kNotNull },
-        { ";\\g", " ENGINE=MyISAM", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
+        { ";", "MyISAM", 300, Fault::NullInNotNull, kNotNull },
+        { ";\\g", "MyISAM", 1300, Fault::DuplicateKey, "1062 nello script db.sql alla riga %1: Duplicate entry '1299' for key 'PRIMARY'" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trace());
-        p.upload();
+        Published& q = *c.engine ? m : p;
+        q.upload();
         int none = 0;
-        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, c.term, c.engine, 1000, 0, Fault::None, &none));
-        ASSERT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
-        const QByteArray before = p.site.query(sums);
-        p.upload();
-        const Changes changes = manyChanges(p.shop.token, c.term, 600, 1001, 1600, c.badRow, c.fault);
-        writeBytes(p.site.file(QStringLiteral("dbdel.sql")), changes.dbdel);
-        writeBytes(p.site.file(QStringLiteral("db.sql")), changes.db);
-        EXPECT_TRUE(p.load().startsWith(QStringLiteral("Si sono verificati errori")));
-        EXPECT_EQ(p.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(changes.badLine).toLatin1() + "\r\n");
-        EXPECT_EQ(p.log(2), "OK\r\n");
+        q.put("db.sql", manyRows(q.shop.token, c.term, 1000, 0, Fault::None, &none));
+        ASSERT_EQ(q.load(), QStringLiteral("OK")) << q.log(1).constData();
+        const QByteArray before = q.site.query(sums);
+        q.upload();
+        const Changes changes = manyChanges(q.shop.token, c.term, 600, 1001, 1600, c.badRow, c.fault);
+        q.put("dbdel.sql", changes.dbdel);
+        q.put("db.sql", changes.db);
+        EXPECT_TRUE(q.load().startsWith(QStringLiteral("Si sono verificati errori")));
+        EXPECT_EQ(q.log(1), "Errore MySQL " + QString::fromLatin1(c.error).arg(changes.badLine).toLatin1() + "\r\n");
+        EXPECT_EQ(q.log(2), "OK\r\n");
         if (!*c.engine) {
-            EXPECT_EQ(p.site.query(sums), before);
+            EXPECT_EQ(q.site.query(sums), before);
         }
     }
 
     // Without a fault every change arrives, into a table with transactions and into one without.
-    for (const char* engine : { "", " ENGINE=MyISAM" }) {
-        SCOPED_TRACE(engine);
-        p.upload();
+    for (Published* q : {&p, &m}) {
+        q->upload();
         int none = 0;
-        writeBytes(p.site.file(QStringLiteral("db.sql")), manyRows(p.shop.token, ";", engine, 1000, 0, Fault::None, &none));
-        ASSERT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
-        p.upload();
-        const Changes changes = manyChanges(p.shop.token, ";", 600, 1001, 1600, 0, Fault::None);
-        writeBytes(p.site.file(QStringLiteral("dbdel.sql")), changes.dbdel);
-        writeBytes(p.site.file(QStringLiteral("db.sql")), changes.db);
-        EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+        q->put("db.sql", manyRows(q->shop.token, ";", 1000, 0, Fault::None, &none));
+        ASSERT_EQ(q->load(), QStringLiteral("OK")) << q->log(1).constData();
+        q->upload();
+        const Changes changes = manyChanges(q->shop.token, ";", 600, 1001, 1600, 0, Fault::None);
+        q->put("dbdel.sql", changes.dbdel);
+        q->put("db.sql", changes.db);
+        EXPECT_EQ(q->load(), QStringLiteral("OK")) << q->log(1).constData();
         // Rows 1-600 and 1001-1600 of version 1, rows 601-1000 of version 0.
         int letters = 0;
         for (int id = 1; id <= 1600; ++id)
             letters += 'a' + (id + (id <= 600 || id > 1000 ? 1 : 0)) % 26;
-        EXPECT_EQ(p.site.query(sums), "1600\t1280800\t608000\t" + QByteArray::number(letters) + "\t1600\tabc\t1\n");
-        EXPECT_EQ(p.site.query(QStringLiteral("SELECT modo, istruzioni FROM mx_caricamenti WHERE lingua=''")), "modifiche\t1212\n");
+        EXPECT_EQ(q->site.query(sums), "1600\t1280800\t608000\t" + QByteArray::number(letters) + "\t1600\tabc\t1\n");
+        EXPECT_EQ(q->site.query(QStringLiteral("SELECT modo, istruzioni FROM mx_caricamenti WHERE lingua=''")), "modifiche\t1212\n");
+        // The server's default engine made the tables.
+        EXPECT_EQ(q->site.query(QStringLiteral("SELECT ENGINE FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                                               "AND TABLE_NAME = 'reparti'")),
+                  q == &m ? "MyISAM\n" : "InnoDB\n");
     }
 }

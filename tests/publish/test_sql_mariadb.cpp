@@ -43,15 +43,7 @@ void load(const QString& database, const QString& script, bool force = false)
     }
 }
 
-QList<QByteArray> rows(const QString& database, const QString& select)
-{
-    auto r = mysql({QStringLiteral("-N"), database, QStringLiteral("-e"), select});
-    EXPECT_EQ(r.exitCode, 0) << select.toStdString() << ": " << r.err.toStdString();
-    QList<QByteArray> out = r.out.split('\n');
-    if (!out.isEmpty() && out.back().isEmpty())
-        out.pop_back();
-    return out;
-}
+QList<QByteArray> rows(const QString& database, const QString& select) { return mysqlRows(database, select); }
 
 // A text as the server keeps it: the scripts write every line break (CR, LF, CR LF, LF CR)
 // as one LF.
@@ -152,8 +144,8 @@ TEST_P(MariaDbLoad, FullThenIncrementalEqualsAFreshFullLoad)
     recreate(full);
     ASSERT_TRUE(EsportaDB(shop.folders, shop.token, options));
     for (const char* suffix : {"", "_l2"}) {
-        load(full, shop.site(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix))), true);
-        load(full, shop.site(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))));
+        load(full, shop.script(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix))), true);
+        load(full, shop.script(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))));
     }
     expectSameAsStaging(shop.staging(), QString(), full);
     expectSameAsStaging(shop.staging(), QStringLiteral("_l2"), full);
@@ -174,25 +166,25 @@ TEST_P(MariaDbLoad, FullThenIncrementalEqualsAFreshFullLoad)
             "INSERT INTO vuota VALUES (1, 'prima');"));
     }
     for (const QString& f : {QStringLiteral("db.sql"), QStringLiteral("dbdel.sql"), QStringLiteral("db_l2.sql"), QStringLiteral("dbdel_l2.sql")})
-        QFile::remove(shop.site(f));
+        QFile::remove(shop.script(f));
     shop.token = QStringLiteral("zyxwvutsrqponmlkjihg");
     writeBytes(shop.site(shop.token + QStringLiteral(".sc")), "2\r\n");
     ASSERT_TRUE(EsportaDBModificati(shop.folders, shop.token, options));
     for (const char* suffix : {"", "_l2"}) {
-        load(full, shop.site(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix))));
-        load(full, shop.site(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))));
+        load(full, shop.script(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix))));
+        load(full, shop.script(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))));
     }
     expectSameAsStaging(shop.staging(), QString(), full);
     expectSameAsStaging(shop.staging(), QStringLiteral("_l2"), full);
 
     // A fresh full load of the new staging database.
     for (const QString& f : {QStringLiteral("db.sql"), QStringLiteral("dbdel.sql"), QStringLiteral("db_l2.sql"), QStringLiteral("dbdel_l2.sql")})
-        QFile::remove(shop.site(f));
+        QFile::remove(shop.script(f));
     recreate(fresh);
     ASSERT_TRUE(EsportaDB(shop.folders, shop.token, options));
     for (const char* suffix : {"", "_l2"}) {
-        load(fresh, shop.site(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix))), true);
-        load(fresh, shop.site(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))));
+        load(fresh, shop.script(QStringLiteral("dbdel%1.sql").arg(QString::fromLatin1(suffix))), true);
+        load(fresh, shop.script(QStringLiteral("db%1.sql").arg(QString::fromLatin1(suffix))));
     }
     expectSameDatabases(full, fresh);
     EXPECT_TRUE(user.messages().isEmpty());

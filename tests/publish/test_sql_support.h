@@ -47,6 +47,27 @@ struct BuiltShop {
     QString staging() const { return folders.shop + QStringLiteral("/db/sql.mdb"); }
     QString db(const QString& name) const { return folders.shop + QStringLiteral("/db/") + name; }
     QString site(const QString& name) const { return folders.site + QLatin1Char('/') + name; }
+    // A published script ("db.sql", "dbdel_l2.sql") in the site folder, under its name of the
+    // build token.
+    QString script(const QString& name) const { return site(publishedScriptName(token, name.chopped(4))); }
 };
+
+// A script written by a test, closed with the end line the server script asks for: "#FINE " and
+// the number of its statements, the lines that end with the terminator of its head (";" or the
+// "#QS=" line's).
+inline QByteArray withEnd(const QByteArray& script)
+{
+    QByteArray term = ";";
+    const QList<QByteArray> lines = script.split('\n');
+    if (lines.size() > 1 && lines[1].startsWith("#QS="))
+        term = lines[1].mid(4).trimmed();
+    int statements = 0;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = QByteArray(lines[i]).replace('\r', "");
+        if (!line.startsWith('#') && line.endsWith(term))
+            ++statements;
+    }
+    return script + (script.endsWith('\n') || script.isEmpty() ? "" : "\r\n") + "#FINE " + QByteArray::number(statements) + "\r\n";
+}
 
 } // namespace mx::test

@@ -6,6 +6,7 @@
 #include "publish/sentfiles.h"
 #include "publish/uploadftp.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ struct UploadRun {
     {
         QStringList out;
         for (const QString& c : server.commands())
-            if (c.startsWith(QStringLiteral("RNTO ")) || (c.startsWith(QStringLiteral("STOR ")) && !c.endsWith(QStringLiteral(".mxtmp"))))
+            if (c.startsWith(QStringLiteral("RNTO ")) || (c.startsWith(QStringLiteral("STOR ")) && !mx::test::isTempName(c.mid(5))))
                 out << c.mid(5);
         return out;
     }
@@ -311,8 +312,10 @@ TEST(UploadFtp, CancelDuringASendWritesNoRowAndStops)
     r.shop.put(QStringLiteral("a.htm"), "a");
     r.shop.put(QStringLiteral("b.htm"), "b");
     r.shop.put(QStringLiteral("c.htm"), "c");
+    QString temp;
     r.server.onStor = [&](const QString& name) {
-        if (name.startsWith(QStringLiteral("b.htm"))) {
+        if (mx::test::finalName(name) == QStringLiteral("b.htm")) {
+            temp = name;
             r.server.holdStor(true);
             QTimer::singleShot(30, [&] { r.up.cancel(); });
         }
@@ -324,8 +327,31 @@ TEST(UploadFtp, CancelDuringASendWritesNoRowAndStops)
     EXPECT_TRUE(rows[0].startsWith(QStringLiteral("127.0.0.1//www/a.htm|")));
     // The server reads the ABOR line once the test's event loop runs again.
     EXPECT_TRUE(QTest::qWaitFor([&] { return r.server.commands().contains(QStringLiteral("ABOR")); }, 2000));
-    EXPECT_FALSE(r.server.commands().contains(QStringLiteral("STOR c.htm.mxtmp")));
+    for (const QString& c : r.server.commands())
+        EXPECT_FALSE(c.startsWith(QStringLiteral("STOR ")) && mx::test::finalName(c.mid(5)) == QStringLiteral("c.htm"));
     EXPECT_FALSE(r.up.client().isConnected());
+
+    // The half-sent file's temporary name stays noted; the next upload to the folder has the
+    // server delete it before anything else, and the note goes.
+    ASSERT_TRUE(mx::test::isTempName(temp)) << temp.toStdString();
+    EXPECT_EQ(r.shop.pending(), QStringList{QStringLiteral("127.0.0.1//www/") + temp});
+    r.server.holdStor(false);
+    r.server.onStor = nullptr;
+    r.server.clearCommands();
+    UploadFtp next; // the next run's
+    r.shop.configure(next);
+    next.client().settings().port = r.server.port();
+    ASSERT_TRUE(next.UpdateFTP(QStringLiteral("Aggiornamento cartella del negozio"), r.shop.site, r.shop.logPath(1),
+                               QStringLiteral("127.0.0.1"), QStringLiteral("web"), QStringLiteral("segreta"),
+                               QStringLiteral("/www"), true))
+        << r.user.report().toStdString();
+    const QStringList commands = r.server.commands();
+    const qsizetype dele = commands.indexOf(QStringLiteral("DELE ") + temp);
+    ASSERT_GE(dele, 0) << commands.join(QLatin1Char('|')).toStdString();
+    EXPECT_LT(dele, commands.indexOf(QRegularExpression(QStringLiteral("STOR .*")))) << commands.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(r.shop.pending().isEmpty());
+    for (const QString& f : r.server.files().keys())
+        EXPECT_FALSE(mx::test::isTempName(f.section(QLatin1Char('/'), -1))) << f.toStdString();
 }
 
 TEST(UploadFtp, LogHidesThePasswordAndKeepsTheDialogue)
@@ -338,7 +364,7 @@ TEST(UploadFtp, LogHidesThePasswordAndKeepsTheDialogue)
     EXPECT_TRUE(log.startsWith(QStringLiteral("220 Fake FTP ready\r\nUSER web\r\n331 Password required\r\nPASS (hidden)\r\n230 Logged in\r\nPWD\r\n")))
         << log.toStdString();
     EXPECT_FALSE(log.contains(QStringLiteral("segreta")));
-    EXPECT_TRUE(log.contains(QStringLiteral("\r\nSTOR a.htm.mxtmp\r\n")));
+    EXPECT_TRUE(log.contains(QRegularExpression(QStringLiteral("\r\nSTOR \\.ht[a-z0-9]{16}\\.a\\.htm\r\n"))));
     EXPECT_TRUE(log.contains(QStringLiteral("\r\nRNTO a.htm\r\n250 Renamed\r\n")));
     EXPECT_FALSE(log.contains(QStringLiteral("\r\r\n")));
     EXPECT_FALSE(r.up.screenLog().contains(QStringLiteral("segreta")));
@@ -366,9 +392,11 @@ TEST(UploadFtp, ServerThatDoesNotRenameGetsPlainSends)
     ASSERT_TRUE(r.site()) << r.user.report().toStdString();
     EXPECT_EQ(r.server.files().value(QStringLiteral("/www/a.htm")), QByteArray("a"));
     EXPECT_EQ(r.server.files().value(QStringLiteral("/www/b.htm")), QByteArray("b"));
-    EXPECT_FALSE(r.server.files().contains(QStringLiteral("/www/a.htm.mxtmp")));
+    for (const QString& f : r.server.files().keys())
+        EXPECT_FALSE(mx::test::isTempName(f.section(QLatin1Char('/'), -1))) << f.toStdString(); // deleted
     EXPECT_EQ(r.server.commands().count(QStringLiteral("RNTO a.htm")), 1);
-    EXPECT_FALSE(r.server.commands().contains(QStringLiteral("STOR b.htm.mxtmp")));
+    EXPECT_TRUE(r.server.commands().contains(QStringLiteral("STOR b.htm")));
+    EXPECT_TRUE(r.shop.pending().isEmpty());
     EXPECT_TRUE(r.shop.log(1).contains(QStringLiteral("Il server non consente di rinominare i file")));
     EXPECT_EQ(r.shop.rows().size(), 2);
 }

@@ -474,13 +474,17 @@ TEST(ShopSchema, TagDatabaseHoldsThePageAndItemRecords)
     expectLayout(Db(newShop("source.new")), tagLayout());
 }
 
-TEST(ShopSchema, RecordOfSentFilesIsOneTableKeyedByName)
+TEST(ShopSchema, RecordOfSentFilesIsKeyedByName)
 {
+    // The sent files, and the names the server may hold that no visitor may read.
     const Db db(newShop("mxftp.mdb"));
-    expectLayout(db, {{"file", Layout().col("nome", "TEXTLIKE").col("data", "DATETIME").col("peso", "LONG")}});
-    const auto cols = db.columns("file");
-    ASSERT_FALSE(cols.empty());
-    EXPECT_TRUE(cols[0].primaryKey && cols[0].notNull);
+    expectLayout(db, {{"file", Layout().col("nome", "TEXTLIKE").col("data", "DATETIME").col("peso", "LONG")},
+                      {"pendenti", Layout().col("nome", "TEXTLIKE")}});
+    for (const char* table : {"file", "pendenti"}) {
+        const auto cols = db.columns(table);
+        ASSERT_FALSE(cols.empty());
+        EXPECT_TRUE(cols[0].primaryKey && cols[0].notNull) << table;
+    }
 }
 
 TEST(ShopSchema, KeysOfTheCatalog)

@@ -11,6 +11,7 @@
 #include "platform/pump.h"
 
 #include <QDir>
+#include <cerrno>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -179,6 +180,54 @@ TEST_F(BuildDriver, UnexpectedErrorStopsWithTheGeneralMessage)
     EXPECT_EQ(m.icon, MsgIcon::Exclamation);
     EXPECT_FALSE(uploadList().endsWith(QLatin1Char('#')));
     EXPECT_EQ(m_view.hidden, 1);
+}
+
+// Failures that are not the template's say what they are, and where: a full disk with the
+// file that could not be written, a work folder that exists but takes no file, a damaged
+// archive of the shop. None blames the template.
+TEST_F(BuildDriver, FullDiskLockedFolderAndDamagedArchiveSayWhatHappened)
+{
+    const QString site = m_state.CartellaSito;
+    {
+        SCOPED_TRACE("full disk");
+        fs::FaultInjection full([&](fs::Op op, const QString& path) {
+            return op == fs::Op::Write && path.startsWith(site + QStringLiteral("/index"));
+        }, ENOSPC);
+        EXPECT_EQ(build(), BuildEnd::UnexpectedError);
+        const Message m = onlyMessage();
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Il disco è pieno: impossibile scrivere il file ") + site + QStringLiteral("/index")))
+            << m.text.toStdString();
+        EXPECT_TRUE(m.text.contains(QStringLiteral("Liberare spazio sul disco e ricostruire il negozio.")));
+        EXPECT_FALSE(m.text.contains(QStringLiteral("template"))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral("errore imprevisto")));
+    }
+    {
+        SCOPED_TRACE("folder that takes no file");
+        m_user = std::make_unique<ScriptedInteraction>();
+        fs::FaultInjection locked([&](fs::Op, const QString& path) {
+            return path.startsWith(site + QStringLiteral("/search"));
+        }, EACCES);
+        EXPECT_EQ(build(), BuildEnd::MissingWorkFolder);
+        const Message m = onlyMessage();
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Non è possibile scrivere nella cartella di lavoro '") + site + QStringLiteral("' ("))) << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral("non esiste")));
+    }
+    {
+        SCOPED_TRACE("damaged archive");
+        m_user = std::make_unique<ScriptedInteraction>();
+        // The empty staging database every build starts from, its pages after the first spoilt.
+        QByteArray bytes = readBytes(shopFile(QStringLiteral("new.mdb")));
+        ASSERT_GT(bytes.size(), 8192);
+        for (qsizetype i = 4096; i < bytes.size(); ++i)
+            bytes[i] = char(0xA5);
+        writeBytes(shopFile(QStringLiteral("new.mdb")), bytes);
+        EXPECT_EQ(build(), BuildEnd::UnexpectedError);
+        const Message m = onlyMessage();
+        EXPECT_TRUE(m.text.startsWith(QStringLiteral("Un archivio del negozio nella cartella '") + m_shopDir
+                                      + QStringLiteral("' è danneggiato (")))
+            << m.text.toStdString();
+        EXPECT_FALSE(m.text.contains(QStringLiteral("template"))) << m.text.toStdString();
+    }
 }
 
 TEST_F(BuildDriver, CancelAtAnItemLeavesListWithoutClosingMarkAndNoMessage)

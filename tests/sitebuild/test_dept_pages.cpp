@@ -139,10 +139,15 @@ TEST(DeptPages, PageNamesThatWouldOverwriteOtherPages)
         {"path in page name", "UPDATE categorie SET pagina='../x' WHERE ID='cat002'", "non è valido"},
         {"quote in page name", "UPDATE categorie SET pagina='a\"b' WHERE ID='cat002'", "non è valido"},
         {"empty page name", "UPDATE categorie SET pagina=NULL WHERE ID='cat002'", "non è valido"},
+        // The characters the message lists, and letters outside plain ASCII, which would reach
+        // the server under another name than the pages' links.
+        {"semicolon in page name", "UPDATE categorie SET pagina='a;b' WHERE ID='cat002'", "non è valido: 'a;b'"},
+        {"Chinese letter in page name", "UPDATE categorie SET pagina='reparto绿' WHERE ID='cat002'", "non è valido: 'reparto绿'"},
+        {"accented letter in page name", "UPDATE categorie SET pagina='caffè' WHERE ID='cat002'", "in caratteri ASCII"},
     };
     for (const Case& c : cases) {
         DeptShop shop;
-        shop.shop.DatabaseNegozio->execute(QString::fromLatin1(c.sql));
+        shop.shop.DatabaseNegozio->execute(QString::fromUtf8(c.sql));
         RecordingHost host;
         ItemLists lists;
         try {

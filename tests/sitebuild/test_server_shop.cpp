@@ -13,6 +13,8 @@
 #include "publish/updatedb.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QTest>
 #include <QUrl>
 
 namespace mx::test {
@@ -84,11 +86,15 @@ protected:
     std::unique_ptr<PhpServer> m_php;
 };
 
-// The session cookie a login answer sets ("" when it sets none).
-QByteArray sessionCookie(const QByteArray& headers)
+// The session cookie a login answer sets, "name=value" ("" when it sets none): the shop's
+// customers' (named MXS and the shop's identifier) or the back office's (MXBO...).
+QByteArray sessionCookie(const QByteArray& headers, const QByteArray& prefix = "MXS")
 {
-    const qsizetype at = headers.indexOf("PHPSESSID=");
-    return at < 0 ? QByteArray() : headers.mid(at, headers.indexOf(';', at) - at);
+    const qsizetype at = headers.lastIndexOf("Set-Cookie: " + prefix);
+    if (at < 0)
+        return QByteArray();
+    const qsizetype from = at + 12;
+    return headers.mid(from, headers.indexOf(';', from) - from);
 }
 
 TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
@@ -150,8 +156,12 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_EQ(mails.count("----"), 2) << mails.constData(); // to the shop and to the customer
     EXPECT_TRUE(mails.contains("To: ordini@negozio.example"));
     EXPECT_TRUE(mails.contains("To: mario@example.it"));
-    EXPECT_TRUE(mails.contains("Grazie per l'ordine n. A123. Riepilogo: Maglietta in cotone EUR 19,90 Totale: EUR 19,90"))
-        << mails.constData();
+    // Without the cart's lines (an order made by hand, not by the order form) nothing of it can
+    // be priced again: the shop is told so, the customer is told no amount.
+    EXPECT_TRUE(mails.contains("ATTENZIONE: L'ordine non corrisponde al catalogo del negozio:")) << mails.constData();
+    EXPECT_TRUE(mails.contains("Le righe dell'ordine non sono state inviate"));
+    EXPECT_EQ(mails.count("Totale: EUR 19,90"), 1);
+    EXPECT_TRUE(mails.contains("Abbiamo ricevuto il suo ordine n. A123."));
     EXPECT_EQ(mysql({QStringLiteral("-N"), dbName, QStringLiteral("-e"), QStringLiteral("SELECT codice, email FROM mx_ordini")}).out,
               "A123\tmario@example.it\n");
     // A line break in the address cannot add a header: the order is refused.
@@ -175,22 +185,143 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
         httpFetch(check, "us=anna%40example.it&pw=segreta1&back=" + QByteArray(back), &off);
         EXPECT_TRUE(off.contains("Location: index.php")) << off.constData();
     }
-    ASSERT_FALSE(sessionCookie(h).isEmpty());
+    ASSERT_FALSE(sessionCookie(h).isEmpty()) << h.constData();
     const QString listPage = page(QStringLiteral("online/cat002.php"), sessionCookie(h));
     EXPECT_TRUE(listPage.contains(QStringLiteral("EUR 15,00"))) << listPage.toStdString();
     EXPECT_TRUE(listPage.contains(QStringLiteral("','15.00','")));
 
-    // The back office: refused with a wrong password, then the last load of both languages.
+    // The back office: refused with a wrong password, then (once the second after a failure is
+    // over) the last load of both languages.
     const QString bo = php.url(QStringLiteral("scripts/index.php"));
     EXPECT_TRUE(fromCp1252(httpFetch(bo, "utente=gestore&password=sbagliata")).contains(QStringLiteral("non corretti")));
     QByteArray headers;
-    httpFetch(bo, "utente=gestore&password=pa%27ss%22word", &headers);
-    const QByteArray cookie = sessionCookie(headers);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        headers.clear();
+        httpFetch(bo, "utente=gestore&password=pa%27ss%22word", &headers);
+        return headers.contains("Location: index.php");
+    }, 10000)) << headers.constData();
+    const QByteArray cookie = sessionCookie(headers, "MXBO");
     ASSERT_FALSE(cookie.isEmpty()) << headers.constData();
     const QString status = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
     EXPECT_TRUE(status.contains(QStringLiteral("Ultimo caricamento del catalogo"))) << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("articoli_l2 (")));
     EXPECT_EQ(status.count(QStringLiteral("<td>completo</td>")), 2);
+}
+
+// The orders of the order form priced again from the catalogue: a cart line or a total that the
+// catalogue does not give (an item of 12,00 ordered at 0,01, a total of 0,01) is noted in the
+// stored order and in the shop's mail, and the customer's mail names no amount; an honest order
+// goes as before.
+TEST_F(ServerShop, OrderIsPricedAgainFromTheCatalogue)
+{
+    MX_REQUIRE_SERVICES();
+    setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    // The cap's buy action on its department page, as a click hands it to the cart: the text
+    // (as the JavaScript string reads it) and the unit price.
+    const QString dept = page(QStringLiteral("online/cat003.php"));
+    const QRegularExpressionMatch buy =
+        QRegularExpression(QStringLiteral("Acquista\\('((?:[^'\\\\]|\\\\.)*)','([^']*)'")).match(dept);
+    ASSERT_TRUE(buy.hasMatch()) << dept.toStdString();
+    const QString text = buy.captured(1).replace(QStringLiteral("\\'"), QStringLiteral("'"));
+    const QString price = buy.captured(2);
+    ASSERT_EQ(price, QStringLiteral("12.00"));
+    // Two caps to Italy (zone 1), cash on delivery (payment 1): 24,00 of goods, 9,00 of shipping
+    // up to 50,00 and the shipping's VAT of 20 % (1,80), the goods' VAT included in their price.
+    const QString honest = QStringLiteral("1\t1\n2\t12\t") + text + QStringLiteral("\t");
+    struct Case {
+        const char* what;
+        QString righe;
+        const char* total;
+        const char* note; // nullptr: the catalogue confirms the order
+    };
+    const Case cases[] = {
+        {"honest", honest, "34.80", nullptr},
+        {"price of 0,01", QStringLiteral("1\t1\n2\t0.01\t") + text + QStringLiteral("\t"), "10.82",
+         "prezzo 0,01 invece di 12,00"},
+        {"total of 0,01", honest, "0.01", "Totale 0.01 invece di 34,80"},
+        {"unknown product", QStringLiteral("1\t1\n1\t12\tBorsa d'oro\t"), "22.80", "l'articolo non \xE8 nel catalogo"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(m_mail);
+        const QByteArray code = "V" + QByteArray::number(++n);
+        const QByteArray order = "Nome=Mario&Cognome=Rossi&Indirizzo=Via+Roma+1&Citta=Verona&email=mario%40example.it"
+                                 "&Dettaglio=Cappellino+x+2&Riepilogo=Cappellino&Codice_Ordine=" + code
+                                 + "&Totale_Ordine=" + QByteArray(c.total) + "&Righe="
+                                 + toCp1252(c.righe).toPercentEncoding();
+        const QString thanks = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), order));
+        EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
+        const QString stored = fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
+                                                 QStringLiteral("SELECT verifica FROM mx_ordini WHERE codice = '%1'")
+                                                     .arg(QString::fromLatin1(code))}).out);
+        // The shop's mail first, then the customer's.
+        const QByteArray mails = readBytes(m_mail);
+        const qsizetype end = mails.indexOf("----\n");
+        ASSERT_GT(end, 0) << mails.constData();
+        const QByteArray toShop = mails.left(end), toCustomer = mails.mid(end + 5);
+        ASSERT_TRUE(toShop.startsWith("To: ordini@negozio.example")) << toShop.constData();
+        ASSERT_TRUE(toCustomer.contains("To: mario@example.it")) << toCustomer.constData();
+        if (!c.note) {
+            EXPECT_EQ(stored.trimmed(), QString()) << stored.toStdString();
+            EXPECT_FALSE(toShop.contains("ATTENZIONE"));
+            EXPECT_TRUE(toCustomer.contains("Totale: EUR " + QByteArray(c.total))) << toCustomer.constData();
+        } else {
+            const QByteArray note = toCp1252(QString::fromLatin1(c.note));
+            EXPECT_TRUE(toCp1252(stored).contains(note)) << stored.toStdString();
+            EXPECT_TRUE(toShop.contains("ATTENZIONE: L'ordine non corrisponde al catalogo del negozio:")) << toShop.constData();
+            EXPECT_TRUE(toShop.contains(note));
+            EXPECT_TRUE(toCustomer.contains("Abbiamo ricevuto il suo ordine n. " + code)) << toCustomer.constData();
+            EXPECT_FALSE(toCustomer.contains(c.total)) << toCustomer.constData();
+            EXPECT_FALSE(toCustomer.contains("0,01")) << toCustomer.constData();
+        }
+    }
+}
+
+// Shop data and templates never run as code nor publish a secret: a department's description
+// that opens PHP shows as text (and one that would break the page's PHP does not), and the
+// server's credentials written into a template page expand to nothing there, while the
+// program's own server scripts still reach the database with them.
+TEST_F(ServerShop, ShopTextsNeverRunAndTemplatePagesGetNoCredentials)
+{
+    MX_REQUIRE_SERVICES();
+    shopDb().execute(QStringLiteral("UPDATE categorie SET descrizione = '<?php echo \"PWNED-\".(6*7); ?>' WHERE ID = 'cat002'"));
+    shopDb().execute(QStringLiteral("UPDATE categorie SET note = 'Note <?php if ( ?> fine' WHERE ID = 'cat003'"));
+    setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
+    setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("SegretoBO-77")));
+    const QString home = m_program + QStringLiteral("/template/classico/index.htm");
+    QByteArray templ = readBytes(home);
+    templ.replace("</body>", "<!--CREDENZIALI:<<1-db_password>>|<<1-bo_password>>|<<1-db_username>>|<<1-db_security>>|"
+                             "<<1-db_hostname>>|<<1-db_dbname>>|<<1-bo_username>>-->\r\n</body>");
+    writeBytes(home, templ);
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    const QString token = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
+
+    const QString dept = page(QStringLiteral("online/cat002.php"));
+    EXPECT_FALSE(dept.contains(QStringLiteral("PWNED-42"))) << dept.toStdString();
+    EXPECT_TRUE(dept.contains(QStringLiteral("&lt;?php echo \"PWNED-\".(6*7); ?>"))) << dept.toStdString();
+    EXPECT_TRUE(dept.contains(QStringLiteral("Maglietta in cotone"))); // the page reads its products
+    const QString accessories = page(QStringLiteral("online/cat003.php"));
+    EXPECT_TRUE(accessories.contains(QStringLiteral("Cappellino"))) << accessories.toStdString();
+    EXPECT_TRUE(accessories.contains(QStringLiteral("Note &lt;?php if ( ?> fine")));
+
+    const Services& s = services();
+    for (const QString& path : {QStringLiteral("online/index.php"), QStringLiteral("online/index_l2.php")}) {
+        SCOPED_TRACE(path.toStdString());
+        const QString served = page(path);
+        EXPECT_TRUE(served.contains(QStringLiteral("<!--CREDENZIALI:||||||-->"))) << served.toStdString();
+        const QString written = fromCp1252(readBytes(shopFile(path)));
+        for (const QString& secret : {s.mysqlPassword, QStringLiteral("SegretoBO-77"), token, m_dbName})
+            EXPECT_FALSE(written.contains(secret)) << secret.toStdString();
+    }
+    // The department pages read their products by page and sub-page: the server's table has the key.
+    EXPECT_TRUE(mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"), QStringLiteral("SHOW INDEX FROM articoli")})
+                    .out.contains("\tpagina\t"));
+    // The server scripts have them.
+    EXPECT_TRUE(readBytes(siteFile(QStringLiteral("funcs.php"))).contains(s.mysqlPassword.toLatin1()));
+    EXPECT_TRUE(readBytes(siteFile(QStringLiteral("updatedb.php"))).contains(token.toLatin1()));
+    EXPECT_TRUE(readBytes(shopFile(QStringLiteral("scripts/index.php"))).contains("SegretoBO-77"));
 }
 
 // The page's own content, between its heading and its footer (the menu column stays out).

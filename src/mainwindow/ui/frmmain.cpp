@@ -4,11 +4,13 @@
 
 #include "catalogue/language.h"
 #include "generation/textfuncs.h"
+#include "mainwindow/catalogcommands.h"
 #include "mainwindow/tabswitch.h"
 #include "mainwindow/ui/aggiornasito_ui.h"
 #include "mainwindow/ui/buildrunner.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmimages.h"
+#include "platform/ui/datagrid.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
@@ -16,6 +18,7 @@
 #include "shop/shopstate.h"
 #include "shop/templatecheck.h"
 #include "shop/ui/frmabout.h"
+#include "shop/ui/frmcompattadb.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,9 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QRegularExpression>
 #include <QTabBar>
-#include <QTableWidget>
 
 namespace mx {
 
@@ -46,12 +49,16 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     creaPannelli();
     creaMenu();
     collegaDati();
+    // The first size: the panels' own, enlarged as the user drags the window.
+    resize(minimumSizeHint());
+    disponi();
 
     m_store = std::make_unique<ShopStore>(
         m_state, *this, m_program,
         templateHooks(
             m_state, m_program, dataSource(ShopData::Generale), [this](const QString& c) { return scegliTemplate(c); },
             [this](const QStringList& m) { impostaModelli(m); }));
+    m_store->setCompactionHooks(CompactionHooks { avvisoLavoro() });
 
     ComandiHooks hooks;
     hooks.espandiTutto = [this] { m_tvw->espandiTutto(); };
@@ -60,7 +67,9 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.costruisci = [this] { costruisci(); };
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
+    hooks.eliminaReparto = eliminazioneReparto(m_state, *this);
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
+    registraComandiCatalogo(*m_comandi, m_state, *this);
     m_buildWindow = mostraElabora;
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);
@@ -159,11 +168,14 @@ void frmMain::unload()
     for (DataSource& ds : m_sources)
         ds.close();
     const QSignalBlocker block(m_tvw);
-    m_tvw->clear();
+    m_tvw->svuota();
     m_tree = DeptTree();
     findChild<QComboBox*>(QStringLiteral("cboTemplate"))->clear();
     for (const char* grid : { "gridArticoli", "gridCategorie" })
-        findChild<QTableWidget*>(QString::fromUtf8(grid))->setRowCount(0);
+        findChild<DataGrid*>(QString::fromUtf8(grid))->gridModel()->rebind();
+    // The strips start again at "Listino 1", and the current price list with them.
+    findChild<QTabBar*>(QStringLiteral("tabListino_0"))->setCurrentIndex(0);
+    m_state.ListinoCorrente = 0;
 }
 
 void frmMain::show()
@@ -244,16 +256,13 @@ bool frmMain::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers)
     if (m_tvw->selectedKey() == kRadice)
         return false;
     const QString tab = selectedTabKey();
-    QTableWidget* grid = nullptr;
+    DataGrid* grid = nullptr;
     if (tab == QStringLiteral("kReparti"))
-        grid = findChild<QTableWidget*>(QStringLiteral("gridCategorie"));
+        grid = findChild<DataGrid*>(QStringLiteral("gridCategorie"));
     else if (tab == QStringLiteral("kArticoli"))
-        grid = findChild<QTableWidget*>(QStringLiteral("gridArticoli"));
-    if (grid && grid->rowCount() > 0) {
-        const int row = grid->currentRow() + (key == Qt::Key_Down ? 1 : -1);
-        if (row >= 0 && row < grid->rowCount())
-            grid->setCurrentCell(row, qMax(0, grid->currentColumn()));
-    }
+        grid = findChild<DataGrid*>(QStringLiteral("gridArticoli"));
+    if (grid && grid->rowCount() > 0)
+        grid->setCurrentRow(grid->currentRow() + (key == Qt::Key_Down ? 1 : -1)); // past the ends: nothing
     return true;
 }
 
@@ -261,6 +270,8 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     const bool mine = widget && widget->window() == this;
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        disponi();
     if (mine && event->type() == QEvent::KeyPress && isEnabled()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (Form_KeyDown(key->key(), key->modifiers()))
@@ -277,42 +288,6 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
         && mouseEvento(widget, static_cast<QMouseEvent*>(event)))
         return true;
     return QMainWindow::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------- grid height swap
-
-void frmMain::SwapGridHeight()
-{
-    const QString tab = selectedTabKey();
-    if (tab != QStringLiteral("kReparti") && tab != QStringLiteral("kArticoli"))
-        return;
-    auto w = [this](const char* name) { return findChild<QWidget*>(QString::fromUtf8(name)); };
-    QWidget* cat1 = w("picCategorie_1");
-    QWidget* gridCat = w("picGridCat");
-    QWidget* art0 = w("picArticoli_0");
-    QWidget* grid = w("picGrid");
-    const auto setHeight = [](QWidget* x, int twips) { x->resize(x->width(), twips / 15); };
-    if (cat1->height() * 15 >= 6000) {
-        setHeight(cat1, 2175);
-        w("picCategorie_2")->setEnabled(true);
-        setHeight(gridCat, 1395);
-        art0->resize(art0->width(), cat1->height());
-        w("picArticoli_1")->setEnabled(true);
-        grid->resize(grid->width(), gridCat->height());
-        m_actions.value(QStringLiteral("mnuSwap"))->setText(QStringLiteral("Nascondi &dettagli"));
-    } else {
-        setHeight(cat1, 8800);
-        cat1->raise();
-        w("picCategorie_2")->setEnabled(false);
-        setHeight(gridCat, 8060);
-        art0->resize(art0->width(), cat1->height());
-        art0->raise();
-        w("picArticoli_1")->setEnabled(false);
-        grid->resize(grid->width(), gridCat->height());
-        m_actions.value(QStringLiteral("mnuSwap"))->setText(QStringLiteral("Mostra &dettagli"));
-    }
-    w("gridCategorie")->resize(w("gridCategorie")->width(), gridCat->height() - 3);
-    w("gridArticoli")->resize(w("gridArticoli")->width(), grid->height() - 3);
 }
 
 // ---------------------------------------------------------------- controls by name

@@ -4,6 +4,7 @@
 // the menu bar, the language drop-down and the status line. It is the ShopWindow the shop
 // store loads a shop into, the CommandControls the enablement switches, and it owns the five
 // data sources the panels are bound to.
+#include "catalogue/structure.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/contextkeys.h"
 #include "mainwindow/depttree.h"
@@ -23,22 +24,23 @@
 
 class QAction;
 class QComboBox;
+class QMimeData;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMouseEvent;
 class QTabBar;
-class QTableWidget;
 
 namespace mx {
 
 class DeptTreeWidget;
 class GenerationDialog;
 class FieldBinder;
+struct RegolaCampo;
 class frmAbout;
 class frmImages;
 
-class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost {
+class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost, public VistaCatalogo {
     Q_OBJECT
 public:
     frmMain(ShopState& state, QString programFolder, QWidget* parent = nullptr);
@@ -73,6 +75,8 @@ public:
     QString selectedTabKey() const;
     void MostraGuida(const QString& topic);
     void SwapGridHeight();
+    // Whether the details are hidden (F2): the list panels then take the detail panels' room.
+    bool dettagliNascosti() const { return m_dettagliNascosti; }
     bool OutOfMenu() const;
     void HideMenuLingua();
     void ShowMenuLingua();
@@ -83,9 +87,15 @@ public:
     void mostraIntro();
     void mostraAbout();
 
-    // --- department tree ---
+    // --- department tree, panels and price lists ---
     void SpostaReparto(const QString& dragged, const QString& target);
     void tvwCategorie_NodeClick(const QString& key);
+    // The click of price-list strip s (0 products, 1 departments, 2 shop).
+    void tabListino_Click(int strip);
+    // Fills the options panel for the current product and price list.
+    void MostraOpzioni();
+    // The binder of the department, product or settings data source.
+    FieldBinder* binder(ShopData which) const;
 
     // --- ShopWindow ---
     void setCaption(const QString& caption) override;
@@ -109,6 +119,11 @@ public:
     QStringList arrayMembers(const QString& array) const override;
     void AggiornaComandi(const QString& key, bool enabled) { mx::AggiornaComandi(*this, key, enabled); }
 
+    // --- VistaCatalogo (also dataSource, RiempiAlbero, AggiornaTotaleArticoli, CambiaScheda,
+    // selezionaScheda) ---
+    QString primoModello() const override;
+    void selezionaNodo(const QString& key) override;
+
     // --- IntroHost ---
     void selezionaScheda(const QString& tabKey) override;
     QWidget* controllo(const QString& name) override;
@@ -130,6 +145,8 @@ private:
     void creaColonnaReparti(QWidget* central);
     void creaPannelliReparto(QWidget* central);
     void creaPannelliArticolo(QWidget* central);
+    // Places the panels for the central widget's size (frmmain_layout.cpp).
+    void disponi();
     void creaPannelloNegozio(QWidget* central);
     void creaPannelloSito(QWidget* central);
     void creaPannelloGenerale(QWidget* central);
@@ -139,6 +156,7 @@ private:
     QAction* voce(QMenu* menu, const QString& name, const QString& caption, int command);
     QMenu* sottomenu(QMenu* menu, const QString& name, const QString& caption);
     QWidget* comando(QWidget* parent, int index, const QString& tip, QPoint pos);
+    void barraComandi(QWidget* list, const QString& name, const QList<QPair<int, const char*>>& buttons);
     void applicaMenuAvvio(const MenuAvvio& m);
     void menuLingue();
     void pulisciCartelle();
@@ -147,11 +165,24 @@ private:
     void mostraLingue();
     void mostraVetrina();
 
-    // Data sources and their minimal reposition handling (frmmain_data.cpp).
+    // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();
     void repositionCategorie();
+    void repositionFratelli();
     void repositionArticoli();
-    void riempiGriglia(QTableWidget* grid, DataSource& ds, const QStringList& fields);
+    void erroreDati(ShopData which, const DbError& error);
+    // Saves the department being left; a record the boxes keep from saving is mended once and
+    // tried again. False when it still cannot be saved.
+    bool salvaReparto();
+    void rinominaNodi();
+    // Entry rules and what leaving a box does (frmmain_campi.cpp).
+    void collegaRegole();
+    void uscita(const RegolaCampo& regola);
+    void correzioneArticolo();
+    bool correggiReparto();
+    void affiancatiEntrata();
+    void affiancatiUscita();
+    void correlatiApertura();
     void indirizziCompleti();
     void aggiornaCartelleFTP();
     void scarica(bool byUser);
@@ -163,7 +194,6 @@ private:
     bool verificaTemplate();
     QString scegliTemplate(const QString& current);
     void impostaModelli(const QStringList& models);
-    QString sqlTesto(const QString& text) const;
 
     ShopState& m_state;
     QString m_program;
@@ -178,7 +208,12 @@ private:
     frmImages* m_images = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;
-    QList<FieldBinder*> m_binders;
+    FieldBinder* m_generale = nullptr;
+    FieldBinder* m_categorie = nullptr;
+    FieldBinder* m_articoli = nullptr;
+    bool m_dettagliNascosti = false;
+    bool AffiancatiInModifica = false;
+    std::unique_ptr<QMimeData> m_appunti; // what the clipboard held when cboAffiancatiRep was entered
     QPointer<QWidget> m_splash;
     QPointer<frmIntro> m_intro;
     std::function<void(frmMain&)> m_buildWindow;

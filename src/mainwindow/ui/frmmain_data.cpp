@@ -6,7 +6,8 @@
 #include "generation/textfuncs.h"
 #include "mainwindow/tabswitch.h"
 #include "mainwindow/ui/depttreewidget.h"
-#include "mainwindow/ui/fieldbinder.h"
+#include "catalogue/pricelists.h"
+#include "platform/ui/fieldbinder.h"
 #include "platform/db/recordset.h"
 #include "platform/interaction.h"
 #include "shop/pageextension.h"
@@ -18,47 +19,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTabBar>
 
 namespace mx {
 
-namespace {
-
-const QStringList& tastiReparto()
-{
-    static const QStringList keys { QStringLiteral("+ categoria prima"), QStringLiteral("+ categoria dopo"),
-                                    QStringLiteral("categoria su"),      QStringLiteral("categoria giu"),
-                                    QStringLiteral("- categoria"),       QStringLiteral("copia categoria"),
-                                    QStringLiteral("+ articolo prima"),  QStringLiteral("+ articolo dopo"),
-                                    QStringLiteral("+ immagine cat0"),   QStringLiteral("+ immagine cat1"),
-                                    QStringLiteral("maschera categorie") };
-    return keys;
-}
-
-const QStringList& tastiArticolo()
-{
-    static const QStringList keys { QStringLiteral("articolo su"),    QStringLiteral("articolo giu"),
-                                    QStringLiteral("- articolo"),     QStringLiteral("copia articolo"),
-                                    QStringLiteral("+ immagine0"),    QStringLiteral("+ immagine1"),
-                                    QStringLiteral("+ immagine2"),    QStringLiteral("maschera articoli") };
-    return keys;
-}
-
-} // namespace
-
-QString frmMain::sqlTesto(const QString& text) const
-{
-    QString quoted = text;
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
-}
 
 void frmMain::collegaDati()
 {
-    auto line = [this](const char* name) { return findChild<QLineEdit*>(QString::fromUtf8(name)); };
-    auto check = [this](const char* name) { return findChild<QCheckBox*>(QString::fromUtf8(name)); };
+    auto line = [this](const QString& name) { return findChild<QLineEdit*>(name); };
+    auto check = [this](const QString& name) { return findChild<QCheckBox*>(name); };
+    const auto u = [](const char* text) { return QString::fromUtf8(text); };
 
-    auto* generale = new FieldBinder(dataSource(ShopData::Generale), this);
+    m_generale = new FieldBinder(dataSource(ShopData::Generale), FieldBinder::Write::AtOnce, this);
     const std::pair<const char*, const char*> general[] = {
         { "txtHost", "hostname" },       { "txtUsername", "username" },   { "txtPassword", "password" },
         { "txtFolderFTP", "folderFTP" }, { "txtFolderCGI", "folderCGI" }, { "txtDb_0", "db_hostname" },
@@ -68,48 +40,122 @@ void frmMain::collegaDati()
         { "txtCGIOrdine", "CGIordine" }, { "txtEmailOrdini", "email_ordini" },
     };
     for (const auto& [box, field] : general)
-        generale->bind(line(box), QString::fromUtf8(field));
+        m_generale->bind(line(u(box)), u(field));
     for (int i = 0; i < 8; ++i)
-        generale->bind(line(QStringLiteral("txtSetting_%1").arg(i).toUtf8().constData()),
-                       (i == 0 || i == 2 || i == 5 || i == 6) ? QStringLiteral("siteonline") : QStringLiteral("sitescript"));
-    generale->bind(check("chkRedirect"), QStringLiteral("autoredirect"));
-    generale->bind(check("chkControlloCookie"), QStringLiteral("checkcookies"));
-    generale->bind(check("chkNT"), QStringLiteral("serverNT"));
-    generale->bind(findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail")), QStringLiteral("testo_email"));
+        m_generale->bind(line(QStringLiteral("txtSetting_%1").arg(i)),
+                         (i == 0 || i == 2 || i == 5 || i == 6) ? QStringLiteral("siteonline") : QStringLiteral("sitescript"));
+    m_generale->bind(check(QStringLiteral("chkRedirect")), QStringLiteral("autoredirect"));
+    m_generale->bind(check(QStringLiteral("chkControlloCookie")), QStringLiteral("checkcookies"));
+    m_generale->bind(check(QStringLiteral("chkNT")), QStringLiteral("serverNT"));
+    m_generale->bind(findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail")), QStringLiteral("testo_email"));
 
-    auto* categorie = new FieldBinder(dataSource(ShopData::Categorie), this);
+    // The department and product fields reach their record when the data source saves it, as
+    // the data control writes its bound controls.
+    m_categorie = new FieldBinder(dataSource(ShopData::Categorie), FieldBinder::Write::OnSave, this);
     const std::pair<const char*, const char*> department[] = {
-        { "txtCategorie_14", "titolo" }, { "txtCategorie_12", "descrizione" }, { "txtCategorie_10", "note" } };
+        { "txtCategorie_14", "titolo" }, { "txtCategorie_12", "descrizione" }, { "txtCategorie_10", "note" },
+        { "txtCategorie_11", "maxarticoli" } };
     for (const auto& [box, field] : department)
-        categorie->bind(line(box), QString::fromUtf8(field));
-    categorie->bind(check("chkNascosto"), QStringLiteral("nascosto"));
+        m_categorie->bind(line(u(box)), u(field));
+    const std::pair<const char*, const char*> lists[] = {
+        { "cboTemplate", "template" }, { "cboIva", "iva" }, { "cboAffiancatiRep", "affiancati" } };
+    for (const auto& [box, field] : lists)
+        m_categorie->bind(findChild<QComboBox*>(u(box)), u(field));
+    m_categorie->bind(check(QStringLiteral("chkNascosto")), QStringLiteral("nascosto"));
+    for (int p = 1; p <= kListini; ++p) {
+        m_categorie->bind(line(QStringLiteral("txtScontoRep_%1").arg(p - 1)), QStringLiteral("sconto") + suffissoListino(p));
+        m_categorie->bind(check(QStringLiteral("chkInaccessibile_%1").arg(p - 1)),
+                          QStringLiteral("inaccessibile") + suffissoListino(p));
+    }
+    for (int i : { 0, 1, 6, 7 })
+        m_categorie->bind(findChild<QLabel*>(QStringLiteral("lblCategoria_%1").arg(i)), QStringLiteral("titolo"));
 
-    auto* articoli = new FieldBinder(dataSource(ShopData::Articoli), this);
-    const std::pair<const char*, const char*> product[] = { { "txtArticoli_0", "codice" },   { "txtArticoli_1", "titolo" },
-                                                            { "txtArticoli_2", "sottotitolo" },
-                                                            { "txtArticoli_3", "descrizione" },
-                                                            { "txtArticoli_5", "note" },     { "txtArticoli_7", "link" } };
+    m_articoli = new FieldBinder(dataSource(ShopData::Articoli), FieldBinder::Write::OnSave, this);
+    const std::pair<const char*, const char*> product[] = {
+        { "txtArticoli_0", "codice" }, { "txtArticoli_1", "titolo" }, { "txtArticoli_2", "sottotitolo" },
+        { "txtArticoli_3", "descrizione" }, { "txtArticoli_5", "note" }, { "txtArticoli_7", "link" },
+        { "txtArticoli_9", "peso" } };
     for (const auto& [box, field] : product)
-        articoli->bind(line(box), QString::fromUtf8(field));
-    const std::pair<const char*, const char*> flags[] = { { "chkArticoli_1", "novita" },       { "chkArticoli_2", "linkesterno" },
-                                                          { "chkArticoli_3", "popup" },        { "chkArticoli_4", "inelenco" },
+        m_articoli->bind(line(u(box)), u(field));
+    const std::pair<const char*, const char*> flags[] = { { "chkArticoli_1", "novita" },   { "chkArticoli_2", "linkesterno" },
+                                                          { "chkArticoli_3", "popup" },    { "chkArticoli_4", "inelenco" },
                                                           { "chkArticoli_5", "fuoricatalogo" } };
     for (const auto& [box, field] : flags)
-        articoli->bind(check(box), QString::fromUtf8(field));
-    m_binders = { generale, categorie, articoli };
+        m_articoli->bind(check(u(box)), u(field));
+    m_articoli->bind(findChild<QComboBox*>(QStringLiteral("cboCorrelati")), QStringLiteral("correlazione"));
+    for (int p = 1; p <= kListini; ++p) {
+        const QString n = QString::number(p - 1);
+        const QString suffix = suffissoListino(p);
+        m_articoli->bind(line(QStringLiteral("txtPrezzo_") + n), QStringLiteral("prezzo") + suffix);
+        m_articoli->bind(check(QStringLiteral("chkOfferta_") + n), QStringLiteral("offerta") + suffix);
+        m_articoli->bind(line(QStringLiteral("txtOfferta_") + n), QStringLiteral("offertaprezzo") + suffix);
+        m_articoli->bind(check(QStringLiteral("chkScQ_") + n), QStringLiteral("scq") + suffix);
+    }
+    for (int j = 0; j < 2; ++j) {
+        m_articoli->bind(line(QStringLiteral("txtPercScontoArt_%1").arg(j)), QStringLiteral("scqperc%1").arg(j));
+        m_articoli->bind(line(QStringLiteral("txtScQ_%1").arg(j)), QStringLiteral("scqart%1").arg(j));
+    }
+    // A number the boxes cannot give their columns: every product box that holds no number
+    // becomes 0, the department's discounts and then its VAT likewise, and the save goes on,
+    // silently; the boxes show what is stored.
+    connect(m_articoli, &FieldBinder::conversionError, this, [this] { correzioneArticolo(); });
+    connect(m_categorie, &FieldBinder::conversionError, this, [this] {
+        while (correggiReparto()) {
+        }
+    });
+    collegaRegole();
 
+    for (ShopData which : { ShopData::Categorie, ShopData::Articoli })
+        connect(&dataSource(which), &DataSource::error, this, [this, which](const DbError& e) { erroreDati(which, e); });
+    // A department is left only when its current product is saved: the product list follows
+    // the department, and an edit that cannot be written stays where the user sees it.
+    connect(&dataSource(ShopData::Categorie), &DataSource::validate, this, [this](DataSource::Action action, bool* cancel) {
+        if (*cancel || action == DataSource::Action::Update || action == DataSource::Action::Close)
+            return;
+        if (!dataSource(ShopData::Articoli).updateRecord())
+            *cancel = true;
+    });
     connect(&dataSource(ShopData::Categorie), &DataSource::reposition, this, [this] { repositionCategorie(); });
+    connect(&dataSource(ShopData::Fratelli), &DataSource::reposition, this, [this] { repositionFratelli(); });
     connect(&dataSource(ShopData::Articoli), &DataSource::reposition, this, [this] { repositionArticoli(); });
     for (const char* box : { "txtURL", "txtCartella", "txtCGI" })
-        connect(line(box), &QLineEdit::textChanged, this, [this] { indirizziCompleti(); });
+        connect(line(u(box)), &QLineEdit::textChanged, this, [this] { indirizziCompleti(); });
     for (const char* box : { "txtHost", "txtUsername", "txtPassword" })
-        connect(line(box), &QLineEdit::textChanged, this, [this] { aggiornaCartelleFTP(); });
+        connect(line(u(box)), &QLineEdit::textChanged, this, [this] { aggiornaCartelleFTP(); });
+    for (int s = 0; s < 3; ++s)
+        connect(findChild<QTabBar*>(QStringLiteral("tabListino_%1").arg(s)), &QTabBar::currentChanged, this,
+                [this, s] { tabListino_Click(s); });
 
     connect(m_tvw, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
             tvwCategorie_NodeClick(item->data(0, Qt::UserRole).toString());
     });
+    // A department is dragged only while the sibling list and its commands show.
+    m_tvw->trascinamentoConsentito = [this] {
+        return !findChild<QWidget*>(QStringLiteral("picCategorie_1"))->isHidden();
+    };
     m_tvw->onDrop = [this](const QString& dragged, const QString& target) { SpostaReparto(dragged, target); };
+    m_tvw->onNodeClick = [this](const QString& key) { tvwCategorie_NodeClick(key); };
+}
+
+FieldBinder* frmMain::binder(ShopData which) const
+{
+    switch (which) {
+    case ShopData::Generale: return m_generale;
+    case ShopData::Categorie: return m_categorie;
+    case ShopData::Articoli: return m_articoli;
+    default: return nullptr;
+    }
+}
+
+// The Error event of the department and product data sources, for a value the record refused
+// or a save that failed: the department's read-only refusals are silent; everything else is
+// reported (the box already shows the stored value again).
+void frmMain::erroreDati(ShopData which, const DbError& error)
+{
+    if (which == ShopData::Categorie && error.kind() == DbErrorKind::ReadOnly)
+        return;
+    MsgBox(QStringLiteral("Il formato di alcuni dati non è valido"));
 }
 
 // The full addresses of the Internet tab follow the site address and its folders.
@@ -156,115 +202,6 @@ void frmMain::AggiornaTotaleArticoli()
         ->setText(testoTotaleArticoli(m_state.TotaleArticoli, m_state.ArticoliReparto));
 }
 
-// ---------------------------------------------------------------- selection
-
-void frmMain::repositionCategorie()
-{
-    if (m_state.SpostamentoInCorso)
-        return;
-    DataSource& categorie = dataSource(ShopData::Categorie);
-    const bool record = categorie.hasCurrentRecord();
-    for (const QString& key : tastiReparto())
-        AggiornaComandi(key, record);
-    if (!record)
-        return;
-    const QString id = categorie.field(QStringLiteral("ID")).toString();
-    m_tvw->seleziona(id);
-
-    DataSource& articoli = dataSource(ShopData::Articoli);
-    articoli.setRecordSource(SelectLingua(QStringLiteral("articoli"), m_state.LinguaCorrente,
-                                          QStringLiteral("WHERE catID=") + sqlTesto(id)
-                                              + QStringLiteral(" ORDER BY ordinamento")));
-    articoli.refresh();
-    m_state.ArticoliReparto = articoli.recordset() ? articoli.recordset()->recordCount() : 0;
-    AggiornaTotaleArticoli();
-
-    const Value genitore = categorie.field(QStringLiteral("genitore"));
-    const QString parent = genitore.isNull() ? kRadice : genitore.toString();
-    DataSource& fratelli = dataSource(ShopData::Fratelli);
-    fratelli.setRecordSource(SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente,
-                                          QStringLiteral("WHERE genitore=") + sqlTesto(parent)
-                                              + QStringLiteral(" ORDER BY ordinamento")));
-    fratelli.refresh();
-    riempiGriglia(findChild<QTableWidget*>(QStringLiteral("gridCategorie")), fratelli, { QStringLiteral("titolo") });
-}
-
-void frmMain::repositionArticoli()
-{
-    if (m_state.SpostamentoInCorso)
-        return;
-    const bool record = dataSource(ShopData::Articoli).hasCurrentRecord();
-    for (const QString& key : tastiArticolo())
-        AggiornaComandi(key, record);
-    riempiGriglia(findChild<QTableWidget*>(QStringLiteral("gridArticoli")), dataSource(ShopData::Articoli),
-                  { QStringLiteral("codice"), QStringLiteral("titolo") });
-}
-
-// Fills a list grid with the rows of a data source's query and selects its current record.
-void frmMain::riempiGriglia(QTableWidget* grid, DataSource& ds, const QStringList& fields)
-{
-    const QSignalBlocker block(grid);
-    grid->setRowCount(0);
-    const Recordset* current = ds.recordset();
-    if (!current)
-        return;
-    try {
-        Recordset rows = current->clone();
-        const qint64 here = ds.hasCurrentRecord() ? current->bookmark().key : -1;
-        int row = 0, selected = -1;
-        for (rows.moveFirst(); !rows.eof(); rows.moveNext(), ++row) {
-            grid->insertRow(row);
-            for (int c = 0; c < fields.size(); ++c)
-                grid->setItem(row, c, new QTableWidgetItem(rows.value(fields[c]).toString()));
-            if (rows.bookmark().key == here)
-                selected = row;
-        }
-        if (selected >= 0)
-            grid->setCurrentCell(selected, 0);
-    } catch (const DbError&) {
-        // A grid that cannot be read stays as far as it got.
-    }
-}
-
-void frmMain::tvwCategorie_NodeClick(const QString& key)
-{
-    if (m_state.SpostamentoInCorso || key.isEmpty())
-        return;
-    DataSource& categorie = dataSource(ShopData::Categorie);
-    if (key == kRadice) {
-        // The shop itself: no department and no product.
-        DataSource& articoli = dataSource(ShopData::Articoli);
-        articoli.setRecordSource(QStringLiteral("SELECT * FROM articoli WHERE catID='###'"));
-        articoli.refresh();
-        m_state.ArticoliReparto = -1;
-        AggiornaTotaleArticoli();
-        for (const QString& k : tastiReparto())
-            AggiornaComandi(k, false);
-    } else if (Recordset* rs = categorie.recordset()) {
-        try {
-            rs->findFirst([&](const Recordset& r) { return r.value(QStringLiteral("ID")).toString() == key; });
-        } catch (const DbError&) {
-        }
-    }
-    CambiaScheda();
-}
-
-QString frmMain::nodoSelezionato() const { return m_tvw->selectedKey(); }
-
-QString frmMain::secondoNodo() const { return m_tree.nodes().size() > 1 ? m_tree.nodes()[1].key : QString(); }
-
-void frmMain::selezionaReparto(const QString& key)
-{
-    m_tvw->seleziona(key);
-    if (Recordset* rs = dataSource(ShopData::Categorie).recordset()) {
-        try {
-            rs->findFirst([&](const Recordset& r) { return r.value(QStringLiteral("ID")).toString() == key; });
-        } catch (const DbError&) {
-        }
-    }
-    CambiaScheda();
-}
-
 // ---------------------------------------------------------------- department tree
 
 void frmMain::RiempiAlbero(bool reload)
@@ -291,6 +228,14 @@ void frmMain::RiempiAlbero(bool reload)
     m_tvw->setEnabled(true);
     AggiornaComandi(QStringLiteral("espansione"), m_tree.expansionEnabled());
 }
+
+QString frmMain::primoModello() const
+{
+    const auto* cbo = findChild<QComboBox*>(QStringLiteral("cboTemplate"));
+    return cbo->count() > 0 ? cbo->itemText(0) : QString();
+}
+
+void frmMain::selezionaNodo(const QString& key) { m_tvw->seleziona(key); }
 
 void frmMain::SpostaReparto(const QString& dragged, const QString& target)
 {
@@ -336,8 +281,12 @@ QString frmMain::scegliTemplate(const QString& current)
 void frmMain::impostaModelli(const QStringList& models)
 {
     auto* cbo = findChild<QComboBox*>(QStringLiteral("cboTemplate"));
+    const QSignalBlocker block(cbo);
     cbo->clear();
     cbo->addItems(models);
+    // The department's model again, in the new list (none when the list lacks it).
+    cbo->setCurrentIndex(
+        cbo->findText(dataSource(ShopData::Categorie).field(QStringLiteral("template")).toString(), Qt::MatchFixedString));
 }
 
 bool frmMain::verificaTemplate()

@@ -51,8 +51,8 @@ void frmMain::SetLingua(int lingua)
     generale.setRecordSource(SelectLingua(QStringLiteral("generale"), m_state.LinguaCorrente));
     generale.refresh();
     applyCurrencyFields(currencyFields(generale), m_state);
-    categorie.setRecordSource(
-        SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente, QStringLiteral("ORDER BY livello, ordinamento")));
+    categorie.setRecordSource(SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente,
+                                           QStringLiteral("ORDER BY ") + kOrdineReparti));
     // The panels follow once the tree shows the new language.
     m_state.SpostamentoInCorso = true;
     categorie.refresh();
@@ -67,14 +67,20 @@ void frmMain::SetLingua(int lingua)
         return;
     try {
         if (reparto == kRadice) {
+            // The root stays selected: no department current, the reposition in its
+            // no-department branch.
+            m_state.SpostamentoInCorso = true;
+            rs->moveFirst();
+            m_state.SpostamentoInCorso = false;
+            rs->movePrevious();
             m_tvw->seleziona(kRadice);
-            tvwCategorie_NodeClick(kRadice);
             return;
         }
         rs->findFirst([&](const Recordset& r) { return r.value(QStringLiteral("ID")).toString() == reparto; });
         if (Recordset* prodotti = articoli.recordset())
             prodotti->findFirst([&](const Recordset& r) { return r.value(QStringLiteral("ID")).toInt() == articolo; });
     } catch (const DbError&) {
+        m_state.SpostamentoInCorso = false;
     }
 }
 

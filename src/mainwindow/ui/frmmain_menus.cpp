@@ -1,6 +1,8 @@
 // The menu bar of the main window: captions, access keys, initial states and handlers.
 #include "mainwindow/ui/frmmain.h"
 #include "import/importaesterno.h"
+#include "import/ui/frmimportavetus.h"
+#include "mainwindow/ui/esporta_ui.h"
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
@@ -61,8 +63,11 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG1_0"), QStringLiteral("&Nuovo negozio.."), [this] { m_store->NuovoNegozio(); });
     voce(file, QStringLiteral("mnuFileG1_1"), QStringLiteral("&Apri negozio..."),
          [this] { m_store->ApriNegozio(QStringLiteral("*")); });
-    voce(file, QStringLiteral("mnuFileG1_2"), QStringLiteral("Esp&orta negozio per Ultrion Desk"))->setVisible(false);
-    voce(file, QStringLiteral("mnuFileG1_3"), QStringLiteral("Importa negozio Vetus..."));
+    voce(file, QStringLiteral("mnuFileG1_2"), QStringLiteral("Esp&orta negozio per Ultrion Desk"),
+         [this] { comandoEsportaNegozio(*this); })
+        ->setVisible(false);
+    voce(file, QStringLiteral("mnuFileG1_3"), QStringLiteral("Importa negozio Vetus..."),
+         [this] { comandoImportaVetus(this, *m_store, m_state); });
     file->addSeparator()->setObjectName(QStringLiteral("mnuFileSep1"));
     voce(file, QStringLiteral("mnuFileG2_0"), QStringLiteral("Cambia le cartelle di &lavoro..."));
     voce(file, QStringLiteral("mnuFileG2_1"), QStringLiteral("&Pulisci le cartelle di lavoro..."),

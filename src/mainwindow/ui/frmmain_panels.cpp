@@ -2,6 +2,9 @@
 // language drop-down. Sizes follow the window's twip layout (15 twips to the pixel).
 #include "mainwindow/ui/frmmain.h"
 
+#include "catalogue/pricelists.h"
+#include "mainwindow/ui/frmmain_p.h"
+
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmimages.h"
 
@@ -18,23 +21,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QToolButton>
 
 namespace mx {
 
-namespace {
+using namespace frm;
 
-constexpr int tw(int twips) { return twips / 15; }
+namespace frm {
 
-template <typename W>
-W* named(W* w, const QString& name)
-{
-    w->setObjectName(name);
-    return w;
-}
-
-QWidget* pannello(QWidget* parent, const QString& name, QRect twips, bool visible = true)
+QWidget* pannello(QWidget* parent, const QString& name, QRect twips, bool visible)
 {
     auto* w = named(new QFrame(parent), name);
     w->setGeometry(tw(twips.x()), tw(twips.y()), tw(twips.width()), tw(twips.height()));
@@ -42,7 +37,7 @@ QWidget* pannello(QWidget* parent, const QString& name, QRect twips, bool visibl
     return w;
 }
 
-QLineEdit* casella(QWidget* parent, const QString& name, bool password = false)
+QLineEdit* casella(QWidget* parent, const QString& name, bool password)
 {
     auto* box = named(new QLineEdit(parent), name);
     if (password)
@@ -58,25 +53,16 @@ QCheckBox* spunta(QWidget* parent, const QString& name, const QString& caption)
 QTabBar* listini(QWidget* parent, int index)
 {
     auto* bar = named(new QTabBar(parent), QStringLiteral("tabListino_%1").arg(index));
-    for (int p = 1; p <= 10; ++p)
-        bar->addTab(p < 10 ? QStringLiteral("Listino %1").arg(p) : QStringLiteral("Listino10"));
+    for (int p = 1; p <= kListini; ++p)
+        bar->addTab(didascaliaListino(p));
     bar->setExpanding(false);
     bar->setUsesScrollButtons(true);
     return bar;
 }
 
-QTableWidget* griglia(QWidget* parent, const QString& name, const QStringList& headers)
-{
-    auto* grid = named(new QTableWidget(parent), name);
-    grid->setColumnCount(int(headers.size()));
-    grid->setHorizontalHeaderLabels(headers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setVisible(false);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
+} // namespace frm
+
+namespace {
 
 // The short face text of each command button; the tool tip carries its name.
 const char* faccia(int index)
@@ -137,7 +123,6 @@ void frmMain::creaPannelli()
     creaPannelloSito(central);
     creaPannelloGenerale(central);
     creaLingua(central);
-    resize(tw(11520) + 8, tw(10100) + 30);
 }
 
 void frmMain::creaBarra(QWidget* central)
@@ -175,160 +160,6 @@ void frmMain::creaColonnaReparti(QWidget* central)
     icon->setGeometry(0, tw(8745) - 22, 16, 16);
     auto* status = named(new QLabel(col), QStringLiteral("lblTotaleArticoli"));
     status->setGeometry(18, tw(8745) - 24, tw(2775) - 18, 20);
-}
-
-void frmMain::creaPannelliReparto(QWidget* central)
-{
-    QWidget* list = pannello(central, QStringLiteral("picCategorie_1"), { 2880, 1200, 8535, 2175 });
-    QWidget* picGridCat = pannello(list, QStringLiteral("picGridCat"), { 0, 0, 8535, 1395 });
-    auto* grid = griglia(picGridCat, QStringLiteral("gridCategorie"), { QStringLiteral("Reparto") });
-    grid->setGeometry(0, 0, picGridCat->width(), picGridCat->height() - 3);
-    grid->setEnabled(false);
-    const QList<QPair<int, const char*>> buttons { { 15, "Aggiungi reparto prima" }, { 14, "Aggiungi reparto dopo" },
-                                                   { 20, "Aggiungi sottoreparto" },  { 17, "Muovi su" },
-                                                   { 16, "Muovi giù" },              { 12, "Copia reparto" },
-                                                   { 11, "Incolla reparto" },        { 13, "Elimina reparto" } };
-    int x = 0;
-    for (const auto& [index, tip] : buttons)
-        x += comando(list, index, QString::fromUtf8(tip), { x, tw(1440) })->width() + 4;
-
-    QWidget* details = pannello(central, QStringLiteral("picCategorie_2"), { 2880, 3240, 8535, 6780 });
-    auto* form = new QFormLayout(details);
-    form->addRow(QStringLiteral("Titolo:"), casella(details, QStringLiteral("txtCategorie_14")));
-    form->addRow(QStringLiteral("Descrizione:"), casella(details, QStringLiteral("txtCategorie_12")));
-    form->addRow(QStringLiteral("Note:"), casella(details, QStringLiteral("txtCategorie_10")));
-    form->addRow(QStringLiteral("Max articoli / pagina:"), casella(details, QStringLiteral("txtCategorie_11")));
-    auto* cboTemplate = named(new QComboBox(details), QStringLiteral("cboTemplate"));
-    form->addRow(QStringLiteral("Pagina modello:"), cboTemplate);
-    auto* cboIva = named(new QComboBox(details), QStringLiteral("cboIva"));
-    cboIva->setEditable(true);
-    form->addRow(QStringLiteral("IVA (%):"), cboIva);
-    form->addRow(listini(details, 1));
-    auto* sconti = new QWidget(details);
-    auto* row = new QHBoxLayout(sconti);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(new QLabel(QStringLiteral("Sconto reparto (%):"), sconti));
-    for (int i = 0; i < 10; ++i) {
-        QLineEdit* s = casella(sconti, QStringLiteral("txtScontoRep_%1").arg(i));
-        QCheckBox* c =
-            spunta(sconti, QStringLiteral("chkInaccessibile_%1").arg(i), QStringLiteral("Reparto inaccessibile in questo listino"));
-        s->setVisible(i == 0);
-        c->setVisible(i == 0);
-        row->addWidget(s);
-        row->addWidget(c);
-    }
-    form->addRow(sconti);
-    form->addRow(spunta(details, QStringLiteral("chkNascosto"), QStringLiteral("Reparto nascosto")));
-    auto* pictures = new QWidget(details);
-    auto* pics = new QHBoxLayout(pictures);
-    pics->setContentsMargins(0, 0, 0, 0);
-    pics->addWidget(new QLabel(QStringLiteral("Immagine:"), pictures));
-    pics->addWidget(comando(pictures, 19, QStringLiteral("Imposta immagine"), {}));
-    pics->addWidget(comando(pictures, 18, QStringLiteral("Elimina immagine"), {}));
-    pics->addSpacing(16);
-    pics->addWidget(new QLabel(QStringLiteral("Pulsante:"), pictures));
-    pics->addWidget(comando(pictures, 25, QStringLiteral("Imposta pulsante"), {}));
-    pics->addWidget(comando(pictures, 24, QStringLiteral("Elimina pulsante"), {}));
-    pics->addStretch();
-    form->addRow(pictures);
-    // The hidden file list through which the page models of the template are listed.
-    named(new QListWidget(details), QStringLiteral("fileTemplate"))->setVisible(false);
-    for (QWidget* w : details->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(txt|chk|cbo)"))))
-        w->setEnabled(false);
-}
-
-void frmMain::creaPannelliArticolo(QWidget* central)
-{
-    QWidget* list = pannello(central, QStringLiteral("picArticoli_0"), { 2880, 1200, 8535, 2175 });
-    QWidget* picGrid = pannello(list, QStringLiteral("picGrid"), { 0, 0, 8535, 1395 });
-    auto* grid = griglia(picGrid, QStringLiteral("gridArticoli"),
-                         { QStringLiteral("Codice"), QStringLiteral("Titolo") });
-    grid->setGeometry(0, 0, picGrid->width(), picGrid->height() - 3);
-    grid->setEnabled(false);
-    const QList<QPair<int, const char*>> buttons { { 2, "Aggiungi articolo prima" }, { 3, "Aggiungi articolo dopo" },
-                                                   { 0, "Muovi su" },                { 1, "Muovi giù" },
-                                                   { 5, "Copia articolo" },          { 6, "Incolla articolo" },
-                                                   { 4, "Elimina articolo" },        { 21, "Cerca articolo" } };
-    int x = 0;
-    for (const auto& [index, tip] : buttons)
-        x += comando(list, index, QString::fromUtf8(tip), { x, tw(1440) })->width() + 4;
-
-    QWidget* details = pannello(central, QStringLiteral("picArticoli_1"), { 2880, 3240, 8535, 6720 });
-    auto* form = new QFormLayout(details);
-    form->addRow(QStringLiteral("Codice:"), casella(details, QStringLiteral("txtArticoli_0")));
-    auto* titles = new QWidget(details);
-    auto* t = new QHBoxLayout(titles);
-    t->setContentsMargins(0, 0, 0, 0);
-    t->addWidget(casella(titles, QStringLiteral("txtArticoli_1")));
-    t->addWidget(casella(titles, QStringLiteral("txtArticoli_2")));
-    form->addRow(QStringLiteral("Titolo e sottotitolo:"), titles);
-    form->addRow(QStringLiteral("Descrizione:"), casella(details, QStringLiteral("txtArticoli_3")));
-    form->addRow(QStringLiteral("Note:"), casella(details, QStringLiteral("txtArticoli_5")));
-    auto* link = new QWidget(details);
-    auto* l = new QHBoxLayout(link);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(casella(link, QStringLiteral("txtArticoli_7")));
-    l->addWidget(spunta(link, QStringLiteral("chkArticoli_2"), QStringLiteral("esterno (nuova finestra)")));
-    form->addRow(QStringLiteral("Link:"), link);
-    form->addRow(QStringLiteral("Peso:"), casella(details, QStringLiteral("txtArticoli_9")));
-    auto* flags = new QWidget(details);
-    auto* f = new QHBoxLayout(flags);
-    f->setContentsMargins(0, 0, 0, 0);
-    f->addWidget(spunta(flags, QStringLiteral("chkArticoli_1"), QStringLiteral("Novità")));
-    f->addWidget(spunta(flags, QStringLiteral("chkArticoli_3"), QStringLiteral("PopUp")));
-    f->addWidget(spunta(flags, QStringLiteral("chkArticoli_4"), QStringLiteral("In vetrina")));
-    auto* escludi = spunta(flags, QStringLiteral("chkArticoli_5"), QStringLiteral("Escludi articolo"));
-    escludi->setToolTip(QStringLiteral("Se questa casella è selezionata, l'articolo non sarà inserito in negozio"));
-    f->addWidget(escludi);
-    form->addRow(flags);
-    form->addRow(listini(details, 0));
-    for (int n = 0; n < 10; ++n) {
-        auto* frame = named(new QGroupBox(details), QStringLiteral("fraPrezzi_%1").arg(n));
-        auto* g = new QHBoxLayout(frame);
-        g->addWidget(new QLabel(QStringLiteral("Prezzo:"), frame));
-        g->addWidget(casella(frame, QStringLiteral("txtPrezzo_%1").arg(n)));
-        g->addWidget(new QLabel(QStringLiteral("Offerta:"), frame));
-        g->addWidget(spunta(frame, QStringLiteral("chkOfferta_%1").arg(n), QString()));
-        g->addWidget(casella(frame, QStringLiteral("txtOfferta_%1").arg(n)));
-        g->addWidget(spunta(frame, QStringLiteral("chkScq_%1").arg(n), QStringLiteral("Sconto quantità")));
-        frame->setVisible(n == 0);
-        form->addRow(frame);
-    }
-    auto* scq = new QWidget(details);
-    auto* s = new QHBoxLayout(scq);
-    s->setContentsMargins(0, 0, 0, 0);
-    s->addWidget(new QLabel(QStringLiteral("Sconto quantità:"), scq));
-    for (int i = 0; i < 2; ++i) {
-        s->addWidget(casella(scq, QStringLiteral("txtPercScontoArt_%1").arg(i)));
-        s->addWidget(new QLabel(QStringLiteral(" %  per"), scq));
-        s->addWidget(casella(scq, QStringLiteral("txtScQ_%1").arg(i)));
-        s->addWidget(new QLabel(QStringLiteral("o più articoli"), scq));
-    }
-    form->addRow(scq);
-    auto* options = new QWidget(details);
-    auto* o = new QHBoxLayout(options);
-    o->setContentsMargins(0, 0, 0, 0);
-    o->addWidget(new QLabel(QStringLiteral("Varianti:"), options));
-    const int optionButtons[] = { 30, 31, 34, 35 };
-    for (int i = 0; i < 4; ++i)
-        o->addWidget(comando(options, optionButtons[i], QStringLiteral("Definisci variante %1").arg(i + 1), {}));
-    o->addStretch();
-    form->addRow(options);
-    auto* pictures = new QWidget(details);
-    auto* p = new QHBoxLayout(pictures);
-    p->setContentsMargins(0, 0, 0, 0);
-    const int pics[][2] = { { 9, 10 }, { 23, 22 }, { 26, 27 } };
-    const char* captions[] = { "Immagine 1:", "Immagine 2:", "Immagine piccola:" };
-    for (int i = 0; i < 3; ++i) {
-        p->addWidget(new QLabel(QString::fromUtf8(captions[i]), pictures));
-        p->addWidget(comando(pictures, pics[i][0], QStringLiteral("Imposta immagine"), {}));
-        p->addWidget(comando(pictures, pics[i][1], QStringLiteral("Elimina immagine"), {}));
-        p->addSpacing(8);
-    }
-    p->addStretch();
-    form->addRow(pictures);
-    for (QWidget* w : details->findChildren<QWidget*>(QRegularExpression(QStringLiteral("^(txt|chk)"))))
-        w->setEnabled(false);
 }
 
 void frmMain::creaPannelloNegozio(QWidget* central)

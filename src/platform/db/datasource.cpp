@@ -44,8 +44,13 @@ DataSource::~DataSource()
 
 void DataSource::setDatabase(const Database& db) { m_db = db; }
 Database DataSource::database() const { return m_db; }
-void DataSource::setRecordSource(const QString& source) { m_source = source; }
+void DataSource::setRecordSource(const QString& source, const QList<Value>& params)
+{
+    m_source = source;
+    m_params = params;
+}
 QString DataSource::recordSource() const { return m_source; }
+QList<Value> DataSource::recordSourceParams() const { return m_params; }
 void DataSource::setRecordsetType(RecordsetType type) { m_type = type; }
 RecordsetType DataSource::recordsetType() const { return m_type; }
 
@@ -80,20 +85,22 @@ bool DataSource::editPending() const
 // Validate, then save a pending edit. False when a handler cancelled or the save failed.
 bool DataSource::saveBeforeMove(Action action)
 {
+    m_saveStopped = true;
     bool cancel = false;
     emit validate(action, &cancel);
     if (cancel)
         return false;
     Recordset* rs = recordset();
-    if (!rs)
-        return true;
-    try {
-        if (rs->editMode() != EditMode::None)
-            rs->update();
-    } catch (const DbError& e) {
-        emit error(e);
-        return false;
+    if (rs && m_db.isOpen()) {
+        try {
+            if (rs->editMode() != EditMode::None)
+                rs->update();
+        } catch (const DbError& e) {
+            emit error(e);
+            return false;
+        }
     }
+    m_saveStopped = false;
     return true;
 }
 
@@ -106,6 +113,7 @@ bool DataSource::runMove(const std::function<void()>& move)
         if (rs->recordCount() == 0)
             return false;
         m_observer->cancelled = false;
+        m_saveStopped = false;
         move();
     } catch (const DbError& e) {
         emit error(e);
@@ -116,22 +124,16 @@ bool DataSource::runMove(const std::function<void()>& move)
 
 bool DataSource::refresh()
 {
-    if (editPending()) {
-        if (!saveBeforeMove(Action::Refresh))
-            return false;
-    } else {
-        bool cancel = false;
-        emit validate(Action::Refresh, &cancel);
-        if (cancel)
-            return false;
-    }
+    if (!saveBeforeMove(Action::Refresh))
+        return false;
     m_rs.reset();
+    ++m_serial;
     if (m_source.trimmed().isEmpty() || !m_db.isOpen()) {
         emit reposition();
         return true;
     }
     try {
-        m_rs = std::make_unique<Recordset>(Recordset::open(m_db, m_source, m_type));
+        m_rs = std::make_unique<Recordset>(Recordset::open(m_db, m_source, m_type, m_params));
         m_rs->setMoveObserver(m_observer.get());
     } catch (const DbError& e) {
         m_rs.reset();
@@ -144,9 +146,10 @@ bool DataSource::refresh()
 
 void DataSource::close()
 {
-    if (editPending())
+    if (recordset() && m_db.isOpen())
         saveBeforeMove(Action::Close);
     m_rs.reset();
+    ++m_serial;
 }
 
 bool DataSource::moveFirst()
@@ -217,19 +220,9 @@ bool DataSource::setField(const QString& name, const Value& v)
 
 bool DataSource::updateRecord()
 {
-    if (!editPending())
+    if (!hasCurrentRecord() && !editPending())
         return true;
-    bool cancel = false;
-    emit validate(Action::Update, &cancel);
-    if (cancel)
-        return false;
-    try {
-        m_rs->update();
-    } catch (const DbError& e) {
-        emit error(e);
-        return false;
-    }
-    return true;
+    return saveBeforeMove(Action::Update);
 }
 
 void DataSource::cancelUpdate()

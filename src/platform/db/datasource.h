@@ -4,15 +4,22 @@
 // through the binder of platform/ui, and the program's logic reads its current record.
 //
 // Life: setDatabase() and setRecordSource() only store; refresh() (re)opens the record set on
-// the record source (a Dynaset unless setRecordsetType says otherwise), makes the first record
-// current and emits reposition(). An empty record source or no open database closes the record
+// the record source (a Dynaset unless setRecordsetType says otherwise) with the record
+// source's bound parameters, makes the first record current and emits reposition(). Values
+// never go into the record source's text: a SELECT names them with "?" and passes them as
+// parameters ("... WHERE catID = ?", {key}). An empty record source or no open database closes the record
 // set (recordset() is nullptr). A failing refresh emits error() and leaves no record set.
 //
+// Saves (every move, refresh and close, and updateRecord): first validate(action, &cancel) is
+// emitted, also when no edit is pending (bound controls put the edits they hold into the
+// record there); a handler that sets cancel stops it (nothing changes, the call returns
+// false). Then a pending edit of the current record is saved (update); when saving fails,
+// error() is emitted and the move does not happen. saveStopped() tells afterwards whether the
+// last save was stopped either way.
+//
 // Moves (moveFirst/moveNext/movePrevious/moveLast/moveToBookmark, and any move, find or
-// bookmark change made directly on recordset()): first validate(action, &cancel) is emitted;
-// a handler that sets cancel stops the move (nothing changes, the call returns false). Then a
-// pending edit of the current record is saved (update); when saving fails, error() is emitted
-// and the move does not happen. Then the record set moves and reposition() is emitted.
+// bookmark change made directly on recordset()): the save above, then the record set moves
+// and reposition() is emitted.
 // Moving past the last record stays on the last one, before the first stays on the first
 // (the data control's buttons do not run into EOF/BOF); on an empty set nothing moves.
 //
@@ -41,8 +48,10 @@ public:
 
     void setDatabase(const Database& db);
     Database database() const;
-    void setRecordSource(const QString& source);
+    // The record source and the values bound to its "?" (none for a table name).
+    void setRecordSource(const QString& source, const QList<Value>& params = {});
     QString recordSource() const;
+    QList<Value> recordSourceParams() const;
     void setRecordsetType(RecordsetType type);
     RecordsetType recordsetType() const;
 
@@ -74,6 +83,12 @@ public:
     bool updateRecord();
     // Drops the pending edit and emits reposition() so bound controls show the stored values.
     void cancelUpdate();
+    // Whether the last save (of a move, find, refresh, close or updateRecord) was stopped by a
+    // validate handler or failed: the move it came before did not happen.
+    bool saveStopped() const { return m_saveStopped; }
+    // Changes each time refresh() or close() replaces the record set (a list bound to the
+    // data source reads its rows again then).
+    int recordsetSerial() const { return m_serial; }
 
 signals:
     // Before a move, update, refresh or close; set *cancel = true to stop it.
@@ -94,6 +109,9 @@ private:
 
     Database m_db;
     QString m_source;
+    QList<Value> m_params;
+    bool m_saveStopped = false;
+    int m_serial = 0;
     RecordsetType m_type = RecordsetType::Dynaset;
     std::unique_ptr<Recordset> m_rs;
     std::unique_ptr<Observer> m_observer;

@@ -418,7 +418,9 @@ void Recordset::moveNext()
 void Recordset::movePrevious()
 {
     State& s = st(m);
-    if (s.bof())
+    // After the delete of the set's last remaining record the move goes before the first, as
+    // the engine's does, so that whoever follows the set learns it is empty.
+    if (s.bof() && !(s.onDeleted && s.keys.isEmpty()))
         fail(DbErrorKind::NoCurrentRecord, QStringLiteral("no current record"));
     moveTo(*this, s, MoveKind::Previous, std::min(s.pos, int(s.keys.size())) - 1);
 }

@@ -29,13 +29,16 @@
 // - edit: only the fields changed by setValue are written. A COUNTER field cannot be changed
 //   (ReadOnly).
 // - deleteRecord: deletes the current record at once; there is then no current record
-//   (NoCurrentRecord) until a move; moveNext goes to the record that followed it.
+//   (NoCurrentRecord) until a move; moveNext goes to the record that followed it,
+//   movePrevious to the one before it (before the first record when it was the only one).
 //
 // Fields: by name without regard to case, or by index from 0. For a renamed column the name
 // is the one in the result (titolo), the type that of the table column (titolo_l2).
 //
 // Bookmarks: valid across clones of one record set; a bookmark of a deleted record fails
-// with NoCurrentRecord.
+// with NoCurrentRecord. In a Table set and an updatable Dynaset a bookmark's key is the
+// record's rowid, so a row written by SQL is reached with Bookmark { rowid } once the set was
+// read again.
 //
 // Finding: findFirst/findLast/findNext/findPrevious take a C++ predicate called with the
 // record set positioned on each candidate (read it with value()). On a match that record is

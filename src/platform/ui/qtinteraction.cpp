@@ -99,6 +99,11 @@ QString QtInteraction::chooseFile(const QString& title, const QString& folder, c
     return QFileDialog::getOpenFileName(parentWindow(), windowTitle(title), folder, filter);
 }
 
+QStringList QtInteraction::chooseFiles(const QString& title, const QString& folder, const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parentWindow(), windowTitle(title), folder, filter);
+}
+
 QString QtInteraction::chooseFolder(const QString& title, const QString& start)
 {
     return QFileDialog::getExistingDirectory(parentWindow(), windowTitle(title), start,

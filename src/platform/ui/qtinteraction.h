@@ -11,6 +11,7 @@ public:
     MsgResult message(const Message& m) override;
     QString inputText(const QString& prompt, const QString& def, bool* ok) override;
     QString chooseFile(const QString& title, const QString& folder, const QString& filter) override;
+    QStringList chooseFiles(const QString& title, const QString& folder, const QString& filter) override;
     QString chooseFolder(const QString& title, const QString& start) override;
     bool openDocument(const QString& fileOrUrl) override;
 };

@@ -2,12 +2,12 @@
 
 #include "platform/interaction.h"
 #include "platform/ui/windowservices.h"
+#include "publish/ui/barstrip.h"
 
 #include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -18,8 +18,6 @@ namespace {
 
 // The window's sizes are given in twips: 15 twips are one pixel at 96 dots per inch.
 constexpr int px(int twips) { return twips / 15; }
-constexpr int kStripWidth = px(4815);
-constexpr int kStripHeight = px(255);
 
 QLabel* label(QWidget* parent, int index, const QString& text, bool bold)
 {
@@ -66,38 +64,23 @@ frmUpdate::frmUpdate(const UpdateDbInputs& inputs, QWidget* parent)
     m_txtResponse->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid->addWidget(m_txtResponse, 5, 0, 1, 2);
 
-    m_picture1 = new QFrame(this);
-    m_picture1->setObjectName(QStringLiteral("Picture1"));
-    m_picture1->setFrameShape(QFrame::StyledPanel);
-    m_picture1->setFixedSize(kStripWidth, kStripHeight);
+    m_picture1 = new BarStrip(this);
+    m_picture1->setFixedWidth(px(4815));
     m_picture1->setFocusPolicy(Qt::StrongFocus);
-    m_shape1 = new QFrame(m_picture1);
-    m_shape1->setObjectName(QStringLiteral("Shape1"));
-    m_shape1->setAutoFillBackground(true);
-    QPalette pal = m_shape1->palette();
-    pal.setColor(QPalette::Window, pal.color(QPalette::Highlight));
-    m_shape1->setPalette(pal);
-    m_shape1->setGeometry(0, 0, px(15), kStripHeight);
     grid->addWidget(m_picture1, 6, 0, 1, 2, Qt::AlignLeft);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(1000);
-    m_timer2 = new QTimer(this);
-    m_timer2->setObjectName(QStringLiteral("Timer2"));
-    m_timer2->setInterval(500);
 
     connect(m_timer1, &QTimer::timeout, this, &frmUpdate::Timer1_Timer);
-    connect(m_timer2, &QTimer::timeout, this, &frmUpdate::Timer2_Timer);
     connect(m_cmdAnnulla, &QPushButton::clicked, this, &frmUpdate::cmdAnnulla_Click);
     connect(m_job, &UpdateDb::responseLine, this, &frmUpdate::appendResponse);
     connect(m_job, &UpdateDb::busy, this, [this](bool running) {
-        if (running) {
-            m_timer2->start();
-        } else {
-            m_timer2->stop();
-            m_shape1->resize(0, m_shape1->height());
-        }
+        if (running)
+            m_picture1->start();
+        else
+            m_picture1->stop();
     });
     // The button passes the keyboard focus on to the progress strip.
     m_cmdAnnulla->installEventFilter(this);
@@ -122,15 +105,6 @@ void frmUpdate::appendResponse(const QString& block)
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     m_txtResponse->setPlainText(text);
     m_txtResponse->repaint();
-}
-
-void frmUpdate::Timer2_Timer()
-{
-    int width = m_shape1->width() + px(30);
-    if (width > kStripWidth - px(60))
-        width = px(15);
-    m_shape1->resize(width, m_shape1->height());
-    m_shape1->repaint();
 }
 
 void frmUpdate::Timer1_Timer()

@@ -8,13 +8,14 @@
 #include <QDialog>
 #include <QString>
 
-class QFrame;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 
 namespace mx {
+
+class BarStrip;
 
 class frmUpdate : public QDialog {
     Q_OBJECT
@@ -33,7 +34,6 @@ protected:
 
 private:
     void Timer1_Timer();
-    void Timer2_Timer();
     void cmdAnnulla_Click();
     void appendResponse(const QString& block);
 
@@ -41,11 +41,9 @@ private:
     QString m_tag;
     bool m_running = false;
     QPlainTextEdit* m_txtResponse = nullptr;
-    QFrame* m_picture1 = nullptr;
-    QFrame* m_shape1 = nullptr;
+    BarStrip* m_picture1 = nullptr;
     QPushButton* m_cmdAnnulla = nullptr;
     QTimer* m_timer1 = nullptr;
-    QTimer* m_timer2 = nullptr;
 };
 
 } // namespace mx

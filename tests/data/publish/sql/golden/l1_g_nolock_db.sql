@@ -74,3 +74,4 @@ nota                                                              CHAR(10),
 KEY (ID)
 );\g
 
+#FINE 8

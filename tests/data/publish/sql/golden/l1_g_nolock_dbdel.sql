@@ -6,3 +6,4 @@ DROP TABLE reparti;\g
 DROP TABLE prodotti;\g
 
 DROP TABLE vuota;\g
+#FINE 3

@@ -77,3 +77,4 @@ nota                                                              CHAR(10),
 KEY (ID)
 );
 
+#FINE 12

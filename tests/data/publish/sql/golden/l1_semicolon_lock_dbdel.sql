@@ -5,3 +5,4 @@ DROP TABLE reparti;
 DROP TABLE prodotti;
 
 DROP TABLE vuota;
+#FINE 3

@@ -1,3 +1,4 @@
 #abcdefghijklmnopqrst
 
 DROP TABLE prodotti_l2;
+#FINE 1

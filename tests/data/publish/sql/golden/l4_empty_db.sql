@@ -1,2 +1,3 @@
 #abcdefghijklmnopqrst
 #QS=;\g
+#FINE 0

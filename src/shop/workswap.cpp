@@ -1,0 +1,140 @@
+#include "shop/workswap.h"
+
+#include "platform/db/database.h"
+#include "platform/files.h"
+#include "platform/filesystem.h"
+#include "shop/shopfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+namespace mx {
+
+namespace {
+
+const QString kPreparata = QStringLiteral(".work-import-");
+const QString kPrecedente = QStringLiteral(".work-old-");
+
+// A hidden name of folder that nothing holds yet: left-overs are never listed as shop files.
+QString nomeLibero(const QString& folder, const QString& prefix, quint32* numero = nullptr)
+{
+    for (;;) {
+        // Never 0: the header holds 0 when no swap is pending.
+        const quint32 n = QRandomGenerator::global()->bounded(1u, 0x7fffffffu);
+        const QString path = joinPath(folder, prefix + QString::number(n, 16));
+        if (!QFileInfo::exists(path)) {
+            if (numero)
+                *numero = n;
+            return path;
+        }
+    }
+}
+
+// What emptying a folder of its files leaves there (SvuotaCartella): sub-folders, hidden
+// entries and read-only files.
+bool restaNellaCartella(const QFileInfo& entry)
+{
+    return !entry.isFile() || entry.fileName().startsWith(QLatin1Char('.'))
+        || !(entry.permissions() & QFileDevice::WriteOwner);
+}
+
+// Moves into work what emptying the previous work folder old would have left there, removes
+// the rest of old and, when nothing is left in it, old itself.
+void conserva(const QString& old, const QString& work)
+{
+    const QFileInfoList entries =
+        QDir(old).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        const QString target = joinPath(work, entry.fileName());
+        if (!restaNellaCartella(entry))
+            (void)fs::remove(entry.filePath());
+        else if (!QFileInfo::exists(target))
+            (void)fs::rename(entry.filePath(), target);
+    }
+    QDir().rmdir(old);
+}
+
+QStringList cartelleConPrefisso(const QString& shopFolder, const QString& prefix)
+{
+    QStringList found;
+    for (const QFileInfo& entry :
+         QDir(shopFolder).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+        if (entry.fileName().startsWith(prefix))
+            found << entry.absoluteFilePath();
+    return found;
+}
+
+} // namespace
+
+QString nuovaCartellaLavoro(const QString& shopFolder, quint32* numero)
+{
+    const QString folder = nomeLibero(shopFolder, kPreparata, numero);
+    return fs::makeFolder(folder) ? folder : QString();
+}
+
+void segnaCartellaLavoro(Database& db, quint32 numero)
+{
+    db.execute(QStringLiteral("PRAGMA user_version = %1").arg(numero));
+}
+
+void sostituisciLavoro(const QString& prepared, const QString& work)
+{
+    const QFileInfo info(work);
+    if (!info.exists() && !info.isSymLink()) {
+        if (fs::rename(prepared, work))
+            return;
+    } else if (info.isDir()) {
+        const QString old = nomeLibero(info.absolutePath(), kPrecedente);
+        if (fs::rename(work, old)) {
+            if (fs::rename(prepared, work)) {
+                conserva(old, work);
+                return;
+            }
+            (void)fs::rename(old, work);
+        }
+    }
+    // The folders could not be swapped: the files one by one, as far as they go.
+    (void)fs::makeFolder(work);
+    SvuotaCartella(work);
+    for (const QString& name : listFiles(prepared)) {
+        const QString from = joinPath(prepared, name);
+        const QString to = joinPath(work, name);
+        if (!fs::rename(from, to))
+            (void)copyFile(from, to);
+    }
+    QDir(prepared).removeRecursively();
+}
+
+void riparaLavoro(Database& db, const QString& shopFolder, const QString& workName)
+{
+    const QStringList preparate = cartelleConPrefisso(shopFolder, kPreparata);
+    const QStringList precedenti = cartelleConPrefisso(shopFolder, kPrecedente);
+    if (preparate.isEmpty() && precedenti.isEmpty())
+        return;
+    quint32 segnata = 0;
+    try {
+        segnata = quint32(db.scalar(QStringLiteral("PRAGMA user_version")).toInt());
+    } catch (const DbError&) {
+    }
+    const QString work = joinPath(shopFolder, workName);
+    const QString committed = segnata ? joinPath(shopFolder, kPreparata + QString::number(segnata, 16)) : QString();
+    for (const QString& folder : preparate) {
+        if (folder != committed)
+            QDir(folder).removeRecursively(); // its change never committed
+        else if (!QFileInfo::exists(work))
+            (void)fs::rename(folder, work); // stopped between the two renames of the swap
+        else
+            sostituisciLavoro(folder, work); // stopped between the commit and the swap
+    }
+    // A previous work folder moved aside: emptied into the new one, or put back when there is
+    // none (the swap had not begun).
+    for (const QString& old : precedenti) {
+        if (!QFileInfo::exists(work))
+            (void)fs::rename(old, work);
+        else
+            conserva(old, work);
+    }
+}
+
+} // namespace mx
