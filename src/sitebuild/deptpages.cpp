@@ -282,7 +282,7 @@ void DepartmentPages::buildDepartment(ItemLists& lists, int position)
             m_host.merge(modelPath, path, -1, cols, subPageRecord, records,
                          PageInMemory{nullptr, firstPage.get(), firstPage, nullptr});
         else if (reuse.stage)
-            m_host.stage(pagina, p, cols, records);
+            m_host.stage(pagina + suffix, p, cols, records); // the page root: the file name before ".php"
         m_host.addUploadEntry(NoASPQuery(path));
     }
 

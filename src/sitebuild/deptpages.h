@@ -89,7 +89,7 @@ public:
     virtual bool remembers() const { return false; }
     virtual void itemKeys(const QList<QByteArray>&) {}
     virtual DepartmentReuse reuse(const DepartmentPageInputs&) { return {}; }
-    virtual void stage(const QString&, int, int, const QList<TagRecord>&) {}
+    virtual void stage(const QString& /*pageRoot*/, int /*subPage*/, int /*columns*/, const QList<TagRecord>&) {}
     virtual void made(const DepartmentMade&) {}
 };
 

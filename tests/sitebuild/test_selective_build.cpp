@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QSet>
 #include <map>
 #include <random>
 
@@ -111,7 +112,14 @@ protected:
         }
         for (const auto& [name, bytes] : selective.files)
             EXPECT_TRUE(full.files.count(name)) << "only after the selective build: " << name.toStdString();
-        EXPECT_EQ(selective.staging, full.staging);
+        // The staging rows that only one of the two builds wrote.
+        const QSet<QString> a(selective.staging.begin(), selective.staging.end());
+        const QSet<QString> b(full.staging.begin(), full.staging.end());
+        for (const QString& row : a - b)
+            ADD_FAILURE() << "staging row only after the selective build: " << row.toStdString();
+        for (const QString& row : b - a)
+            ADD_FAILURE() << "staging row only after the full build: " << row.toStdString();
+        EXPECT_EQ(selective.staging.size(), full.staging.size());
     }
 
     enum class Edit { Product, DepartmentTitle, Setting, Template };
@@ -163,7 +171,11 @@ TEST_F(SelectiveBuild, NoEditGivesTheBytesOfAFullBuild)
 {
     ASSERT_EQ(build(), BuildEnd::Completed);
     ASSERT_TRUE(fileExists(shopFile(QStringLiteral("db/build.memo"))));
+    const std::optional<FileStamp> staging = fileStamp(shopFile(QStringLiteral("db/sql.mdb")));
+    ASSERT_TRUE(staging);
     ASSERT_EQ(build(), BuildEnd::Completed);
+    // No row changed: the staging database of the first build is the one the second leaves.
+    EXPECT_EQ(fileStamp(shopFile(QStringLiteral("db/sql.mdb"))).value_or(FileStamp()).inode, staging->inode);
     const BuildOutput selective = output();
     fullBuild();
     expectSame(selective, output());
