@@ -177,21 +177,7 @@ void StagingDatabase::commit()
     m_pending.clear();
     onWriter([s = m_shared, rows = std::move(rows)]() mutable {
         s->beginOwnTransaction(); // the language's one transaction, begun by its first rows
-        Database& db = s->db;
-        const QString savepoint = QStringLiteral("mx_subpage");
-        db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
-        try {
-            s->rows.write(db, std::move(rows));
-        } catch (...) {
-            try {
-                db.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
-                db.execute(QStringLiteral("RELEASE ") + savepoint);
-            } catch (const DbError&) {
-                // the flush's own error is the one to report
-            }
-            throw;
-        }
-        db.execute(QStringLiteral("RELEASE ") + savepoint);
+        inSavepoint(s->db, QStringLiteral("mx_subpage"), [&] { s->rows.write(s->db, std::move(rows)); });
     });
 }
 

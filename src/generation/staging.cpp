@@ -232,20 +232,7 @@ void StagingWriter::write(std::vector<std::vector<StagingRow>> groups)
         Database& db = c->open();
         for (std::vector<StagingRow>& group : groups) {
             // A group's statements are undone together when one of them fails.
-            const QString savepoint = QStringLiteral("mx_group");
-            db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
-            try {
-                c->rows.write(db, std::move(group));
-            } catch (...) {
-                try {
-                    db.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
-                    db.execute(QStringLiteral("RELEASE ") + savepoint);
-                } catch (const DbError&) {
-                    // the write's own error is the one to report
-                }
-                throw;
-            }
-            db.execute(QStringLiteral("RELEASE ") + savepoint);
+            inSavepoint(db, QStringLiteral("mx_group"), [&] { c->rows.write(db, std::move(group)); });
         }
     });
 }
@@ -264,6 +251,23 @@ void StagingWriter::finish()
         db.close();
     });
     m_worker->drain();
+}
+
+void inSavepoint(Database& db, const QString& name, const std::function<void()>& write)
+{
+    db.execute(QStringLiteral("SAVEPOINT ") + name);
+    try {
+        write();
+    } catch (...) {
+        try {
+            db.execute(QStringLiteral("ROLLBACK TO ") + name);
+            db.execute(QStringLiteral("RELEASE ") + name);
+        } catch (const DbError&) {
+            // the write's own error is the one to report
+        }
+        throw;
+    }
+    db.execute(QStringLiteral("RELEASE ") + name);
 }
 
 } // namespace mx

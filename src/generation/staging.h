@@ -111,6 +111,10 @@ private:
     std::vector<std::vector<StagingRow>> m_groups;
 };
 
+// Runs write under the savepoint name of db: what it wrote stays only when it returns; when it
+// throws, its statements are undone and its exception passes on.
+void inSavepoint(Database& db, const QString& name, const std::function<void()>& write);
+
 // Writes the groups handed to it, in that order, on a thread of its own with a connection of its
 // own, all in one transaction (each group under a savepoint of its own: all or none). The first
 // failure is kept: later groups are dropped and finish() throws it.

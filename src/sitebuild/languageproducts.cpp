@@ -71,7 +71,7 @@ LanguageProducts::LanguageProducts(const Database& shop, const QString& suffix, 
 {
 }
 
-void LanguageProducts::read(int first)
+QList<Value> LanguageProducts::run(int first)
 {
     if (m_columnList.isEmpty())
         m_columnList = columnList(m_shop, m_suffix);
@@ -79,9 +79,15 @@ void LanguageProducts::read(int first)
     QList<Value> keys;
     for (int i = first; i < first + n; ++i)
         keys << Value(m_keys[i]);
+    return keys;
+}
+
+void LanguageProducts::read(int first)
+{
+    const QList<Value> keys = run(first);
     m_first = -1;
     m_byDepartment.clear();
-    m_rows = m_shop.openRecordset(statementOf(m_columnList, n), RecordsetType::Snapshot, keys);
+    m_rows = m_shop.openRecordset(statementOf(m_columnList, int(keys.size())), RecordsetType::Snapshot, keys);
     for (int f = 0; f < pfCount; ++f)
         m_columns[size_t(f)] = m_rows.fieldIndex(productFieldName(ProductField(f)));
     const int group = m_rows.fieldIndex(QStringLiteral("mx_group_key"));
@@ -97,13 +103,8 @@ void LanguageProducts::read(int first)
 QStringList LanguageProducts::storedRows(
     int first, const std::function<void(const QString& key, const QList<Database::StoredColumn>&)>& row)
 {
-    if (m_columnList.isEmpty())
-        m_columnList = columnList(m_shop, m_suffix);
-    const int n = std::min<int>(kDepartmentsPerQuery, int(m_keys.size()) - first);
-    QList<Value> keys;
-    for (int i = first; i < first + n; ++i)
-        keys << Value(m_keys[i]);
-    return m_shop.forEachStoredRow(statementOf(m_columnList, n), keys,
+    const QList<Value> keys = run(first);
+    return m_shop.forEachStoredRow(statementOf(m_columnList, int(keys.size())), keys,
                                    [&](const QList<Database::StoredColumn>& columns) {
                                        const QByteArrayView group = columns.last().bytes; // mx_group_key
                                        row(DepartmentIndex::foldKey(QString::fromUtf8(group)), columns);

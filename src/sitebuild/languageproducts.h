@@ -58,6 +58,9 @@ public:
     static QString statement(const Database& shop, const QString& suffix, int n);
 
 private:
+    // The keys of the run of departments from first, bound to its query (the select list made
+    // on the first call).
+    QList<Value> run(int first);
     void read(int first);
     Value at(int row, int column) const;
 
