@@ -4,6 +4,11 @@
 
 namespace mx {
 
+void waitAWhile(std::condition_variable& wake, std::unique_lock<std::mutex>& guard, std::chrono::milliseconds ms)
+{
+    wake.wait_until(guard, std::chrono::system_clock::now() + ms);
+}
+
 int usableProcessors()
 {
     cpu_set_t set;

@@ -396,7 +396,8 @@ void BuildSession::runLanguages()
         std::deque<Running::Request*> requests;
         {
             std::unique_lock<std::mutex> guard(r.lock);
-            r.wake.wait_for(guard, std::chrono::milliseconds(10), [&] { return r.signalled || !r.requests.empty(); });
+            if (!r.signalled && r.requests.empty())
+                waitAWhile(r.wake, guard, std::chrono::milliseconds(10));
             r.signalled = false;
             requests.swap(r.requests);
         }

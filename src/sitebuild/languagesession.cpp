@@ -7,6 +7,7 @@
 #include "generation/expander_blocks.h"
 #include "generation/staging.h"
 #include "platform/db/database.h"
+#include "platform/taskpool.h"
 
 namespace mx {
 
@@ -32,7 +33,7 @@ std::optional<std::array<unsigned, 5>> SwatchBoard::colours(int language, const 
         while (!m_own[size_t(n - 1)]) {
             if (stopped())
                 return std::nullopt;
-            m_changed.wait_for(guard, std::chrono::milliseconds(20));
+            waitAWhile(m_changed, guard, std::chrono::milliseconds(20));
         }
         for (size_t i = 0; i < 5; ++i)
             if (const auto c = (*m_own[size_t(n - 1)])[i])
@@ -64,7 +65,7 @@ bool StagingPlan::decide(int language, bool same, const std::function<bool()>& s
             return true;
         if (stopped())
             throw BuildCancelled();
-        m_changed.wait_for(guard, std::chrono::milliseconds(20));
+        waitAWhile(m_changed, guard, std::chrono::milliseconds(20));
     }
 }
 
