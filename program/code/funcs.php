@@ -375,4 +375,62 @@ function IncludiFile($name) {
 	echo $Out;
 }
 
+// --- The payment gateways' pages ------------------------------------------------------------
+// The request towards a gateway: a form posting the gateway's fields, the order's amount and
+// code as the thank-you page sent them, and the shop's return pages; signed with the start
+// secret when there is one.
+function mx_pagamento_richiesta($url, $campi, $segreto = '') {
+	$importo = isset($_POST['importo']) ? preg_replace('/[^0-9.]/', '', (string)$_POST['importo']) : '';
+	$codice = isset($_POST['codice']) ? substr(preg_replace('/[^A-Za-z0-9_-]/', '', (string)$_POST['codice']), 0, 40) : '';
+	$campi['importo'] = $importo;
+	$campi['codice'] = $codice;
+	$campi['payok'] = mx_tag(<<<'MXTAG'
+=<<1-urldone>>
+MXTAG);
+	$campi['payerr'] = mx_tag(<<<'MXTAG'
+=<<1-urlback>>
+MXTAG);
+	if ($segreto != '') { $campi['mac'] = hash_hmac('sha256', $codice . $importo, $segreto); }
+	header('Content-Type: text/html; charset=windows-1252');
+	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Pagamento</title></head><body>\r\n"
+		. "<form name=\"pagamento\" method=\"post\" action=\"" . htmlspecialchars($url, ENT_QUOTES, 'ISO-8859-1') . "\">\r\n";
+	foreach ($campi as $nome => $valore) {
+		echo "<input type=\"hidden\" name=\"" . htmlspecialchars($nome, ENT_QUOTES, 'ISO-8859-1') . "\" value=\""
+			. htmlspecialchars((string)$valore, ENT_QUOTES, 'ISO-8859-1') . "\">\r\n";
+	}
+	echo "<input type=\"submit\" value=\"Procedi al pagamento\">\r\n</form>\r\n</body></html>";
+}
+
+// The gateway's answer: "payok" (signed with the answer secret when there is one, and valid for
+// the page) goes on to the shop's payok page, anything else to payerr.
+function mx_pagamento_esito($segreto = '', $valida = true) {
+	$esito = isset($_REQUEST['c']) ? (string)$_REQUEST['c'] : '';
+	$codice = isset($_REQUEST['codice']) ? (string)$_REQUEST['codice'] : '';
+	$firma = isset($_REQUEST['firma']) ? (string)$_REQUEST['firma'] : '';
+	if ($segreto != '' && !hash_equals(hash_hmac('sha256', $codice . $esito, $segreto), $firma)) { $valida = false; }
+	$ok = mx_tag(<<<'MXTAG'
+=<<1-urldone>>
+MXTAG);
+	$err = mx_tag(<<<'MXTAG'
+=<<1-urlback>>
+MXTAG);
+	header('Location: ' . ($esito == 'payok' && $valida ? $ok : $err));
+}
+
+// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers),
+// used once: the password given, or any of the type when none is given; '' when there is none.
+function mx_otp($tipo, $pwd = null) {
+	$l = mx_link();
+	if ($pwd === null) {
+		$r = mysqli_query($l, "SELECT pwd FROM mx_OTP WHERE pwdtype = " . (int)$tipo . " AND pwd <> 'stop' LIMIT 1");
+		$riga = $r ? mysqli_fetch_row($r) : null;
+		if (!$riga) { return ''; }
+		$pwd = $riga[0];
+	}
+	$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = ? AND pwd = ?");
+	mysqli_stmt_bind_param($q, "is", $tipo, $pwd);
+	mysqli_stmt_execute($q);
+	return mysqli_stmt_affected_rows($q) == 1 ? $pwd : '';
+}
+
 }

@@ -415,6 +415,7 @@ function ControllaOrdine() {
     f.Riepilogo.value = riepilogo;
     f.Totale_Ordine.value = c.totale.toFixed(2);
     f.Codice_Ordine.value = CodiceOrdine();
+    ScriviCookie("Mxprime_ordine", f.Codice_Ordine.value, 1);
     f.Spese.value = (c.spese + c.ivaspese).toFixed(2);
     f.Paese.value = c.paese;
     f.Metodo.value = c.metodo;
@@ -464,11 +465,24 @@ function PopupImage(immagine, larghezza, altezza) {
     w.focus();
 }
 
+// The payment form of the thank-you page: the order's amount into the field named importo (when
+// given) and the code of the order just sent into the field named codice; the amount is returned.
+function DatiPagamento(f, importo, codice) {
+    var totale = CalcolaTotali().totale;
+    if (!f) return totale;
+    if (importo && f.elements[importo]) f.elements[importo].value = totale.toFixed(2);
+    var ordine = LeggiCookie("Mxprime_ordine");
+    if (codice && f.elements[codice] && ordine) f.elements[codice].value = ordine;
+    return totale;
+}
+
 // The thank-you page: the gateway's form posts to its action page, through a button of its own.
 function PreparaPagamento(azione) {
     var f = document.pgform;
-    if (!f || azione == "") return;
-    f.action = azione;
+    if (!f) return;
+    // A gateway without a page of its own posts where its form says.
+    if (azione != "") f.action = azione;
+    else if (!f.getAttribute("action")) return;
     for (var i = 0; i < f.elements.length; i++)
         if (f.elements[i].type == "submit") return;
     var bottone = document.createElement("input");

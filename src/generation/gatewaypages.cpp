@@ -1,5 +1,6 @@
 #include "generation/gatewaypages.h"
 
+#include "commerce/confini.h"
 #include "generation/expander.h"
 #include "generation/expander_records.h"
 #include "generation/tagparse.h"
@@ -17,28 +18,17 @@ namespace mx {
 
 namespace {
 
-struct ConfEntry {
-    QString key;
-    QString value;
-};
-
 // The entries of the gateway's conf.ini, in file order; nullopt when the name is no plain
-// folder name or the file cannot be read. A line ends at CR LF or a lone CR.
+// folder name or the file cannot be read.
 std::optional<QList<ConfEntry>> readConf(const QString& shopFolder, const QString& gateway)
 {
     const std::optional<QString> folder = gatewayFolder(shopFolder, gateway);
     if (!folder)
         return std::nullopt;
-    const std::optional<QStringList> lines = readLines(joinPath(*folder, QStringLiteral("conf.ini")), LineEnds::CrOnly);
-    if (!lines)
+    ConfFile conf = mx::readConf(joinPath(*folder, QStringLiteral("conf.ini")));
+    if (conf.state != ConfFile::State::Read)
         return std::nullopt;
-    QList<ConfEntry> entries;
-    for (const QString& line : *lines) {
-        const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (eq >= 0)
-            entries.append({line.left(eq), line.mid(eq + 1)});
-    }
-    return entries;
+    return conf.entries;
 }
 
 bool isPageKey(const QString& key)

@@ -168,6 +168,8 @@ void Comandi::svuotaImmagine(ShopData source, const char* field)
     if (ds.setField(QString::fromUtf8(field), QString()))
         if (!ds.updateRecord())
             ds.cancelUpdate();
+    if (m_hooks.mostraImmagine)
+        m_hooks.mostraImmagine(source, QString::fromUtf8(field).right(1).toInt());
 }
 
 void Comandi::costruisci()

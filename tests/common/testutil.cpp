@@ -1,9 +1,17 @@
 #include "common/testutil.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
 
 namespace mx::test {
@@ -17,6 +25,23 @@ QByteArray readBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return f.readAll();
+}
+
+bool windowSystemClose(QWidget* w)
+{
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
+    return e.isAccepted();
+}
+
+bool saveScreenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return true;
+    QDir().mkpath(folder);
+    return w.grab().save(folder + QLatin1Char('/') + name);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)
@@ -51,6 +76,29 @@ void copyTree(const QString& from, const QString& to)
             QFile(target).setPermissions(QFile(target).permissions() | QFileDevice::WriteOwner);
         }
     }
+}
+
+QStringList cutControls(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // Text labels (a picture is clipped by its box on purpose; a wrapped text takes lines).
+        auto* l = qobject_cast<QLabel*>(w);
+        const bool label = l && l->pixmap().isNull() && !l->wordWrap();
+        if (!(label || qobject_cast<QAbstractButton*>(w)) || !w->isVisibleTo(window))
+            continue;
+        const QString name = w->objectName().isEmpty() ? w->property("text").toString() : w->objectName();
+        // A push button needs its text with a little margin; the style's wider default is a
+        // preference, not a cut.
+        const int needs = qobject_cast<QPushButton*>(w)
+            ? w->fontMetrics().horizontalAdvance(static_cast<QPushButton*>(w)->text()) + 12
+            : w->sizeHint().width();
+        if (w->width() < needs && w->sizePolicy().horizontalPolicy() != QSizePolicy::Ignored)
+            cut << name + QStringLiteral(": %1 wide, needs %2").arg(w->width()).arg(needs);
+        if (!window->rect().contains(QRect(w->mapTo(window, QPoint(0, 0)), w->size())))
+            cut << name + QStringLiteral(": outside the window");
+    }
+    return cut;
 }
 
 } // namespace mx::test

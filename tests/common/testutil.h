@@ -2,9 +2,12 @@
 // Small helpers shared by every test binary.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include "platform/filesystem.h"
+
+class QWidget;
 
 namespace mx::test {
 
@@ -35,7 +38,21 @@ public:
     FailingRenames() : fs::FaultInjection([](fs::Op op, const QString&) { return op == fs::Op::Rename; }) {}
 };
 
+// A close asked by the window system (close box, Alt+F4) reaches the window as a spontaneous
+// close event; true when the window accepted it.
+bool windowSystemClose(QWidget* w);
+
+// With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of the window there
+// under name; false when it could not be saved.
+bool saveScreenshot(QWidget& w, const QString& name);
+
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);
+
+// The labels, check boxes and buttons shown in window that are cut: narrower than their text
+// needs, or not wholly inside the window. Labels that give up their width to the layout
+// (dynamic texts such as a path, shortened to fit) are only checked to be inside. Each as
+// "name: why".
+QStringList cutControls(QWidget* window);
 
 } // namespace mx::test

@@ -187,3 +187,34 @@ TEST_F(BinderTest, AListOnlyComboShowsNoEntryForAValueItsListLacks)
     ASSERT_TRUE(source.updateRecord());
     EXPECT_EQ(stored("template", 2), Value(QStringLiteral("modello1")));
 }
+
+// SalvaRecord writes the boxes' edits, then the boxes show the stored record, without a move.
+// An edit the record refuses is reported and dropped: afterwards boxes and record agree.
+TEST_F(BinderTest, SalvaRecordWritesTheBoxesThenShowsTheStoredRecord)
+{
+    int repositions = 0;
+    QObject::connect(&source, &DataSource::reposition, [&] { ++repositions; });
+    type(prezzo, QStringLiteral("7"));
+    type(peso, QStringLiteral("1,50"));
+    source.SalvaRecord();
+    EXPECT_EQ(stored("prezzo"), Value(70000));
+    EXPECT_EQ(stored("peso"), Value(1.5));
+    EXPECT_EQ(peso.text(), QStringLiteral("1,5"));
+    EXPECT_FALSE(binder.pending());
+    EXPECT_EQ(repositions, 0);
+
+    type(prezzo, QStringLiteral("abc")); // no handler mends it: the save stops
+    source.SalvaRecord();
+    EXPECT_EQ(prezzo.text(), QStringLiteral("7"));
+    EXPECT_FALSE(binder.pending());
+
+    db.executeScript(QStringLiteral("CREATE TRIGGER nessuna BEFORE UPDATE ON articoli BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    type(codice, QStringLiteral("B1"));
+    source.SalvaRecord();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(codice.text(), QStringLiteral("A1"));
+    EXPECT_EQ(source.field(QStringLiteral("codice")), Value(QStringLiteral("A1")));
+    EXPECT_TRUE(source.moveNext()); // nothing left pending to fail again
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(label.text(), QStringLiteral("A2"));
+}

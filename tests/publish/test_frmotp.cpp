@@ -57,15 +57,6 @@ T* child(QWidget& w, const char* name)
     return c;
 }
 
-void saveScreenshot(QWidget& w, const char* name)
-{
-    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(w.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-}
-
 } // namespace
 
 TEST(FrmOTP, ControlsAndTheirTexts)
@@ -95,7 +86,7 @@ TEST(FrmOTP, ControlsAndTheirTexts)
         if (!l->wordWrap()) {
             EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
         }
-    saveScreenshot(w, "frmOTP.png");
+    EXPECT_TRUE(test::saveScreenshot(w, QStringLiteral("frmOTP.png")));
 }
 
 TEST(FrmOTP, ChoosingTheFilesAndTheFolderWarning)
@@ -270,5 +261,5 @@ TEST(FrmFTPOTP, TheBarAndTheLayout)
         EXPECT_TRUE(child<QWidget>(up, name)->isVisible()) << name;
     for (int i = 0; i < 60; ++i)
         bar.step();
-    saveScreenshot(up, "frmFTPOTP.png");
+    EXPECT_TRUE(test::saveScreenshot(up, QStringLiteral("frmFTPOTP.png")));
 }

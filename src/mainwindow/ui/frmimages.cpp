@@ -29,6 +29,21 @@ QPixmap face(QSize size, QColor fill, QColor border, const QString& text, QColor
     return pm;
 }
 
+// A broken picture: a grey sheet with a red cross.
+QPixmap mancante()
+{
+    QPixmap pm(32, 32);
+    pm.fill(QColor(0xf0, 0xf0, 0xf0));
+    QPainter p(&pm);
+    p.setPen(QPen(QColor(0x80, 0x80, 0x80), 1));
+    p.drawRect(0, 0, 31, 31);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0xc0, 0x20, 0x20), 3));
+    p.drawLine(9, 9, 23, 23);
+    p.drawLine(23, 9, 9, 23);
+    return pm;
+}
+
 } // namespace
 
 frmImages::frmImages(QObject* parent) : QObject(parent)
@@ -52,6 +67,7 @@ frmImages::frmImages(QObject* parent) : QObject(parent)
     m_button[3] = face(big, QColor(0, 255, 0), border, QStringLiteral("Costruisci"), Qt::black);
     m_button[4] = face(big, QColor(0, 255, 0), border, QStringLiteral("Aggiorna"), Qt::black);
     m_num = face(QSize(14, 14), QColor(0x4a, 0x6f, 0xa5), border, QString());
+    m_missing = mancante();
 }
 
 QPixmap frmImages::imgLingua(int index) const { return index >= 0 && index < 4 ? m_lingua[index] : QPixmap(); }

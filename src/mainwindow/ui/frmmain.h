@@ -4,6 +4,7 @@
 // the menu bar, the language drop-down and the status line. It is the ShopWindow the shop
 // store loads a shop into, the CommandControls the enablement switches, and it owns the five
 // data sources the panels are bound to.
+#include "catalogue/clipboard.h"
 #include "catalogue/structure.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/contextkeys.h"
@@ -13,6 +14,7 @@
 #include "platform/db/datasource.h"
 #include "shop/shopstore.h"
 #include "shop/shopwindow.h"
+#include "catalogue/ui/frmsearch.h"
 #include "shop/ui/frmintro.h"
 
 #include <QHash>
@@ -34,13 +36,14 @@ class QTabBar;
 namespace mx {
 
 class DeptTreeWidget;
-class GenerationDialog;
+class SettingsDialog;
 class FieldBinder;
 struct RegolaCampo;
 class frmAbout;
 class frmImages;
 
-class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost, public VistaCatalogo {
+class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost, public VistaCatalogo,
+                public VistaAppunti, public SearchHost {
     Q_OBJECT
 public:
     frmMain(ShopState& state, QString programFolder, QWidget* parent = nullptr);
@@ -73,7 +76,7 @@ public:
     void CambiaScheda() override;
     void tabGestione_Click();
     QString selectedTabKey() const;
-    void MostraGuida(const QString& topic);
+    void MostraGuida(const QString& topic) override;
     void SwapGridHeight();
     // Whether the details are hidden (F2): the list panels then take the detail panels' room.
     bool dettagliNascosti() const { return m_dettagliNascosti; }
@@ -85,6 +88,9 @@ public:
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void mnuEsci_Click();
     void mostraIntro();
+    // Command 21: the search window, modeless (made on first use).
+    void mostraRicerca();
+    frmSearch* finestraRicerca() const { return m_search; }
     void mostraAbout();
 
     // --- department tree, panels and price lists ---
@@ -96,6 +102,12 @@ public:
     void MostraOpzioni();
     // The binder of the department, product or settings data source.
     FieldBinder* binder(ShopData which) const;
+
+    // --- record pictures (frmmain_immagini.cpp) ---
+    // The picture of a slot of the current product, department or shop record in its box.
+    void MostraImmagineArticolo(int slot);
+    void MostraImmagineReparto(int slot);
+    void MostraImmagineNegozio(int slot);
 
     // --- ShopWindow ---
     void setCaption(const QString& caption) override;
@@ -117,7 +129,13 @@ public:
     void setControlEnabled(const QString& name, bool enabled) override;
     bool isControlEnabled(const QString& name) const override;
     QStringList arrayMembers(const QString& array) const override;
-    void AggiornaComandi(const QString& key, bool enabled) { mx::AggiornaComandi(*this, key, enabled); }
+    void AggiornaComandi(const QString& key, bool enabled) override { mx::AggiornaComandi(*this, key, enabled); }
+
+    // --- VistaAppunti (also AggiornaComandi) ---
+    void clessidra(bool on) override;
+
+    // --- SearchHost (also MostraGuida) ---
+    bool mostraArticolo(qint64 id) override;
 
     // --- VistaCatalogo (also dataSource, RiempiAlbero, AggiornaTotaleArticoli, CambiaScheda,
     // selezionaScheda) ---
@@ -161,9 +179,16 @@ private:
     void menuLingue();
     void pulisciCartelle();
     void mostraFirewall();
-    void mostraModale(GenerationDialog& dialog);
+    void mostraModale(SettingsDialog& dialog);
     void mostraLingue();
     void mostraVetrina();
+    void mostraReplicaLingue();
+    void mostraReplicaListini();
+    void mostraVariaPrezzi();
+    void mostraSpedizione();
+    void salvaModifiche();
+    // Sistemi di pagamento: the gateway chooser, then the window chosen.
+    void mostraSistemiPagamento();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();
@@ -175,6 +200,11 @@ private:
     // tried again. False when it still cannot be saved.
     bool salvaReparto();
     void rinominaNodi();
+    // Record pictures: the set commands, the boxes, the clean-up (frmmain_immagini.cpp).
+    void collegaImmagini();
+    void mostraImmagine(ShopData fonte, int slot);
+    void impostaImmagine(ShopData fonte, int slot);
+    void rimuoviImmagini();
     // Entry rules and what leaving a box does (frmmain_campi.cpp).
     void collegaRegole();
     void uscita(const RegolaCampo& regola);
@@ -216,6 +246,7 @@ private:
     std::unique_ptr<QMimeData> m_appunti; // what the clipboard held when cboAffiancatiRep was entered
     QPointer<QWidget> m_splash;
     QPointer<frmIntro> m_intro;
+    QPointer<frmSearch> m_search;
     std::function<void(frmMain&)> m_buildWindow;
     bool m_unloaded = false;
     bool m_ricarica = false; // unloaded for a reload: the next show runs the start-up steps

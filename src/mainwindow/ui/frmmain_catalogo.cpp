@@ -3,6 +3,7 @@
 #include "mainwindow/ui/frmmain.h"
 
 #include "catalogue/pricelists.h"
+#include "catalogue/ui/picturebox.h"
 #include "mainwindow/ui/frmmain_p.h"
 #include "platform/numbers.h"
 #include "platform/ui/datagrid.h"
@@ -156,10 +157,14 @@ void frmMain::creaPannelliReparto(QWidget* central)
     auto* pictures = new QWidget(details);
     QHBoxLayout* pics = riga(pictures);
     pics->addWidget(etichetta(pictures, QStringLiteral("Immagine:")));
+    pics->addWidget(riquadroImmagine(pictures, QStringLiteral("picSfondoImmCat_0"), QStringLiteral("imgCategoria_0"),
+                                     { tw(1200), tw(900) }));
     pics->addWidget(comando(pictures, 19, QStringLiteral("Imposta immagine"), {}));
     pics->addWidget(comando(pictures, 18, QStringLiteral("Elimina immagine"), {}));
     pics->addSpacing(16);
     pics->addWidget(etichetta(pictures, QStringLiteral("Pulsante:")));
+    pics->addWidget(riquadroImmagine(pictures, QStringLiteral("picSfondoImmCat_1"), QStringLiteral("imgCategoria_1"),
+                                     { tw(1200), tw(900) }));
     pics->addWidget(comando(pictures, 25, QStringLiteral("Imposta pulsante"), {}));
     pics->addWidget(comando(pictures, 24, QStringLiteral("Elimina pulsante"), {}));
     pics->addStretch();
@@ -292,6 +297,7 @@ void frmMain::creaPannelliArticolo(QWidget* central)
     s->setColumnStretch(5, 1);
     grid2->addWidget(scq, r++, 0, 1, 2);
 
+    // The three pictures side by side: caption, box, set and clear buttons.
     auto* pictures = new QWidget(details);
     auto* p = new QGridLayout(pictures);
     p->setContentsMargins(0, 0, 0, 0);
@@ -299,11 +305,14 @@ void frmMain::creaPannelliArticolo(QWidget* central)
     const int pics[][2] = { { 9, 10 }, { 23, 22 }, { 26, 27 } };
     const char* captions[] = { "Immagine 1:", "Immagine 2:", "Immagine piccola:" };
     for (int i = 0; i < 3; ++i) {
-        p->addWidget(etichetta(pictures, QString::fromUtf8(captions[i])), i, 0);
-        p->addWidget(comando(pictures, pics[i][0], QStringLiteral("Imposta immagine"), {}), i, 1);
-        p->addWidget(comando(pictures, pics[i][1], QStringLiteral("Elimina immagine"), {}), i, 2);
+        p->addWidget(etichetta(pictures, QString::fromUtf8(captions[i])), 0, 2 * i, 1, 2);
+        p->addWidget(riquadroImmagine(pictures, QStringLiteral("picImmagineArticolo_%1").arg(i),
+                                      QStringLiteral("imgArticolo_%1").arg(i), { tw(1200), tw(900) }),
+                     1, 2 * i, 1, 2, Qt::AlignLeft);
+        p->addWidget(comando(pictures, pics[i][0], QStringLiteral("Imposta immagine"), {}), 2, 2 * i);
+        p->addWidget(comando(pictures, pics[i][1], QStringLiteral("Elimina immagine"), {}), 2, 2 * i + 1);
     }
-    p->setColumnStretch(3, 1);
+    p->setColumnStretch(6, 1);
     grid2->addWidget(pictures, r++, 0, 1, 2);
 
     auto* fraVar = named(new QGroupBox(QStringLiteral("Varianti"), details), QStringLiteral("fraVar"));

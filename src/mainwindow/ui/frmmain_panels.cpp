@@ -3,6 +3,8 @@
 #include "mainwindow/ui/frmmain.h"
 
 #include "catalogue/pricelists.h"
+#include "commerce/ui/frmordini.h"
+#include "catalogue/ui/picturebox.h"
 #include "mainwindow/ui/frmmain_p.h"
 
 #include "mainwindow/ui/depttreewidget.h"
@@ -172,12 +174,14 @@ void frmMain::creaPannelloNegozio(QWidget* central)
     title->setFont(bold);
     form->addRow(title);
     form->addRow(listini(shop, 2));
-    const char* captions[] = { "Logo normale:", "Logo piccolo:" };
+    const char* captions[] = { "Logo del negozio (normale):", "Logo del negozio (piccolo):" };
     const int buttons[][2] = { { 29, 28 }, { 32, 33 } };
     for (int i = 0; i < 2; ++i) {
         auto* row = new QWidget(shop);
         auto* h = new QHBoxLayout(row);
         h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(riquadroImmagine(row, QStringLiteral("picSfondoImmNeg_%1").arg(i), QStringLiteral("imgNegozio_%1").arg(i),
+                                      { tw(2400), tw(900) }));
         h->addWidget(comando(row, buttons[i][0], QStringLiteral("Imposta immagine logo"), {}));
         h->addWidget(comando(row, buttons[i][1], QStringLiteral("Elimina immagine logo"), {}));
         h->addStretch();
@@ -302,7 +306,12 @@ void frmMain::creaPannelloGenerale(QWidget* central)
     c->addWidget(redirect);
     c->addWidget(spunta(cookies, QStringLiteral("chkControlloCookie"),
                         QStringLiteral("Avvisa il cliente se il suo browser non accetta i cookie")));
-    c->addWidget(named(new QPushButton(QStringLiteral("Compact Privacy Policy"), cookies), QStringLiteral("cmdP3P")));
+    auto* p3p = named(new QPushButton(QStringLiteral("Compact Privacy Policy"), cookies), QStringLiteral("cmdP3P"));
+    connect(p3p, &QPushButton::clicked, this, [this] {
+        frmP3P dialog(dataSource(ShopData::Generale), m_program, this);
+        mostraModale(dialog);
+    });
+    c->addWidget(p3p);
     grid->addWidget(cookies, 3, 0, 1, 2);
 
     // The local work folders, bound to generale and never shown.

@@ -61,6 +61,8 @@ void frmMain::repositionCategorie()
 {
     if (m_state.SpostamentoInCorso)
         return;
+    MostraImmagineReparto(0);
+    MostraImmagineReparto(1);
     DataSource& categorie = dataSource(ShopData::Categorie);
     const bool record = categorie.hasCurrentRecord();
     const QString key = record ? chiaveNodo(categorie.field(QStringLiteral("ID"))) : kRadice;
@@ -212,6 +214,8 @@ void frmMain::repositionArticoli()
 {
     if (m_state.SpostamentoInCorso)
         return;
+    for (int slot = 0; slot < 3; ++slot)
+        MostraImmagineArticolo(slot);
     const bool record = dataSource(ShopData::Articoli).hasCurrentRecord();
     for (const QString& key : tastiArticolo())
         AggiornaComandi(key, record);

@@ -232,4 +232,15 @@ void DataSource::cancelUpdate()
     emit reposition();
 }
 
+void DataSource::SalvaRecord()
+{
+    if (!updateRecord() && editPending()) {
+        try {
+            m_rs->cancelUpdate();
+        } catch (const DbError&) {
+        }
+    }
+    emit updateControls();
+}
+
 } // namespace mx

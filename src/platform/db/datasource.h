@@ -83,6 +83,12 @@ public:
     bool updateRecord();
     // Drops the pending edit and emits reposition() so bound controls show the stored values.
     void cancelUpdate();
+    // Brings the current record and the bound controls in step before code works on the record
+    // through its record set: the controls' pending edits are written (as updateRecord does),
+    // then updateControls() makes the controls show the stored record. Failures are not
+    // returned: a refused edit is reported through error() and dropped, so that afterwards the
+    // controls and the record agree.
+    void SalvaRecord();
     // Whether the last save (of a move, find, refresh, close or updateRecord) was stopped by a
     // validate handler or failed: the move it came before did not happen.
     bool saveStopped() const { return m_saveStopped; }
@@ -95,6 +101,8 @@ signals:
     void validate(mx::DataSource::Action action, bool* cancel);
     // After the current record changed (also after refresh and cancelUpdate).
     void reposition();
+    // The bound controls should show the current record again; the record did not move.
+    void updateControls();
     // A database error in one of the data source's operations.
     void error(const mx::DbError& error);
 

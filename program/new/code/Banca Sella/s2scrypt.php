@@ -1,0 +1,7 @@
+<?php
+// s2scrypt: the gateway's answer: payok or payerr, checked against the secret when there is one.
+define('MX_NO_SESSION', 1);
+include("funcs<<1-IDlingua>>.php");
+$mx_mid = '';
+mx_pagamento_esito('');
+?>
