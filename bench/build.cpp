@@ -1,4 +1,4 @@
-// mx_build_bench OUTDIR [--departments N] [--products N] [--languages N]
+// mx_build_bench OUTDIR [--departments N] [--products N] [--languages N] [--rebuild]
 //
 // Generates a reference shop in OUTDIR/shop from the program's empty shop, with the program's
 // default template: a department tree of three levels with hidden departments, products spread
@@ -6,12 +6,18 @@
 // lists, showcase products, texts in every language, and the two payment methods of the empty
 // shop. It then builds the shop headless, as the build window would, and prints one line:
 //
-//   build_s=<seconds> peak_mb=<MB> pages=<files written> floor_s=<seconds> bytes=<total>
+//   build_s=<s> [rebuild_s=<s> rebuild_cpu_s=<s>] peak_mb=<MB> pages=<files written> floor_s=<s> bytes=<total>
+//   cpu_s=<s> mb=<output MB> s_per_mb=<build_s per MB> floor_s_per_mb=<floor_s per MB>
 //
+// rebuild_s (with --rebuild): a second build of the same shop with no edit in between, and its
+// processor time rebuild_cpu_s.
+// cpu_s: the processor time of the first build, every thread counted.
 // floor_s is the time to write the same bytes (every listed file, read back after the build)
-// into a scratch folder, file by file, each replaced atomically and all synced once at the end:
-// the cost of the output alone. The shop, its site and
-// script folders stay in OUTDIR for inspection.
+// into a scratch folder the way the build writes them: pages and the other merged files
+// replaced atomically and handed to a collector that syncs each one as it is recorded (all
+// synced before the end), copied files (template assets, work files, flags, the marker)
+// replaced atomically and synced one by one. The shop, its site and script folders stay in
+// OUTDIR for inspection.
 #include "sitebuild/buildsession.h"
 #include "catalogue/language.h"
 #include "platform/codepage.h"
@@ -41,6 +47,7 @@ struct Options {
     int departments = 300;
     int products = 10000;
     int languages = 4;
+    bool rebuild = false;
 };
 
 bool parse(int argc, char** argv, Options& o)
@@ -48,8 +55,15 @@ bool parse(int argc, char** argv, Options& o)
     if (argc < 2)
         return false;
     o.out = QString::fromLocal8Bit(argv[1]);
-    for (int i = 2; i + 1 < argc; i += 2) {
+    for (int i = 2; i < argc; i += 2) {
         const QByteArray key = argv[i];
+        if (key == "--rebuild") {
+            o.rebuild = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc)
+            return false;
         const int value = QByteArray(argv[i + 1]).toInt();
         if (value < 1)
             return false;
@@ -201,6 +215,28 @@ void makeShop(const Options& o, ShopState& state, const QString& program)
     state.CostruzioneSelettiva = true;
 }
 
+// Processor seconds this process has used so far, every thread counted.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Whether the build copies a listed file rather than merging it: everything but the merged
+// kinds (pages, scripts, the XML menu) is a template asset, a work file, a flag or the marker.
+bool copiedByBuild(const QString& path)
+{
+    static const QStringList merged{QStringLiteral(".php"), QStringLiteral(".htm"), QStringLiteral(".html"),
+                                    QStringLiteral(".js"),  QStringLiteral(".xml"), QStringLiteral(".pl"),
+                                    QStringLiteral(".asp")};
+    for (const QString& ext : merged)
+        if (path.endsWith(ext, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
 double peakMegabytes()
 {
     rusage usage{};
@@ -228,7 +264,7 @@ int main(int argc, char** argv)
 {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: mx_build_bench OUTDIR [--departments N] [--products N] [--languages 1..4]\n");
+        std::fprintf(stderr, "usage: mx_build_bench OUTDIR [--departments N] [--products N] [--languages 1..4] [--rebuild]\n");
         return 2;
     }
     QDir().mkpath(o.out);
@@ -251,21 +287,31 @@ int main(int argc, char** argv)
     // shop's load takes them.
     applyCurrencyFields(currencyFields(generale), state);
 
+    const auto build = [&] {
+        BuildSession session(state, generale, nullptr, program);
+        return session.MakePages();
+    };
     QElapsedTimer timer;
     timer.start();
-    BuildEnd end;
-    {
-        BuildSession session(state, generale, nullptr, program);
-        end = session.MakePages();
-    }
+    const double cpuBefore = cpuSeconds();
+    BuildEnd end = build();
     const double buildSeconds = double(timer.nsecsElapsed()) / 1e9;
+    const double buildCpu = cpuSeconds() - cpuBefore;
+    double rebuildSeconds = -1, rebuildCpu = -1;
+    if (end == BuildEnd::Completed && o.rebuild) {
+        timer.restart();
+        const double before = cpuSeconds();
+        end = build();
+        rebuildSeconds = double(timer.nsecsElapsed()) / 1e9;
+        rebuildCpu = cpuSeconds() - before;
+    }
     const double peak = peakMegabytes();
     if (end != BuildEnd::Completed) {
         std::fprintf(stderr, "the build did not complete (ending %d)\n", int(end));
         return 1;
     }
 
-    // Floor: the same bytes written again, file by file.
+    // Floor: the same bytes written again, file by file, the way the build writes them.
     const QStringList files = writtenFiles(state.CartellaNegozio + QStringLiteral("/mxftp.dat"));
     QList<QByteArray> contents;
     qint64 bytes = 0;
@@ -278,12 +324,14 @@ int main(int argc, char** argv)
     QDir().mkpath(scratch);
     timer.restart();
     {
-        // Replaced atomically, synced once at the end: the least a build must do with its output.
-        fs::SyncCollector collector;
-        for (qsizetype i = 0; i < files.size(); ++i)
-            if (!fs::writeAtomic(scratch + QStringLiteral("/f") + QString::number(i), contents[i],
-                                 fs::Durability::Deferred))
+        fs::SyncCollector collector(fs::SyncCollector::When::AsRecorded);
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const fs::Durability durability =
+                copiedByBuild(files[i]) ? fs::Durability::Synced : fs::Durability::Deferred;
+            if (!fs::writeAtomic(scratch + QStringLiteral("/f") + QString::number(i), contents[i], durability, QDateTime(),
+                                 &collector))
                 std::fprintf(stderr, "cannot write the floor copy of %s\n", qPrintable(files[i]));
+        }
         if (!collector.sync())
             std::fprintf(stderr, "cannot sync the floor copies\n");
     }
@@ -292,7 +340,12 @@ int main(int argc, char** argv)
 
     generale.close();
     state.DatabaseNegozio->close();
-    std::printf("build_s=%.2f peak_mb=%.0f pages=%lld floor_s=%.2f bytes=%lld\n", buildSeconds, peak,
-                static_cast<long long>(files.size()), floorSeconds, static_cast<long long>(bytes));
+    const double mb = double(bytes) / (1024.0 * 1024.0);
+    std::printf("build_s=%.2f", buildSeconds);
+    if (o.rebuild)
+        std::printf(" rebuild_s=%.2f rebuild_cpu_s=%.2f", rebuildSeconds, rebuildCpu);
+    std::printf(" peak_mb=%.0f pages=%lld floor_s=%.2f bytes=%lld cpu_s=%.2f mb=%.1f s_per_mb=%.4f floor_s_per_mb=%.4f\n",
+                peak, static_cast<long long>(files.size()), floorSeconds, static_cast<long long>(bytes), buildCpu, mb,
+                buildSeconds / mb, floorSeconds / mb);
     return 0;
 }

@@ -1,8 +1,10 @@
 // Times the department pages of one build language on a generated shop: departments of many
 // products split into sub-pages, every item record filled and merged with a template page by
-// the page expander (databases kept open for the language, as a build does). Prints items and
-// sub-pages per second, and beside them the floor: writing the same page bytes to the same
-// number of files.
+// the page expander (databases kept open for the language, as a build does), the pages synced
+// as they are written and all on the disk at the end, as a build syncs them. Prints items and
+// sub-pages per second, and beside them the floor: the same page bytes written to the same
+// number of files as the build writes them (each replaced atomically, synced as written, all
+// synced before the time stops).
 //
 // bench_deptpages [departments] [products per department] [items per sub-page]
 #include "sitebuild/deptpages.h"
@@ -13,6 +15,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/programdir.h"
 #include "shop/shopstate.h"
 
@@ -163,25 +166,40 @@ int main(int argc, char** argv)
     ItemLists lists;
     QElapsedTimer timer;
     timer.start();
-    DepartmentPages(in, host).run(lists);
+    {
+        fs::SyncCollector written(fs::SyncCollector::When::AsRecorded);
+        host.env.pages = &written;
+        DepartmentPages(in, host).run(lists);
+        databases.close();
+        if (!written.sync()) {
+            std::fprintf(stderr, "cannot sync the pages\n");
+            return 1;
+        }
+        host.env.pages = nullptr;
+    }
     const double seconds = timer.nsecsElapsed() / 1e9;
-    databases.close();
 
     // Floor: the same page bytes written to the same number of files.
     const QStringList pages = listFiles(shop.CartellaSito);
     QList<QByteArray> bytes;
     qint64 total = 0;
     for (const QString& p : pages) {
-        QFile f(shop.CartellaSito + QLatin1Char('/') + p);
-        f.open(QIODevice::ReadOnly);
-        bytes << f.readAll();
+        bytes << readFileBytes(shop.CartellaSito + QLatin1Char('/') + p);
         total += bytes.last().size();
     }
     timer.restart();
-    for (int i = 0; i < pages.size(); ++i) {
-        QFile f(root + QStringLiteral("/floor%1.php").arg(i));
-        f.open(QIODevice::WriteOnly);
-        f.write(bytes[i]);
+    {
+        fs::SyncCollector written(fs::SyncCollector::When::AsRecorded);
+        for (int i = 0; i < pages.size(); ++i)
+            if (!fs::writeAtomic(root + QStringLiteral("/floor%1.php").arg(i), bytes[i], fs::Durability::Deferred,
+                                 QDateTime(), &written)) {
+                std::fprintf(stderr, "cannot write the floor's pages\n");
+                return 1;
+            }
+        if (!written.sync()) {
+            std::fprintf(stderr, "cannot sync the floor's pages\n");
+            return 1;
+        }
     }
     const double floorSeconds = timer.nsecsElapsed() / 1e9;
 

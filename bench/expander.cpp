@@ -171,11 +171,13 @@ Figures run(const ExpanderEnv& env, const QString& tagDb, const QString& tpl, co
     {
         // As the build: with its databases kept open, the pages are synced as they are written.
         fs::SyncCollector written(syncOf(env));
+        ExpanderEnv recorded = env;
+        recorded.pages = &written;
         for (int p = 0; p < pages; ++p) {
             const QString out = QStringLiteral("%1/p%2.php").arg(site).arg(p % 50);
             const QString target = department ? out + QStringLiteral("?n=1") : out;
-            const int r = records ? ElaboraRecords(env, records->page, records->items, tpl, target, -1, QString(), 3)
-                                  : ElaboraFile(env, tagDb, tpl, target, department ? -1 : 0, QString(), 3);
+            const int r = records ? ElaboraRecords(recorded, records->page, records->items, tpl, target, -1, QString(), 3)
+                                  : ElaboraFile(recorded, tagDb, tpl, target, department ? -1 : 0, QString(), 3);
             if (r != -1)
                 fatal("merge failed");
         }
@@ -204,7 +206,8 @@ Figures floorFor(const QByteArray& page, const QString& site, int pages, fs::Syn
     {
         fs::SyncCollector written(when);
         for (int p = 0; p < pages; ++p)
-            if (!fs::writeAtomic(QStringLiteral("%1/f%2.php").arg(site).arg(p % 50), page, fs::Durability::Deferred))
+            if (!fs::writeAtomic(QStringLiteral("%1/f%2.php").arg(site).arg(p % 50), page, fs::Durability::Deferred,
+                                 QDateTime(), &written))
                 fatal("write failed");
         if (!written.sync())
             fatal("sync failed");

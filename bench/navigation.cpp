@@ -11,6 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/programdir.h"
 
 #include <QCoreApplication>
@@ -101,15 +102,23 @@ Figures language(const Database& db, const QString& lingua)
     return f;
 }
 
+// The bytes written as the build writes its pages: each replaced atomically and synced as it is
+// written, all on the disk before the time stops.
 double writeFloor(const QString& folder, const QList<QByteArray>& pages)
 {
     QElapsedTimer timer;
     timer.start();
+    fs::SyncCollector written(fs::SyncCollector::When::AsRecorded);
     for (int i = 0; i < pages.size(); ++i) {
-        if (!writeFileAtomic(folder + QStringLiteral("/page%1.php").arg(i), pages[i])) {
+        if (!fs::writeAtomic(folder + QStringLiteral("/page%1.php").arg(i), pages[i], fs::Durability::Deferred,
+                             QDateTime(), &written)) {
             std::fprintf(stderr, "cannot write the floor's pages in %s\n", qPrintable(folder));
             std::exit(1);
         }
+    }
+    if (!written.sync()) {
+        std::fprintf(stderr, "cannot sync the floor's pages in %s\n", qPrintable(folder));
+        std::exit(1);
     }
     return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -87,13 +87,24 @@ void makeStaging(const QString& path)
 }
 
 QString sourceRoot() { return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")); }
-QString servicesDir() { return QCoreApplication::applicationDirPath() + QStringLiteral("/../services"); }
+// The loopback servers' folder: MX_SERVICES_DIR when set, as scripts/services.sh takes it, else
+// the services folder of this build.
+QString servicesDir()
+{
+    const QByteArray env = qgetenv("MX_SERVICES_DIR");
+    return env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/../services")
+                         : QString::fromLocal8Bit(env);
+}
 
 QMap<QString, QString> services()
 {
     const QString root = sourceRoot();
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The script starts (or finds) the servers in the folder this benchmark reads.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("MX_SERVICES_DIR"), servicesDir());
+    p.setProcessEnvironment(environment);
     p.start(QStringLiteral("bash"), {root + QStringLiteral("/scripts/services.sh"), QStringLiteral("start")});
     p.waitForFinished(180000);
     QMap<QString, QString> env;

@@ -1,32 +1,61 @@
 #!/usr/bin/env bash
-# Builds the program and its tests with AddressSanitizer and UndefinedBehaviorSanitizer into a
-# separate folder (build-asan, or $MX_SANITIZE_DIR) and runs the whole test suite there.
-# Benchmarks are not built. Any sanitizer report fails the run. The loopback servers the tests
-# start are stopped at the end (scripts/test_services.sh).
+# Builds the program and its tests with sanitizers into a folder of their own and runs tests
+# there, each test in a process of its own (ctest). Any sanitizer report fails the run. The
+# loopback servers the tests start are stopped at the end (scripts/test_services.sh).
+#
+#   scripts/sanitize.sh [ctest arguments]
+#       AddressSanitizer and UndefinedBehaviorSanitizer, the whole suite, in build-asan (or
+#       $MX_SANITIZE_DIR). Benchmarks are not built.
+#   scripts/sanitize.sh --thread [ctest arguments]
+#       ThreadSanitizer, the build's tests (tests/sitebuild: the languages, merges and writer of
+#       the site build run on threads of their own), in build-tsan (or $MX_SANITIZE_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD_DIR=${MX_SANITIZE_DIR:-build-asan}
+MODE=address
+if [ "${1:-}" = "--thread" ]; then
+  MODE=thread
+  shift
+fi
 LAUNCHER=()
 if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD}
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
-FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+if [ "$MODE" = thread ]; then
+  BUILD_DIR=${MX_SANITIZE_DIR:-build-tsan}
+  SAN=thread
+  FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
+else
+  BUILD_DIR=${MX_SANITIZE_DIR:-build-asan}
+  SAN=address,undefined
+  FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$SAN" \
+  -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SAN" \
   "${LAUNCHER[@]}" >/dev/null
-# Everything but the benchmarks.
-targets=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\([A-Za-z0-9_.-]*\): .*/\1/p' \
-          | grep -v -e '^bench_' -e '^all$' -e '^clean$' -e '^help$' -e '^edit_cache$' -e '^rebuild_cache$' \
-                    -e '^install' -e '^list_install_components$' -e '^test$' -e '\.o$' -e '\.i$' -e '\.s$' || true)
+if [ "$MODE" = thread ]; then
+  targets="test_sitebuild mx_program_pristine"
+else
+  # Everything but the benchmarks.
+  targets=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\([A-Za-z0-9_.-]*\): .*/\1/p' \
+            | grep -v -e '^bench_' -e '^all$' -e '^clean$' -e '^help$' -e '^edit_cache$' -e '^rebuild_cache$' \
+                      -e '^install' -e '^list_install_components$' -e '^test$' -e '\.o$' -e '\.i$' -e '\.s$' || true)
+fi
 # shellcheck disable=SC2086
 cmake --build "$BUILD_DIR" -j "$(nproc)" --target $targets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
+export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
 . scripts/test_services.sh
 stop_started_services_on_exit "$BUILD_DIR"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" "$@"
+if [ "$MODE" = thread ]; then
+  # The tests of the build's own binary, each in a process of its own.
+  suites=$(bin/test_sitebuild --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p' | paste -sd'|')
+  ctest --output-on-failure -j "$(nproc)" -R "^(${suites})\\." "$@"
+else
+  ctest --output-on-failure -j "$(nproc)" "$@"
+fi

@@ -92,6 +92,8 @@ public:
             const QString normalised = pass == 1 ? *m_cur : NormalizzaTag(*m_cur);
             target->truncate(0);
             const bool expanded = expandTagsInto(normalised, pass, TagReplacerAt([&](const QString& name, int depth) {
+                if (record && m_o.lookups)
+                    m_o.lookups->insert(name.toLower());
                 // A page, or a value, never gets the server's credentials.
                 if ((pass == 1 || pass == 3) && (!m_o.serverScript || depth > 0) && isCredentialTag(name))
                     return QString();
@@ -201,6 +203,8 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
         dept.pageRoot = o.pageRoot;
         dept.subPage = o.subPage;
         dept.columns = o.columns;
+        if (o.lookups)
+            o.lookups->insert(QStringLiteral("php_vars"));
         dept.phpVars = page.text(QStringLiteral("php_vars")).value_or(QString());
         try {
             return buildDepartmentPage(text, block, dept, items, &staging, assemble);
@@ -243,7 +247,7 @@ QString pageAsRead(const QString& text)
     return fromCp1252(bytes);
 }
 
-bool writePage(const QString& path, const QString& text, bool selective)
+bool writePage(const QString& path, const QString& text, bool selective, fs::SyncCollector* pages)
 {
     QByteArray& bytes = buffers().bytes;
     bytes.truncate(0);
@@ -259,7 +263,7 @@ bool writePage(const QString& path, const QString& text, bool selective)
             return false;
     }
     bytes.append("\r\n");
-    if (!fs::writeAtomic(path, bytes, fs::Durability::Deferred))
+    if (!fs::writeAtomic(path, bytes, fs::Durability::Deferred, QDateTime(), pages))
         throw PageWriteError(path, fs::lastErrorCode());
     return true;
 }
@@ -280,9 +284,10 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
     o.columns = columns;
     o.pageRoot = address.pageRoot;
     o.subPage = address.subPage;
-    o.php41Vars = kept ? kept->php41Vars() : readPhp41Vars();
+    o.php41Vars = env.php41Vars ? *env.php41Vars : kept ? kept->php41Vars() : readPhp41Vars();
     o.priceListOneRestricted = env.priceListOneRestricted;
     o.tags = env.tags;
+    o.lookups = env.lookups;
     o.serverScript = env.serverScript;
 
     const TagRecord page = source.pageRecord();
@@ -290,12 +295,16 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
     staging.checkTables(suffix);
 
     std::optional<PreparedTemplate> own;
+    std::shared_ptr<const PreparedTemplate> cached;
     const PreparedTemplate* tpl = nullptr;
-    if (io.templateText) {
+    if (io.prepared) {
+        tpl = io.prepared.get();
+    } else if (io.templateText) {
         own = PreparedTemplate{*io.templateText, prepareTemplate(*io.templateText, o)};
         tpl = &*own;
     } else if (kept) {
-        tpl = kept->preparedTemplate(o);
+        cached = kept->preparedTemplate(o);
+        tpl = cached.get();
     } else if (const std::optional<QString> text = readTextFile(o.templatePath)) {
         own = PreparedTemplate{*text, prepareTemplate(*text, o)};
         tpl = &*own;
@@ -316,7 +325,7 @@ int merge(const ExpanderEnv& env, ExpanderDatabases* kept, TagSource& source, St
     if (written && io.output)
         *io.output = pageAsRead(*text);
     else if (written)
-        writePage(address.path, *text, env.shop && env.shop->CostruzioneSelettiva);
+        writePage(address.path, *text, env.shop && env.shop->CostruzioneSelettiva, env.pages);
     return -1;
 }
 
@@ -357,7 +366,7 @@ int mergeKeptOrOwn(const ExpanderEnv& env, SourceOf sourceOf, const QString& tem
     ExpanderDatabases& dbs = env.databases ? *env.databases : own;
     TagSource& source = sourceOf(dbs);
     const QString shopFolder = env.shop ? env.shop->CartellaNegozio : QString();
-    StagingTarget& staging = dbs.staging(stagingDatabasePath(shopFolder));
+    StagingTarget& staging = env.staging ? *env.staging : dbs.staging(stagingDatabasePath(shopFolder));
     const int r = merge(env, &dbs, source, staging, templatePath, outputPath, phpPageFlag, suffix, columns, io);
     if (!env.databases)
         own.close(); // writes this merge's staging rows

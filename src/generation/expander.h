@@ -7,6 +7,7 @@
 // mode or the page prologue) and the writing of the page (writePage). ElaboraFile runs them in
 // order over a tag source and a staging target, or over the databases at the given paths.
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -16,10 +17,14 @@
 namespace mx {
 
 struct ShopState;
+namespace fs {
+class SyncCollector;
+}
 class TagTables;
 class TagSource;
 class StagingTarget;
 class ExpanderDatabases;
+struct PreparedTemplate;
 class TagRecord;
 
 // What a merge takes from around it.
@@ -31,6 +36,18 @@ struct ExpanderEnv {
     // Databases kept open across merges (once per build language); null: every call opens
     // and closes its own.
     ExpanderDatabases* databases = nullptr;
+    // Where the department mode writes its staging rows; null: the staging database of the
+    // shop folder (through databases when given).
+    StagingTarget* staging = nullptr;
+    // Records the pages written, which its owner syncs later; null: each page is synced as it
+    // is written.
+    fs::SyncCollector* pages = nullptr;
+    // The setting "PHP4.1VARS" when the caller read it already (through databases, or here).
+    std::optional<bool> php41Vars;
+    // Receives the names (lower case) of the page record's fields the merge looks up; null:
+    // none kept. With the template, the options and the language module and custom tags, their
+    // values are everything the merge's text depends on.
+    QSet<QString>* lookups = nullptr;
     // One of the program's own server scripts is merged (funcs.php, updatedb.php, the back
     // office): the only merges where the tags of the server's credentials expand.
     bool serverScript = false;
@@ -59,6 +76,7 @@ struct PageOptions {
     bool php41Vars = false;              // setting "PHP4.1VARS" is "1"
     bool priceListOneRestricted = false;
     const TagTables* tags = nullptr;
+    QSet<QString>* lookups = nullptr; // see ExpanderEnv
     // The credential tags (isCredentialTag) expand, where the script itself writes them; in
     // every other merge they expand to nothing.
     bool serverScript = false;
@@ -103,13 +121,13 @@ private:
 };
 
 // Writes the page text followed by CR LF (as code-page bytes, characters outside the code page
-// as character references), atomically: a temporary file renamed over the page, without a sync
-// of its own. The open fs::SyncCollector of the build records the page, and the build syncs all
-// its pages at the end; without a collector the page is synced at once. With selective, an
+// as character references), atomically: a temporary file renamed over the page. With pages (the
+// build's collector) the page is recorded there without a sync of its own, and the build syncs
+// all its pages at the end; without a collector the page is synced at once. With selective, an
 // existing file that holds the same text (followed by any number of CR LF) is left untouched;
 // an empty one is always rewritten. Returns true when the file was written. Throws
 // PageWriteError when it cannot be written (the page at path is then as it was).
-bool writePage(const QString& path, const QString& text, bool selective);
+bool writePage(const QString& path, const QString& text, bool selective, fs::SyncCollector* pages = nullptr);
 
 // The merge. Result -1 when the page was produced (or left unchanged by the selective build,
 // or not written because it is a sub-page from the second on), 0 after a message (missing
@@ -127,11 +145,13 @@ int ElaboraFile(const ExpanderEnv& env, const QString& tagDatabasePath, const QS
                 const QString& outputPath, int phpPageFlag, const QString& suffix, int columns);
 // A page that stays in memory between two merges. templateText: the merge takes it as its
 // template instead of reading templatePath. output: the merge puts its page there, as the
-// written file would read back (pageAsRead), instead of writing it.
+// written file would read back (pageAsRead), instead of writing it. prepared: the template of
+// templatePath as the caller prepared it already (prepareTemplate, for this merge's options).
 struct PageInMemory {
     const QString* templateText = nullptr;
     QString* output = nullptr;
     std::shared_ptr<const void> hold; // keeps them alive for a merge that runs later
+    std::shared_ptr<const PreparedTemplate> prepared;
 };
 // The text of a page as writePage writes it and a template read gives it back (characters
 // outside Windows-1252 as HTML references, the closing CR LF).

@@ -14,24 +14,25 @@ namespace mx {
 
 namespace {
 
-// The fields of a record set, named as in it and in lower case, taken once for all its records.
-struct Layout {
-    explicit Layout(const Recordset& rs) : names(rs.fieldNames())
-    {
-        for (const QString& n : names)
-            keys << n.toLower();
-    }
-    QStringList names, keys;
-};
-
-TagRecord currentRecord(const Recordset& rs, const Layout& layout)
+// The fields of a record set, taken once for all its records.
+std::shared_ptr<const TagLayout> layoutOf(const Recordset& rs)
 {
-    if (rs.eof())
-        return TagRecord::noCurrentRecord(layout.names);
-    TagRecord r;
-    for (int i = 0; i < layout.names.size(); ++i)
-        r.add({layout.names[i], rs.value(i), layout.keys[i]});
-    return r;
+    return std::make_shared<const TagLayout>(rs.fieldNames());
+}
+
+TagRecord currentRecord(const Recordset& rs, const std::shared_ptr<const TagLayout>& layout)
+{
+    if (rs.eof()) {
+        QStringList names;
+        for (qsizetype i = 0; i < layout->size(); ++i)
+            names << layout->name(i);
+        return TagRecord::noCurrentRecord(names);
+    }
+    QList<Value> values;
+    values.reserve(layout->size());
+    for (int i = 0; i < layout->size(); ++i)
+        values.append(rs.value(i));
+    return TagRecord(layout, std::move(values));
 }
 
 } // namespace
@@ -41,14 +42,14 @@ TagDatabaseSource::TagDatabaseSource(Database db) : m_db(std::move(db)) {}
 TagRecord TagDatabaseSource::pageRecord()
 {
     Recordset rs = Recordset::open(m_db, QStringLiteral("SELECT * FROM categoria"), RecordsetType::Snapshot);
-    return currentRecord(rs, Layout(rs));
+    return currentRecord(rs, layoutOf(rs));
 }
 
 QList<TagRecord> TagDatabaseSource::itemRecords()
 {
     Recordset rs = Recordset::open(m_db, QStringLiteral("SELECT * FROM articoli ORDER BY contatore + 0"),
                                    RecordsetType::Snapshot);
-    const Layout layout(rs);
+    const auto layout = layoutOf(rs);
     QList<TagRecord> items;
     items.reserve(rs.recordCount());
     for (; !rs.eof(); rs.moveNext())
@@ -56,48 +57,36 @@ QList<TagRecord> TagDatabaseSource::itemRecords()
     return items;
 }
 
-struct StagingDatabase::Table {
-    QString name;
-    QList<FieldDef> fields;
-    QHash<QString, int> index; // lower-case field name -> position
-    // The column of each field of the last row layout seen (-1: no such column). The rows of a
-    // build share their layout (the item records' field names), so it is worked out once.
-    QStringList layout;
-    QList<int> columnOf;
+struct StagingDatabase::Shared {
+    Database db;
+    std::map<QString, std::unique_ptr<StagingTable>> tables; // by lower-case name
+    StagingRowWriter rows;
+    bool ownTransaction = false; // read and written by the writer's work
 
-    template <typename KeyAt>
-    const QList<int>& mapping(qsizetype n, KeyAt keyAt)
+    void beginOwnTransaction()
     {
-        bool same = n == layout.size();
-        for (qsizetype i = 0; same && i < n; ++i) {
-            const QString& key = keyAt(i);
-            same = key.constData() == layout[i].constData() || key == layout[i];
+        if (!db.inTransaction()) {
+            db.beginTrans();
+            ownTransaction = true;
         }
-        if (!same) {
-            layout.clear();
-            columnOf.clear();
-            for (qsizetype i = 0; i < n; ++i) {
-                layout << keyAt(i);
-                columnOf << index.value(keyAt(i), -1);
-            }
-        }
-        return columnOf;
     }
 };
 
 StagingDatabase::StagingDatabase(Database db, bool background)
-    : m_db(std::move(db)), m_writer(background ? std::make_unique<SerialWorker>() : nullptr)
+    : m_shared(std::make_shared<Shared>()), m_writer(background ? std::make_unique<SerialWorker>() : nullptr)
 {
+    m_shared->db = std::move(db);
 }
 
 StagingDatabase::~StagingDatabase()
 {
-    m_writer.reset(); // its running work ends first; what was not written yet is dropped
+    if (m_writer)
+        m_writer->close(); // its running work ends first; what was not written yet is dropped
     // A destructor must not throw: a rollback that fails leaves the journal to undo the rows
     // when the file is next opened.
     try {
-        if (m_ownTransaction && m_db.isOpen())
-            m_db.rollback();
+        if (m_shared->ownTransaction && m_shared->db.isOpen())
+            m_shared->db.rollback();
     } catch (...) {
     }
 }
@@ -127,47 +116,30 @@ void StagingDatabase::checkTables(const QString& suffix)
         if (m_checkedTables.contains(t)) // a table found stays there for the build
             continue;
         drainWriter(); // the database is the writer's while it works
-        if (!m_db.hasTable(t))
+        if (!m_shared->db.hasTable(t))
             throw DbError(DbErrorKind::NoSuchTable,
-                          QStringLiteral("Tabella '%1' non trovata nel database %2").arg(t, m_db.path()));
+                          QStringLiteral("Tabella '%1' non trovata nel database %2").arg(t, m_shared->db.path()));
         m_checkedTables.insert(t);
     }
 }
 
-StagingDatabase::Table& StagingDatabase::table(const QString& name)
+const StagingTable& StagingDatabase::table(const QString& name)
 {
-    auto& t = m_tables[name.toLower()];
+    auto& t = m_shared->tables[name.toLower()];
     if (!t) {
         drainWriter(); // the database is the writer's while it works
-        const TableDef def = m_db.tableDef(name);
-        t = std::make_unique<Table>();
-        t->name = def.name;
-        t->fields = def.fields;
-        for (int i = 0; i < def.fields.size(); ++i)
-            t->index.insert(def.fields[i].name.toLower(), i);
+        t = std::make_unique<StagingTable>(StagingTable::of(m_shared->db.tableDef(name)));
     }
     return *t;
 }
 
 void StagingDatabase::addRow(const QString& tableName, const TagRecord& row)
 {
-    const auto& fields = row.fields();
-    addFields(tableName, fields.size(), [&](qsizetype k) -> const QString& { return fields[k].key; },
-              [&](qsizetype k) -> const Value& { return fields[k].value; });
+    addRowAfter(tableName, {}, row);
 }
 
 void StagingDatabase::addRowAfter(const QString& tableName, const QList<TagRecord::Field>& leading,
                                   const TagRecord& rest)
-{
-    const auto& fields = rest.fields();
-    const qsizetype n = leading.size();
-    auto at = [&](qsizetype k) -> const TagRecord::Field& { return k < n ? leading[k] : fields[k - n]; };
-    addFields(tableName, n + fields.size(), [&](qsizetype k) -> const QString& { return at(k).key; },
-              [&](qsizetype k) -> const Value& { return at(k).value; });
-}
-
-template <typename KeyAt, typename ValueAt>
-void StagingDatabase::addFields(const QString& tableName, qsizetype n, KeyAt keyAt, ValueAt valueAt)
 {
     // The rows of a sub-page go to a few tables, one after the other: the last one found is
     // asked first.
@@ -175,106 +147,23 @@ void StagingDatabase::addFields(const QString& tableName, qsizetype n, KeyAt key
         m_lastTable = &table(tableName);
         m_lastTableName = tableName;
     }
-    Table& t = *m_lastTable;
-    const qsizetype width = t.fields.size();
-    std::vector<Value> values(static_cast<size_t>(width));
-    std::vector<char> set(static_cast<size_t>(width), 0);
-    const QList<int>& columnOf = t.mapping(n, keyAt);
-    qsizetype count = 0;
-    for (qsizetype k = 0; k < columnOf.size(); ++k) {
-        const int i = columnOf[k];
-        if (i < 0)
-            continue;
-        const FieldDef& field = t.fields[i];
-        try {
-            values[size_t(i)] = toStorage(valueAt(k), ColumnType{field.type, field.size}, field.name);
-            count += !set[size_t(i)];
-            set[size_t(i)] = 1;
-        } catch (const DbError& e) {
-            if (e.kind() != DbErrorKind::TypeMismatch)
-                throw;
-        }
-    }
-    Row r;
-    r.columns.reserve(count);
-    r.values.reserve(count);
-    for (int i = 0; i < width; ++i)
-        if (set[size_t(i)]) {
-            r.columns.append(i);
-            r.values.append(std::move(values[size_t(i)]));
-        }
-    m_pending.emplace_back(&t, std::move(r));
+    m_pending.push_back(m_maker.row(*m_lastTable, leading, rest));
     if (!m_batch)
         flush();
 }
 
-// Writes the pending rows table by table (each table's rows keep their order): rows of one
-// table with the same columns that follow each other share one INSERT statement.
+// Writes the pending rows table by table (each table's rows keep their order).
 void StagingDatabase::flush()
 {
     auto pending = std::move(m_pending);
     m_pending.clear();
-    onWriter([this, rows = std::move(pending)]() mutable { writeRows(std::move(rows)); });
-}
-
-void StagingDatabase::writeRows(std::vector<std::pair<Table*, Row>> pending)
-{
-    std::vector<const Table*> order;
-    for (const auto& p : pending)
-        if (std::find(order.begin(), order.end(), p.first) == order.end())
-            order.push_back(p.first);
-    auto rank = [&order](const Table* t) { return std::find(order.begin(), order.end(), t); };
-    std::stable_sort(pending.begin(), pending.end(),
-                     [&rank](const auto& a, const auto& b) { return rank(a.first) < rank(b.first); });
-    // The rows of one table with the same fields go through one statement, bound anew for each
-    // row: with the type-check triggers on the tables, that is cheaper than one statement of
-    // many rows.
-    std::vector<const QList<Value>*> rows;
-    for (size_t i = 0; i < pending.size();) {
-        const Table* t = pending[i].first;
-        const QList<int>& cols = pending[i].second.columns;
-        size_t j = i;
-        rows.clear();
-        while (j < pending.size() && pending[j].first == t && pending[j].second.columns == cols)
-            rows.push_back(&pending[j++].second.values);
-        if (cols.isEmpty()) {
-            for (size_t k = i; k < j; ++k)
-                m_db.execute(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(sqlIdentifier(t->name)));
-        } else {
-            // addRow converted every value for its column.
-            m_db.executeConvertedRows(insertStatement(*t, cols), rows);
-        }
-        i = j;
-    }
-}
-
-const QString& StagingDatabase::insertStatement(const Table& t, const QList<int>& cols)
-{
-    InsertText& text = m_insertTexts[&t];
-    if (text.sql.isEmpty() || text.columns != cols) {
-        QStringList names;
-        for (int c : cols)
-            names << sqlIdentifier(t.fields[c].name);
-        text.columns = cols;
-        text.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(sqlIdentifier(t.name), names.join(QLatin1Char(',')),
-                            QStringList(cols.size(), QStringLiteral("?")).join(QLatin1Char(',')));
-    }
-    return text.sql;
+    onWriter([s = m_shared, rows = std::move(pending)]() mutable { s->rows.write(s->db, std::move(rows)); });
 }
 
 void StagingDatabase::begin()
 {
     m_batch = true;
     m_pending.clear();
-}
-
-void StagingDatabase::beginOwnTransaction()
-{
-    if (!m_db.inTransaction()) {
-        m_db.beginTrans();
-        m_ownTransaction = true;
-    }
 }
 
 // The sub-page's rows go in all or none: a savepoint undoes the statements of a flush that fails
@@ -286,22 +175,9 @@ void StagingDatabase::commit()
         return;
     auto rows = std::move(m_pending);
     m_pending.clear();
-    onWriter([this, rows = std::move(rows)]() mutable {
-        beginOwnTransaction(); // the language's one transaction, begun by its first rows
-        const QString savepoint = QStringLiteral("mx_subpage");
-        m_db.execute(QStringLiteral("SAVEPOINT ") + savepoint);
-        try {
-            writeRows(std::move(rows));
-        } catch (...) {
-            try {
-                m_db.execute(QStringLiteral("ROLLBACK TO ") + savepoint);
-                m_db.execute(QStringLiteral("RELEASE ") + savepoint);
-            } catch (const DbError&) {
-                // the flush's own error is the one to report
-            }
-            throw;
-        }
-        m_db.execute(QStringLiteral("RELEASE ") + savepoint);
+    onWriter([s = m_shared, rows = std::move(rows)]() mutable {
+        s->beginOwnTransaction(); // the language's one transaction, begun by its first rows
+        inSavepoint(s->db, QStringLiteral("mx_subpage"), [&] { s->rows.write(s->db, std::move(rows)); });
     });
 }
 
@@ -317,9 +193,9 @@ void StagingDatabase::commitAll()
     if (m_batch)
         commit();
     drainWriter();
-    if (m_ownTransaction) {
-        m_ownTransaction = false;
-        m_db.commitTrans();
+    if (m_shared->ownTransaction) {
+        m_shared->ownTransaction = false;
+        m_shared->db.commitTrans();
     }
 }
 
@@ -334,7 +210,7 @@ struct ExpanderDatabases::CachedTemplate {
     FileStamp file;
     bool phpPage = false;
     bool php41Vars = false;
-    PreparedTemplate tpl;
+    std::shared_ptr<const PreparedTemplate> tpl;
 };
 
 ExpanderDatabases::~ExpanderDatabases()
@@ -342,8 +218,9 @@ ExpanderDatabases::~ExpanderDatabases()
     release();
 }
 
-const PreparedTemplate* ExpanderDatabases::preparedTemplate(const PageOptions& o)
+std::shared_ptr<const PreparedTemplate> ExpanderDatabases::preparedTemplate(const PageOptions& o)
 {
+    std::lock_guard<std::mutex> guard(m_templatesLock);
     const std::optional<FileStamp> now = fileStamp(o.templatePath);
     if (!now) {
         m_templates.erase(o.templatePath);
@@ -351,7 +228,7 @@ const PreparedTemplate* ExpanderDatabases::preparedTemplate(const PageOptions& o
     }
     auto& entry = m_templates[o.templatePath];
     if (entry && entry->file == *now && entry->phpPage == o.phpPage && entry->php41Vars == o.php41Vars)
-        return &entry->tpl;
+        return entry->tpl;
     const std::optional<QString> text = readTextFile(o.templatePath);
     if (!text) {
         m_templates.erase(o.templatePath);
@@ -361,12 +238,13 @@ const PreparedTemplate* ExpanderDatabases::preparedTemplate(const PageOptions& o
     entry->file = *now;
     entry->phpPage = o.phpPage;
     entry->php41Vars = o.php41Vars;
-    entry->tpl = PreparedTemplate{*text, prepareTemplate(*text, o)};
-    return &entry->tpl;
+    entry->tpl = std::make_shared<const PreparedTemplate>(PreparedTemplate{*text, prepareTemplate(*text, o)});
+    return entry->tpl;
 }
 
 bool ExpanderDatabases::php41Vars()
 {
+    std::lock_guard<std::mutex> guard(m_templatesLock);
     if (!m_php41Vars)
         m_php41Vars = readPhp41Vars();
     return *m_php41Vars;
@@ -416,8 +294,11 @@ void ExpanderDatabases::close()
 
 void ExpanderDatabases::release() noexcept
 {
-    m_templates.clear();
-    m_php41Vars.reset();
+    {
+        std::lock_guard<std::mutex> guard(m_templatesLock);
+        m_templates.clear();
+        m_php41Vars.reset();
+    }
     m_tag.reset();
     m_staging.reset();
     m_tagDb = Database();

@@ -2,6 +2,7 @@
 // The tag database and the staging database read and written through the database layer, and
 // ExpanderDatabases, which a build keeps for one language (see there).
 #include "generation/expander_records.h"
+#include "generation/staging.h"
 #include "platform/db/database.h"
 #include "platform/serialworker.h"
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <memory>
 #include <vector>
@@ -33,13 +35,13 @@ private:
 // commit() (one sub-page) are written at commit, many to a statement, all or none; each value is
 // checked against its column's type first, and a value the column refuses is left out of the
 // row. The first begin() opens one transaction that stays open over the following sub-pages
-// until commitAll() (the build language's one transaction); destroying the object rolls back
-// what commitAll() did not commit.
+// until commitAll() (the language's one transaction); destroying the object rolls back what
+// commitAll() did not commit.
 class StagingDatabase final : public StagingTarget {
 public:
     // background: the database work of each commit() runs on a thread of its own while the
-    // caller goes on (one build language at a time). An error of that work is thrown by the
-    // next call (or commitAll()); the caller must not use the database itself meanwhile.
+    // caller goes on. An error of that work is thrown by the next call (or commitAll()); the
+    // caller must not use the database itself meanwhile.
     explicit StagingDatabase(Database db, bool background = false);
     ~StagingDatabase() override;
     void checkTables(const QString& suffix) override;
@@ -52,41 +54,24 @@ public:
     void commitAll();
 
 private:
-    struct Table;
-    struct Row {
-        QList<int> columns; // indexes of the table's fields, in table order
-        QList<Value> values;
-    };
-    Table& table(const QString& name);
-    // Runs work on the writer thread, or at once without one.
+    // What the writing uses: the connection, the tables read so far and the statements made;
+    // held by every piece of work handed to the background thread, so it outlives them all.
+    struct Shared;
+    const StagingTable& table(const QString& name);
+    // Runs work on the writer, or at once without one.
     void onWriter(std::function<void()> work);
     // Waits for the writer (throwing its error); a no-op without one.
     void drainWriter();
-    void writeRows(std::vector<std::pair<Table*, Row>> rows);
-    // The INSERT of a row of the given fields of t (made once while they stay the same).
-    const QString& insertStatement(const Table& t, const QList<int>& cols);
-    // One row of n fields: the name (lower case) and the value of field k from keyAt(k) and
-    // valueAt(k).
-    template <typename KeyAt, typename ValueAt>
-    void addFields(const QString& tableName, qsizetype n, KeyAt keyAt, ValueAt valueAt);
     void flush();
-    void beginOwnTransaction();
 
-    Database m_db;
-    std::map<QString, std::unique_ptr<Table>> m_tables; // by lower-case name
-    Table* m_lastTable = nullptr; // the table of the last row added, by its name as given
+    std::shared_ptr<Shared> m_shared;
+    StagingRowMaker m_maker;
+    const StagingTable* m_lastTable = nullptr; // the table of the last row added, by its name as given
     QString m_lastTableName;
-    std::vector<std::pair<Table*, Row>> m_pending;
+    std::vector<StagingRow> m_pending;
     bool m_batch = false;
-    bool m_ownTransaction = false; // read and written by the writer's work
     QSet<QString> m_checkedTables; // the staging tables found so far
     std::unique_ptr<SerialWorker> m_writer;
-    // The writer's own: the INSERT last made for each table.
-    struct InsertText {
-        QList<int> columns;
-        QString sql;
-    };
-    std::map<const Table*, InsertText> m_insertTexts;
 };
 
 // A template as a merge starts from it: the text as read and decoded, and the text prepared for
@@ -121,9 +106,10 @@ public:
 
     TagSource& tagSource(const QString& path);
     StagingTarget& staging(const QString& path);
-    // The template of options.templatePath prepared for options (see prepareTemplate), or nullptr
-    // when the file cannot be read.
-    const PreparedTemplate* preparedTemplate(const PageOptions& options);
+    // The template of options.templatePath prepared for options (see prepareTemplate), or null
+    // when the file cannot be read. The templates and the setting may be asked for from several
+    // threads at once (the build's merges); the databases may not.
+    std::shared_ptr<const PreparedTemplate> preparedTemplate(const PageOptions& options);
     bool php41Vars();
 
     // Commits the staging rows merged so far (the transaction goes on for later pages). Throws
@@ -141,6 +127,7 @@ private:
     Database m_tagDb, m_stagingDb;
     std::unique_ptr<TagDatabaseSource> m_tag;
     std::unique_ptr<StagingDatabase> m_staging;
+    std::mutex m_templatesLock; // guards the two below
     std::map<QString, std::unique_ptr<CachedTemplate>> m_templates;
     std::optional<bool> m_php41Vars;
     bool m_backgroundStaging = false;

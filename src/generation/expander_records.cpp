@@ -5,66 +5,93 @@
 
 namespace mx {
 
+TagLayout::TagLayout(const QStringList& names)
+{
+    for (const QString& n : names)
+        append(n);
+}
+
+void TagLayout::append(const QString& name)
+{
+    const QString key = name.toLower();
+    if (!m_index.contains(key))
+        m_index.insert(key, m_names.size());
+    m_names.append(name);
+    m_keys.append(key);
+}
+
+qsizetype TagLayout::find(const QString& name) const
+{
+    return m_index.value(name.toLower(), -1);
+}
+
+TagRecord::TagRecord(std::shared_ptr<const TagLayout> layout, QList<Value> values)
+    : m_layout(std::move(layout)), m_values(std::move(values))
+{
+}
+
 TagRecord TagRecord::noCurrentRecord(const QStringList& fieldNames)
 {
-    TagRecord r;
-    for (const QString& n : fieldNames)
-        r.add(n, Value());
+    TagRecord r(std::make_shared<const TagLayout>(fieldNames), QList<Value>(fieldNames.size()));
     r.m_current = false;
     return r;
 }
 
 void TagRecord::add(const QString& name, const Value& value)
 {
-    add(Field{name, value, name.toLower()});
+    // A record made field by field has a layout of its own (copied when it was shared).
+    auto own = !m_layout ? std::make_shared<TagLayout>(QStringList())
+                         : m_layout.use_count() == 1 ? std::const_pointer_cast<TagLayout>(m_layout)
+                                                     : std::make_shared<TagLayout>(*m_layout);
+    own->append(name);
+    m_layout = std::move(own);
+    m_values.append(value);
 }
 
 void TagRecord::add(const Field& field)
 {
-    if (m_indexed && !m_index.contains(field.key))
-        m_index.insert(field.key, m_fields.size());
-    m_fields.append(field);
+    add(field.name, field.value);
 }
 
 void TagRecord::reserve(qsizetype fields)
 {
-    m_fields.reserve(fields);
+    m_values.reserve(fields);
 }
 
-const TagRecord::Field* TagRecord::field(const QString& name) const
+QList<TagRecord::Field> TagRecord::fields() const
 {
-    // The index is made at the first lookup: many records (staging rows, the items after the
-    // first of a sub-page) are only ever read in order.
-    if (!m_indexed) {
-        m_index.reserve(m_fields.size());
-        for (qsizetype i = 0; i < m_fields.size(); ++i)
-            if (!m_index.contains(m_fields[i].key))
-                m_index.insert(m_fields[i].key, i);
-        m_indexed = true;
-    }
-    const auto it = m_index.constFind(name.toLower());
-    return it == m_index.cend() ? nullptr : &m_fields[it.value()];
+    QList<Field> fields;
+    fields.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        fields.append({name(i), m_values[i], key(i)});
+    return fields;
+}
+
+const Value* TagRecord::find(const QString& name) const
+{
+    const qsizetype i = m_layout ? m_layout->find(name) : -1;
+    return i < 0 ? nullptr : &m_values[i];
 }
 
 std::optional<QString> TagRecord::text(const QString& name) const
 {
-    const Field* f = field(name);
-    if (!f)
+    const Value* v = find(name);
+    if (!v)
         return std::nullopt;
     if (!m_current)
         throw DbError(DbErrorKind::NoCurrentRecord,
                       QStringLiteral("Nessun record corrente (campo %1)").arg(name));
-    return tagValueText(f->value);
+    return tagValueText(*v);
 }
 
 void StagingTarget::addRowAfter(const QString& table, const QList<TagRecord::Field>& leading, const TagRecord& rest)
 {
     TagRecord row;
-    row.reserve(leading.size() + rest.fields().size());
+    row.reserve(leading.size() + rest.size());
     for (const auto& f : leading)
         row.add(f);
-    for (const auto& f : rest.fields())
-        row.add(f);
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        row.add(rest.name(i), rest.value(i));
     addRow(table, row);
 }
 

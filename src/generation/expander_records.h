@@ -8,9 +8,28 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace mx {
+
+// The names of a record's fields in table order, shared by the records of one table: made once,
+// read by any thread.
+class TagLayout {
+public:
+    explicit TagLayout(const QStringList& names);
+    qsizetype size() const { return m_names.size(); }
+    const QString& name(qsizetype i) const { return m_names[i]; }
+    const QString& key(qsizetype i) const { return m_keys[i]; } // the name in lower case
+    // The first field of that name (without regard to case), or -1.
+    qsizetype find(const QString& name) const;
+
+private:
+    friend class TagRecord;
+    void append(const QString& name);
+    QStringList m_names, m_keys;
+    QHash<QString, qsizetype> m_index; // lower-case name -> first field of that name
+};
 
 // One record: fields in table order, looked up by name without regard to case.
 class TagRecord {
@@ -22,6 +41,8 @@ public:
     };
 
     TagRecord() = default;
+    // A record of the fields of layout with values (one for each, in order).
+    TagRecord(std::shared_ptr<const TagLayout> layout, QList<Value> values);
     // A record of a table that has no current record: its fields exist, reading one throws
     // DbError(NoCurrentRecord).
     static TagRecord noCurrentRecord(const QStringList& fieldNames);
@@ -30,18 +51,22 @@ public:
     // Adds a field of another record as it is.
     void add(const Field& field);
     void reserve(qsizetype fields);
-    const QList<Field>& fields() const { return m_fields; }
+    qsizetype size() const { return m_values.size(); }
+    const QString& name(qsizetype i) const { return m_layout->name(i); }
+    const QString& key(qsizetype i) const { return m_layout->key(i); }
+    const Value& value(qsizetype i) const { return m_values[i]; }
+    // The fields as name, value and key, made on each call.
+    QList<Field> fields() const;
     bool hasCurrent() const { return m_current; }
 
-    // The field of that name, or nullptr.
-    const Field* field(const QString& name) const;
+    // The value of the field of that name, or nullptr.
+    const Value* find(const QString& name) const;
     // The field's value as text (Null gives ""), or nullopt when the record has no such field.
     std::optional<QString> text(const QString& name) const;
 
 private:
-    QList<Field> m_fields;
-    mutable QHash<QString, qsizetype> m_index; // lower-case name -> first field of that name
-    mutable bool m_indexed = false;            // m_index made (at the first lookup)
+    std::shared_ptr<const TagLayout> m_layout;
+    QList<Value> m_values;
     bool m_current = true;
 };
 

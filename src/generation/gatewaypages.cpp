@@ -2,6 +2,7 @@
 
 #include "commerce/confini.h"
 #include "generation/expander.h"
+#include "generation/expander_records.h"
 #include "generation/tagparse.h"
 #include "generation/textfuncs.h"
 #include "platform/files.h"
@@ -10,6 +11,7 @@
 #include "shop/gatewayfiles.h"
 #include "shop/shopstate.h"
 
+#include <functional>
 #include <optional>
 
 namespace mx {
@@ -68,7 +70,11 @@ QString ReadXpgAction(const ShopState& shop, const QString& nomePG, const QStrin
     return QString();
 }
 
-QString SetPG(const ExpanderEnv& env, const QString& fileDB, const QString& nomePG, const QString& lingua)
+namespace {
+
+// SetPG with merge(template, output) for the expander's call.
+QString setPages(const ExpanderEnv& env, const QString& nomePG, const QString& lingua,
+                 const std::function<int(const QString&, const QString&)>& merge)
 {
     if (trimBlanks(nomePG).isEmpty())
         return QString();
@@ -95,7 +101,7 @@ QString SetPG(const ExpanderEnv& env, const QString& fileDB, const QString& nome
         const QString output = joinPath(shop.CartellaSito, PutSuffisso(page, lingua));
         int merged = 0;
         try {
-            merged = ElaboraFile(env, fileDB, source, output, 0, QString(), 1);
+            merged = merge(source, output);
         } catch (const TemplateError& e) {
             // A faulty gateway page does not stop the others: its own message, then the one
             // that leaves it out.
@@ -108,6 +114,22 @@ QString SetPG(const ExpanderEnv& env, const QString& fileDB, const QString& nome
             MsgBox(QStringLiteral("Errore nell'elaborazione del file ") + output, MsgIcon::Exclamation);
     }
     return pages;
+}
+
+} // namespace
+
+QString SetPG(const ExpanderEnv& env, const QString& fileDB, const QString& nomePG, const QString& lingua)
+{
+    return setPages(env, nomePG, lingua, [&](const QString& source, const QString& output) {
+        return ElaboraFile(env, fileDB, source, output, 0, QString(), 1);
+    });
+}
+
+QString SetPG(const ExpanderEnv& env, const TagRecord& page, const QString& nomePG, const QString& lingua)
+{
+    return setPages(env, nomePG, lingua, [&](const QString& source, const QString& output) {
+        return ElaboraRecords(env, page, {}, source, output, 0, QString(), 1);
+    });
 }
 
 } // namespace mx

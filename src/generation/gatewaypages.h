@@ -17,6 +17,7 @@ namespace mx {
 
 struct ExpanderEnv;
 struct ShopState;
+class TagRecord;
 
 // The marker ReadXpg returns when the description cannot be read.
 inline const QString& xpgErrorMarker()
@@ -43,5 +44,7 @@ QString ReadXpgAction(const ShopState& shop, const QString& nomePG, const QStrin
 // its path; a page name or gateway name that is no plain file name is refused with a message.
 // Database errors reach the caller as DbError.
 QString SetPG(const ExpanderEnv& env, const QString& fileDB, const QString& nomePG, const QString& lingua);
+// The same against a page record made in memory (the build's general pages).
+QString SetPG(const ExpanderEnv& env, const TagRecord& page, const QString& nomePG, const QString& lingua);
 
 } // namespace mx

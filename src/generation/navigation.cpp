@@ -115,6 +115,11 @@ void DepartmentIndex::buildLookups()
     // The first row of a key wins, as a read of the key takes the first record.
     for (int i = int(m_rows.size()) - 1; i >= 0; --i)
         m_byKey.insert(foldKey(m_rows.at(i).ID), i);
+    m_rowChildren.reserve(m_rows.size());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        m_rowChildren.append(children(m_rows.at(i).ID));
+        m_rowsById[m_rows.at(i).ID].append(i);
+    }
 
     // Cycles: follow each chain of parents once; a chain that comes back to a department of
     // the chain being followed closes a cycle.
@@ -157,6 +162,13 @@ const QList<int>& DepartmentIndex::children(const QString& parentKey) const
     static const QList<int> none;
     const auto it = m_children.constFind(foldKey(parentKey));
     return it == m_children.constEnd() ? none : it.value();
+}
+
+const QList<int>& DepartmentIndex::rowsWithId(const QString& key) const
+{
+    static const QList<int> none;
+    const auto it = m_rowsById.constFind(key);
+    return it == m_rowsById.constEnd() ? none : it.value();
 }
 
 void DepartmentIndex::checkNoCycle() const

@@ -76,6 +76,10 @@ public:
     // Rows of the departments whose genitore is parentKey (hidden ones included), in the
     // index's order.
     const QList<int>& children(const QString& parentKey) const;
+    // The same for the key of the department at row (worked out once).
+    const QList<int>& childrenOfRow(int row) const { return m_rowChildren.at(row); }
+    // Rows of the departments whose ID is exactly key (with case), in the index's order.
+    const QList<int>& rowsWithId(const QString& key) const;
 
     // The keys of a cycle of parent links, in parent order starting at the first department of
     // the index that lies on one; empty when the parent links hold no cycle.
@@ -95,6 +99,8 @@ private:
     QList<Department> m_rows;
     QHash<QString, int> m_byKey;
     QHash<QString, QList<int>> m_children;
+    QList<QList<int>> m_rowChildren;
+    QHash<QString, QList<int>> m_rowsById;
     QStringList m_cycle;
 };
 

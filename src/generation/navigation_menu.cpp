@@ -132,44 +132,52 @@ struct MenuBuilder::Walk {
     const QString& visibili;
     const QString& lingua;
     QString* options; // null: the option lines are not wanted
-    QSet<QString> visible;   // the keys "#key#" of the visible list holds
+    QList<char> visibleRow;  // the rows whose key "#key#" of the visible list holds
     bool nested = false;
     QList<char> seen;
 
     Walk(const MenuBuilder& m, const QString& selected, const QString& list, const QString& lang, QString* out2)
         : menus(m), sID(selected), visibili(list), lingua(lang), options(out2)
-        , seen(m.m_departments.size(), 0)
+        , visibleRow(m.m_departments.size(), 0), seen(m.m_departments.size(), 0)
     {
+        // The keys the list holds, found once: every department of such a key is visible.
         const QStringList parts = list.split(QLatin1Char('#'));
         for (qsizetype i = 1; i + 1 < parts.size(); ++i)
-            visible.insert(parts.at(i));
+            for (int row : m.m_departments.rowsWithId(parts.at(i)))
+                visibleRow[row] = 1;
         const MenuSnippets& s = m.m_snippets;
         nested = s.loaded && !s.text(MenuSection::Children).isEmpty()
             && !s.text(MenuSection::NoChildren).isEmpty();
     }
 
-    bool isVisible(const QString& key) const
+    // Whether the department at row, named key, is in the visible list.
+    bool isVisible(int row, const QString& key) const
     {
         if (key.contains(QLatin1Char('#')))
             return visibili.contains(QLatin1Char('#') + key + QLatin1Char('#'));
-        return visible.contains(key);
+        if (key == menus.m_departments.at(row).ID)
+            return visibleRow[row] != 0;
+        const QStringList parts = visibili.split(QLatin1Char('#'));
+        return parts.size() > 2 && parts.mid(1, parts.size() - 2).contains(key);
     }
 
-    // The menu text of the subtree of nID (whose own entry, for a department, is out1 on entry).
-    void children(const QString& nID, bool isRoot, QString& out1)
+    // The menu text of the subtree of the department at row named key (-1: the root), whose own
+    // entry, for a department, is out1 on entry.
+    void children(int row, const QString& key, bool isRoot, QString& out1)
     {
         const DepartmentIndex& index = menus.m_departments;
         QString childText;
-        for (int row : index.children(nID)) {
-            const Department& child = index.at(row);
+        const QList<int>& kids = row < 0 ? index.children(key) : index.childrenOfRow(row);
+        for (int r : kids) {
+            const Department& child = index.at(r);
             if (child.nascosto)
                 continue;
-            if (seen[row])
+            if (seen[r])
                 throw DepartmentCycleError(index.cycleMessage(
-                    index.cycle().isEmpty() ? QStringList { nID, child.ID } : index.cycle()));
-            seen[row] = 1;
-            QString childOut = department(child, child.ID);
-            children(child.ID, false, childOut);
+                    index.cycle().isEmpty() ? QStringList { key, child.ID } : index.cycle()));
+            seen[r] = 1;
+            QString childOut = department(r, child.ID);
+            children(r, child.ID, false, childOut);
             childText += childOut;
         }
         if (nested && !isRoot) {
@@ -189,13 +197,14 @@ struct MenuBuilder::Walk {
         }
     }
 
-    // The own entry of department d, named key (when visible); its option line goes to the
-    // options.
-    QString department(const Department& d, const QString& key)
+    // The own entry of the department at row, named key (when visible); its option line goes
+    // to the options.
+    QString department(int row, const QString& key)
     {
+        const Department& d = menus.m_departments.at(row);
         if (options)
             *options += menus.optionLine(d, lingua);
-        return isVisible(key) ? menus.entry(d, sID == key, lingua) : QString();
+        return isVisible(row, key) ? menus.entry(d, sID == key, lingua) : QString();
     }
 };
 
@@ -218,14 +227,15 @@ void MenuBuilder::explore(const QString& nID, const QString& sID, const QString&
     if (!isRoot && Out2)
         Out2->clear();
     Walk walk(*this, sID, Visibili, Lingua, Out2);
+    int row = -1;
     if (!isRoot) {
-        const int row = m_departments.find(nID);
+        row = m_departments.find(nID);
         if (row < 0)
             m_departments.department(nID); // throws: no such department
         walk.seen[row] = 1;
-        Out1 = walk.department(m_departments.at(row), nID);
+        Out1 = walk.department(row, nID);
     }
-    walk.children(nID, isRoot, Out1);
+    walk.children(row, nID, isRoot, Out1);
 }
 
 } // namespace mx

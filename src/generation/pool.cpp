@@ -10,7 +10,6 @@
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
 
-#include <QFileInfo>
 
 namespace mx {
 
@@ -55,16 +54,6 @@ void emptyFolder(const QString& folder, Failures& failures)
                               .arg(joinPath(folder, name), fs::lastError()));
 }
 
-// Pool files are scratch copies that every CreaPool rebuilds. They are written through a
-// temporary name and a rename, so that no half-written file stands at a real name, but
-// without waiting for the disk: a sync per file would cost more than the whole pool.
-bool copyScratch(const QString& from, const QString& to)
-{
-    QByteArray bytes;
-    return fs::readFile(from, &bytes)
-        && fs::writeAtomic(to, bytes, fs::Durability::Scratch, QFileInfo(from).lastModified());
-}
-
 // Copies the files of from matching pattern into to; returns the names copied.
 QStringList copyFiles(const QString& from, const QString& pattern, const QString& to, Failures& failures)
 {
@@ -72,7 +61,8 @@ QStringList copyFiles(const QString& from, const QString& pattern, const QString
     if (from.isEmpty())
         return copied;
     for (const QString& name : filesOf(from, pattern, failures)) {
-        if (copyScratch(joinPath(from, name), joinPath(to, name)))
+        // Pool files are scratch copies that every CreaPool rebuilds: no sync of their own.
+        if (copyFileScratch(joinPath(from, name), joinPath(to, name)))
             copied << name;
         else
             failures.note(copyMessage(joinPath(from, name), joinPath(to, name)));
@@ -109,7 +99,12 @@ bool startsWithAny(const QString& s, std::initializer_list<const char*> prefixes
 Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
               const ScriptPatchOptions& patchOptions)
 {
-    const QString root = shop.CartellaNegozio + QStringLiteral("/tmp");
+    return CreaPool(pool, shop, sLingua, patchOptions, shop.CartellaNegozio + QStringLiteral("/tmp"));
+}
+
+Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua, const ScriptPatchOptions& patchOptions,
+                 const QString& root)
+{
     pool.CartellaPoolPagine = root + QStringLiteral("/1");
     pool.CartellaPoolScript = root + QStringLiteral("/2");
     const QString& pages = pool.CartellaPoolPagine;
@@ -191,7 +186,8 @@ QString PutExt(const QString& sNome, const QString& pageExtension)
     return sNome.left(sNome.lastIndexOf(u'.')) + pageExtension;
 }
 
-Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl)
+Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl,
+                     fs::SyncCollector* pages)
 {
     const std::optional<QString> input = readTextFile(NomeFileInput);
     if (!input)
@@ -233,13 +229,13 @@ Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput
             p = text.indexOf(opener, close + 1, Qt::CaseInsensitive);
         }
     }
-    return AbsoluteOutput(NomeFileOutput, text);
+    return AbsoluteOutput(NomeFileOutput, text, pages);
 }
 
-Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML)
+Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML, fs::SyncCollector* pages)
 {
     if (!fs::writeAtomic(NomeFileOutput, toCp1252Html(OrigineHTML) + QByteArrayLiteral("\r\n"),
-                         fs::Durability::Deferred))
+                         fs::Durability::Deferred, QDateTime(), pages))
         return Outcome::failure(QStringLiteral("Impossibile scrivere il file \"%1\" (%2).")
                                     .arg(NomeFileOutput, fs::lastError()));
     return Outcome::success();

@@ -10,13 +10,16 @@
 
 namespace mx {
 
+namespace fs {
+class SyncCollector;
+}
 struct ShopState;
 
 // The pool folders of the last CreaPool (no trailing separator); read by the build, the menu
 // snippet loader and the showcase cell loader.
 struct Pool {
-    QString CartellaPoolPagine; // the page pool, shop folder + "/tmp/1"
-    QString CartellaPoolScript; // the script pool, shop folder + "/tmp/2"
+    QString CartellaPoolPagine; // the page pool, shop folder + "/tmp/1" (or root + "/1")
+    QString CartellaPoolScript; // the script pool, shop folder + "/tmp/2" (or root + "/2")
 };
 
 // Rebuilds the pool for the language with suffix sLingua ("", "_l2", "_l3", "_l4"): empties
@@ -30,6 +33,10 @@ struct Pool {
 // own code folder, are normal and no failure.
 Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
                  const ScriptPatchOptions& patchOptions);
+// The same in the pool folder root (root + "/1" and root + "/2") instead of the shop's "tmp":
+// the languages of a build that run side by side have a pool each.
+Outcome CreaPool(Pool& pool, const ShopState& shop, const QString& sLingua,
+                 const ScriptPatchOptions& patchOptions, const QString& root);
 
 // False for the template side files that must not reach the site as they are.
 bool CanCopy(const QString& sOut);
@@ -41,10 +48,12 @@ QString PutExt(const QString& sNome, const QString& pageExtension);
 // BACKGROUND= and (in the department menu) OPTION VALUE= made absolute under siteUrl. A
 // failure (with its message) when the input cannot be read (the output is then left as it
 // was) or the output cannot be written.
-Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl);
+Outcome MakeAbsolute(const QString& NomeFileInput, const QString& NomeFileOutput, const QString& siteUrl,
+                     fs::SyncCollector* pages = nullptr);
 // Replaces the file NomeFileOutput by OrigineHTML followed by CR LF, atomically; a site page,
-// so it is synced with the build's other pages (fs::SyncCollector). A failure with its message.
-Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML);
+// so it is synced with the build's other pages when pages (the build's collector) is given,
+// at once otherwise. A failure with its message.
+Outcome AbsoluteOutput(const QString& NomeFileOutput, const QString& OrigineHTML, fs::SyncCollector* pages = nullptr);
 
 // The relative path that leads from Folder1 to Folder2 ("a/b", "a/x" give "../x").
 QString MakeRelative(const QString& Folder1, const QString& Folder2);

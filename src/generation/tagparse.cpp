@@ -246,18 +246,55 @@ bool inEscapeAlphabet(QChar c)
     }
 }
 
-// The steps, in their order, over a text.
-void normaliseSteps(QString& t)
+// The steps, in their order: each pattern and what it becomes.
+struct EscapeStep {
+    QLatin1StringView pattern, replacement;
+};
+constexpr EscapeStep kEscapeSteps[] = {
+    {QLatin1StringView("&lt;&lt;"), QLatin1StringView("<<")}, {QLatin1StringView("<&lt;"), QLatin1StringView("<<")},
+    {QLatin1StringView("&lt;<"), QLatin1StringView("<<")},    {QLatin1StringView("&gt;&gt;"), QLatin1StringView(">>")},
+    {QLatin1StringView(">&gt;"), QLatin1StringView(">>")},    {QLatin1StringView("&gt;>"), QLatin1StringView(">>")},
+    {QLatin1StringView("%3c"), QLatin1StringView("%3C")},     {QLatin1StringView("%3e"), QLatin1StringView("%3E")},
+    {QLatin1StringView("%3C%3C"), QLatin1StringView("<<")},   {QLatin1StringView("<%3C"), QLatin1StringView("<<")},
+    {QLatin1StringView("%3C<"), QLatin1StringView("<<")},     {QLatin1StringView("%3E%3E"), QLatin1StringView(">>")},
+    {QLatin1StringView(">%3E"), QLatin1StringView(">>")},     {QLatin1StringView("%3E>"), QLatin1StringView(">>")},
+};
+// The shortest pattern: a shorter run holds none.
+constexpr qsizetype kShortestEscape = 3;
+
+// Whether the run can hold a pattern: every pattern holds "&lt;", "&gt;" or "%3", and no step
+// makes a "%3" or a "&" that was not there.
+bool mayHoldEscape(QStringView run)
 {
-    static const char* const steps[][2] = {
-        {"&lt;&lt;", "<<"}, {"<&lt;", "<<"}, {"&lt;<", "<<"},
-        {"&gt;&gt;", ">>"}, {">&gt;", ">>"}, {"&gt;>", ">>"},
-        {"%3c", "%3C"}, {"%3e", "%3E"},
-        {"%3C%3C", "<<"}, {"<%3C", "<<"}, {"%3C<", "<<"},
-        {"%3E%3E", ">>"}, {">%3E", ">>"}, {"%3E>", ">>"},
-    };
-    for (const auto& step : steps)
-        t.replace(QLatin1String(step[0]), QLatin1String(step[1]));
+    for (qsizetype i = 0; i + 2 < run.size(); ++i) {
+        const QChar c = run[i];
+        if (c == u'%' && run[i + 1] == u'3')
+            return true;
+        if (c == u'&' && i + 3 < run.size() && (run[i + 1] == u'l' || run[i + 1] == u'g') && run[i + 2] == u't'
+            && run[i + 3] == u';')
+            return true;
+    }
+    return false;
+}
+
+// Every occurrence of one step's pattern in t replaced, from left to right, as QString::replace
+// does (a replacement is not searched again).
+void replaceStep(QString& t, const EscapeStep& step)
+{
+    const qsizetype m = step.pattern.size();
+    qsizetype at = QStringView(t).indexOf(step.pattern);
+    if (at < 0)
+        return;
+    QString out;
+    out.reserve(t.size());
+    qsizetype copied = 0;
+    for (; at >= 0; at = QStringView(t).indexOf(step.pattern, at + m)) {
+        out.append(QStringView(t).mid(copied, at - copied));
+        out.append(step.replacement);
+        copied = at + m;
+    }
+    out.append(QStringView(t).mid(copied));
+    t = std::move(out);
 }
 
 } // namespace
@@ -265,8 +302,9 @@ void normaliseSteps(QString& t)
 // One pass over the text. Every pattern is made of the characters of inEscapeAlphabet, and so
 // is what it becomes: a match never reaches over another character, and each step leaves those
 // characters where they are. The steps over the whole text therefore give the same as the steps
-// over each longest run of those characters on its own. And every pattern holds "&" or "%" (the
-// steps make neither), so only the runs that hold one can change.
+// over each longest run of those characters on its own. And every pattern holds "&lt;", "&gt;"
+// or "%3" (the steps make none that was not there), so only the runs that hold one can change:
+// the many short runs of a page ("&" of "&nbsp;") are passed over at the cost of the scan.
 QString NormalizzaTag(const QString& text)
 {
     QString out;
@@ -280,9 +318,13 @@ QString NormalizzaTag(const QString& text)
         while (b < text.size() && inEscapeAlphabet(text[b]))
             ++b;
         scanned = b;
-        QString run = text.mid(a, b - a);
-        normaliseSteps(run);
-        if (run.size() == b - a && QStringView(run) == QStringView(text).mid(a, b - a))
+        const QStringView original = QStringView(text).mid(a, b - a);
+        if (original.size() < kShortestEscape || !mayHoldEscape(original))
+            continue;
+        QString run = original.toString();
+        for (const EscapeStep& step : kEscapeSteps)
+            replaceStep(run, step);
+        if (QStringView(run) == original)
             continue;
         if (!changed) {
             out.reserve(text.size());

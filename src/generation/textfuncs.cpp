@@ -10,16 +10,6 @@
 
 namespace mx {
 
-QString trimBlanks(const QString& s)
-{
-    qsizetype b = 0, e = s.size();
-    while (b < e && s.at(b) == QLatin1Char(' '))
-        ++b;
-    while (e > b && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(b, e - b);
-}
-
 namespace {
 
 // The regional separators as the number formatting writes them.
@@ -52,23 +42,6 @@ bool looksLikeMarkup(const QString& text)
 {
     const qsizetype lt = text.indexOf(QLatin1Char('<'));
     return lt >= 0 && text.indexOf(QLatin1Char('>'), lt + 1) >= 0;
-}
-
-QString joinAddress(const QString& url, const QString& folder)
-{
-    QString address = trimBlanks(url);
-    if (!address.contains(QLatin1String("://")))
-        address.prepend(QLatin1String("http://"));
-    if (address.endsWith(QLatin1Char('/')))
-        address.chop(1);
-    QString sub = trimBlanks(folder);
-    if (sub.endsWith(QLatin1Char('/')))
-        sub.chop(1);
-    if (sub.startsWith(QLatin1Char('/')))
-        sub.remove(0, 1);
-    if (sub.isEmpty())
-        return address;
-    return address + QLatin1Char('/') + sub;
 }
 
 // A field value as text the way the runtime converts it: numbers in the regional form.
@@ -130,16 +103,6 @@ QString PuntoDecimale(const QString& numberText, const ShopState& shop)
     t.replace(QLatin1Char('.'), QLatin1Char('d'));
     t.replace(QLatin1Char('d'), shop.SeparatoreDecimali.at(0));
     return t;
-}
-
-QString SiteURL(const QString& url, const QString& folder)
-{
-    return joinAddress(url, folder);
-}
-
-QString ScriptURL(const QString& url, const QString& cgiFolder)
-{
-    return joinAddress(url, cgiFolder);
 }
 
 QString HashURL(const QString& url, const QString& folder, const QString& suffix)
@@ -248,19 +211,6 @@ QString JsVirgolette(const QString& text)
     t.replace(QLatin1Char('"'), QLatin1String("\\\""));
     t.replace(QLatin1Char('\''), QLatin1String("\\'"));
     return t;
-}
-
-QString phpString(const QString& text, QChar quote)
-{
-    const bool single = quote == QLatin1Char('\'');
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == quote || (!single && c == QLatin1Char('$')))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
 }
 
 } // namespace mx

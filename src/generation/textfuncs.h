@@ -4,6 +4,9 @@
 // cart-safe texts, machine-readable prices and quoting for JavaScript and PHP literals.
 // None keeps state; the settings they read are passed in (or read from the "AppIni" settings
 // where a function is documented to do so).
+#include "platform/text.h"      // trimBlanks, phpString
+#include "shop/siteaddress.h"   // SiteURL, ScriptURL
+
 #include <QString>
 
 namespace mx {
@@ -11,9 +14,6 @@ namespace mx {
 struct ShopState;
 class Value;
 class Currency;
-
-// Removes blanks (spaces only; tabs and line ends stay) from both ends of s.
-QString trimBlanks(const QString& s);
 
 // --- Numbers -------------------------------------------------------------------------------
 
@@ -33,15 +33,7 @@ QString FormatoPrezzo(Currency value, const ShopState& shop);
 // the "." stays.
 QString PuntoDecimale(const QString& numberText, const ShopState& shop);
 
-// --- Addresses -----------------------------------------------------------------------------
-// url, folder and cgiFolder are the settings URL, cartella and cartellaCGI of the shop's
-// settings record, as the main window shows them.
-
-// The site address: "http://" added when url holds no "://", one final "/" dropped, then "/"
-// and the folder (trimmed, without one final and one leading "/") when that is not empty.
-QString SiteURL(const QString& url, const QString& folder);
-// The script (back-office) address, built like SiteURL from the script folder.
-QString ScriptURL(const QString& url, const QString& cgiFolder);
+// --- Addresses (SiteURL and ScriptURL: shop/siteaddress.h) -----------------------------------
 
 // The shop identifier: a weighted checksum of SiteURL from its eighth character on, written
 // in upper-case hexadecimal, followed by suffix. Throws NumberOverflow when the sum leaves
@@ -84,10 +76,5 @@ QString CodificaCarrello(const QString& text);
 // For a JavaScript string literal: a backslash before every double quote and apostrophe.
 // Backslashes already in the text are left single.
 QString JsVirgolette(const QString& text);
-
-// The content of a PHP string literal delimited by quote ('"' or '\''), escaped so that the
-// literal holds exactly text: in a double-quoted literal \ " and $ are escaped (no variable
-// interpolation), in a single-quoted one \ and '.
-QString phpString(const QString& text, QChar quote = QLatin1Char('"'));
 
 } // namespace mx

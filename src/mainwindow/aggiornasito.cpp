@@ -3,8 +3,8 @@
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/settings.h"
+#include "shop/uploadlist.h"
 
-#include <QFile>
 
 namespace mx {
 
@@ -19,12 +19,10 @@ void CmdAggiornaSito(const QString& shopFolder, const AggiornaSitoHooks& hooks)
 
 void AggiornaSito(const QString& shopFolder, const AggiornaSitoHooks& hooks)
 {
-    QFile list(joinPath(shopFolder, QStringLiteral("mxftp.dat")));
-    if (shopFolder.isEmpty() || !list.open(QIODevice::ReadOnly)) {
+    if (!uploadListReadable(shopFolder)) {
         MsgBox(QStringLiteral("E' necessario costruire il negozio prima di aggiornare il sito"), MsgIcon::Exclamation);
         return;
     }
-    list.close();
     // The options dialog and the run read the saved settings record: what was typed is
     // committed first, and nothing is published while it cannot be saved.
     if (hooks.salvaModifiche && !hooks.salvaModifiche()) {

@@ -115,6 +115,13 @@ bool copyFile(const QString& from, const QString& to)
     return fs::writeAtomic(to, bytes, fs::Durability::Synced, QFileInfo(from).lastModified());
 }
 
+bool copyFileScratch(const QString& from, const QString& to)
+{
+    QByteArray bytes;
+    return fs::readFile(from, &bytes)
+        && fs::writeAtomic(to, bytes, fs::Durability::Scratch, QFileInfo(from).lastModified());
+}
+
 bool copyFolder(const QString& from, const QString& to)
 {
     if (!folderExists(from) || !fs::makeFolder(to))

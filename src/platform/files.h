@@ -38,6 +38,10 @@ bool folderExists(const QString& path); // a folder
 // written beside the target, synced and renamed into place, so a failed copy leaves the target
 // as it was. False when the source cannot be read or the target cannot be written.
 [[nodiscard]] bool copyFile(const QString& from, const QString& to);
+// Copies a file over any existing one, keeping the source's modification time, without
+// waiting for the disk: for working copies that every use remakes (a pool, a database's scratch
+// copy). Written beside the target and renamed into place. False when it cannot.
+[[nodiscard]] bool copyFileScratch(const QString& from, const QString& to);
 // Copies a folder tree (hidden files included) into to, which is made when missing: every
 // sub-folder is made, every file copied over files of the same name. Failures are skipped;
 // returns false when anything failed.

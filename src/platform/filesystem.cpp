@@ -19,7 +19,6 @@ namespace mx::fs {
 namespace {
 
 std::atomic<FaultInjection*> g_faults{nullptr}; // read by a collector's sync thread too
-SyncCollector* g_collector = nullptr;
 thread_local QString t_lastError;
 thread_local int t_lastErrorCode = 0;
 
@@ -168,7 +167,8 @@ bool readFile(const QString& path, QByteArray* out)
     return true;
 }
 
-bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durability, const QDateTime& modified)
+bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durability, const QDateTime& modified,
+                 SyncCollector* collector)
 {
     const QString temporary = path + QStringLiteral(".mxnew");
     if (failInjected(Op::Open, temporary))
@@ -185,7 +185,8 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durabi
         return fail(QStringLiteral("Creazione di"), temporary, errno);
     if (hadOld)
         ::fchmod(fd, mode); // the umask may have narrowed it; a failure keeps the default
-    SyncCollector* collector = durability == Durability::Deferred ? g_collector : nullptr;
+    if (durability != Durability::Deferred)
+        collector = nullptr;
     bool ok = writeAll(fd, temporary, bytes.constData(), bytes.size());
     if (ok && modified.isValid())
         ok = setModified(fd, temporary, modified);
@@ -331,27 +332,30 @@ public:
         return m_ok;
     }
 
+    ~Background() { m_worker.close(); } // no sync outlives what it uses
+
 private:
     bool m_ok = true;
     QString m_error;
-    SerialWorker m_worker; // last: stopped first, before what its jobs use goes
+    SerialWorker m_worker;
 };
 
-SyncCollector::SyncCollector(When when) : m_previous(g_collector), m_when(when)
-{
-    g_collector = this;
-}
+SyncCollector::SyncCollector(When when) : m_when(when) {}
 
 SyncCollector::~SyncCollector()
 {
     m_background.reset(); // its running sync ends; the files not synced yet are dropped
-    // Collectors close in the reverse order of opening; an out-of-order close unhooks only itself.
-    if (g_collector == this)
-        g_collector = m_previous;
+}
+
+QStringList SyncCollector::pending() const
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_files;
 }
 
 void SyncCollector::record(const QString& path)
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     m_files.append(path);
     if (m_when == When::AsRecorded) {
         if (!m_background)
@@ -362,6 +366,7 @@ void SyncCollector::record(const QString& path)
 
 bool SyncCollector::sync()
 {
+    std::lock_guard<std::mutex> guard(m_lock);
     const QStringList files = std::move(m_files);
     m_files.clear();
     if (!m_background)
@@ -374,8 +379,6 @@ bool SyncCollector::sync()
         t_lastError = error; // the first failure is the one to report
     return filesOk && foldersOk;
 }
-
-SyncCollector* SyncCollector::current() { return g_collector; }
 
 QString lastError() { return t_lastError; }
 

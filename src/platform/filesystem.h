@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace mx::fs {
 
@@ -59,20 +60,23 @@ private:
 // The whole content of a file. False when it cannot be opened or read (out is then empty).
 [[nodiscard]] bool readFile(const QString& path, QByteArray* out);
 
+class SyncCollector;
+
 // When an atomic write reaches the disk.
 enum class Durability {
     Synced,   // synced before the rename: state files, settings, databases' companions
-    Deferred, // renamed at once, synced later by the open SyncCollector (pages of a build);
-              // without an open collector the write is synced at once, as Synced
+    Deferred, // renamed at once, synced later by the SyncCollector given with the write (pages
+              // of a build); without a collector the write is synced at once, as Synced
     Scratch,  // never synced: scratch copies that every use remakes (the working pool)
 };
 
 // Replaces path with bytes: writes path + ".mxnew", optionally sets its modification time, syncs
 // it (see Durability) and renames it over path. An existing file keeps its permissions. On
-// failure the temporary file is removed and path is untouched.
+// failure the temporary file is removed and path is untouched. A Deferred write is recorded by
+// collector once it is in place.
 [[nodiscard]] bool writeAtomic(const QString& path, const QByteArray& bytes,
                                Durability durability = Durability::Synced,
-                               const QDateTime& modified = QDateTime());
+                               const QDateTime& modified = QDateTime(), SyncCollector* collector = nullptr);
 
 // Renames from over to in one step (an existing to is replaced atomically).
 [[nodiscard]] bool rename(const QString& from, const QString& to);
@@ -91,11 +95,13 @@ enum class Durability {
 // folders = false) or sub-folders. False when the folder cannot be read.
 [[nodiscard]] bool list(const QString& folder, bool folders, QStringList* names);
 
-// Records the files written with Durability::Deferred while it is open, and syncs them in one
-// go. A build opens one when it starts writing the site and calls sync() once at the end,
-// before the upload list gets its closing "#", so a crash never leaves a complete-looking list
-// over pages that are not on the disk yet. One collector is open at a time (the innermost
-// records). Destroying it without sync() drops the list (the build was stopped anyway).
+// Records the files written with Durability::Deferred into it, and syncs them in one go. A
+// build makes one when it starts writing the site, hands it to every write of a page, and calls
+// sync() once at the end, before the upload list gets its closing "#", so a crash never leaves a
+// complete-looking list over pages that are not on the disk yet. Writes name their collector:
+// a scratch file written beside the pages goes to a collector of its own that is never synced.
+// Destroying it without sync() drops the list (the build was stopped anyway). Threads may record
+// into one collector at the same time; sync() comes after the last record.
 // With When::AsRecorded a thread of its own syncs each file as soon as it is recorded, while the
 // build goes on; sync() then waits for it and syncs the folders. The guarantee is the same.
 class SyncCollector {
@@ -109,16 +115,14 @@ public:
     // Syncs the files recorded so far (and their folders) and clears the list. False when any
     // of them could not be synced (see syncFiles); the list is cleared all the same.
     [[nodiscard]] bool sync();
-    const QStringList& pending() const { return m_files; }
+    QStringList pending() const;
 
-    // The open collector, or nullptr.
-    static SyncCollector* current();
     void record(const QString& path);
 
 private:
     class Background;
+    mutable std::mutex m_lock;
     QStringList m_files;
-    SyncCollector* m_previous;
     When m_when;
     std::unique_ptr<Background> m_background;
 };

@@ -19,6 +19,8 @@ void pump()
 
 void setPumpHook(std::function<void()> hook) { g_hook = std::move(hook); }
 
+bool pumpHooked() { return bool(g_hook); }
+
 void ThrottledPump::operator()()
 {
     const qint64 now = QDeadlineTimer::current().deadline();

@@ -11,6 +11,9 @@ namespace mx {
 // (tests use it to cancel a job at a chosen checkpoint). An empty hook restores the default.
 void pump();
 void setPumpHook(std::function<void()> hook);
+// Whether a hook is set: work on other threads then meets the GUI thread at each of its
+// checkpoints, so that a test's hook sees them one by one.
+bool pumpHooked();
 
 // For checkpoints that come thousands of times a second: pumps when the last pump is at
 // least 10 ms old (the window stays responsive, a Cancel click is seen within that time),

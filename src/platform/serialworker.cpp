@@ -6,6 +6,11 @@ SerialWorker::SerialWorker(std::size_t maxQueued) : m_maxQueued(maxQueued), m_th
 
 SerialWorker::~SerialWorker()
 {
+    close();
+}
+
+void SerialWorker::close()
+{
     {
         std::lock_guard<std::mutex> guard(m_lock);
         m_closing = true;
@@ -13,7 +18,9 @@ SerialWorker::~SerialWorker()
     }
     m_wake.notify_one();
     m_room.notify_all();
-    m_thread.join();
+    m_idle.notify_all();
+    if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id())
+        m_thread.join();
 }
 
 void SerialWorker::post(std::function<void()> job)
@@ -21,7 +28,9 @@ void SerialWorker::post(std::function<void()> job)
     {
         std::unique_lock<std::mutex> guard(m_lock);
         if (m_maxQueued > 0)
-            m_room.wait(guard, [this] { return m_jobs.size() < m_maxQueued; });
+            m_room.wait(guard, [this] { return m_closing || m_jobs.size() < m_maxQueued; });
+        if (m_closing)
+            return;
         m_jobs.push_back({++m_posted, std::move(job)});
     }
     m_wake.notify_one();
@@ -31,7 +40,7 @@ void SerialWorker::drain()
 {
     {
         std::unique_lock<std::mutex> guard(m_lock);
-        m_idle.wait(guard, [this] { return m_jobs.empty() && !m_busy; });
+        m_idle.wait(guard, [this] { return m_closing || (m_jobs.empty() && !m_busy); });
     }
     rethrow();
 }

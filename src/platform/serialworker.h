@@ -20,7 +20,7 @@ class SerialWorker {
 public:
     // maxQueued: post() waits while that many jobs wait already (0: never).
     explicit SerialWorker(std::size_t maxQueued = 0);
-    // Lets the running job finish, drops the others and ends the thread.
+    // Lets the running job finish, drops the others and ends the thread (close()).
     ~SerialWorker();
     SerialWorker(const SerialWorker&) = delete;
     SerialWorker& operator=(const SerialWorker&) = delete;
@@ -30,6 +30,10 @@ public:
     void drain();
     // Throws the kept exception, if any, and forgets it; does not wait.
     void rethrow();
+    // Lets the running job finish, drops the others and ends the thread; later posts are
+    // dropped. An owner whose members the jobs use calls it first in its destructor, so that
+    // no job outlives them whatever the order of the members.
+    void close();
 
 private:
     void run();

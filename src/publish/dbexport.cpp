@@ -1,13 +1,13 @@
 #include "publish/dbexport.h"
 
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "publish/sqlwriter.h"
+#include "shop/buildmarker.h"
 
 #include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
 #include <cmath>
 
 namespace mx {
@@ -15,15 +15,6 @@ namespace mx {
 QString languageSuffix(int language)
 {
     return language <= 1 ? QString() : QStringLiteral("_l%1").arg(language);
-}
-
-int builtLanguageCount(const QString& markerPath)
-{
-    const auto lines = readLines(markerPath);
-    if (!lines || lines->isEmpty())
-        return 0;
-    const double n = std::nearbyint(Val(lines->first()));
-    return n < 0 ? 0 : n > 99 ? 99 : int(n);
 }
 
 QString publishedScriptName(const QString& token, const QString& stem)
@@ -45,11 +36,13 @@ QStringList publishedScripts(const QString& site, const QString& token, int lang
 
 void removePublishedScripts(const QString& site)
 {
-    const QDir dir(site);
-    const QStringList names = dir.entryList({QStringLiteral("*.sql")}, QDir::Files | QDir::Hidden);
+    QStringList names;
+    if (!fs::list(site, false, &names))
+        return;
     for (const QString& name : names)
-        if (!name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1String(".htdb")))
-            QFile::remove(dir.filePath(name));
+        if (name.endsWith(QStringLiteral(".sql"), Qt::CaseInsensitive)
+            && (!name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1String(".htdb"))))
+            (void)fs::remove(joinPath(site, name));
 }
 
 bool copyCachedScripts(const QString& base, const QString& site, const QString& token, const QString& dataName,
@@ -68,11 +61,12 @@ bool copyCachedScripts(const QString& base, const QString& site, const QString& 
     return ok;
 }
 
-int languagesToWrite(const QString& base, const QString& dataName, const QString& dropName)
+int languagesToWrite(const QString& site, const QString& token, const QString& dataName, const QString& dropName)
 {
-    const int languages = qMin(builtLanguageCount(base + QStringLiteral(".sc")), 4);
+    const int languages = qMin(builtLanguageCount(site, token), 4);
     if (languages <= 0)
         return -1;
+    const QString base = joinPath(site, token);
     auto cached = [&](const QString& name, int i) { return base + name + languageSuffix(i) + QStringLiteral(".sc"); };
     bool whole = true;
     for (int i = 1; i <= languages && whole; ++i)
@@ -80,8 +74,8 @@ int languagesToWrite(const QString& base, const QString& dataName, const QString
     if (whole)
         return 0;
     for (int i = 1; i <= 4; ++i) {
-        QFile::remove(cached(dataName, i));
-        QFile::remove(cached(dropName, i));
+        (void)fs::remove(cached(dataName, i));
+        (void)fs::remove(cached(dropName, i));
     }
     return languages;
 }
@@ -92,13 +86,13 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
     auto data = [&](int i) { return base + dataName + languageSuffix(i) + QStringLiteral(".sc"); };
     auto drop = [&](int i) { return base + dropName + languageSuffix(i) + QStringLiteral(".sc"); };
     for (int i = 1; i <= languages; ++i) {
-        QFile::remove(data(i));
-        QFile::remove(drop(i));
+        (void)fs::remove(data(i));
+        (void)fs::remove(drop(i));
         if (!write(data(i), drop(i), languageSuffix(i))) {
             // A half-made cache must not be reused by the next run of this build.
             for (int j = 1; j <= 4; ++j) {
-                QFile::remove(data(j));
-                QFile::remove(drop(j));
+                (void)fs::remove(data(j));
+                (void)fs::remove(drop(j));
             }
             return false;
         }
@@ -109,7 +103,7 @@ bool writeCachedScripts(const QString& base, int languages, const QString& dataN
 bool EsportaDB(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const int languages = languagesToWrite(base, QStringLiteral("db"), QStringLiteral("dbdel"));
+    const int languages = languagesToWrite(folders.site, token, QStringLiteral("db"), QStringLiteral("dbdel"));
     if (languages < 0)
         return false;
     if (languages > 0) {

@@ -17,9 +17,6 @@ struct ExportFolders {
 
 // "", "_l2", "_l3", "_l4".
 QString languageSuffix(int language);
-// The number of languages on the first line of the build marker (site/<token>.sc); 0 when
-// the marker is missing or does not start with a number.
-int builtLanguageCount(const QString& markerPath);
 // The name a script goes by in the site folder and on the server, for the stem "db", "dbdel",
 // "db_l2", ... (the file db.sql, dbdel.sql, db_l2.sql of the server script's peers): ".ht", the
 // stem, "-", the first 32 hexadecimal digits of SHA-256 of token + "/" + stem + ".sql", and
@@ -40,12 +37,12 @@ void removePublishedScripts(const QString& site);
 bool copyCachedScripts(const QString& base, const QString& site, const QString& token, const QString& dataName,
                        const QString& dropName);
 
-// The cache check of a build's scripts: the cache is in use only when the data and drop script
-// of every language of the build marker are there, whole (their end line) and written for the
-// setting QS2; otherwise every cached script of the kind is removed (a cache that a run killed
-// between two languages left in part is made again). Returns 0 when the cache stays in use,
+// The cache check of a build's scripts (site/token+name+suffix+".sc"): the cache is in use only
+// when the data and drop script of every language of the build marker are there, whole (their
+// end line) and written for the setting QS2; otherwise every cached script of the kind is
+// removed (a cache that a run killed between two languages left in part is made again). Returns 0 when the cache stays in use,
 // otherwise the number of languages to write (1..4), or -1 when the build marker announces none.
-int languagesToWrite(const QString& base, const QString& dataName, const QString& dropName);
+int languagesToWrite(const QString& site, const QString& token, const QString& dataName, const QString& dropName);
 
 // Makes the cached scripts base+dataName+suffix+".sc" and base+dropName+suffix+".sc" of the
 // languages 1..languages with write(data, drop, suffix), after removing the old ones. When a

@@ -2,6 +2,7 @@
 #include "publish/ftpclient.h"
 
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -299,7 +300,7 @@ FtpResult FtpClient::stor(const QString& localPath, const QString& remoteName)
         return { FtpCode::NotConnected, QStringLiteral("Nessuna connessione con il server") };
     Operation op(*this);
     QFile file(localPath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (fs::injected(fs::Op::Open, localPath) || !file.open(QIODevice::ReadOnly))
         return { FtpCode::LocalFile, QStringLiteral("Impossibile leggere il file %1: %2").arg(localPath, file.errorString()) };
     FtpResult res = applyType();
     if (res.ok())

@@ -1,6 +1,6 @@
 #include "publish/ftplisting.h"
 
-#include "generation/textfuncs.h" // trimBlanks: blanks only, as the listing rules want
+#include "platform/text.h" // trimBlanks: blanks only, as the listing rules want
 #include "publish/ftpclient.h"
 
 namespace mx {

@@ -3,12 +3,13 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "publish/diffwriter.h"
+#include "shop/buildmarker.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace mx {
@@ -39,8 +40,7 @@ bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, co
     QStringList last = readLines(joinPath(db, QStringLiteral("last.ini"))).value_or(QStringList());
     while (last.size() < 11)
         last.append(QString());
-    const auto marker = readLines(joinPath(folders.site, token + QStringLiteral(".sc")));
-    const QString languages = marker && !marker->isEmpty() ? marker->first() : QString();
+    const QString languages = buildMarkerLine(folders.site, token).value_or(QString());
     if (Val(languages) < Val(last[4]))
         return false;
     if (target.dbHostname != last[2] || target.dbName != last[3])
@@ -112,24 +112,24 @@ bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
 bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
 {
     const QString base = joinPath(folders.site, token);
-    const int languages = languagesToWrite(base, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
+    const int languages = languagesToWrite(folders.site, token, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
     if (languages < 0)
         return false;
     if (languages > 0) {
         const QString db = dbFolder(folders);
         const QString upd = joinPath(db, QStringLiteral("upd.mdb"));
-        QFile::remove(upd);
+        (void)fs::remove(upd);
         // upd.mdb is a working copy, deleted below: a plain copy, without waiting for the disk.
-        if (!QFile::copy(joinPath(db, QStringLiteral("sql.mdb")), upd)
+        if (!copyFileScratch(joinPath(db, QStringLiteral("sql.mdb")), upd)
             || !CreaTabelleDifferenze(upd, joinPath(db, QStringLiteral("last.mdb")))) {
-            QFile::remove(upd);
+            (void)fs::remove(upd);
             return false;
         }
         const bool ok = writeCachedScripts(base, languages, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"),
                                            [&](const QString& ins, const QString& del, const QString& suffix) {
                                                return ScriviDifferenzeSQL(upd, ins, del, suffix, token, options);
                                            });
-        QFile::remove(upd);
+        (void)fs::remove(upd);
         if (!ok)
             return false; // the full export takes over
     }

@@ -1,10 +1,10 @@
 #include "publish/mxftpini.h"
 
+#include "platform/filesystem.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"
 #include "platform/textfile.h"
 
-#include <QFile>
 #include <limits>
 
 namespace mx {
@@ -77,7 +77,7 @@ QStringList publishingLines(const PublishingForm& f)
 
 bool savePublishingForm(const QString& path, const PublishingForm& form, QString* error)
 {
-    QFile::remove(path);
+    (void)fs::remove(path);
     if (isDefaultForm(form))
         return true;
     if (writeLines(path, publishingLines(form)))

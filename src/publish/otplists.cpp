@@ -1,10 +1,10 @@
 #include "publish/otplists.h"
 
-#include "generation/textfuncs.h"
 #include "platform/codepage.h"
 #include "platform/filesystem.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 #include "publish/sqlwriter_escape.h"
 

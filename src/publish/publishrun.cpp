@@ -1,13 +1,16 @@
 #include "publish/publishrun.h"
 
-#include "generation/textfuncs.h"
 #include "platform/db/datasource.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "publish/firewall.h"
 #include "publish/sentfiles.h"
+#include "shop/buildmarker.h"
 #include "shop/shopstate.h"
+#include "shop/siteaddress.h"
+#include "shop/uploadlist.h"
 
 #include <QCoreApplication>
 
@@ -23,7 +26,7 @@ PublishInputs publishInputs(const ShopState& shop, const DataSource& g)
     in.shopFolder = shop.CartellaNegozio;
     in.siteFolder = shop.CartellaSito;
     in.scriptFolder = shop.CartellaScript;
-    in.token = text(g, "db_security");
+    in.token = storedBuildToken(g);
     in.host = text(g, "hostname");
     in.user = text(g, "username");
     in.password = text(g, "password");
@@ -35,13 +38,6 @@ PublishInputs publishInputs(const ShopState& shop, const DataSource& g)
     in.shopAddress = url.isEmpty() ? QString() : siteUrl + QStringLiteral("/index") + shop.EstensionePagine;
     in.database = updateDbInputs(shop.CartellaNegozio, shop.CartellaSito, siteUrl, g);
     return in;
-}
-
-bool uploadListComplete(const QString& mxFiles)
-{
-    // A completed list is "#first ... #last#": at least one entry and the closing "#".
-    return mxFiles.size() > 2 && mxFiles.startsWith(QLatin1Char('#')) && mxFiles.endsWith(QLatin1Char('#'))
-        && !mxFiles.endsWith(QStringLiteral("##"));
 }
 
 PublishRun::PublishRun(PublishInputs inputs, UploadView* view)
@@ -133,7 +129,7 @@ PublishRun::End PublishRun::run()
     // The scripts the database upload posts go with the site folder every time: the server
     // deletes them after each load, whatever the record of sent files says.
     o.extraFiles.clear();
-    const int languages = builtLanguageCount(joinPath(m_in.siteFolder, m_in.token + QStringLiteral(".sc")));
+    const int languages = builtLanguageCount(m_in.siteFolder, m_in.token);
     for (const QString& script : publishedScripts(m_in.siteFolder, m_in.token, languages))
         if (fileExists(script))
             o.extraFiles << script;

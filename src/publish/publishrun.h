@@ -96,7 +96,4 @@ private:
     bool m_annullato = false;
 };
 
-// Whether an upload list (its text) ends with the closing mark of a completed build.
-bool uploadListComplete(const QString& mxFiles);
-
 } // namespace mx

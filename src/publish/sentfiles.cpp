@@ -3,6 +3,7 @@
 #include "platform/db/jettype.h"
 #include "platform/files.h"
 #include "platform/textfile.h"
+#include "shop/uploadlist.h"
 
 namespace mx {
 
@@ -151,8 +152,7 @@ QStringList SentFiles::pending(const QString& prefix)
 
 QString CaricaListaFiles(const QString& shopFolder)
 {
-    const std::optional<QString> text = readTextFile(joinPath(shopFolder, QStringLiteral("mxftp.dat")));
-    return text ? text->toUpper() : QString();
+    return readUploadList(shopFolder).toUpper();
 }
 
 bool inListaFiles(const QString& mxFiles, const QString& fullPath)

@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/filesystem.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/numbers.h"
@@ -397,7 +398,7 @@ bool runScriptWriter(const std::function<void()>& body, const QStringList& scrip
         MsgBox(e.message());
     }
     for (const QString& path : scripts)
-        QFile::remove(path);
+        (void)fs::remove(path);
     return false;
 }
 

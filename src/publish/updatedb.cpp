@@ -4,10 +4,11 @@
 #include "platform/db/datasource.h"
 #include "platform/db/value.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "publish/dbexport.h"
 #include "publish/httpwait.h"
+#include "shop/buildmarker.h"
 
-#include <QFile>
 #include <QRandomGenerator>
 
 namespace mx {
@@ -40,7 +41,7 @@ UpdateDbInputs updateDbInputs(const QString& shopFolder, const QString& siteFold
     in.shopFolder = shopFolder;
     in.siteFolder = siteFolder;
     in.siteUrl = siteUrl;
-    in.token = fieldText(dataGenerale, "db_security");
+    in.token = storedBuildToken(dataGenerale);
     in.hostname = fieldText(dataGenerale, "hostname");
     in.url = fieldText(dataGenerale, "URL");
     in.dbHostname = fieldText(dataGenerale, "db_hostname");
@@ -76,8 +77,7 @@ UpdateDb::UpdateDb(const UpdateDbInputs& inputs, QObject* parent)
     , m_in(inputs)
     , m_http(new HttpWait(this))
 {
-    const QString marker = joinPath(m_in.siteFolder, m_in.token + QStringLiteral(".sc"));
-    m_languages = m_in.token.isEmpty() ? 0 : qMin(builtLanguageCount(marker), 4);
+    m_languages = m_in.token.isEmpty() ? 0 : qMin(builtLanguageCount(m_in.siteFolder, m_in.token), 4);
 }
 
 UpdateDb::~UpdateDb() = default;
@@ -142,20 +142,20 @@ void UpdateDb::recordSuccess() const
     // publishing loads the whole database again, which is always right.
     const QString last = joinPath(dbFolder(), QStringLiteral("last.mdb"));
     const QString lastIni = joinPath(dbFolder(), QStringLiteral("last.ini"));
-    QFile::remove(last);
+    (void)fs::remove(last);
     const QString ini = m_in.hostname + kCrLf + m_in.url + kCrLf + m_in.dbHostname + kCrLf + m_in.dbName + kCrLf
                         + QStringLiteral(" %1 ").arg(m_languages) + kCrLf;
     if (!copyFile(joinPath(dbFolder(), QStringLiteral("sql.mdb")), last)
         || !writeFileAtomic(lastIni, toCp1252(ini))) {
-        QFile::remove(last);
-        QFile::remove(lastIni);
+        (void)fs::remove(last);
+        (void)fs::remove(lastIni);
     }
 }
 
 void UpdateDb::invalidateRecord() const
 {
     // Without last.mdb no incremental export is tried (last.ini alone counts for nothing).
-    QFile::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
+    (void)fs::remove(joinPath(dbFolder(), QStringLiteral("last.mdb")));
 }
 
 QString UpdateDb::run()
@@ -169,7 +169,7 @@ QString UpdateDb::run()
     if (m_languages == 0) {
         // Nothing can be loaded without the marker: that is a failure, never an "OK".
         reply = QStringLiteral("Impossibile leggere il numero delle lingue dal file di controllo della costruzione (")
-                + joinPath(m_in.siteFolder, m_in.token + QStringLiteral(".sc"))
+                + buildMarkerPath(m_in.siteFolder, m_in.token)
                 + QStringLiteral("): costruire di nuovo il negozio prima di aggiornare il sito.");
     } else {
         const QString answers = UpdateDB();

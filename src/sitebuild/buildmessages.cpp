@@ -1,11 +1,11 @@
 #include "sitebuild/buildmessages.h"
 
 #include "sitebuild/buildsession.h"
+#include "shop/uploadlist.h"
 #include "generation/expander.h"
 #include "generation/tagparse.h"
 #include "platform/db/dberror.h"
 #include "platform/files.h"
-#include "platform/filesystem.h"
 #include "platform/numbers.h"
 
 #include <cerrno>
@@ -55,8 +55,8 @@ std::optional<QString> causeOf(std::exception_ptr error, const QString& shopFold
         if (e.systemError() == ENOSPC)
             return diskFullMessage(QStringLiteral("il file ") + e.path());
     } catch (const BuildError& e) {
-        if (e.number() == 75 && fs::lastErrorCode() == ENOSPC)
-            return diskFullMessage(QStringLiteral("(") + fs::lastError() + QStringLiteral(")"));
+        if (e.number() == 75 && e.systemError() == ENOSPC)
+            return diskFullMessage(QStringLiteral("(") + e.systemReason() + QStringLiteral(")"));
     } catch (const DbError& e) {
         // SQLite's own words for a full disk and for a damaged page of a database.
         if (e.message().contains(QLatin1String("disk is full")))
@@ -123,6 +123,8 @@ ErrorInfo errorInfo(std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const BuildError& e) {
+        return {e.number(), e.description()};
+    } catch (const UploadListError& e) {
         return {e.number(), e.description()};
     } catch (const DbError& e) {
         return {dbErrorNumber(e.kind()), e.message()};

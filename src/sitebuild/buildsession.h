@@ -1,42 +1,35 @@
 #pragma once
-// One run of the site build (MakePages) without a window: the values that the set-up computes
-// once per build, the values that the language preparation makes at the head of each language,
-// the upload list, the progress scale, the cancel flag and the error modes. The build window
-// frmElabora (src/sitebuild/ui/frmelabora.h) owns one session and runs it from its timer; tests
-// run whole builds of a fixture shop headless through the scripted user interaction.
+// One run of the site build (MakePages) without a window. The build window frmElabora
+// (src/sitebuild/ui/frmelabora.h) owns one session and runs it from its timer; tests run whole
+// builds of a fixture shop headless through the scripted user interaction.
 //
-// Meeting point of the build's phases. The driver (buildsession.cpp) calls, per language:
-//   1. the language preparation (languageprep.cpp);
-//   2. buildDepartmentPages(session)       - the department loop       (deptpages.cpp)
-//   3. addGeneralPageRecord(session)       - general page record       (showcasetable.cpp)
-//      then fillCommonPageTags(session, generalRecord, nullptr), which stores the record
-//   4. buildGeneralPages(session)          - general, payment, thank-you pages (generalpages.cpp)
-//   5. buildScriptsAndAssets(session)      - back office, scripts, assets      (scriptsassets.cpp)
-// Each of these lives in the file named beside it. The phases run in report mode: any exception they let out ends
-// the build through the general error handler (see Error modes below), so they need no
-// handling of their own except where a Part asks for ignore mode (use session.ignoring()).
+// Threads (docs/architecture.md draws them). MakePages runs on the calling (GUI) thread: the
+// set-up, then every language on a thread of its own (LanguageSession, languagesession.h), then
+// the wrap-up. While the languages run, the calling thread shows the progress, lets the
+// message loop run, and takes from each language, in the order of the languages, what it hands
+// over (languagelog.h): upload-list entries and messages, written and shown in exactly the
+// order a build of one language after the other would give them; and its ending. The first
+// language that fails ends the build as a build of one language after the other would have
+// ended there: the languages before it are finished first, those after it are stopped and
+// what they did is not listed. The department pages of every language are merged by one pool
+// of threads; the staging rows go to one writer thread; the pages are synced by the collector's
+// thread as they are written.
 //
-// Error modes. Report mode is the default: a step throws (DbError, BuildError, any
-// std::exception) and MakePages shows the unexpected-error message. Ignore mode is
+// Error modes (on every thread). Report mode is the default: a step throws (DbError, BuildError,
+// any std::exception) and the build shows the unexpected-error message. Ignore mode is
 // session.ignoring([&]{ ... }): a failure inside is dropped and the build goes on, but the
 // build's own stops (BuildStop: cancel, merge failure, work folder) always pass through.
-// Polls: session.poll() lets the message loop run once and then ends the build silently when
-// the cancel flag is set (it throws BuildCancelled); session.testCancel() only tests.
-// Merges: session.merge(...) calls the page expander and turns a failed merge into the
-// merge-failure stop. Page records: complete them with fillCommonPageTags, which writes the
-// common page tags (computed once per language) and stores the record.
-// Stops that carry their own message (DepartmentCycleError, CheckoutSettingsError) show it
-// with the advice not to publish.
+// Stops that carry their own message (DepartmentCycleError, CheckoutSettingsError,
+// CatalogueValueError) show it with the advice not to publish.
 #include "sitebuild/buildview.h"
-#include "sitebuild/uploadlist.h"
-#include "generation/expander.h"
-#include "generation/navigation.h"
+#include "generation/cartscripts_settings.h"
 #include "generation/shipping.h"
-#include "generation/pool.h"
 #include "generation/tagfiles.h"
-#include "platform/db/database.h"
-#include "platform/db/recordset.h"
+#include "sitebuild/buildmemo.h"
+#include "platform/interaction.h"
 #include "platform/pump.h"
+#include "shop/scriptpatcher.h"
+#include "shop/uploadlist.h"
 
 #include <QString>
 #include <QStringList>
@@ -53,10 +46,14 @@ namespace fs {
 class SyncCollector;
 }
 class DataSource;
-class ExpanderDatabases;
-class ItemSink;
-class TagRecord;
-class SettingsRecord;
+class Database;
+class RecordLayout;
+class StagingSchema;
+class StagingWriter;
+class TaskPool;
+class LanguageLog;
+struct LanguageLogEvent;
+class StagingPlan;
 
 // How a build ended (MakePages' result; the window only needs to know that it ended).
 enum class BuildEnd {
@@ -87,16 +84,22 @@ public:
 };
 
 // A failure of the build itself with the error number and description that the general error
-// handler shows ("Si è verificato un errore imprevisto:" + number + description).
+// handler shows ("Si è verificato un errore imprevisto:" + number + description). It keeps the
+// file layer's last error of the thread that made it: a language's failure is told on the
+// build's thread.
 class BuildError : public std::runtime_error {
 public:
     BuildError(int number, const QString& description);
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
+    int systemError() const { return m_systemError; }
+    const QString& systemReason() const { return m_systemReason; }
 
 private:
     int m_number;
     QString m_description;
+    int m_systemError;
+    QString m_systemReason;
 };
 
 // Values computed once per build by the set-up (read by every later phase).
@@ -109,18 +112,18 @@ struct BuildSettings {
     int vetSize = 0;                           // showcase font size
     QString vetAlign;                          // showcase alignment
     QString vetAlignStyle;                     // showcase alignment style
-    int vetOpzioni = 0;                        // showcase options (bit set)
+    int showcaseOptions = 0;                   // vetopzioni: showcase options (bit set)
     bool singleItemVet = false;                // single-item showcase
-    float fattoreSconto = 1.0f;                // shop discount factor
-    bool ivaCompresa = false;                  // prices shown with VAT
-    int profonditaMenu = 1;                    // menu depth (livelliaperti + 1)
+    float shopDiscount = 1.0f;                 // shop discount factor
+    bool vatIncluded = false;                  // ivacompresa: prices shown with VAT
+    int menuDepth = 1;                         // livelliaperti + 1
     bool percorsoNelTitolo = false;            // path-in-title flag
     float ivaSpese = 0.0f;                     // shipping VAT fraction
     QString tagDatabasePath;                   // CartellaNegozio + "/source.mdb"
     QString phpGlobals;                        // the PHP settings block
     // The option groups the products use, slot by slot and price list by price list, each
-    // column's groups in the order the database gives them; read by the first language.
-    std::optional<QList<QList<qint64>>> gruppiOpzioni;
+    // column's groups in the order the database gives them.
+    QList<QList<qint64>> gruppiOpzioni;
 };
 
 // Values of the language being built, remade at the head of each language.
@@ -139,6 +142,39 @@ struct LanguageState {
     int articoliFatti = 0;                     // items done
 };
 
+// What every language reads of the build: made by the set-up on the calling thread, read-only
+// while the languages run (except the services, which are safe to use from any thread).
+struct BuildContext {
+    const ShopState* shop = nullptr;           // the open shop (its database is the set-up's)
+    QString programFolder;
+    BuildSettings settings;
+    SettingsRecord generale;                   // the settings record as the set-up read it
+    TagTables customTags;                      // custom tags (index empty when they are off)
+    std::array<std::optional<TagTables>, 4> modules; // language n's module at n - 1; empty: unreadable
+    ScriptPatchOptions patchOptions;
+    bool accentEntities = true;                // setting MacCodes
+    bool xmlMenu = true;                       // setting XMLmenu is not "0"
+    bool php41Vars = false;                    // setting PHP4.1VARS
+    bool priceListOneRestricted = false;
+    // The tag database's two tables as source.new lays them out; null when it cannot be read
+    // (tagLayoutError then says why, and each language stops on it).
+    std::shared_ptr<const RecordLayout> pageLayout, itemLayout;
+    std::exception_ptr tagLayoutError;
+    // Progress scale.
+    float progressStep = 0;
+    int totalDepartments = 0;
+    int totalItems = 0;
+    // Services.
+    CancelFlag* cancel = nullptr;
+    fs::SyncCollector* pages = nullptr;        // the build's pages, synced at the end
+    TaskPool* merges = nullptr;                // the department pages' merges
+    StagingWriter* staging = nullptr;          // the one writer of the staging database
+    const StagingSchema* stagingSchema = nullptr;
+    // The previous build's memo (null: none usable), and the decision on its staging database.
+    const BuildMemo* memo = nullptr;
+    StagingPlan* stagingPlan = nullptr;
+};
+
 class BuildSession {
 public:
     // shop: the open-shop state; dataGenerale: the main window's settings data source (its
@@ -149,134 +185,54 @@ public:
     BuildSession(const BuildSession&) = delete;
     BuildSession& operator=(const BuildSession&) = delete;
 
-    // The whole build: set-up, language loop, wrap-up. Shows its closing message (none after a
+    // The whole build: set-up, languages, wrap-up. Shows its closing message (none after a
     // cancel), hides the view at every end but a cancel, and never throws.
     BuildEnd MakePages();
 
-    // --- state read by the phases -------------------------------------------------------
-    ShopState& shop() { return m_shop; }
-    DataSource& dataGenerale() { return m_generale; }
-    const QString& programFolder() const { return m_programFolder; }
-    const BuildSettings& settings() const { return m_settings; }
-    BuildSettings& settings() { return m_settings; }
-    LanguageState& language() { return m_lang; }
-    const Pool& pool() const { return m_pool; }             // CartellaPoolPagine/Script
-    TagTables& tags() { return m_tags; }                    // language module, custom tags
-    Database& tagDatabase() { return m_tagDb; }             // source.mdb of this language
-    Recordset& categorie() { return m_categorie; }          // categories set (read-only)
-    Recordset& generaleLingua() { return m_generaleLingua; } // language settings record
-    // The menu snippets of the template's mrcx_menu.ini in this language's pool.
-    const MenuSnippets& menuSnippets() const { return m_menuSnippets; }
-    // The departments of this language in memory (the categories set, in its order), for
-    // menus, breadcrumbs and sub-department lists.
-    const DepartmentIndex& departments() const { return m_departments; }
-    // The shipping tables, computed at the first page record of the build.
-    ShippingTables& shippingTables() { return m_shipping; }
-    // The settings record as the checkout scripts read it (dataGenerale's current record).
-    SettingsRecord settingsRecord() const;
+    CancelFlag& cancelFlag() { return m_cancel; }
+    bool isCancelled() const { return m_cancel.isCancelled(); }
     // The text of a main-window control bound to a field of the settings record: Null as "",
     // numbers in the regional form ("12,5"), texts as they are.
     QString controlText(const QString& field) const;
     // The value of a check box bound to a Yes/No field: 0 clear (also Null), 1 ticked.
     int checkValue(const QString& field) const;
-
-    // --- services for the phases --------------------------------------------------------
-    // Message-loop pass, then the cancel poll (throws BuildCancelled).
-    void poll();
-    // The cancel poll without a message-loop pass.
-    void testCancel();
-    CancelFlag& cancelFlag() { return m_cancel; }
-    bool isCancelled() const { return m_cancel.isCancelled(); }
-    // Runs step in ignore mode (see the head of this file).
-    void ignoring(const std::function<void()>& step);
-    // Adds "#" + path to the upload list (report mode: a write failure throws).
-    void addUploadEntry(const QString& path);
-    // Adds text as it is (SetPG's "#path#path" result).
-    void addUploadText(const QString& text);
-    // ElaboraFile over the tag database of this language; a failed merge (result 0) throws
-    // MergeFailed, which ends the build with the merge-failure stop.
-    // serverScript: one of the program's own server scripts (ExpanderEnv::serverScript).
-    void merge(const QString& templatePath, const QString& outputPath, int phpPageFlag, int columns,
-               bool serverScript = false);
-    // Readies the language's kept databases for merges run off this thread (the staging
-    // database opened, the PHP setting read) and returns the merges' environment.
-    ExpanderEnv prepareMerges();
-    // What merge() gives the page expander (the databases it keeps open for the language), for
-    // the merges that call it themselves (gateway pages, pages merged without language suffix).
-    ExpanderEnv mergeEnv();
-    // Progress after an item record and after a department (AggiornaProg).
-    void itemDone();
-    void departmentDone();
-    float progressStep() const { return m_step; }
-    int totalDepartments() const { return m_totalDepartments; }
-    int totalItems() const { return m_totalItems; }
-
-    // Writes the common page tags into the pending page record (an added record of table
-    // categoria of the tag database) and stores it. departmentId: the key of the current
-    // department for a department sub-page, nullptr for the general pages.
-    void fillCommonPageTags(Recordset& pageRecord, const QString* departmentId);
-    // The same into a page record made in memory (which the caller hands to the merge).
-    void fillCommonPageTags(ItemSink& pageRecord, const QString* departmentId);
+    float progressStep() const { return m_context.progressStep; }
+    int totalDepartments() const { return m_context.totalDepartments; }
+    int totalItems() const { return m_context.totalItems; }
 
 private:
     void setUp();
-    void prepareLanguage(int n);
-    void finishLanguage();
+    void runLanguages();
     void wrapUp();
-    void showProgress();
-    QList<std::pair<QString, Value>> computeCommonPageTags();
-    // Closes the databases of the language. commit: the staging rows of its pages are committed
-    // (a failure throws); otherwise they are dropped (a stopped build).
-    void closeLanguageDatabases(bool commit);
+    // Hands what a language released on to the list and the user, in order.
+    void takeFrom(const QList<LanguageLogEvent>& events);
+    // The caption of one language and the bar of all.
+    void showProgress(int language, int itemsDone, int departmentsDone);
+    void ignoring(const std::function<void()>& step);
+    void show(const QString& text, MsgIcon icon);
     BuildEnd endWith(BuildEnd end);
 
+    // What the build before left (buildmemo.h): read and removed at the start.
+    void takeMemo();
+    // This build's memo, written when the build completes.
+    std::optional<BuildMemo> madeMemo();
+
+    struct Running; // the languages' threads and the services they share
     ShopState& m_shop;
     DataSource& m_generale;
     BuildView* m_view;
     QString m_programFolder;
-    BuildSettings m_settings;
-    LanguageState m_lang;
-    Pool m_pool;
-    TagTables m_tags;
-    MenuSnippets m_menuSnippets;
-    DepartmentIndex m_departments;
-    ShippingTables m_shipping;
+    BuildContext m_context;
     UploadList m_upload;
-    std::unique_ptr<ExpanderDatabases> m_expanderDbs;
-    std::unique_ptr<fs::SyncCollector> m_sync; // the pages of this build, synced at the end
-    Database m_tagDb;
-    Recordset m_categorie;
-    Recordset m_generaleLingua;
     CancelFlag m_cancel;
-    ThrottledPump m_pump; // poll() comes at every item
-    // Colour numbers of the five swatches (kept across the languages of a build), starting
-    // with the background colours of the swatch boxes.
-    static constexpr std::array<unsigned, 5> kSwatchBackground{0x000000u, 0x808080u, 0xC0C0C0u, 0xE0E0E0u, 0x000000u};
-    std::array<unsigned, 5> m_swatches = kSwatchBackground;
-    // The common page tags of this language, computed at its first page record.
-    QList<std::pair<QString, Value>> m_commonTags;
+    std::unique_ptr<fs::SyncCollector> m_sync;
+    std::unique_ptr<Running> m_running;
+    std::unique_ptr<BuildMemo> m_memo;      // the build before's, when usable
+    std::unique_ptr<StagingPlan> m_stagingPlan;
+    QByteArray m_stagingInputs;             // digest of the staging rows that are no language's
     int m_barMax = 1;
-    float m_value = 0;
-    float m_step = 0;
-    int m_totalDepartments = 0;
-    int m_totalItems = 0;
+    int m_shownValue = -1;
+    QString m_shownCaption;
 };
-
-// --- the phases that other files implement (see the head of this file) ----------------------
-
-// The department loop of the language being built (department pages, sub-pages, item records,
-// both merges, upload entries, progress), over session.categorie() from its first record to
-// its end. Placeholder in deptpages.cpp until the department pages are written.
-void buildDepartmentPages(BuildSession& session);
-// Empties table categoria of the tag database, adds the general pages' record and writes its
-// own fields (showcase table, department menu). Returns the record set with the pending
-// record, which the driver completes and stores with fillCommonPageTags. Placeholder in
-// showcasetable.cpp.
-Recordset addGeneralPageRecord(BuildSession& session);
-// The general pages, payment result and thank-you pages of the language (generalpages.cpp).
-void buildGeneralPages(BuildSession& session);
-// Back-office files, pool scripts and template assets of the language (scriptsassets.cpp).
-// The template-asset copy runs in ignore mode.
-void buildScriptsAndAssets(BuildSession& session);
 
 } // namespace mx

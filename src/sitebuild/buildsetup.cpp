@@ -1,8 +1,6 @@
 #include "sitebuild/buildsetup.h"
 
-#include "sitebuild/buildsession.h"
 #include "platform/db/database.h"
-#include "platform/db/datasource.h"
 #include "platform/db/value.h"
 #include "platform/numbers.h"
 
@@ -73,17 +71,6 @@ float shippingVatFraction(Database& shopDb)
 {
     const Value v = shopDb.scalar(QStringLiteral("SELECT ivaspese FROM pagamento LIMIT 1"));
     return float(v.toDouble()) / 100.0f;
-}
-
-void readShowcaseSettings(BuildSession& session, BuildSettings& settings)
-{
-    DataSource& g = session.dataGenerale();
-    session.ignoring([&] { settings.colonneVetrina = showcaseColumns(session.controlText(QStringLiteral("colonnevetrina"))); });
-    session.ignoring([&] { settings.vetSize = int(g.field(QStringLiteral("vetsize")).toInt()); });
-    session.ignoring([&] { settings.vetAlign = g.field(QStringLiteral("vetalign")).toString(); });
-    session.ignoring([&] { settings.vetAlignStyle = g.field(QStringLiteral("vetalignstyle")).toString(); });
-    session.ignoring([&] { settings.vetOpzioni = int(g.field(QStringLiteral("vetopzioni")).toInt()); });
-    session.ignoring([&] { settings.singleItemVet = g.field(QStringLiteral("singleitem_vet")).toBool(); });
 }
 
 } // namespace mx

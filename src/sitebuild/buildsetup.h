@@ -7,8 +7,6 @@ namespace mx {
 
 class Value;
 class Database;
-class BuildSession;
-struct BuildSettings;
 
 // "", "1" .. "9": the column suffixes of price lists 1 to 10.
 std::array<QString, 10> priceListSuffixes();
@@ -34,7 +32,5 @@ float shopDiscountFactor(const QString& text);
 int menuDepth(const QString& text);
 // ivaspese of the first record of pagamento / 100 (0 when empty).
 float shippingVatFraction(Database& shopDb);
-// The six showcase settings of the settings record.
-void readShowcaseSettings(BuildSession& session, BuildSettings& settings);
 
 } // namespace mx

@@ -2,7 +2,7 @@
 // payment and order mail; search, cart, identity, logos, meta, colours, server access and
 // PHP includes. Within a language every value but meta_keywords and php_vars is the same for
 // every page record, so the list is computed at the first record of the language and reused.
-#include "sitebuild/buildsession.h"
+#include "sitebuild/languagesession.h"
 #include "sitebuild/itemrecord.h"
 #include "sitebuild/serveraccess.h"
 
@@ -66,12 +66,12 @@ Value signedNumber(const Value& v)
 
 } // namespace
 
-QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
+QList<std::pair<QString, Value>> LanguageSession::computeCommonPageTags()
 {
     const QString& suffix = m_lang.suffisso;
     Recordset& g = m_generaleLingua;
     const auto text = [&](const char* field) { return g.value(QString::fromLatin1(field)).toString(); };
-    const auto html = [&](const char* field) { return Value(TestoHTML(text(field))); };
+    const auto html = [&](const char* field) { return Value(TestoHTML(text(field), m_build.accentEntities)); };
     const auto control = [&](const char* field) { return controlText(QString::fromLatin1(field)); };
     const QString site = SiteURL(control("URL"), control("cartella"));
 
@@ -82,7 +82,7 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     add("paesi", Value(MakePaesi(*m_shop.DatabaseNegozio)));
     add("pagamento", Value(MakePagamenti(*m_shop.DatabaseNegozio, suffix)));
     add("java_zona", Value(MakeTipoSel(*m_shop.DatabaseNegozio)));
-    const float rate = m_settings.ivaCompresa ? m_settings.ivaSpese : 0.0f;
+    const float rate = m_build.settings.vatIncluded ? m_build.settings.ivaSpese : 0.0f;
     const ShippingTables::Amounts shipping = m_shipping.MakeImporti(*m_shop.DatabaseNegozio, m_shop, rate);
     add("java_importi", Value(shipping.arrays));
     add("java_permessi", Value(shipping.permissions));
@@ -91,9 +91,9 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     const ShippingTables::Weights weight = m_shipping.MakeImportiPeso(*m_shop.DatabaseNegozio, m_shop, rate);
     add("java_importi_peso", Value(weight.arrays));
     add("java_tipopeso", Value(weight.byWeight));
-    add("java_aliquotaspese", Value(StrSingle(m_settings.ivaSpese)));
-    add("java_qminima", signedNumber(m_generale.field(QStringLiteral("qminima"))));
-    add("java_minimo", signedNumber(m_generale.field(QStringLiteral("minimo"))));
+    add("java_aliquotaspese", Value(StrSingle(m_build.settings.ivaSpese)));
+    add("java_qminima", signedNumber(m_build.generale.field(QStringLiteral("qminima"))));
+    add("java_minimo", signedNumber(m_build.generale.field(QStringLiteral("minimo"))));
     add("CGIsearch", Value(PutSuffisso(control("CGIsearch"), suffix)));
     add("CGIordine", Value(PutSuffisso(control("CGIordine"), suffix)));
     add("email", Value(control("email")));
@@ -105,7 +105,7 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     add("java_valuta", Value(JavaValuta(m_shop, settingsRecord())));
     add("email_ordini", Value(control("email_ordini")));
     add("perl_path", Value(control("perl")));
-    add("java_ivacompresa", Value(m_settings.ivaCompresa ? QStringLiteral("1") : QStringLiteral("0")));
+    add("java_ivacompresa", Value(m_build.settings.vatIncluded ? QStringLiteral("1") : QStringLiteral("0")));
     add("merchantid", Value(control("merchantid")));
     const QString ext = m_shop.EstensionePagine;
     add("urlback", Value(site + PutExt(PutSuffisso(QStringLiteral("/payerr.htm"), suffix), ext)));
@@ -126,8 +126,8 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
 
     add("java_search", Value(QStringLiteral("return SubmitSearchForm(1)")));
     add("java_daticliente", Value(QStringLiteral("CaricaDati()")));
-    add("java_campi", Value(m_settings.obbligatori));
-    add("java_redirect", Value(m_settings.redirect));
+    add("java_campi", Value(m_build.settings.obbligatori));
+    add("java_redirect", Value(m_build.settings.redirect));
     add("java_ANDORsearch", Value(control("operatorericerca") == QLatin1String("1") ? QStringLiteral("any")
                                                                                    : QStringLiteral("all")));
     add("java_sepsearch", Value(checkValue(QStringLiteral("ricercaparole")) == 1
@@ -139,19 +139,19 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     int arg = 0;
     for (const char* f : {"ric_pagina", "ric_codice", "ric_titolo", "ric_sottotitolo", "ric_foto"})
         add(f, Value(QStringLiteral("$arg%1").arg(++arg)));
-    add("logo1", Value(logoTag(control("immagine0"), m_generale.field(QStringLiteral("imgX0")),
-                               m_generale.field(QStringLiteral("imgY0")))));
-    add("logo2", Value(logoTag(control("immagine1"), m_generale.field(QStringLiteral("imgX1")),
-                               m_generale.field(QStringLiteral("imgY1")))));
+    add("logo1", Value(logoTag(control("immagine0"), m_build.generale.field(QStringLiteral("imgX0")),
+                               m_build.generale.field(QStringLiteral("imgY0")))));
+    add("logo2", Value(logoTag(control("immagine1"), m_build.generale.field(QStringLiteral("imgX1")),
+                               m_build.generale.field(QStringLiteral("imgY1")))));
     add("meta_keywords", Value(text("keywords")));
     add("meta_description", Value(text("content")));
     for (int i = 0; i < 4; ++i)
         t.append({QStringLiteral("colore%1").arg(i), Value(m_lang.colori[size_t(i)])});
-    add("db_security", Value(m_settings.token));
+    add("db_security", Value(m_build.settings.token));
     for (const QString& f : serverAccessFields())
         t.append({f, Value(serverAccessTag(g.value(f)))});
     add("php_vars", Value(QString()));
-    add("php_globals", Value(m_settings.phpGlobals));
+    add("php_globals", Value(m_build.settings.phpGlobals));
     add("compact_privacy_policy", Value(JsVirgolette(text("p3p"))));
     add("output", Value(include(QStringLiteral("output"), suffix)));
     add("login", Value(include(QStringLiteral("lognew"), suffix)));
@@ -159,14 +159,7 @@ QList<std::pair<QString, Value>> BuildSession::computeCommonPageTags()
     return t;
 }
 
-void BuildSession::fillCommonPageTags(Recordset& pageRecord, const QString* departmentId)
-{
-    RecordsetSink sink(pageRecord);
-    fillCommonPageTags(sink, departmentId);
-    pageRecord.update();
-}
-
-void BuildSession::fillCommonPageTags(ItemSink& pageRecord, const QString* departmentId)
+void LanguageSession::fillCommonPageTags(ItemSink& pageRecord, const QString* departmentId)
 {
     if (m_commonTags.isEmpty())
         m_commonTags = computeCommonPageTags();

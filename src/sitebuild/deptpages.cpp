@@ -2,6 +2,8 @@
 // records, both merges and the upload-list entries.
 #include "sitebuild/deptpages.h"
 
+#include "sitebuild/buildmemo.h"
+#include "sitebuild/languageproducts.h"
 #include "sitebuild/recordbuffer.h"
 #include "sitebuild/showcasetable.h"
 #include "catalogue/language.h"
@@ -17,6 +19,34 @@
 
 namespace mx {
 
+namespace {
+
+// The digest of what the item body reads besides the product and its department: the item
+// settings with the shop's currencies and separators, and the item record's layout.
+QByteArray itemSettingsDigest(const ItemSettings& s, const RecordLayout& layout, const QString& suffix)
+{
+    Digest d;
+    d.add(suffix);
+    const ShopState& shop = *s.shop;
+    for (const QString& t : {shop.SimboloValuta1, shop.SimboloValuta2, shop.FormatoDecimali1, shop.FormatoDecimali2,
+                             shop.SeparatoreDecimali, shop.SeparatoreMigliaia})
+        d.add(t);
+    d.add(Value(shop.CambioValuta));
+    const PriceSettings& p = s.prices;
+    d.add(qint64(p.vatIncluded)).add(Value(double(p.shopDiscount))).add(qint64(p.showOffer)).add(qint64(p.showDiscount));
+    d.add(qint64(p.useSecondCurrency)).add(p.vatLabel).add(p.offerBadge);
+    d.add(qint64(s.listPicture)).add(qint64(s.listCode)).add(qint64(s.listTitle)).add(qint64(s.listSubtitle));
+    d.add(s.showcaseAlignStyle).add(qint64(s.showcaseOptions)).add(qint64(s.singleItemShowcase)).add(s.showcaseSnippet);
+    d.add(qint64(s.accentEntities));
+    for (qsizetype i = 0; i < layout.columns().size(); ++i) {
+        const RecordLayout::Column& c = layout.columns()[i];
+        d.add(c.name).add(qint64(c.type.type)).add(qint64(c.type.size)).add(qint64(c.required)).add(layout.defaults()[i]);
+    }
+    return d.result();
+}
+
+} // namespace
+
 DepartmentPages::DepartmentPages(const DepartmentPagesInput& input, DepartmentPagesHost& host)
     : m_in(input), m_host(host)
 {
@@ -29,13 +59,75 @@ void DepartmentPages::run(ItemLists& lists)
     if (categorie.recordCount() == 0)
         return;
     m_dropDown.reset();
-    m_pageLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
-    m_itemLayout = std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
+    m_pageLayout = m_in.pageLayout ? m_in.pageLayout
+                                   : std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("categoria"));
+    m_itemLayout = m_in.itemLayout ? m_in.itemLayout
+                                   : std::make_shared<RecordLayout>(*m_in.tagDatabase, QStringLiteral("articoli"));
+    QStringList keys;
+    for (Recordset rs = categorie.clone(); !rs.eof(); rs.moveNext())
+        keys << rs.value(QStringLiteral("ID")).toString();
+    LanguageProducts products(*m_in.shop->DatabaseNegozio, m_in.suffix, keys);
+    m_products = &products;
+    m_itemKeys.clear();
+    m_itemCounts.clear();
+    if (m_host.remembers()) {
+        // The digests of every department's item inputs first: with them the build knows
+        // whether the staging database of the build before can stay.
+        m_settingsDigest = itemSettingsDigest(m_in.items, *m_itemLayout, m_in.suffix);
+        itemKeys(categorie, keys);
+        m_host.itemKeys(m_itemKeys);
+    }
     categorie.moveFirst();
-    while (!categorie.eof()) {
-        buildDepartment(lists);
+    for (int position = 0; !categorie.eof(); ++position) {
+        buildDepartment(lists, position);
         m_host.departmentDone();
         categorie.moveNext();
+    }
+    m_products = nullptr;
+}
+
+// The digest of each department's item inputs (buildmemo.h), and its number of products, a run
+// of departments at a time: the item settings, the department's fields the item body reads,
+// the items per sub-page and columns, and its products as stored (with their declared types,
+// which decide how they are read).
+void DepartmentPages::itemKeys(const Recordset& categorie, const QStringList& keys)
+{
+    Recordset dept = categorie.clone();
+    for (int first = 0; first < keys.size(); first += LanguageProducts::kDepartmentsPerQuery) {
+        m_host.testCancel();
+        const int n = std::min<int>(LanguageProducts::kDepartmentsPerQuery, int(keys.size()) - first);
+        std::vector<Digest> digests(static_cast<size_t>(n));
+        std::vector<int> counts(static_cast<size_t>(n), 0);
+        QHash<QString, QList<int>> byKey; // folded key -> departments of the run
+        for (int i = 0; i < n; ++i, dept.moveNext()) {
+            Digest& d = digests[size_t(i)];
+            d.add(m_settingsDigest);
+            for (const char* name : {"ID", "iva", "sconto", "pagina"}) {
+                const QString field = QString::fromLatin1(name);
+                if (dept.hasField(field))
+                    d.add(qint64(1)).add(dept.value(field));
+                else
+                    d.add(qint64(0));
+            }
+            d.add(qint64(itemsPerPage(dept.value(QStringLiteral("maxarticoli")))));
+            d.add(qint64(columns(dept.value(QStringLiteral("affiancati")), m_in.defaultColumns)));
+            byKey[DepartmentIndex::foldKey(keys[first + i])].append(i);
+        }
+        const QStringList declared =
+            m_products->storedRows(first, [&](const QString& key, const QList<Database::StoredColumn>& columns) {
+                for (const int i : byKey.value(key)) {
+                    Digest& d = digests[size_t(i)];
+                    for (const Database::StoredColumn& c : columns)
+                        d.add(qint64(c.storage)).add(QByteArray::fromRawData(c.bytes.data(), c.bytes.size()));
+                    ++counts[size_t(i)];
+                }
+            });
+        for (int i = 0; i < n; ++i) {
+            Digest& d = digests[size_t(i)];
+            d.add(declared.join(QLatin1Char(','))).add(qint64(counts[size_t(i)]));
+            m_itemKeys << d.result();
+            m_itemCounts << counts[size_t(i)];
+        }
     }
 }
 
@@ -68,7 +160,7 @@ QString DepartmentPages::visibleList(const QString& key, const QString& parentKe
     return list + QLatin1Char('#');
 }
 
-void DepartmentPages::buildDepartment(ItemLists& lists)
+void DepartmentPages::buildDepartment(ItemLists& lists, int position)
 {
     const Recordset& dept = *m_in.categorie;
     const ShopState& shop = *m_in.shop;
@@ -87,11 +179,8 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
         subDepartments = MakeSottoreparti(*m_in.departments, key, suffix);
     }
 
-    Recordset items = shop.DatabaseNegozio->openRecordset(
-        SelectLingua(QStringLiteral("articoli"), suffix,
-                     QStringLiteral("WHERE fuoricatalogo=false AND catID=? ORDER BY ordinamento")),
-        RecordsetType::Snapshot, {Value(key)});
-    const int itemCount = items.recordCount();
+    // The products are read again only when the item records are made (their number is known).
+    const int itemCount = position < m_itemCounts.size() ? m_itemCounts[position] : int(m_products->rowsOf(position).size());
     const int perPage = itemsPerPage(dept.value(QStringLiteral("maxarticoli")));
     const int pages = subPageCount(itemCount, perPage);
     const QString pagina = dept.value(QStringLiteral("pagina")).toString();
@@ -117,65 +206,107 @@ void DepartmentPages::buildDepartment(ItemLists& lists)
     const auto picture = pictureTag(dept.value(QStringLiteral("immagine0")), dept.value(QStringLiteral("imgX0")),
                                     dept.value(QStringLiteral("imgY0")));
 
-    QStringList paths;
+    // The page record of the sub-pages: every sub-page's is the same (its language links keep
+    // the sub-page shown, whatever its number), and the second merge changes only elenco.
+    RecordBuffer page(m_pageLayout);
+    page.set(QStringLiteral("sottopagine"), Value(nav));
+    page.set(QStringLiteral("titolo"), Value(title));
+    page.set(QStringLiteral("note"), Value(note));
+    page.set(QStringLiteral("descrizione"), Value(description));
+    const QString firstAddress = PageFile(pagina, 1, suffix);
+    for (int k = 1; k <= 4; ++k) {
+        const bool link = k <= shop.NumeroLingue && k != m_in.language;
+        page.set(QStringLiteral("lingua") + QString::number(k),
+                 Value(link ? CreaTagLingua(firstAddress, k, shop, m_in.programFolder) : QString()));
+    }
+    if (picture)
+        page.set(QStringLiteral("immagine"), Value(*picture));
+    page.set(QStringLiteral("reparti"), Value(menu));
+    page.set(QStringLiteral("repartimenu"), Value(dropDown));
+    page.set(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
+    m_host.completePageRecord(page, key);
+    const TagRecord subPageRecord = page.record();
+
+    const ItemSettings& s = m_in.items;
+    const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
+    DepartmentMade made;
+    DepartmentPageInputs& in = made.inputs;
+    in.position = position;
+    in.key = key;
+    in.itemKey = m_itemKeys.value(position);
+    in.modelPath = modelPath;
+    in.columns = cols;
+    in.pagina = pagina;
+    in.subPages = pages;
+    in.hasItems = itemCount > 0;
+    in.pageFile = joinPath(shop.CartellaSito, NoASPQuery(firstAddress));
+    in.page = subPageRecord;
+    in.listed = listed;
+    const DepartmentReuse reuse = m_host.remembers() ? m_host.reuse(in) : DepartmentReuse{};
+    made.itemsMade = reuse.makeItems;
+    made.merged = reuse.merge;
+
     // The first merge's page, which the second merge completes (both may run after this
     // function has returned: the merges hold it).
     const auto firstPage = std::make_shared<QString>();
+    const qsizetype shopListBefore = lists.shop.size();
+    const qsizetype showcaseBefore = lists.showcase.size();
     lists.department.clear();
-    RecordsetRow product(items);
-    RecordsetRow department(dept);
-    std::optional<RecordBuffer> page; // the record of the last sub-page
+    const RecordsetRow categoriesRow(dept);
+    const MemoRow department(categoriesRow);
+    qsizetype next = 0; // the next product of the department
     for (int p = 1; p <= pages; ++p) {
         m_host.poll();
         const QString address = PageFile(pagina, p, suffix);
         const QString path = joinPath(shop.CartellaSito, address);
 
-        page.emplace(m_pageLayout);
-        page->set(QStringLiteral("sottopagine"), Value(nav));
-        page->set(QStringLiteral("titolo"), Value(title));
-        page->set(QStringLiteral("note"), Value(note));
-        page->set(QStringLiteral("descrizione"), Value(description));
-        for (int k = 1; k <= 4; ++k) {
-            const bool link = k <= shop.NumeroLingue && k != m_in.language;
-            page->set(QStringLiteral("lingua") + QString::number(k),
-                      Value(link ? CreaTagLingua(address, k, shop, m_in.programFolder) : QString()));
-        }
-        if (picture)
-            page->set(QStringLiteral("immagine"), Value(*picture));
-        page->set(QStringLiteral("reparti"), Value(menu));
-        page->set(QStringLiteral("repartimenu"), Value(dropDown));
-
         // The item records of the sub-page.
         ItemPlace place{1, perPage, address};
         QList<TagRecord> records;
-        while (!items.eof() && place.counter <= perPage) {
+        while (next < itemCount && place.counter <= perPage) {
             m_host.poll();
-            RecordBuffer item(m_itemLayout);
-            item.set(QStringLiteral("ID"), items.value(QStringLiteral("ID")));
-            item.set(QStringLiteral("catID"), Value(items.value(QStringLiteral("catID")).toString()));
-            fillItemRecord(product, department, place, m_in.items, lists, item);
-            records.append(item.record());
+            if (reuse.makeItems) {
+                const LanguageProducts::Row product = m_products->row(m_products->rowsOf(position)[next]);
+                RecordBuffer item(m_itemLayout);
+                item.put(ifID, product.field(pfID));
+                item.put(ifCatID, Value(product.field(pfCatID).toString()));
+                fillItemRecord(product, department, place, m_in.items, lists, item);
+                records.append(item.record());
+            }
             ++place.counter;
             m_host.itemDone();
-            items.moveNext();
+            ++next;
         }
 
-        paths << path;
-        page->set(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
-        m_host.completePageRecord(*page, key);
-        m_host.merge(modelPath, path, -1, cols, page->record(), records, PageInMemory{nullptr, firstPage.get(), firstPage});
+        if (reuse.merge)
+            m_host.merge(modelPath, path, -1, cols, subPageRecord, records,
+                         PageInMemory{nullptr, firstPage.get(), firstPage, nullptr});
+        else if (reuse.stage)
+            m_host.stage(pagina + suffix, p, cols, records); // the page root: the file name before ".php"
         m_host.addUploadEntry(NoASPQuery(path));
     }
-    if (!page)
+
+    if (reuse.makeItems) {
+        made.shopList = lists.shop.mid(shopListBefore);
+        made.showcase = lists.showcase.mid(showcaseBefore);
+        made.departmentList = lists.department;
+    } else {
+        lists.shop += reuse.shopList;
+        lists.showcase += reuse.showcase;
+        made.shopList = reuse.shopList;
+        made.showcase = reuse.showcase;
+    }
+    if (m_host.remembers())
+        m_host.made(made);
+    if (!reuse.merge)
         return;
 
     // Second pass: the department item list in place of <<1-elenco>>. The sub-pages share the
     // first one's file (the server picks the items of each), so it is the one page completed.
-    const ItemSettings& s = m_in.items;
-    const bool listed = s.listPicture != 0 || s.listCode != 0 || s.listTitle != 0;
-    page->set(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
+    page.set(QStringLiteral("elenco"), Value(listed ? lists.department : QString()));
     m_host.poll();
-    m_host.merge(paths.first(), paths.first(), 0, 1, page->record(), {}, PageInMemory{firstPage.get(), nullptr, firstPage});
+    const QString firstPath = joinPath(shop.CartellaSito, firstAddress);
+    m_host.merge(firstPath, firstPath, 0, 1, page.record(), {}, PageInMemory{firstPage.get(), nullptr, firstPage, nullptr});
 }
 
 } // namespace mx

@@ -10,6 +10,7 @@
 // runs it inside a build.
 #include "sitebuild/itemrecord.h"
 #include "generation/expander.h"
+#include "generation/expander_records.h"
 #include "generation/navigation.h"
 
 #include <QString>
@@ -21,10 +22,46 @@
 namespace mx {
 
 class Database;
+class LanguageProducts;
 class RecordLayout;
 class Recordset;
 class TagRecord;
 struct ShopState;
+
+// A department's page as the loop is about to make it: what decides whether the page of the
+// build before can stay (buildmemo.h).
+struct DepartmentPageInputs {
+    int position = 0;      // in the categories set, from 0
+    QString key;           // the department's ID
+    QByteArray itemKey;    // digest of the item body's inputs
+    QString modelPath;     // the template
+    int columns = 1;
+    QString pagina;        // page name (the staging rows' page)
+    int subPages = 1;
+    bool hasItems = false;
+    QString pageFile;      // the page file (pagina + suffix + ".php" in the site folder)
+    TagRecord page;        // the page record of every sub-page (elenco still the tag)
+    bool listed = false;   // the second merge puts the department list in elenco
+};
+
+// What to make of a department.
+struct DepartmentReuse {
+    bool makeItems = true; // make the item records; else shopList and showcase are what they add
+    bool merge = true;     // merge the page; else its file stays as the build before left it
+    bool stage = false;    // without a merge: the item records' staging rows still go to the build
+    QString shopList;
+    QStringList showcase;
+};
+
+// A department as made, for the memo of the next build.
+struct DepartmentMade {
+    DepartmentPageInputs inputs;
+    QString shopList;          // what its items added to the shop-wide list
+    QStringList showcase;      // and to the showcase
+    QString departmentList;    // the department list (when the items were made)
+    bool itemsMade = true;
+    bool merged = true;
+};
 
 // What the department loop asks of the build around it.
 class DepartmentPagesHost {
@@ -43,13 +80,27 @@ public:
     virtual void departmentDone() = 0;
     // Writes the common page tags into the page record.
     virtual void completePageRecord(ItemSink& pageRecord, const QString& departmentId) = 0;
+
+    // A build that keeps a memo of its departments (buildmemo.h). The loop then works out the
+    // digest of every department's item inputs before the first department (itemKeys), asks
+    // each department what to make (reuse), hands the staging rows of a department made without
+    // a merge over (stage) and tells what it made (made). By default nothing is kept and every
+    // department is made whole.
+    virtual bool remembers() const { return false; }
+    virtual void itemKeys(const QList<QByteArray>&) {}
+    virtual DepartmentReuse reuse(const DepartmentPageInputs&) { return {}; }
+    virtual void stage(const QString& /*pageRoot*/, int /*subPage*/, int /*columns*/, const QList<TagRecord>&) {}
+    virtual void made(const DepartmentMade&) {}
 };
 
 struct DepartmentPagesInput {
-    ShopState* shop = nullptr;      // CartellaSito, NumeroLingue, NomiLingue, DatabaseNegozio
+    const ShopState* shop = nullptr; // CartellaSito, NumeroLingue, NomiLingue, DatabaseNegozio
     QString programFolder;          // language flags of the language links
     int language = 1;               // 1..4
     QString suffix;                 // "", "_l2", "_l3", "_l4"
+    // The tag database's page record and item record: their layouts, or the database to read
+    // them from when they are not given.
+    std::shared_ptr<const RecordLayout> pageLayout, itemLayout;
     Database* tagDatabase = nullptr;
     Recordset* categorie = nullptr; // the categories set of the language
     const DepartmentIndex* departments = nullptr; // the same departments in memory
@@ -94,7 +145,11 @@ public:
     static std::optional<QString> pictureTag(const Value& name, const Value& width, const Value& height);
 
 private:
-    void buildDepartment(ItemLists& lists);
+    // position: the department's place in the categories set, from 0.
+    void buildDepartment(ItemLists& lists, int position);
+    // The digests of the item body's inputs of every department (buildmemo.h) into m_itemKeys,
+    // and their numbers of products into m_itemCounts.
+    void itemKeys(const Recordset& categorie, const QStringList& keys);
     QString visibleList(const QString& key, const QString& parentKey);
 
     const DepartmentPagesInput& m_in;
@@ -102,12 +157,14 @@ private:
     // The tag database's page record and item record, made in memory.
     std::shared_ptr<const RecordLayout> m_pageLayout, m_itemLayout;
     std::optional<QString> m_dropDown; // the department drop-down of the language
+    LanguageProducts* m_products = nullptr; // while run() runs
+    QByteArray m_settingsDigest;            // the item settings and layout, for the item keys
+    QList<QByteArray> m_itemKeys;           // worked out before the first department
+    QList<int> m_itemCounts;                // the products of each department, counted then
 };
 
-class BuildSession;
-// The department loop of the language being built (runs DepartmentPages over the session).
-void buildDepartmentPages(BuildSession& session);
+class LanguageSession;
 // The item settings of the language being built.
-ItemSettings itemSettings(BuildSession& session);
+ItemSettings itemSettings(LanguageSession& session);
 
 } // namespace mx

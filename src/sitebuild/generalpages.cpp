@@ -2,7 +2,7 @@
 // merged with the page record of the general pages; the two payment result pages made from
 // paymsg.htm; one thank-you page per active payment method made from thankyou.htm, each with
 // its gateway's description and followed by the gateway's own PHP pages.
-#include "sitebuild/buildsession.h"
+#include "sitebuild/languagesession.h"
 #include "sitebuild/generalpages.h"
 
 #include "catalogue/language.h"
@@ -16,7 +16,6 @@
 #include "platform/interaction.h"
 #include "shop/shopstate.h"
 
-#include <QFile>
 
 namespace mx {
 
@@ -26,45 +25,41 @@ const QString kThankYou = QStringLiteral("thankyou.htm");
 const QString kPayMsg = QStringLiteral("paymsg.htm");
 const QString kResults = QStringLiteral("results.htm");
 
-// Makes the stored page record current again and lets edit change it before storing it.
+// Lets edit change the page record of the general pages.
 template<typename Edit>
-void editPageRecord(BuildSession& session, Edit edit)
+void editPageRecord(LanguageSession& session, Edit edit)
 {
-    Recordset page = session.tagDatabase().openRecordset(QStringLiteral("categoria"), RecordsetType::Dynaset);
-    page.moveFirst();
-    page.edit();
-    edit(page);
-    page.update();
+    edit(session.generalRecord());
 }
 
-void writeLanguageLinks(BuildSession& session, Recordset& page, const QString& pageName)
+void writeLanguageLinks(LanguageSession& session, RecordBuffer& page, const QString& pageName)
 {
     const ShopState& shop = session.shop();
     const int current = session.language().numero;
     const bool none = pageName == kResults || pageName == kThankYou;
     for (int k = 1; k <= 4; ++k) {
         const bool link = !none && k <= shop.NumeroLingue && k != current;
-        page.setValue(QStringLiteral("lingua") + QString::number(k),
+        page.set(QStringLiteral("lingua") + QString::number(k),
                       Value(link ? CreaTagLingua(pageName, k, shop, session.programFolder()) : QString()));
     }
 }
 
 // The site folder's page of a pool page name that already carries the language suffix.
-QString outputPath(BuildSession& session, const QString& name)
+QString outputPath(LanguageSession& session, const QString& name)
 {
     const ShopState& shop = session.shop();
     return joinPath(shop.CartellaSito, PutExt(name, shop.EstensionePagine));
 }
 
 // The two pages of paymsg.htm: payok (text pay_ok), then payerr (text pay_ko).
-void buildPaymentPages(BuildSession& session, const QString& templatePath)
+void buildPaymentPages(LanguageSession& session, const QString& templatePath)
 {
     const LanguageState& lang = session.language();
     const QString names[2] = {QStringLiteral("payok.htm"), QStringLiteral("payerr.htm")};
     for (int i = 0; i < 2; ++i) {
         const QString name = PutSuffisso(names[i], lang.suffisso);
-        editPageRecord(session, [&](Recordset& page) {
-            page.setValue(QStringLiteral("paymsg"), Value(lang.testiPagamento[size_t(i)]));
+        editPageRecord(session, [&](RecordBuffer& page) {
+            page.set(QStringLiteral("paymsg"), Value(lang.testiPagamento[size_t(i)]));
             writeLanguageLinks(session, page, name);
         });
         const QString output = outputPath(session, name);
@@ -75,15 +70,14 @@ void buildPaymentPages(BuildSession& session, const QString& templatePath)
 
 // One thank-you page per active payment method, numbered without gaps, each followed by the
 // pages of its gateway.
-void buildThankYouPages(BuildSession& session, const QString& templatePath)
+void buildThankYouPages(LanguageSession& session, const QString& templatePath)
 {
-    ShopState& shop = session.shop();
+    const ShopState& shop = session.shop();
     const LanguageState& lang = session.language();
     Recordset payment =
         shop.DatabaseNegozio->openRecordset(SelectLingua(QStringLiteral("pagamento"), lang.suffisso),
                                             RecordsetType::Snapshot);
     payment.moveFirst();
-    const ExpanderEnv gateway = session.mergeEnv();
     int k = 0;
     for (int n = 1; n <= 4; ++n) {
         const QString digit = QString::number(n);
@@ -94,26 +88,23 @@ void buildThankYouPages(BuildSession& session, const QString& templatePath)
         const QString method = payment.value(QStringLiteral("nome") + digit).toString();
         const QString name = PutSuffisso(QStringLiteral("thankyou") + QString::number(k) + QStringLiteral(".htm"),
                                          lang.suffisso);
-        editPageRecord(session, [&](Recordset& page) {
+        editPageRecord(session, [&](RecordBuffer& page) {
             const ThankYouTexts texts = thankYouTexts(shop, g, lang.suffisso);
-            page.setValue(QStringLiteral("thankyou"), Value(texts.description));
-            page.setValue(QStringLiteral("java_PGAction"), Value(texts.action));
-            page.setValue(QStringLiteral("metodo_pagamento"), Value(method));
+            page.set(QStringLiteral("thankyou"), Value(texts.description));
+            page.set(QStringLiteral("java_PGAction"), Value(texts.action));
+            page.set(QStringLiteral("metodo_pagamento"), Value(method));
             writeLanguageLinks(session, page, name);
         });
-        // The gateway description brings tags of its own: a second merge expands them.
+        // The gateway description brings tags of its own: a second merge expands them. The
+        // first merge's page, the intermediate "thankyou.tmp" of the site folder, stays in
+        // memory as the file would read back: the languages merge theirs side by side.
         const QString intermediate = joinPath(shop.CartellaSito, QStringLiteral("thankyou.tmp"));
         const QString output = outputPath(session, name);
-        {
-            // The intermediate file is deleted below: it is kept out of the build's pages to sync.
-            fs::SyncCollector scratch;
-            session.merge(templatePath, intermediate, 0, 1);
-        }
-        session.merge(intermediate, output, 0, 1);
-        if (!QFile::remove(intermediate))
-            throw BuildError(75, intermediate);
+        const auto firstPage = std::make_shared<QString>();
+        session.merge(templatePath, intermediate, 0, 1, PageInMemory{nullptr, firstPage.get(), firstPage, nullptr});
+        session.merge(intermediate, output, 0, 1, PageInMemory{firstPage.get(), nullptr, firstPage, nullptr});
         session.addUploadEntry(output);
-        session.addUploadText(SetPG(gateway, session.settings().tagDatabasePath, g, lang.suffisso));
+        session.addUploadText(SetPG(session.mergeEnv(), session.generalRecord().record(), g, lang.suffisso));
     }
     payment.close();
 }
@@ -143,14 +134,14 @@ GeneralPageKind generalPageKind(const QString& name)
     return GeneralPageKind::Page;
 }
 
-void buildGeneralPages(BuildSession& session)
+void buildGeneralPages(LanguageSession& session)
 {
     const QString pool = session.pool().CartellaPoolPagine;
     // The listing is taken once: nothing written here goes into the pool.
     const QStringList names = listFiles(pool, QStringLiteral("*.*htm*"));
     for (const QString& name : names) {
         session.poll();
-        editPageRecord(session, [&](Recordset& page) { writeLanguageLinks(session, page, name); });
+        editPageRecord(session, [&](RecordBuffer& page) { writeLanguageLinks(session, page, name); });
         const QString templatePath = joinPath(pool, name);
         switch (generalPageKind(name)) {
         case GeneralPageKind::ThankYou:

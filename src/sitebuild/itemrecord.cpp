@@ -73,40 +73,37 @@ void ignoring(Step&& step)
 void fillPriceLists(const FieldRow& product, ItemSink& sink)
 {
     for (int i = 0; i <= 9; ++i) {
-        const QString s = i == 0 ? QString() : QString::number(i);
         double price = 0;
         ignoring([&] {
-            if (const auto v = numberOf(product.value(QStringLiteral("prezzo") + s)))
+            if (const auto v = numberOf(product.field(ProductField(pfPrezzo + i))))
                 price = *v;
         });
-        ignoring([&] { sink.set(QStringLiteral("implistino") + s, Value(price)); });
+        ignoring([&] { sink.put(ItemField(ifImplistino + i), Value(price)); });
         ignoring([&] {
-            if (product.value(QStringLiteral("offerta") + s).toBool())
-                if (const auto v = numberOf(product.value(QStringLiteral("offertaprezzo") + s)))
+            if (product.field(ProductField(pfOfferta + i)).toBool())
+                if (const auto v = numberOf(product.field(ProductField(pfOffertaprezzo + i))))
                     price = *v;
         });
-        ignoring([&] { sink.set(QStringLiteral("importo") + s, Value(price)); });
-        ignoring([&] { sink.set(QStringLiteral("scq") + s, product.value(QStringLiteral("scq") + s)); });
+        ignoring([&] { sink.put(ItemField(ifImporto + i), Value(price)); });
+        ignoring([&] { sink.put(ItemField(ifScq + i), product.field(ProductField(pfScq + i))); });
     }
-    for (const QString& f : {QStringLiteral("scqperc0"), QStringLiteral("scqperc1")}) {
+    for (const auto& [from, to] : {std::pair{pfScqperc0, ifScqperc0}, std::pair{pfScqperc1, ifScqperc1}}) {
         double percent = 0;
         ignoring([&] {
-            if (const auto v = numberOf(product.value(f)))
+            if (const auto v = numberOf(product.field(from)))
                 percent = *v;
         });
-        ignoring([&] { sink.set(f, Value((100.0 - percent) / 100.0)); });
+        ignoring([&] { sink.put(to, Value((100.0 - percent) / 100.0)); });
     }
-    for (const QString& f : {QStringLiteral("scqart0"), QStringLiteral("scqart1")}) {
+    for (const auto& [from, to] : {std::pair{pfScqart0, ifScqart0}, std::pair{pfScqart1, ifScqart1}}) {
         double quantity = 0;
         ignoring([&] {
-            if (const auto v = numberOf(product.value(f)))
+            if (const auto v = numberOf(product.field(from)))
                 quantity = *v;
         });
-        ignoring([&] { sink.set(f, Value(quantity)); });
+        ignoring([&] { sink.put(to, Value(quantity)); });
     }
-    ignoring([&] {
-        sink.set(QStringLiteral("correlazione"), Value(itemrecord::textOf(product.value(QStringLiteral("correlazione")))));
-    });
+    ignoring([&] { sink.put(ifCorrelazione, Value(itemrecord::textOf(product.field(pfCorrelazione)))); });
 }
 
 // Identity and texts; opens the item's list entries.
@@ -114,9 +111,9 @@ void fillIdentity(const FieldRow& product, const ItemSettings& settings, ItemLis
                   ItemWork& work)
 {
     const bool html = settings.accentEntities;
-    work.productLink = itemrecord::textOf(product.value(QStringLiteral("link")));
-    work.code = itemrecord::textOf(product.value(QStringLiteral("codice")));
-    sink.set(QStringLiteral("codice"), Value(work.code));
+    work.productLink = itemrecord::textOf(product.field(pfLink));
+    work.code = itemrecord::textOf(product.field(pfCodice));
+    sink.put(ifCodice, Value(work.code));
 
     if (settings.listCode != 0) {
         work.listText = work.code;
@@ -132,9 +129,9 @@ void fillIdentity(const FieldRow& product, const ItemSettings& settings, ItemLis
         work.showcaseLink = anchor;
     }
 
-    work.title = itemrecord::textOf(product.value(QStringLiteral("titolo")));
-    sink.set(QStringLiteral("titolo"), Value(PutLink(TestoHTML(work.title, html), work.productLink, work.external)));
-    sink.set(QStringLiteral("plain_titolo"), Value(work.title));
+    work.title = itemrecord::textOf(product.field(pfTitolo));
+    sink.put(ifTitolo, Value(PutLink(TestoHTML(work.title, html), work.productLink, work.external)));
+    sink.put(ifPlainTitolo, Value(work.title));
     if (settings.listTitle != 0) {
         work.listText += TestoHTML(work.title, html);
         if (settings.listSubtitle != 0)
@@ -142,11 +139,11 @@ void fillIdentity(const FieldRow& product, const ItemSettings& settings, ItemLis
     }
 
     work.cartArticolo = CartArticolo(work.code, work.title);
-    sink.set(QStringLiteral("cart_articolo"), Value(work.cartArticolo));
+    sink.put(ifCartArticolo, Value(work.cartArticolo));
 
-    work.subtitle = itemrecord::textOf(product.value(QStringLiteral("sottotitolo")));
-    sink.set(QStringLiteral("sottotitolo"), Value(PutLink(TestoHTML(work.subtitle, html), work.productLink, work.external)));
-    sink.set(QStringLiteral("plain_sottotitolo"), Value(work.subtitle));
+    work.subtitle = itemrecord::textOf(product.field(pfSottotitolo));
+    sink.put(ifSottotitolo, Value(PutLink(TestoHTML(work.subtitle, html), work.productLink, work.external)));
+    sink.put(ifPlainSottotitolo, Value(work.subtitle));
     if (settings.listSubtitle != 0)
         work.listText += TestoHTML(work.subtitle, html);
 }
@@ -157,9 +154,9 @@ void fillItemRecord(const FieldRow& product, const FieldRow& department, const I
                     const ItemSettings& settings, ItemLists& lists, ItemSink& sink)
 {
     ItemWork work;
-    work.id = product.value(QStringLiteral("ID")).toInt();
-    work.inShowcase = product.value(QStringLiteral("inelenco")).toBool();
-    work.external = product.value(QStringLiteral("linkesterno")).toBool();
+    work.id = product.field(pfID).toInt();
+    work.inShowcase = product.field(pfInelenco).toBool();
+    work.external = product.field(pfLinkesterno).toBool();
     work.itemLink = itemLink(place);
 
     fillPriceLists(product, sink);

@@ -7,6 +7,7 @@
 // fillItemRecord reads the product and its department through small row interfaces and
 // writes the fields, in the order the template expects them filled, into an ItemSink (the
 // pending record of the tag database while a build runs).
+#include "sitebuild/itemfields.h"
 #include "sitebuild/itemrecord_prices.h"
 #include "platform/db/value.h"
 
@@ -24,6 +25,8 @@ class FieldRow {
 public:
     virtual ~FieldRow() = default;
     virtual Value value(const QString& name) const = 0;
+    // A product field by its number (a row that knows the positions answers without a lookup).
+    virtual Value field(ProductField f) const { return value(productFieldName(f)); }
 };
 
 // The current record of a record set.
@@ -42,6 +45,8 @@ public:
     virtual ~ItemSink() = default;
     // Writes a field; a later write of the same field replaces the earlier one.
     virtual void set(const QString& field, const Value& value) = 0;
+    // An item field by its number (a record that knows the positions writes without a lookup).
+    virtual void put(ItemField f, const Value& value) { set(itemFieldName(f), value); }
 };
 
 // Writes into the pending record (addNew) of a record set.

@@ -83,26 +83,18 @@ void fillOptionsAndCart(const FieldRow& product, const ItemPlace& place, const I
                         ItemLists& lists, ItemSink& sink, ItemWork& work)
 {
     // The forty option fields, price list by price list: opzione1..4, opzione1_1..4_9.
-    static const QStringList optionFields = [] {
-        QStringList names;
-        for (int list = 0; list <= 9; ++list)
-            for (int slot = 1; slot <= 4; ++slot)
-                names << QStringLiteral("opzione") + QString::number(slot)
-                             + (list > 0 ? QLatin1Char('_') + QString::number(list) : QString());
-        return names;
-    }();
-    for (const QString& name : optionFields) {
-        const Value v = product.value(name);
-        sink.set(name, v.isNull() ? Value(0) : v);
+    for (int k = 0; k < 40; ++k) {
+        const Value v = product.field(ProductField(pfOpzione + k));
+        sink.put(ItemField(ifOpzione + k), v.isNull() ? Value(0) : v);
     }
     const QString counter = QString::number(place.counter);
     for (int k = 0; k < 4; ++k) {
         work.cartOptions[k] = QStringLiteral("op") + QString::number(k + 1) + counter;
-        sink.set(QStringLiteral("cart_opzione") + QString::number(k + 1), Value(work.cartOptions[k]));
+        sink.put(ItemField(ifCartOpzione + k), Value(work.cartOptions[k]));
     }
     work.counterText = counter;
-    sink.set(QStringLiteral("contatore"), Value(counter));
-    sink.set(QStringLiteral("java_acquista"), Value(buyAction(work)));
+    sink.put(ifContatore, Value(counter));
+    sink.put(ifJavaAcquista, Value(buyAction(work)));
 
     if (work.inShowcase)
         lists.showcase.append(settings.showcaseSnippet.isEmpty() ? defaultCell(settings, work)

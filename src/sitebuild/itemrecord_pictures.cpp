@@ -15,14 +15,23 @@ const QString kEntryEnd = QStringLiteral("</a><BR>&nbsp;<BR>");
 // A number field of the product or of its department. A text that is not a number cannot be
 // used: the build stops with a message that names the owner ("L'articolo 42") and the field.
 // A text that is a number is read in the regional notation, as the price lists read it.
-Value numberField(const FieldRow& row, const QString& field, const QString& owner)
+Value numberValue(const Value& v, const QString& field, const QString& owner)
 {
-    const Value v = row.value(field);
     if (v.type() != Value::Type::Text || isEmptyField(v))
         return v;
     if (const auto d = parseNumber(v.toString()))
         return Value(*d);
     throw CatalogueValueError(QStringLiteral("%1 ha un valore non valido nel campo %2: %3").arg(owner, field, v.toString()));
+}
+
+Value numberField(const FieldRow& row, const QString& field, const QString& owner)
+{
+    return numberValue(row.value(field), field, owner);
+}
+
+Value numberField(const FieldRow& row, ProductField field, const QString& owner)
+{
+    return numberValue(row.field(field), productFieldName(field), owner);
 }
 
 QString productOwner(qint64 id)
@@ -45,19 +54,20 @@ bool isZeroOrEmpty(const Value& v)
 
 // A picture: its name, its working size texts and its img tag. A picture whose width is set
 // but whose height is empty is shown without size.
-Picture picture(const FieldRow& product, const QString& nameField, const QString& xField, const QString& yField,
-                qint64 id)
+// k: 0..2, the picture immagine<k> with its sizes imgX<k>, imgY<k>.
+Picture picture(const FieldRow& product, int k, qint64 id)
 {
+    const auto xField = ProductField(pfImgX0 + k), yField = ProductField(pfImgY0 + k);
     Picture p;
-    p.name = textOf(product.value(nameField));
+    p.name = textOf(product.field(ProductField(pfImmagine0 + k)));
     if (p.name.isEmpty())
         return p;
     const Value x = numberField(product, xField, productOwner(id));
     const Value y = numberField(product, yField, productOwner(id));
     QString tag = QStringLiteral("<img border=|0| src=|") + p.name;
     if (!isZeroOrEmpty(x) && !isEmptyField(y)) {
-        p.width = sizeText(product.value(xField)); // the stored value as text
-        p.height = sizeText(product.value(yField));
+        p.width = sizeText(product.field(xField)); // the stored value as text
+        p.height = sizeText(product.field(yField));
         tag += QStringLiteral("| width=|") + Format(x.toDouble(), QStringLiteral("#####"))
                + QStringLiteral("| height=|") + Format(y.toDouble(), QStringLiteral("#####")) + QStringLiteral("|>");
     } else {
@@ -69,7 +79,7 @@ Picture picture(const FieldRow& product, const QString& nameField, const QString
 }
 
 // A pop-up size: the stored value as a 16-bit whole number, or the default when empty.
-int popupSize(const FieldRow& product, const QString& field, int fallback, qint64 id)
+int popupSize(const FieldRow& product, ProductField field, int fallback, qint64 id)
 {
     const Value v = numberField(product, field, productOwner(id));
     if (isEmptyField(v))
@@ -78,38 +88,34 @@ int popupSize(const FieldRow& product, const QString& field, int fallback, qint6
         return CInt(v.toDouble());
     } catch (const NumberOverflow&) {
         throw CatalogueValueError(QStringLiteral("%1 ha un valore non valido nel campo %2: %3")
-                                      .arg(productOwner(id), field, textOf(v)));
+                                      .arg(productOwner(id), productFieldName(field), textOf(v)));
     }
 }
 
 void fillPictures(const FieldRow& product, ItemSink& sink, ItemWork& work)
 {
-    work.pictures[0] = picture(product, QStringLiteral("immagine0"), QStringLiteral("imgX0"), QStringLiteral("imgY0"),
-                                work.id);
-    work.pictures[1] = picture(product, QStringLiteral("immagine1"), QStringLiteral("imgX1"), QStringLiteral("imgY1"),
-                                work.id);
-    work.pictures[2] = picture(product, QStringLiteral("immagine2"), QStringLiteral("imgX2"), QStringLiteral("imgY2"),
-                                work.id);
+    for (int k = 0; k < 3; ++k)
+        work.pictures[k] = picture(product, k, work.id);
 
     const QString& tag1 = work.pictures[0].tag;
-    const Value popup = product.value(QStringLiteral("popup"));
+    const Value popup = product.field(pfPopup);
     if (popup.toBool() && !work.pictures[1].name.isEmpty()) {
-        const int w = popupSize(product, QStringLiteral("imgX1"), 600, work.id);
-        const int h = popupSize(product, QStringLiteral("imgY1"), 350, work.id);
+        const int w = popupSize(product, ProductField(pfImgX0 + 1), 600, work.id);
+        const int h = popupSize(product, ProductField(pfImgY0 + 1), 350, work.id);
         // The name stands in a JavaScript string inside a double-quoted attribute.
         const QString name = JsVirgolette(work.pictures[1].name).replace(QLatin1Char('"'), QStringLiteral("&quot;"));
         const QString script = QStringLiteral("javascript:PopupImage('") + name + QStringLiteral("',")
                                + QString::number(w) + QLatin1Char(',') + QString::number(h)
                                + QStringLiteral("); return false;");
-        sink.set(QStringLiteral("immagine1"), Value(PutOnClick(tag1, script)));
+        sink.put(ifImmagine1, Value(PutOnClick(tag1, script)));
     } else {
-        sink.set(QStringLiteral("immagine1"), Value(PutLink(tag1, work.productLink, work.external)));
+        sink.put(ifImmagine1, Value(PutLink(tag1, work.productLink, work.external)));
     }
     if (!popup.isNull() && !popup.toBool())
-        sink.set(QStringLiteral("immagine2"), Value(PutLink(work.pictures[1].tag, work.productLink, work.external)));
+        sink.put(ItemField(ifImmagine1 + 1), Value(PutLink(work.pictures[1].tag, work.productLink, work.external)));
     else
-        sink.set(QStringLiteral("immagine2"), Value(QString()));
-    sink.set(QStringLiteral("immagine3"), Value(PutLink(work.pictures[2].tag, work.productLink, work.external)));
+        sink.put(ItemField(ifImmagine1 + 1), Value(QString()));
+    sink.put(ItemField(ifImmagine1 + 2), Value(PutLink(work.pictures[2].tag, work.productLink, work.external)));
 }
 
 // Closes the entries that the identity step opened.
@@ -135,32 +141,32 @@ void fillPicturesAndPrices(const FieldRow& product, const FieldRow& department, 
     fillPictures(product, sink, work);
     closeListEntries(settings, lists, work);
 
-    sink.set(QStringLiteral("novita"), product.value(QStringLiteral("novita")));
+    sink.put(ifNovita, product.field(pfNovita));
     const QString owner = productOwner(work.id);
     const QString departmentOwner = QStringLiteral("Il reparto %1").arg(textOf(department.value(QStringLiteral("ID"))));
     PriceInputs in;
-    in.prezzo = numberField(product, QStringLiteral("prezzo"), owner);
-    in.offerta = product.value(QStringLiteral("offerta"));
+    in.prezzo = numberField(product, pfPrezzo, owner);
+    in.offerta = product.field(pfOfferta);
     // The offer price is read only for a product on offer.
-    in.offertaprezzo = in.offerta.toBool() ? numberField(product, QStringLiteral("offertaprezzo"), owner) : Value();
+    in.offertaprezzo = in.offerta.toBool() ? numberField(product, pfOffertaprezzo, owner) : Value();
     in.iva = numberField(department, QStringLiteral("iva"), departmentOwner);
     in.sconto = numberField(department, QStringLiteral("sconto"), departmentOwner);
     const PriceDisplay d = priceDisplay(in, settings.prices, *settings.shop);
-    sink.set(QStringLiteral("offerta"), Value(d.offerta));
-    sink.set(QStringLiteral("iva"), Value(d.iva));
-    sink.set(QStringLiteral("listino"), Value(d.listino));
-    sink.set(QStringLiteral("cart_prezzo"), Value(d.cartPrezzo));
-    sink.set(QStringLiteral("prezzo"), Value(d.prezzo));
-    sink.set(QStringLiteral("cart_iva"), Value(d.cartIva));
-    sink.set(QStringLiteral("cambio"), Value(d.cambio));
+    sink.put(ifOfferta, Value(d.offerta));
+    sink.put(ifIva, Value(d.iva));
+    sink.put(ifListino, Value(d.listino));
+    sink.put(ifCartPrezzo, Value(d.cartPrezzo));
+    sink.put(ifPrezzo, Value(d.prezzo));
+    sink.put(ifCartIva, Value(d.cartIva));
+    sink.put(ifCambio, Value(d.cambio));
     work.cartPrezzo = d.cartPrezzo;
     work.cartIva = d.cartIva;
 
-    work.cartPeso = cartWeight(numberField(product, QStringLiteral("peso"), owner));
-    sink.set(QStringLiteral("cart_peso"), Value(work.cartPeso));
-    work.description = textOf(product.value(QStringLiteral("descrizione")));
-    sink.set(QStringLiteral("descrizione"), Value(work.description));
-    sink.set(QStringLiteral("note"), Value(textOf(product.value(QStringLiteral("note")))));
+    work.cartPeso = cartWeight(numberField(product, pfPeso, owner));
+    sink.put(ifCartPeso, Value(work.cartPeso));
+    work.description = textOf(product.field(pfDescrizione));
+    sink.put(ifDescrizione, Value(work.description));
+    sink.put(ifNote, Value(textOf(product.field(pfNote))));
 }
 
 } // namespace mx::itemrecord

@@ -1,6 +1,7 @@
 #include "sitebuild/phpsettings.h"
 
 #include "sitebuild/buildsession.h"
+#include "sitebuild/buildsetup.h"
 #include "generation/links.h"
 #include "generation/textfuncs.h"
 #include "platform/numbers.h"
@@ -51,7 +52,7 @@ QString composePhpGlobals(const PhpSettingsInputs& in)
     const QString d2 = in.formatoDecimali2 != QLatin1String("0") ? QStringLiteral("2") : QStringLiteral("0");
     const QChar dq = QLatin1Char('"');
     QString s;
-    s += line(QStringLiteral("$ivacompresa = ") + flag(in.ivaCompresa) + QStringLiteral(";"));
+    s += line(QStringLiteral("$ivacompresa = ") + flag(in.vatIncluded) + QStringLiteral(";"));
     s += line(QStringLiteral("$visdec = array(") + d1 + QStringLiteral(",") + d2 + QStringLiteral(", 2);"));
     s += line(QStringLiteral("$vissconto = ") + flag(in.visSconto == 1) + QStringLiteral(";"));
     s += line(QStringLiteral("$valuta = array(") + dq + phpString(in.valuta1) + dq + QStringLiteral(",") + dq
@@ -73,10 +74,10 @@ QString composePhpGlobals(const PhpSettingsInputs& in)
     std::array<float, 10> perc{};
     std::array<float, 10> soglie{};
     for (size_t i = 0; i < 10; ++i) {
-        perc[i] = in.fattoreSconto;
+        perc[i] = in.shopDiscount;
         if (const auto x = typedSingle(in.scontoImporto[i])) {
             const float step = (100.0f - *x) / 100.0f;
-            perc[i] = step * in.fattoreSconto;
+            perc[i] = step * in.shopDiscount;
         }
         soglie[i] = typedSingle(in.sogliaImporto[i]).value_or(0.0f);
     }
@@ -85,30 +86,32 @@ QString composePhpGlobals(const PhpSettingsInputs& in)
     return s;
 }
 
-PhpSettingsInputs phpSettingsInputs(BuildSession& session)
+PhpSettingsInputs phpSettingsInputs(const BuildContext& build)
 {
-    const ShopState& shop = session.shop();
+    const ShopState& shop = *build.shop;
+    const auto check = [&](const char* field) { return boundCheckValue(build.generale.field(QString::fromLatin1(field))); };
+    const auto control = [&](const QString& field) { return boundControlText(build.generale.field(field)); };
     PhpSettingsInputs in;
-    in.ivaCompresa = session.settings().ivaCompresa;
+    in.vatIncluded = build.settings.vatIncluded;
     in.formatoDecimali1 = shop.FormatoDecimali1;
     in.formatoDecimali2 = shop.FormatoDecimali2;
-    in.visSconto = session.checkValue(QStringLiteral("vis_sconto"));
+    in.visSconto = check("vis_sconto");
     in.valuta1 = shop.SimboloValuta1;
     in.valuta2 = shop.SimboloValuta2;
-    in.usaCambio = session.checkValue(QStringLiteral("usa_cambio"));
+    in.usaCambio = check("usa_cambio");
     in.cambio = shop.CambioValuta;
-    in.notazione = session.controlText(QStringLiteral("notazione"));
-    in.regObbl = session.checkValue(QStringLiteral("regobbl"));
-    in.regPrices = session.checkValue(QStringLiteral("regprices"));
-    in.subtitleInCart = session.checkValue(QStringLiteral("subtitleincart"));
-    in.visOfferta = session.checkValue(QStringLiteral("vis_offerta"));
-    in.badgeOfferta = CreaTagImg(QStringLiteral("mrcx_offerta.gif"), session.programFolder(), shop.CartellaTemplate);
-    in.badgeNovita = CreaTagImg(QStringLiteral("mrcx_novita.gif"), session.programFolder(), shop.CartellaTemplate);
-    in.fattoreSconto = session.settings().fattoreSconto;
-    const auto& lists = session.settings().suffissiListino;
+    in.notazione = control(QStringLiteral("notazione"));
+    in.regObbl = check("regobbl");
+    in.regPrices = check("regprices");
+    in.subtitleInCart = check("subtitleincart");
+    in.visOfferta = check("vis_offerta");
+    in.badgeOfferta = CreaTagImg(QStringLiteral("mrcx_offerta.gif"), build.programFolder, shop.CartellaTemplate);
+    in.badgeNovita = CreaTagImg(QStringLiteral("mrcx_novita.gif"), build.programFolder, shop.CartellaTemplate);
+    in.shopDiscount = build.settings.shopDiscount;
+    const auto& lists = build.settings.suffissiListino;
     for (size_t i = 0; i < 10; ++i) {
-        in.scontoImporto[i] = session.controlText(QStringLiteral("scimp") + lists[i]);
-        in.sogliaImporto[i] = session.controlText(QStringLiteral("importo") + lists[i]);
+        in.scontoImporto[i] = control(QStringLiteral("scimp") + lists[i]);
+        in.sogliaImporto[i] = control(QStringLiteral("importo") + lists[i]);
     }
     return in;
 }

@@ -23,13 +23,32 @@ RecordLayout::RecordLayout(const Database& db, const QString& table) : m_table(t
                 initial = fromStorage(*v, type);
         m_defaults.append(initial);
     }
+    for (const QString& name : itemFieldNames())
+        m_itemColumns.append(m_names.find(name));
+    QStringList names;
+    for (const Column& c : m_columns)
+        names << c.name;
+    m_tagLayout = std::make_shared<const TagLayout>(names);
+}
+
+void RecordLayout::noSuchField(const QString& name) const
+{
+    throw DbError(DbErrorKind::NoSuchField, QStringLiteral("no such field: %1.%2").arg(m_table, name));
 }
 
 int RecordLayout::index(const QString& name) const
 {
     const int i = m_names.find(name);
     if (i < 0)
-        throw DbError(DbErrorKind::NoSuchField, QStringLiteral("no such field: %1.%2").arg(m_table, name));
+        noSuchField(name);
+    return i;
+}
+
+int RecordLayout::index(ItemField f) const
+{
+    const int i = m_itemColumns[f];
+    if (i < 0)
+        noSuchField(itemFieldName(f));
     return i;
 }
 
@@ -40,22 +59,27 @@ RecordBuffer::RecordBuffer(std::shared_ptr<const RecordLayout> layout)
 
 void RecordBuffer::set(const QString& field, const Value& value)
 {
-    const int i = m_layout->index(field);
+    setAt(m_layout->index(field), value);
+}
+
+void RecordBuffer::put(ItemField f, const Value& value)
+{
+    setAt(m_layout->index(f), value);
+}
+
+void RecordBuffer::setAt(int i, const Value& value)
+{
     const RecordLayout::Column& c = m_layout->columns()[i];
     m_values[i] = fromStorage(toStorage(value, c.type, c.name), c.type);
 }
 
 TagRecord RecordBuffer::record() const
 {
-    TagRecord r;
     const auto& columns = m_layout->columns();
-    r.reserve(columns.size());
-    for (qsizetype i = 0; i < columns.size(); ++i) {
+    for (qsizetype i = 0; i < columns.size(); ++i)
         if (columns[i].required && m_values[i].isNull())
             throw DbError(DbErrorKind::Required, QStringLiteral("field %1 is required").arg(columns[i].name));
-        r.add({columns[i].name, m_values[i], columns[i].key});
-    }
-    return r;
+    return TagRecord(m_layout->tagLayout(), m_values);
 }
 
 } // namespace mx

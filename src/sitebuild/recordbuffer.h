@@ -32,12 +32,20 @@ public:
     const QList<Value>& defaults() const { return m_defaults; }
     // The position of a field (without regard to case); DbError(NoSuchField) when missing.
     int index(const QString& name) const;
+    // The same for an item field, worked out once when the layout was made.
+    int index(ItemField f) const;
+    // The names of the fields, shared by the records made with this layout.
+    const std::shared_ptr<const TagLayout>& tagLayout() const { return m_tagLayout; }
 
 private:
+    [[noreturn]] void noSuchField(const QString& name) const;
+
     QString m_table;
     QList<Column> m_columns;
     QList<Value> m_defaults;
     FieldNameIndex m_names;
+    QList<int> m_itemColumns; // by ItemField; -1: the table lacks the field
+    std::shared_ptr<const TagLayout> m_tagLayout;
 };
 
 class RecordBuffer final : public ItemSink {
@@ -47,10 +55,13 @@ public:
     // Converts the value as the column stores it: DbError(TypeMismatch) for a value the
     // column cannot hold, DbError(NoSuchField) for a field the table lacks.
     void set(const QString& field, const Value& value) override;
+    void put(ItemField f, const Value& value) override;
     // The stored record; DbError(Required) when a required field is Null.
     TagRecord record() const;
 
 private:
+    void setAt(int i, const Value& value);
+
     std::shared_ptr<const RecordLayout> m_layout;
     QList<Value> m_values;
 };

@@ -1,7 +1,7 @@
 // The last step of every language: the program's back-office files into the script folder,
 // the scripts of the language's script pool merged into the site or script folder, and the
 // template's other files copied into the site with the language suffix in their names.
-#include "sitebuild/buildsession.h"
+#include "sitebuild/languagesession.h"
 #include "sitebuild/scriptsassets.h"
 
 #include "generation/expander.h"
@@ -11,7 +11,6 @@
 #include "platform/filesystem.h"
 #include "shop/shopstate.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace mx {
@@ -25,72 +24,64 @@ bool endsWithNoCase(const QString& name, const QString& tail)
 
 // The files without a language suffix (back office, Perl scripts) are merged by every language
 // into the same file, which keeps the last language's result. The languages before the last
-// merge into a scratch file of the shop's pool root instead, so a merge failure still stops the
-// build there, while the real file is written once and, when its text did not change, keeps its
-// date.
-QString unsuffixedTarget(BuildSession& session, const QString& folder, const QString& name)
+// merge into memory instead (they run side by side with the last), so a merge failure still
+// stops the build there, while the real file is written once and, when its text did not change,
+// keeps its date.
+// serverScript: one of the program's own server scripts (ExpanderEnv::serverScript).
+void mergeUnsuffixed(LanguageSession& session, const QString& templatePath, const QString& folder,
+                     const QString& name, const QString& suffix, bool serverScript)
 {
-    const ShopState& shop = session.shop();
-    if (session.language().numero >= shop.NumeroLingue)
-        return joinPath(folder, name);
-    return joinPath(joinPath(shop.CartellaNegozio, QStringLiteral("tmp")), QStringLiteral("scratch.") + name);
-}
-
-void mergeUnsuffixed(BuildSession& session, const ExpanderEnv& env, const QString& templatePath,
-                     const QString& folder, const QString& name, const QString& suffix)
-{
-    const QString target = unsuffixedTarget(session, folder, name);
-    if (target == joinPath(folder, name)) {
-        if (ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1) == 0)
-            throw MergeFailed();
-        return;
-    }
-    // The scratch file is deleted at once: it is kept out of the build's pages to sync.
-    fs::SyncCollector scratch;
-    const int merged = ElaboraFile(env, session.settings().tagDatabasePath, templatePath, target, 0, suffix, 1);
-    QFile::remove(target);
-    if (merged == 0)
+    const QString target = joinPath(folder, name);
+    ExpanderEnv env = session.mergeEnv();
+    env.serverScript = serverScript;
+    const auto discarded = std::make_shared<QString>();
+    const PageInMemory io = session.isLastLanguage() ? PageInMemory{} : PageInMemory{nullptr, discarded.get(), discarded, nullptr};
+    if (ElaboraRecords(env, session.generalRecord().record(), {}, templatePath, target, 0, suffix, 1, io) == 0)
         throw MergeFailed();
 }
 
-void buildBackOffice(BuildSession& session)
+// A file copied under the same name by every language: the last language's copy is the one
+// that stays, so the others only list it.
+bool copyUnsuffixed(LanguageSession& session, const QString& source, const QString& target)
+{
+    return !session.isLastLanguage() || copyUnlessSame(source, target);
+}
+
+void buildBackOffice(LanguageSession& session)
 {
     const QString folder = joinPath(session.programFolder(), QStringLiteral("backoffice"));
     const QString scripts = session.shop().CartellaScript;
-    ExpanderEnv env = session.mergeEnv();
-    env.serverScript = true;
     for (const QString& name : listFiles(folder, QStringLiteral("*.*"))) {
         session.poll();
         const QString source = joinPath(folder, name);
         if (isBackOfficePage(name)) {
             // Back-office pages are merged without language suffix, whatever the language.
-            mergeUnsuffixed(session, env, source, scripts, name, QString());
-        } else if (!copyUnlessSame(source, joinPath(scripts, name))) {
+            mergeUnsuffixed(session, source, scripts, name, QString(), true);
+        } else if (!copyUnsuffixed(session, source, joinPath(scripts, name))) {
             throw BuildError(75, joinPath(scripts, name));
         }
         session.addUploadEntry(joinPath(scripts, name));
     }
 }
 
-void buildPoolScripts(BuildSession& session)
+void buildPoolScripts(LanguageSession& session)
 {
     const ShopState& shop = session.shop();
     const QString pool = session.pool().CartellaPoolScript;
     const QString suffix = session.language().suffisso;
-    ExpanderEnv env = session.mergeEnv();
     for (const PoolScriptRule& rule : poolScriptRules()) {
         // The server scripts get the credentials; a client script, sent to every visitor, never.
-        env.serverScript = isServerScript(rule.pattern);
+        const bool serverScript = isServerScript(rule.pattern);
         for (const QString& name : listFiles(pool, rule.pattern)) {
             session.poll();
             if (rule.toScriptFolder) {
                 if (isSkippedPerlScript(name))
                     continue;
-                mergeUnsuffixed(session, env, joinPath(pool, name), shop.CartellaScript, name, suffix);
+                mergeUnsuffixed(session, joinPath(pool, name), shop.CartellaScript, name, suffix, serverScript);
                 session.addUploadEntry(joinPath(shop.CartellaScript, name));
             } else {
                 const QString output = joinPath(shop.CartellaSito, PutSuffisso(name, suffix));
-                session.merge(joinPath(pool, name), output, 0, 1, env.serverScript);
+                session.merge(joinPath(pool, name), output, 0, 1, {}, serverScript);
                 session.addUploadEntry(output);
             }
         }
@@ -100,7 +91,7 @@ void buildPoolScripts(BuildSession& session)
 // The template's side files beside the pages. A side file that cannot reach the site folder
 // ends the build with the general error: the site would go out without it (a style sheet, a
 // picture) while the build said it was complete.
-void copyTemplateAssets(BuildSession& session)
+void copyTemplateAssets(LanguageSession& session)
 {
     const QString pool = session.pool().CartellaPoolPagine;
     const QString site = session.shop().CartellaSito;
@@ -112,7 +103,9 @@ void copyTemplateAssets(BuildSession& session)
         if (!CanCopy(name))
             continue;
         const QString target = joinPath(site, PutSuffisso(name, suffix));
-        if (!copyUnlessSame(joinPath(pool, name), target))
+        // A name without "." is the same in every language: the last language's copy stays.
+        const bool same = PutSuffisso(name, QStringLiteral("_l2")) == name;
+        if (!(same ? copyUnsuffixed(session, joinPath(pool, name), target) : copyUnlessSame(joinPath(pool, name), target)))
             throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
         session.addUploadEntry(target);
     }
@@ -155,11 +148,11 @@ bool copyUnlessSame(const QString& source, const QString& target)
         if (readSource && bytes == readFileBytes(target, &readTarget) && readTarget)
             return true;
     }
-    QFile::remove(target);
+    (void)fs::remove(target);
     return copyFile(source, target);
 }
 
-void buildScriptsAndAssets(BuildSession& session)
+void buildScriptsAndAssets(LanguageSession& session)
 {
     buildBackOffice(session);
     buildPoolScripts(session);

@@ -1,6 +1,6 @@
 // The page record of the general pages: the showcase table, the shop-wide item list, the
 // department menu and drop-down of the upper levels.
-#include "sitebuild/buildsession.h"
+#include "sitebuild/languagesession.h"
 #include "sitebuild/showcasetable.h"
 #include "generation/navigation_menu.h"
 
@@ -18,7 +18,7 @@ QString generalMenuList(const DepartmentIndex& departments, int menuDepth, const
     return list + QLatin1Char('#');
 }
 
-Recordset addGeneralPageRecord(BuildSession& session)
+void addGeneralPageRecord(LanguageSession& session)
 {
     const LanguageState& lang = session.language();
     const BuildSettings& settings = session.settings();
@@ -27,21 +27,19 @@ Recordset addGeneralPageRecord(BuildSession& session)
                                            {settings.colonneVetrina, settings.vetSize, settings.vetAlign});
 
     const QString visible =
-        generalMenuList(session.departments(), settings.profonditaMenu, [&] { session.testCancel(); });
+        generalMenuList(session.departments(), settings.menuDepth, [&] { session.testCancel(); });
     MenuBuilder menus(session.departments(), session.menuSnippets(), lang.formatoEvidenziato);
     QString menu, options;
     menus.CatEsplora(rootKey(), rootKey(), visible, menu, options, lang.suffisso);
 
-    Database& tagDb = session.tagDatabase();
-    tagDb.execute(QStringLiteral("DELETE FROM categoria"));
-    Recordset rs = tagDb.openRecordset(QStringLiteral("categoria"), RecordsetType::Dynaset);
-    rs.addNew();
-    rs.setValue(QStringLiteral("search_maxart"), Value(session.controlText(QStringLiteral("ricartperpag"))));
-    rs.setValue(QStringLiteral("vetrina"), Value(showcase));
-    rs.setValue(QStringLiteral("elenco"), Value(lang.elencoNegozio));
-    rs.setValue(QStringLiteral("reparti"), Value(menu));
-    rs.setValue(QStringLiteral("repartimenu"), Value(departmentDropDown(options)));
-    return rs;
+    // The one page record of the general pages, made anew in memory.
+    RecordBuffer& record = session.generalRecord();
+    record = RecordBuffer(session.pageLayout());
+    record.set(QStringLiteral("search_maxart"), Value(session.controlText(QStringLiteral("ricartperpag"))));
+    record.set(QStringLiteral("vetrina"), Value(showcase));
+    record.set(QStringLiteral("elenco"), Value(lang.elencoNegozio));
+    record.set(QStringLiteral("reparti"), Value(menu));
+    record.set(QStringLiteral("repartimenu"), Value(departmentDropDown(options)));
 }
 
 } // namespace mx

@@ -1,6 +1,7 @@
 #include "sitebuild/stagingseed.h"
 
-#include "sitebuild/buildsession.h"
+#include "sitebuild/buildmemo.h"
+#include "sitebuild/languagesession.h"
 #include "generation/cartscripts.h"
 #include "generation/cartscripts_settings.h"
 #include "generation/expander_db.h"
@@ -36,10 +37,11 @@ void copyEmptyStagingDatabase(const ShopState& shop)
     db.close();
 }
 
-void seedStagingDepartments(BuildSession& session)
+QByteArray seedStagingDepartments(const ShopState& shopState, const BuildSettings& settings)
 {
-    const auto& lists = session.settings().suffissiListino;
-    const float factor = session.settings().fattoreSconto;
+    Digest digest;
+    const auto& lists = settings.suffissiListino;
+    const float factor = settings.shopDiscount;
     QStringList columns{QStringLiteral("ID"), QStringLiteral("nascosto"), QStringLiteral("iva")};
     for (const QString& s : lists)
         columns << QStringLiteral("sconto") + s << QStringLiteral("inaccessibile") + s;
@@ -49,9 +51,9 @@ void seedStagingDepartments(BuildSession& session)
     const QString insert = QStringLiteral("INSERT INTO categorie (") + columns.join(QLatin1Char(','))
         + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
 
-    Database staging = Database::open(stagingDatabasePath(session.shop().CartellaNegozio));
+    Database staging = Database::open(stagingDatabasePath(shopState.CartellaNegozio));
     staging.setSynchronous(false);
-    Recordset shop = session.shop().DatabaseNegozio->openRecordset(QStringLiteral("categorie"), RecordsetType::Snapshot);
+    Recordset shop = shopState.DatabaseNegozio->openRecordset(QStringLiteral("categorie"), RecordsetType::Snapshot);
     Transaction tx(staging);
     for (; !shop.eof(); shop.moveNext()) {
         QList<Value> row{shop.value(QStringLiteral("ID")), shop.value(QStringLiteral("nascosto"))};
@@ -65,13 +67,16 @@ void seedStagingDepartments(BuildSession& session)
             row << Value(multiplier) << shop.value(QStringLiteral("inaccessibile") + s);
         }
         staging.execute(insert, row);
+        for (const Value& v : row)
+            digest.add(v);
     }
     tx.commit();
     shop.close();
     staging.close();
+    return digest.result();
 }
 
-void fillOptionCodes(BuildSession& session)
+QByteArray fillOptionCodes(const ShopState& shopState)
 {
     QString used;
     for (int d = 0; d <= 9; ++d) {
@@ -80,54 +85,69 @@ void fillOptionCodes(BuildSession& session)
             used += QStringLiteral(" OR ");
         used += QStringLiteral("dettagliop.OpID IN (SELECT %1 FROM articoli)").arg(column);
     }
-    Database& shop = *session.shop().DatabaseNegozio;
-    ScopedAttach attach(shop, stagingDatabasePath(session.shop().CartellaNegozio), QStringLiteral("ext"));
+    Database& shop = *shopState.DatabaseNegozio;
+    ScopedAttach attach(shop, stagingDatabasePath(shopState.CartellaNegozio), QStringLiteral("ext"));
     shop.execute(QStringLiteral("INSERT OR IGNORE INTO ext.opcodici (ID, codice, OpID) SELECT ID, "
                                 "TRIM(dettagliop.codice) AS codice, OpID FROM dettagliop WHERE codice <> '' "
                                 "AND dettagliop.OpID <> 1 AND (")
                  + used + QStringLiteral(")"));
+    Digest digest;
+    for (const auto& row : shop.query(QStringLiteral("SELECT * FROM ext.opcodici ORDER BY rowid")))
+        for (const Value& v : row)
+            digest.add(v);
+    return digest.result();
 }
 
-void fillOptionNames(BuildSession& session)
+QList<QList<qint64>> optionGroupsInUse(Database& shop)
+{
+    QList<QList<qint64>> columns;
+    for (int slot = 1; slot <= 4; ++slot) {
+        for (int d = 0; d <= 9; ++d) {
+            const QString column = d == 0 ? QStringLiteral("opzione%1").arg(slot)
+                                          : QStringLiteral("opzione%1_%2").arg(slot).arg(d);
+            QList<qint64> ids;
+            for (const auto& row : shop.query(QStringLiteral("SELECT DISTINCT %1 FROM articoli WHERE %1 > 1").arg(column)))
+                ids.append(row.first().toInt());
+            columns.append(ids);
+        }
+    }
+    return columns;
+}
+
+void fillOptionNames(LanguageSession& session)
 {
     const QString suffix = session.language().suffisso;
-    Database staging = Database::open(stagingDatabasePath(session.shop().CartellaNegozio));
-    staging.setSynchronous(false);
-    const QString insert = QStringLiteral("INSERT INTO opzioni") + suffix
-        + QStringLiteral(" (ID, nomeopzione, opzione) VALUES (?, ?, ?)");
-    QSet<qint64> done;
-    for (const auto& row : staging.query(QStringLiteral("SELECT ID FROM opzioni") + suffix))
-        done.insert(row.first().toInt());
+    const QString table = QStringLiteral("opzioni") + suffix;
     Database& shop = *session.shop().DatabaseNegozio;
-    const SettingsRecord generale = session.settingsRecord();
-    // The catalogue does not change during a build: the groups are read once, not per language.
-    auto& columns = session.settings().gruppiOpzioni;
-    if (!columns) {
-        columns.emplace();
-        for (int slot = 1; slot <= 4; ++slot) {
-            for (int d = 0; d <= 9; ++d) {
-                const QString column = d == 0 ? QStringLiteral("opzione%1").arg(slot)
-                                              : QStringLiteral("opzione%1_%2").arg(slot).arg(d);
-                QList<qint64> ids;
-                for (const auto& row : shop.query(QStringLiteral("SELECT DISTINCT %1 FROM articoli WHERE %1 > 1").arg(column)))
-                    ids.append(row.first().toInt());
-                columns->append(ids);
-            }
-        }
-    }
-    Transaction tx(staging);
-    for (const QList<qint64>& ids : *columns) {
+    // The rows are made here, from the language's own connection to the shop database, and
+    // written by the build's staging writer after what it was given before; a group is looked
+    // for among the rows the table holds and those made before it.
+    QList<QList<Value>> rows;
+    QSet<qint64> made;
+    Digest digest;
+    for (const QList<qint64>& ids : session.settings().gruppiOpzioni) {
         for (const qint64 id : ids) {
-            if (done.contains(id))
+            if (made.contains(id))
                 continue;
-            done.insert(id);
+            made.insert(id);
             const QString name = CreaNomeOpzione(shop, id, suffix);
-            staging.execute(insert, {Value(id), Value(name),
-                                     Value(InserisciOpzione(shop, session.shop(), generale, id, suffix, name))});
+            rows.append({Value(id), Value(name),
+                         Value(InserisciOpzione(shop, session.shop(), session.settingsRecord(), id, suffix, name))});
+            for (const Value& v : rows.last())
+                digest.add(v);
         }
     }
-    tx.commit();
-    staging.close();
+    session.memo().optionNames = digest.result();
+    session.build().staging->run([table, rows = std::move(rows)](Database& staging) {
+        const QString insert = QStringLiteral("INSERT INTO ") + table
+            + QStringLiteral(" (ID, nomeopzione, opzione) VALUES (?, ?, ?)");
+        QSet<qint64> done;
+        for (const auto& row : staging.query(QStringLiteral("SELECT ID FROM ") + table))
+            done.insert(row.first().toInt());
+        for (const QList<Value>& row : rows)
+            if (!done.contains(row.first().toInt()))
+                staging.execute(insert, row);
+    });
 }
 
 } // namespace mx

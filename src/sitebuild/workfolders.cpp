@@ -1,6 +1,7 @@
 #include "sitebuild/workfolders.h"
 
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "shop/shopstate.h"
 
 #include <QDir>
@@ -23,10 +24,14 @@ QStringList missingModules(const ShopState& shop, const QString& programFolder)
 void removeWorkingPool(const ShopState& shop)
 {
     const QString tmp = joinPath(shop.CartellaNegozio, QStringLiteral("tmp"));
-    const QStringList folders{joinPath(tmp, QStringLiteral("1")), joinPath(tmp, QStringLiteral("2")), tmp};
+    QStringList folders;
+    for (int n = 4; n >= 1; --n) { // the pools of the languages, each in its root
+        const QString root = n == 1 ? tmp : joinPath(tmp, QStringLiteral("l%1").arg(n));
+        folders << joinPath(root, QStringLiteral("1")) << joinPath(root, QStringLiteral("2")) << root;
+    }
     for (const QString& folder : folders)
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            QFile::remove(joinPath(folder, name));
+            (void)fs::remove(joinPath(folder, name));
     for (const QString& folder : folders)
         QDir().rmdir(folder);
 }

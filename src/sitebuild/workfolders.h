@@ -14,7 +14,8 @@ struct ShopState;
 // file in the program's languages folder, in language order.
 QStringList missingModules(const ShopState& shop, const QString& programFolder);
 
-// Deletes the files of tmp/1, tmp/2 and tmp of the shop folder and removes the three folders.
+// Deletes the files of the working pools of the shop folder (tmp/1, tmp/2 and tmp, and the
+// pools tmp/l<n>/1 and tmp/l<n>/2 of languages 2 to 4) and removes their folders.
 void removeWorkingPool(const ShopState& shop);
 
 } // namespace mx

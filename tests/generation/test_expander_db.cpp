@@ -123,7 +123,7 @@ TEST(ExpanderDb, TagRecordsByNameAndCounterOrder)
     EXPECT_EQ(page.text(s("php_vars")), s(""));
     QList<qint64> ids;
     for (const TagRecord& item : source.itemRecords())
-        ids << item.field(s("id"))->value.toInt();
+        ids << item.find(s("id"))->toInt();
     EXPECT_EQ(ids, (QList<qint64>{2, 1, 3}));
 }
 

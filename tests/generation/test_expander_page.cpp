@@ -293,9 +293,9 @@ TEST(ExpanderWrite, AFailedWriteKeepsThePreviousPageAndIsReported)
     }
     fs::SyncCollector written;
     {
-        // No sync happens while the collector is open.
+        // No sync happens for a page recorded by a collector.
         fs::FaultInjection noSync([](fs::Op o, const QString&) { return o == fs::Op::Sync; });
-        EXPECT_TRUE(writePage(path, s("new page"), false));
+        EXPECT_TRUE(writePage(path, s("new page"), false, &written));
         EXPECT_EQ(noSync.failures(), 0);
     }
     EXPECT_EQ(written.pending(), QStringList{path});

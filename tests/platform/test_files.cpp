@@ -207,7 +207,7 @@ TEST(Files, BackgroundSyncReportsLikeTheSyncAtTheEnd)
         QStringList paths;
         for (int i = 0; i < 50; ++i) {
             paths << dir.file(QStringLiteral("p%1.php").arg(i));
-            ASSERT_TRUE(fs::writeAtomic(paths.last(), QByteArray("x"), fs::Durability::Deferred));
+            ASSERT_TRUE(fs::writeAtomic(paths.last(), QByteArray("x"), fs::Durability::Deferred, QDateTime(), &collector));
         }
         ASSERT_TRUE(QFile::remove(paths[3])); // a scratch file removed after it was written
         EXPECT_EQ(collector.pending(), paths);
@@ -217,8 +217,9 @@ TEST(Files, BackgroundSyncReportsLikeTheSyncAtTheEnd)
         const QString bad = dir.file(QStringLiteral("bad.php"));
         {
             fs::FaultInjection noSync([&](fs::Op o, const QString& p) { return o == fs::Op::Sync && p == bad; });
-            ASSERT_TRUE(fs::writeAtomic(dir.file(QStringLiteral("good.php")), QByteArray("g"), fs::Durability::Deferred));
-            ASSERT_TRUE(fs::writeAtomic(bad, QByteArray("b"), fs::Durability::Deferred));
+            ASSERT_TRUE(fs::writeAtomic(dir.file(QStringLiteral("good.php")), QByteArray("g"), fs::Durability::Deferred,
+                                        QDateTime(), &collector));
+            ASSERT_TRUE(fs::writeAtomic(bad, QByteArray("b"), fs::Durability::Deferred, QDateTime(), &collector));
             EXPECT_FALSE(collector.sync());
             EXPECT_EQ(noSync.failures(), 1);
             EXPECT_TRUE(fs::lastError().contains(bad)) << fs::lastError().toStdString();
@@ -226,7 +227,8 @@ TEST(Files, BackgroundSyncReportsLikeTheSyncAtTheEnd)
         // Dropped without sync(): its thread ends without syncing the rest.
         auto dropped = std::make_unique<fs::SyncCollector>(when);
         for (int i = 0; i < 20; ++i)
-            ASSERT_TRUE(fs::writeAtomic(dir.file(QStringLiteral("d%1.php").arg(i)), QByteArray("d"), fs::Durability::Deferred));
+            ASSERT_TRUE(fs::writeAtomic(dir.file(QStringLiteral("d%1.php").arg(i)), QByteArray("d"), fs::Durability::Deferred,
+                                        QDateTime(), dropped.get()));
         dropped.reset();
     }
 }

@@ -6,6 +6,7 @@
 #include "publish/fakeftp_shop.h"
 #include "platform/scripted_interaction.h"
 #include "publish/publishrun.h"
+#include "shop/uploadlist.h"
 #include "publish/ui/frmftp.h"
 
 #include <QCloseEvent>

@@ -102,7 +102,7 @@ TEST_F(BuildFixture, YesNoSettingsReadByOneRuleInTheBuildAndTheScriptPatcher)
 PhpSettingsInputs allOn()
 {
     PhpSettingsInputs in;
-    in.ivaCompresa = true;
+    in.vatIncluded = true;
     in.formatoDecimali1 = in.formatoDecimali2 = QStringLiteral("0.00");
     in.visSconto = 1;
     in.valuta1 = QStringLiteral("EUR ");
@@ -113,7 +113,7 @@ PhpSettingsInputs allOn()
     in.regObbl = in.regPrices = in.subtitleInCart = in.visOfferta = 1;
     in.badgeOfferta = QStringLiteral("<img src=\"mrcx_offerta.gif\" height=\"10\" width=\"20\">");
     in.badgeNovita = QStringLiteral("<img src=\"mrcx_novita.gif\">");
-    in.fattoreSconto = shopDiscountFactor(QStringLiteral("10"));
+    in.shopDiscount = shopDiscountFactor(QStringLiteral("10"));
     in.scontoImporto[0] = QStringLiteral("5");
     in.scontoImporto[1] = QStringLiteral("12,5");
     in.sogliaImporto[0] = QStringLiteral("100");

@@ -50,9 +50,10 @@ TEST(RecordBuffer, HoldsWhatTheTableWouldStoreAndReadBack)
         rs.close();
         Recordset back = db.openRecordset(QStringLiteral("SELECT * FROM t"), RecordsetType::Snapshot);
         const TagRecord record = buffer.record();
-        ASSERT_EQ(record.fields().size(), back.fieldCount());
+        const QList<TagRecord::Field> fields = record.fields(); // made on each call
+        ASSERT_EQ(fields.size(), back.fieldCount());
         for (int i = 0; i < back.fieldCount(); ++i) {
-            const auto& f = record.fields()[i];
+            const auto& f = fields[i];
             SCOPED_TRACE(f.name.toStdString());
             EXPECT_EQ(f.name, back.fieldName(i));
             EXPECT_EQ(f.key, back.fieldName(i).toLower());

@@ -9,7 +9,10 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
+#include <array>
+#include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +38,13 @@ QHash<QString, std::weak_ptr<Database::Connection>>& registry()
 {
     static QHash<QString, std::weak_ptr<Database::Connection>> r;
     return r;
+}
+
+// Held around every use of the registry: threads open and close connections of their own.
+std::recursive_mutex& registryLock()
+{
+    static std::recursive_mutex m;
+    return m;
 }
 
 bool looksLikeSqlite(const QString& path, qint64 size)
@@ -103,10 +113,13 @@ void Database::Connection::close()
         ::close(lockFd);
         lockFd = -1;
     }
-    auto& r = registry();
-    auto it = r.find(canonical);
-    if (it != r.end() && (it->expired() || it->lock().get() == this))
-        r.erase(it);
+    {
+        std::lock_guard<std::recursive_mutex> guard(registryLock());
+        auto& r = registry();
+        auto it = r.find(canonical);
+        if (it != r.end() && (it->expired() || it->lock().get() == this))
+            r.erase(it);
+    }
     dropCaches();
     schemaChangedInTransaction = false;
     attached.clear();
@@ -166,49 +179,33 @@ Database::Connection& Database::conn() const
     return *m_conn;
 }
 
-Database Database::open(const QString& path, OpenMode mode, bool readOnly)
+namespace {
+
+// Opens a connection of its own to an existing database file (checked by the caller); with
+// lockMode (LOCK_SH or LOCK_EX) it takes that advisory lock first, without waiting.
+// privateUse: the connection is one thread's at a time (no locking inside SQLite), and a
+// read-only one gets no type-check triggers (it cannot write).
+std::shared_ptr<Database::Connection> openConnection(const QString& path, const QString& canonical, int lockMode,
+                                                     bool exclusive, bool readOnly, bool privateUse = false)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
-    if (!fi.isFile())
-        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database file: ") + path);
-    const QString canonical = fi.canonicalFilePath();
-    const bool exclusive = mode == OpenMode::Exclusive;
-
-    if (auto existing = registry().value(canonical).lock(); existing && existing->db) {
-        if (exclusive && !existing->exclusive) {
-            if (::flock(existing->lockFd, LOCK_EX | LOCK_NB) != 0) {
-                ::flock(existing->lockFd, LOCK_SH | LOCK_NB);
-                fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
-            }
-            existing->exclusive = true;
-        }
-        if (!readOnly && existing->readOnly)
-            fail(DbErrorKind::ReadOnly, QStringLiteral("database open read-only: ") + path);
-        return Database(existing);
-    }
-
-    if (!looksLikeSqlite(path, fi.size()))
-        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
-    if (!readOnly && cannotWrite(path))
-        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
-
-    auto c = std::make_shared<Connection>();
+    auto c = std::make_shared<Database::Connection>();
     c->path = path;
     c->canonical = canonical;
     c->exclusive = exclusive;
     c->readOnly = readOnly;
-    c->lockFd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
-    if (c->lockFd < 0)
-        fail(DbErrorKind::Other, QStringLiteral("cannot open: ") + path);
-    if (::flock(c->lockFd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
-        ::close(c->lockFd);
-        c->lockFd = -1;
-        fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+    if (lockMode != 0) {
+        c->lockFd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
+        if (c->lockFd < 0)
+            fail(DbErrorKind::Other, QStringLiteral("cannot open: ") + path);
+        if (::flock(c->lockFd, lockMode | LOCK_NB) != 0) {
+            ::close(c->lockFd);
+            c->lockFd = -1;
+            fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+        }
     }
 
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI;
+    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_URI
+                      | (privateUse ? SQLITE_OPEN_NOMUTEX : 0);
     int rc = sqlite3_open_v2(QFile::encodeName(canonical).constData(), &c->db, flags, nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = c->db ? QString::fromUtf8(sqlite3_errmsg(c->db)) : QString();
@@ -228,13 +225,61 @@ Database Database::open(const QString& path, OpenMode mode, bool readOnly)
         // A page cache that holds a shop's catalogue whole (SQLite's default is 2 MB): the
         // build reads every product several times. The pages are taken only as they are read.
         Stmt(c->db, QStringLiteral("PRAGMA cache_size=-32768")).step();
-        c->installChecks(QStringLiteral("main"));
+        if (!(privateUse && readOnly))
+            c->installChecks(QStringLiteral("main"));
     } catch (...) {
         c->close();
         throw;
     }
+    return c;
+}
+
+} // namespace
+
+Database Database::open(const QString& path, OpenMode mode, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
+    if (!fi.isFile())
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database file: ") + path);
+    const QString canonical = fi.canonicalFilePath();
+    const bool exclusive = mode == OpenMode::Exclusive;
+
+    std::lock_guard<std::recursive_mutex> guard(registryLock());
+    if (auto existing = registry().value(canonical).lock(); existing && existing->db) {
+        if (exclusive && !existing->exclusive) {
+            if (::flock(existing->lockFd, LOCK_EX | LOCK_NB) != 0) {
+                ::flock(existing->lockFd, LOCK_SH | LOCK_NB);
+                fail(DbErrorKind::InUse, QStringLiteral("database in use: ") + path);
+            }
+            existing->exclusive = true;
+        }
+        if (!readOnly && existing->readOnly)
+            fail(DbErrorKind::ReadOnly, QStringLiteral("database open read-only: ") + path);
+        return Database(existing);
+    }
+
+    if (!looksLikeSqlite(path, fi.size()))
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
+    if (!readOnly && cannotWrite(path))
+        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
+
+    auto c = openConnection(path, canonical, exclusive ? LOCK_EX : LOCK_SH, exclusive, readOnly);
     registry().insert(canonical, c);
     return Database(c);
+}
+
+Database Database::openPrivate(const QString& path, bool readOnly)
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        fail(DbErrorKind::NotFound, QStringLiteral("database not found: ") + path);
+    if (!fi.isFile() || !looksLikeSqlite(path, fi.size()))
+        fail(DbErrorKind::NotADatabase, QStringLiteral("not a database: ") + path);
+    if (!readOnly && cannotWrite(path))
+        fail(DbErrorKind::ReadOnly, QStringLiteral("database file is read-only: ") + path);
+    return Database(openConnection(path, fi.canonicalFilePath(), 0, false, readOnly, true));
 }
 
 Database Database::create(const QString& path, OpenMode mode)
@@ -430,6 +475,52 @@ QList<QList<Value>> Database::query(const QString& sql, const QList<Value>& para
     return rows;
 }
 
+QStringList Database::forEachStoredRow(const QString& sql, const QList<Value>& params,
+                                       const std::function<void(const QList<StoredColumn>&)>& row) const
+{
+    Stmt st(conn(), sql, params);
+    const int n = st.columnCount();
+    QStringList declared;
+    for (int i = 0; i < n; ++i)
+        declared << QString::fromUtf8(sqlite3_column_decltype(st.get(), i));
+    QList<StoredColumn> columns(n);
+    std::vector<std::array<char, 8>> numbers(static_cast<size_t>(n)); // each column's number bytes
+    while (st.step()) {
+        for (int i = 0; i < n; ++i) {
+            StoredColumn& c = columns[i];
+            c.storage = sqlite3_column_type(st.get(), i);
+            switch (c.storage) {
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: {
+                // The 8 bytes of the value as stored (an integer's, or a real's).
+                char* number = numbers[size_t(i)].data();
+                if (c.storage == SQLITE_INTEGER) {
+                    const sqlite3_int64 v = sqlite3_column_int64(st.get(), i);
+                    std::memcpy(number, &v, 8);
+                } else {
+                    const double v = sqlite3_column_double(st.get(), i);
+                    std::memcpy(number, &v, 8);
+                }
+                c.bytes = QByteArrayView(number, 8);
+                break;
+            }
+            case SQLITE_TEXT:
+                c.bytes = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i)),
+                                         sqlite3_column_bytes(st.get(), i));
+                break;
+            case SQLITE_BLOB:
+                c.bytes = QByteArrayView(static_cast<const char*>(sqlite3_column_blob(st.get(), i)),
+                                         sqlite3_column_bytes(st.get(), i));
+                break;
+            default:
+                c.bytes = QByteArrayView();
+            }
+        }
+        row(columns);
+    }
+    return declared;
+}
+
 qint64 Database::lastInsertRowId() const
 {
     return sqlite3_last_insert_rowid(conn().db);
@@ -448,7 +539,10 @@ void Database::attach(const QString& path, const QString& alias)
     // Respect another process's exclusive open (unless the file is open in this process: then
     // closing a descriptor of it would drop SQLite's locks).
     const QString canonical = fi.canonicalFilePath();
-    if (!registry().value(canonical).lock()) {
+    std::unique_lock<std::recursive_mutex> guard(registryLock());
+    const bool openHere = bool(registry().value(canonical).lock());
+    guard.unlock();
+    if (!openHere) {
         const int fd = ::open(QFile::encodeName(canonical).constData(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0) {
             const bool busy = ::flock(fd, LOCK_SH | LOCK_NB) != 0;

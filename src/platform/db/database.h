@@ -57,9 +57,11 @@
 #include "platform/db/tabledef.h"
 #include "platform/db/value.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -88,6 +90,12 @@ public:
     // Opens an existing database file (see above). readOnly opens it for reading only; every
     // write then fails with ReadOnly.
     static Database open(const QString& path, OpenMode mode = OpenMode::Shared, bool readOnly = false);
+    // A connection of its own to a database file that this process has open already (or that
+    // nobody else uses): not shared with the other opens, so that another thread can read or
+    // write through it while the shared connection goes on. It takes no advisory lock of its
+    // own (the process holds the file's). One thread at a time uses it; a read-only one has no
+    // type-check triggers, as it cannot write.
+    static Database openPrivate(const QString& path, bool readOnly = true);
     // Creates a new, empty database file and opens it (the given mode). An existing file fails
     // with Other ("database already exists") and is left alone; a missing folder with NotFound.
     static Database create(const QString& path, OpenMode mode = OpenMode::Shared);
@@ -126,6 +134,18 @@ public:
     // anything you move through.
     QList<QList<Value>> query(const QString& sql, const QList<Value>& params = {});
     qint64 lastInsertRowId() const;
+    // One column of a row as the database stores it, without conversion: the storage class
+    // (SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL) and its bytes (an
+    // integer or a real as its 8 bytes, a text as UTF-8, a blob as it is, Null none). Valid
+    // during the call that hands it over.
+    struct StoredColumn {
+        int storage = 0;
+        QByteArrayView bytes;
+    };
+    // Runs a query and hands each row over as it is stored: for digests of what a query reads,
+    // which need no converted values (the declared types, returned, decide the conversion).
+    QStringList forEachStoredRow(const QString& sql, const QList<Value>& params,
+                                 const std::function<void(const QList<StoredColumn>&)>& row) const;
 
     // --- Cross-database statements -----------------------------------------------------------
     // Attaches another database file under alias (then "alias.table" in SQL). A missing file

@@ -1,12 +1,12 @@
 #include "publish/ui/frmfirewall.h"
 
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "platform/ui/windowservices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -137,7 +137,7 @@ void frmFirewall::reset()
 {
     if (MsgBox(QStringLiteral("Le impostazioni avanzate saranno riportate alle condizioni di default"), MsgIcon::Information,
                MsgButtons::OkCancel, 1) == MsgResult::Ok)
-        QFile::remove(m_path);
+        (void)fs::remove(m_path);
     reject();
 }
 

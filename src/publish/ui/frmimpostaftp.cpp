@@ -4,11 +4,11 @@
 #include "platform/files.h"
 
 #include "platform/ui/windowservices.h"
+#include "shop/uploadlist.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -267,8 +267,7 @@ void frmImpostaFTP::Form_Activate()
     if (m_attivato)
         return;
     m_attivato = true;
-    QFile list(joinPath(m_shop, QStringLiteral("mxftp.dat")));
-    if (!list.open(QIODevice::ReadOnly)) {
+    if (!uploadListReadable(m_shop)) {
         hide();
         MsgBox(QStringLiteral("E' necessario costruire il negozio prima di aggiornare il sito"), MsgIcon::Exclamation);
     }
