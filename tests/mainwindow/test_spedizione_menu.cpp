@@ -2,7 +2,9 @@
 // the eleven tables it edits. Annulla puts every table back row for row, OK keeps the edits.
 // (The dialog's own edits, zone 7 and the language-2 names included, are tested offscreen with
 // the dialog; here the edits go through its data sources.)
+#include "commerce/ui/frmopzioni.h"
 #include "commerce/ui/frmspedizione.h"
+#include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/istantanee.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "platform/db/database.h"
@@ -11,7 +13,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTimer>
+#include <functional>
 
 namespace mx::test {
 
@@ -93,6 +97,82 @@ TEST_F(SpedizioneMenu, AnnullaPutsEveryTableBackAndOKKeepsTheEdits)
     EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")).value(0).value(0),
               Value(0));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
+} // namespace
+
+} // namespace mx::test
+
+namespace mx::test {
+
+namespace {
+
+// "Definisci varianti" 1 from the Products menu: the real options dialog inside the snapshot of
+// opzioni and dettagliop. Annulla after a new option leaves both tables and the product's slot
+// as they were; OK writes the option shown into the slot.
+TEST_F(SpedizioneMenu, TheOptionsDialogFromTheMenuKeepsOrUndoesItsTables)
+{
+    frmMain& w = loaded();
+    user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+    w.tabGestione()->setCurrentIndex(1);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat002")));
+    const qint64 product = w.dataSource(ShopData::Articoli).field(QStringLiteral("ID")).toInt();
+    const auto dump = [&] {
+        QString out;
+        for (const char* t : { "opzioni", "dettagliop" })
+            for (const QList<Value>& row : queryShop(program, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t))))
+                for (const Value& v : row)
+                    out += describe(v) + QLatin1Char('|');
+        return out;
+    };
+    const auto slot = [&] {
+        return queryShop(program, QStringLiteral("SELECT opzione1 FROM articoli WHERE ID = %1").arg(product)).value(0).value(0);
+    };
+    const auto run = [&](const std::function<void(frmOpzioni&)>& act) {
+        bool shown = false;
+        QTimer poll;
+        poll.setInterval(20);
+        int tries = 0;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<frmOpzioni*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (++tries > 500) {
+                    poll.stop();
+                    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                        other->done(0);
+                }
+                return;
+            }
+            poll.stop();
+            shown = true;
+            act(*dialog);
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog stayed open: " << user.messageTexts().join(QStringLiteral(" / ")).toStdString();
+                dialog->hide();
+            }
+        });
+        poll.start();
+        main->menuEntry(QStringLiteral("mnuOpzione_1"))->trigger();
+        QApplication::processEvents();
+        return shown;
+    };
+    const QString before = dump();
+    const Value slotBefore = slot();
+    EXPECT_TRUE(run([](frmOpzioni& d) {
+        d.cmdNuova_Click();
+        d.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+    }));
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(slot(), slotBefore);
+
+    QString chosen;
+    EXPECT_TRUE(run([&](frmOpzioni& d) {
+        chosen = d.lblID();
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }));
+    EXPECT_EQ(slot().toInt(), chosen.toLongLong()) << qPrintable(chosen);
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")).value(0).value(0),
+              Value(0));
 }
 
 } // namespace
