@@ -6,18 +6,15 @@
 // the click, the one product and its option groups for a step).
 //
 // bench_catalogue [products] [steps]
+#include "deptshop.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmmain.h"
 #include "platform/db/database.h"
-#include "platform/programdir.h"
 #include "platform/ui/datagrid.h"
 #include "shop/shopstate.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -26,58 +23,11 @@
 #include <cstdlib>
 
 using namespace mx;
+using namespace mx::bench;
 
 namespace {
 
 constexpr double kGoal = 0.3;
-const QString kReparto = QStringLiteral("cat900");
-
-// A copy of the program folder (the pristine one the tests copy, when the build made it).
-void copyProgram(const QString& to)
-{
-    QString from = QCoreApplication::applicationDirPath() + QStringLiteral("/../program-pristine");
-    if (!QFileInfo::exists(from + QStringLiteral("/catalog.mdb")))
-        from = programDir();
-    QDirIterator it(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString target = to + file.mid(from.size());
-        QDir().mkpath(QFileInfo(target).path());
-        if (!QFile::copy(file, target)) {
-            std::fprintf(stderr, "cannot copy %s\n", qPrintable(file));
-            std::exit(1);
-        }
-    }
-}
-
-// The department of products under the root, and a template with a page model so that the
-// load asks nothing.
-void fillShop(const QString& program, int products)
-{
-    for (const char* folder : { "/template/bench", "/online", "/scripts" })
-        QDir().mkpath(program + QString::fromUtf8(folder));
-    QFile page(program + QStringLiteral("/template/bench/modello1.htm"));
-    page.open(QIODevice::WriteOnly);
-    page.write("<html><body><<1-titolo>><MX_START><<2-titolo>><MX_END></body></html>\r\n");
-    page.close();
-
-    Database db = Database::open(program + QStringLiteral("/catalog.mdb"));
-    Transaction tx(db);
-    db.execute(QStringLiteral("UPDATE generale SET template = 'bench'"));
-    db.execute(QStringLiteral("INSERT INTO categorie (ID, genitore, livello, ordinamento, titolo, iva, sconto, affiancati, "
-                              "maxarticoli) VALUES (?, '###', 1, 900, 'Grande reparto', 20, 5, '3', 20)"),
-               { Value(kReparto) });
-    const QString insert = QStringLiteral(
-        "INSERT INTO articoli (catID, ordinamento, codice, titolo, sottotitolo, descrizione, prezzo, offertaprezzo, "
-        "peso, opzione1, opzione2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 0.5, ?, 1)");
-    for (int p = 1; p <= products; ++p)
-        db.execute(insert, { Value(kReparto), Value(p), Value(QStringLiteral("COD%1").arg(p, 5, 10, QLatin1Char('0'))),
-                             Value(QStringLiteral("Articolo numero %1").arg(p)), Value(QStringLiteral("Sottotitolo %1").arg(p)),
-                             Value(QStringLiteral("Descrizione dell'articolo %1 su qualche riga di testo.").arg(p)),
-                             Value(Currency::fromRaw(qint64(p) * 1990)), Value(Currency::fromRaw(qint64(p) * 1500)),
-                             Value(p % 2 + 1) });
-    tx.commit();
-}
 
 struct Figures {
     double worst = 0, total = 0;
@@ -118,19 +68,12 @@ int main(int argc, char** argv)
     const int steps = argc > 2 ? std::atoi(argv[2]) : 100;
 
     QTemporaryDir dir;
-    const QString program = dir.path() + QStringLiteral("/program");
-    qputenv("MERCATIX_PROGRAM_DIR", program.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (dir.path() + QStringLiteral("/config")).toUtf8());
-    copyProgram(program);
-    fillShop(program, products);
+    const QString program = prepareProgram(dir, products);
 
     ShopState state;
     frmMain w(state, program);
-    if (w.Form_Load() != 1) {
-        std::fprintf(stderr, "the shop did not load\n");
+    if (!loadWindow(w))
         return 1;
-    }
-    w.show();
     w.tabGestione()->setCurrentIndex(1); // the products tab: the list on screen
     QApplication::processEvents();
     auto* grid = w.findChild<DataGrid*>(QStringLiteral("gridArticoli"));

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The main window on a real X display, under Xvfb, driven by real clicks and keys (xdotool):
 # enlarged to 1600x1000 it gives the tree and the lists the room, every product of the demo
-# shop opens when chosen in its list, and a typed price is stored and shown again after a
-# reload. The enlarged window is saved in $1 (default build/screenshots) as
-# enlarged_articoli.png.
+# shop opens when chosen in its list, a typed price is stored and shown again after a reload,
+# and a department dragged with the mouse moves under another. The enlarged window is saved
+# in $1 (default build/screenshots) as enlarged_articoli.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}

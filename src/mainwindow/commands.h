@@ -19,9 +19,10 @@ class ShopWindow;
 enum class ShopData;
 
 namespace comando {
-inline constexpr int ArticoloSu = 0, ArticoloGiu = 1, EliminaArticolo = 4, EspandiTutto = 7, ComprimiTutto = 8,
-                     EliminaImmagine1 = 10, EliminaReparto = 13, RepartoGiu = 16, RepartoSu = 17,
-                     EliminaImmagineReparto = 18, EliminaImmagine2 = 22, EliminaPulsante = 24,
+inline constexpr int ArticoloSu = 0, ArticoloGiu = 1, ArticoloPrima = 2, ArticoloDopo = 3, EliminaArticolo = 4,
+                     EspandiTutto = 7, ComprimiTutto = 8, EliminaImmagine1 = 10, EliminaReparto = 13,
+                     RepartoDopo = 14, RepartoPrima = 15, RepartoGiu = 16, RepartoSu = 17,
+                     EliminaImmagineReparto = 18, Sottoreparto = 20, EliminaImmagine2 = 22, EliminaPulsante = 24,
                      EliminaImmaginePiccola = 27, EliminaLogo = 28, Variante1 = 30, Variante2 = 31,
                      EliminaLogoPiccolo = 33, Variante3 = 34, Variante4 = 35, Costruisci = 50, AggiornaSito = 51,
                      BackOffice = 52;

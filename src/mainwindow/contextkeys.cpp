@@ -89,16 +89,11 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuFileG2_0"),
         QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
         QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: moves, additions, copy and paste, delete, pictures, price changes
-        QStringLiteral("mnuSpostaRep"), QStringLiteral("mnuSpostaRepG1_0"), QStringLiteral("mnuSpostaRepG1_1"),
-        QStringLiteral("mnuAggiungiCat"), QStringLiteral("mnuAggiungiCatG1_0"), QStringLiteral("mnuAggiungiCatG1_1"),
-        QStringLiteral("mnuAggiungiCatG1_2"), QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"),
-        QStringLiteral("mnuCopiaCat_2"), QStringLiteral("mnuImmagineCat_0"), QStringLiteral("mnuTasto_0"),
-        QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"), QStringLiteral("mnuImpostaLogoR_2"),
-        QStringLiteral("mnuVariaPrezzi1"),
-        // Products: moves, additions, copy and paste, search, variants, pictures, price changes
-        QStringLiteral("mnuSpostaArt"), QStringLiteral("mnuSpostaArtG1_0"), QStringLiteral("mnuSpostaArtG1_1"),
-        QStringLiteral("mnuAggiungiArt"), QStringLiteral("mnuAggiungiArtG1_0"), QStringLiteral("mnuAggiungiArtG1_1"),
+        // Departments: copy and paste, pictures, price changes
+        QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"), QStringLiteral("mnuImmagineCat_0"),
+        QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
+        QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("mnuVariaPrezzi1"),
+        // Products: copy and paste, search, variants, pictures, price changes
         QStringLiteral("mnuCopiaArt_0"), QStringLiteral("mnuCopiaArt_1"), QStringLiteral("mnuRicerca"),
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
         QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
@@ -114,8 +109,7 @@ const QStringList& nonRealizzati()
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
-        button(0), button(1), button(2), button(3), button(5), button(6), button(9), button(11), button(12), button(13),
-        button(14), button(15), button(16), button(17), button(19), button(20), button(21), button(23), button(25),
+        button(5), button(6), button(9), button(11), button(12), button(19), button(21), button(23), button(25),
         button(26), button(29), button(30), button(31), button(32), button(34), button(35),
     };
     return names;

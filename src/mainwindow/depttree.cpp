@@ -1,6 +1,7 @@
 #include "mainwindow/depttree.h"
 
 #include "catalogue/language.h"
+#include "catalogue/structure.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
@@ -17,7 +18,7 @@ void DeptTree::addNode(const QString& key, const QString& caption, int parent)
 
 void DeptTree::load(Database& db, int lingua)
 {
-    const QString sql = SelectLingua(QStringLiteral("categorie"), lingua, QStringLiteral("ORDER BY livello, ordinamento"));
+    const QString sql = SelectLingua(QStringLiteral("categorie"), lingua, QStringLiteral("ORDER BY ") + kOrdineReparti);
     Recordset rows = Recordset::open(db, sql, RecordsetType::Snapshot);
     if (rows.eof())
         throw DbError(DbErrorKind::NoCurrentRecord, QStringLiteral("categorie: nessun reparto"));

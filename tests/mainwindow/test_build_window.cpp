@@ -4,6 +4,7 @@
 #include "common/phpserver.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/ui/depttreewidget.h"
 #include "platform/codepage.h"
 #include "platform/db/database.h"
 #include "platform/settings.h"
@@ -11,11 +12,14 @@
 #include "publish/test_server_support.h"
 #include "publish/updatedb.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 namespace mx::test {
@@ -52,6 +56,42 @@ protected:
                   QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche."));
     }
     QString page(const QString& name) { return fromCp1252(readBytes(state.CartellaSito + QLatin1Char('/') + name)); }
+
+    // The shop's catalogue in a MariaDB database of its own, the built site served by php -S.
+    class ServedShop {
+    public:
+        explicit ServedShop(WindowBuildTest& t) : m_t(t)
+        {
+            const Services& s = services();
+            m_dbName = QStringLiteral("mxwin_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
+            mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(m_dbName).toLatin1());
+            execShop(t.program, QStringLiteral("UPDATE generale SET db_hostname = '127.0.0.1:%1', db_username = '%2', "
+                                               "db_password = '%3', db_dbname = '%4'")
+                                    .arg(s.mysqlPort)
+                                    .arg(s.mysqlUser, s.mysqlPassword, m_dbName));
+        }
+        ~ServedShop() { mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName).toLatin1()); }
+        // After a build: the catalogue loaded into the database, the page as served.
+        QString page(const QString& name)
+        {
+            const QString token =
+                queryShop(m_t.program, QStringLiteral("SELECT db_security FROM generale")).value(0).value(0).toString();
+            if (!EsportaDB(ExportFolders { m_t.program, m_t.state.CartellaSito }, token, SqlScriptOptions {}))
+                return QStringLiteral("(export failed)");
+            PhpServer php(m_t.program, m_t.tmp.file(QStringLiteral("mail.txt")),
+                          m_t.tmp.file(QStringLiteral("sendmail.sh")));
+            UpdateDb job(updateDbInputs(m_t.program, m_t.state.CartellaSito, php.url(QStringLiteral("online")),
+                                        m_t.main->dataSource(ShopData::Generale)));
+            const QString answer = job.run();
+            if (answer != QStringLiteral("OK"))
+                return QStringLiteral("(load failed: ") + answer + QLatin1Char(')');
+            return fromCp1252(httpFetch(php.url(QStringLiteral("online/") + name)));
+        }
+
+    private:
+        WindowBuildTest& m_t;
+        QString m_dbName;
+    };
     // A column of the staging row of a product (sql.mdb in the shop's db folder).
     QString staged(const char* column, int product)
     {
@@ -86,26 +126,48 @@ TEST_F(WindowBuildTest, DemoShopBuiltFromTheWindowShowsItsPricesInEuroWithDecima
 TEST_F(WindowBuildTest, DemoShopBuiltFromTheWindowIsServedWithItsPricesInEuro)
 {
     MX_REQUIRE_SERVICES();
-    const Services& s = services();
-    const QString dbName = QStringLiteral("mxwin_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
-    mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(dbName).toLatin1());
-    const auto drop = qScopeGuard([&] { mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(dbName).toLatin1()); });
-    execShop(program, QStringLiteral("UPDATE generale SET db_hostname = '127.0.0.1:%1', db_username = '%2', "
-                                     "db_password = '%3', db_dbname = '%4'")
-                          .arg(s.mysqlPort)
-                          .arg(s.mysqlUser, s.mysqlPassword, dbName));
-    frmMain& w = loaded();
+    ServedShop served(*this);
+    loaded();
     build();
-    const QString token = queryShop(program, QStringLiteral("SELECT db_security FROM generale")).value(0).value(0).toString();
-    ASSERT_TRUE(EsportaDB(ExportFolders { program, state.CartellaSito }, token, SqlScriptOptions {}));
-    PhpServer php(program, tmp.file(QStringLiteral("mail.txt")), tmp.file(QStringLiteral("sendmail.sh")));
-    UpdateDbInputs in = updateDbInputs(program, state.CartellaSito, php.url(QStringLiteral("online")),
-                                       w.dataSource(ShopData::Generale));
-    UpdateDb job(in);
-    ASSERT_EQ(job.run(), QStringLiteral("OK")) << readBytes(program + QStringLiteral("/db1.log")).constData();
-    const QString page = fromCp1252(httpFetch(php.url(QStringLiteral("online/cat001.php"))));
+    const QString page = served.page(QStringLiteral("cat001.php"));
     EXPECT_TRUE(page.contains(QStringLiteral("Felpa con cappuccio"))) << page.left(3000).toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("EUR 39,90"))) << page.toStdString();
+}
+
+// A product inserted after the first one of Accessori and typed in is the second one of its
+// department page, with its price: in the page's list of the department's products, and as the
+// shopper gets the page served.
+TEST_F(WindowBuildTest, AProductInsertedAfterTheFirstIsSecondOnItsDepartmentPage)
+{
+    MX_REQUIRE_SERVICES();
+    ServedShop served(*this);
+    // A template whose department pages also list their products by title.
+    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
+    execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(1);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
+    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("ACC001"));
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_3"))->click();
+    ASSERT_TRUE(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).isNull());
+    const std::pair<const char*, const char*> typed[] = { { "txtArticoli_0", "ACC015" },
+                                                          { "txtArticoli_1", "Portachiavi in cuoio" },
+                                                          { "txtPrezzo_0", "12,50" } };
+    for (const auto& [box, text] : typed)
+        QTest::keyClicks(w.findChild<QLineEdit*>(QString::fromLatin1(box)), QString::fromUtf8(text));
+    build();
+
+    const QString onDisk = page(QStringLiteral("cat003.php"));
+    EXPECT_TRUE(
+        onDisk.contains(QStringLiteral("<a href=\"cat003.php?n=1#2\"><BR>ACC015<BR>Portachiavi in cuoio<BR></a>")))
+        << onDisk.toStdString();
+    const QString shown = served.page(QStringLiteral("cat003.php"));
+    const qsizetype first = shown.indexOf(QStringLiteral("Cappellino"));
+    const qsizetype added = shown.indexOf(QStringLiteral("Portachiavi in cuoio"));
+    const qsizetype price = shown.indexOf(QStringLiteral("EUR 12,50"));
+    const qsizetype third = shown.indexOf(QStringLiteral("Borsa di tela"));
+    EXPECT_TRUE(first >= 0 && first < added && added < price && price < third) << shown.toStdString();
 }
 
 // The record decides, at the load and at every change of editing language: the English

@@ -5,6 +5,8 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
+#include <QTest>
+
 
 namespace mx::test {
 
@@ -44,15 +46,23 @@ class TreeTest : public MainWindowTest {
 protected:
     Database db() { return Database::open(program + QStringLiteral("/catalog.mdb")); }
 
-    // Drops the node dragged onto the node target as the user does with the mouse.
+    // Drags the node dragged onto the node target with the mouse, as the user does.
     void drop(const QString& dragged, const QString& target)
     {
         DeptTreeWidget* tree = main->tvwCategorie();
         tree->expandAll();
-        tree->setCurrentItem(tree->item(dragged));
+        QTreeWidgetItem* from = tree->item(dragged);
         QTreeWidgetItem* onto = tree->item(target);
-        ASSERT_TRUE(onto);
-        tree->dropAt(tree->visualItemRect(onto).center());
+        ASSERT_TRUE(from && onto);
+        trascina(tree->visualItemRect(from).center(), tree->visualItemRect(onto).center());
+    }
+    // The left button down at from, the pointer moved to to, the button up there.
+    void trascina(QPoint from, QPoint to)
+    {
+        QWidget* viewport = main->tvwCategorie()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        QTest::mouseMove(viewport, to);
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
     }
 };
 
@@ -177,6 +187,72 @@ TEST_F(TreeTest, DropIntoItsOwnSubtreeChangesNothing)
     drop(QStringLiteral("cat001"), QStringLiteral("cat001"));
     EXPECT_EQ(rows(program), before);
     EXPECT_EQ(w.tvwCategorie()->item(QStringLiteral("cat001"))->parent(), w.tvwCategorie()->item(QStringLiteral("###")));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
+// The mouse on the tree: what arms a drag, what starts it, and where it ends.
+TEST_F(TreeTest, DragTable)
+{
+    struct Case {
+        const char* name;
+        int tab;          // 0 the departments tab (the sibling list shows), 1 the products tab
+        const char* from; // the node the left button goes down on
+        const char* to;   // the node it is released on; nullptr: empty space
+        QPoint offset;    // from the centre of that node
+        int armed;        // the drag state after the button went down
+        bool dragging;    // a drag started while the pointer moved
+        const char* drop; // the move asked: "dragged>target"; "" none
+        const char* click; // a click on this node (a drop on itself); "" none
+        const char* parent; // the dragged department's parent in the table afterwards
+    };
+    const Case cases[] = {
+        { "from the root", 0, "###", "cat003", {}, 0, false, "", "", nullptr },
+        { "dropped on itself", 0, "cat003", "cat003", { 0, 4 }, 1, true, "", "cat003", "###" },
+        { "a move of 3 pixels", 0, "cat003", "cat003", { 3, 3 }, 1, false, "", "", "###" },
+        { "into its own sub-department", 0, "cat001", "cat002", {}, 1, true, "cat001>cat002", "", "###" },
+        { "onto empty space", 0, "cat003", nullptr, {}, 1, true, "", "", "###" },
+        { "the sibling list hidden", 1, "cat003", "cat001", {}, 0, false, "", "", "###" },
+        { "onto another department", 0, "cat003", "cat001", {}, 1, true, "cat003>cat001", "", "cat001" },
+    };
+    frmMain& w = loaded();
+    DeptTreeWidget* tree = w.tvwCategorie();
+    QStringList drops, clicks;
+    const auto move = tree->onDrop;
+    tree->onDrop = [&](const QString& a, const QString& b) {
+        drops << a + QLatin1Char('>') + b;
+        move(a, b);
+    };
+    const auto click = tree->onNodeClick;
+    tree->onNodeClick = [&](const QString& key) {
+        clicks << key;
+        click(key);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.tabGestione()->setCurrentIndex(c.tab);
+        tree->expandAll();
+        drops.clear();
+        clicks.clear();
+        QWidget* viewport = tree->viewport();
+        const QPoint from = tree->visualItemRect(tree->item(QString::fromLatin1(c.from))).center();
+        const QPoint to = c.to ? tree->visualItemRect(tree->item(QString::fromLatin1(c.to))).center() + c.offset
+                               : QPoint(5, viewport->height() - 3);
+        ASSERT_EQ(c.to == nullptr, tree->itemAt(to) == nullptr);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+        EXPECT_EQ(tree->StatoTrascinamento(), c.armed);
+        QTest::mouseMove(viewport, to);
+        EXPECT_EQ(tree->StatoTrascinamento() == 2, c.dragging);
+        EXPECT_EQ(tree->evidenziato(), c.dragging && c.to ? QString::fromLatin1(c.to) : QString());
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        EXPECT_EQ(tree->StatoTrascinamento(), 0);
+        EXPECT_EQ(tree->evidenziato(), QString());
+        EXPECT_EQ(drops.join(QLatin1Char(' ')), QString::fromLatin1(c.drop));
+        EXPECT_EQ(clicks.join(QLatin1Char(' ')), QString::fromLatin1(c.click));
+        if (c.parent) {
+            EXPECT_EQ(rows(program).value(QString::fromLatin1(c.from)).genitore, QString::fromLatin1(c.parent));
+        }
+    }
+    EXPECT_EQ(tree->selectedKey(), QStringLiteral("cat003"));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 

@@ -1,7 +1,8 @@
 // The main window on a real X display (scripts/xvfb_catalogo.sh runs it under Xvfb), driven
 // with real mouse clicks and keys through xdotool: enlarged to 1600 x 1000 it gives the tree
 // and the product list the room, every product of the demo shop opens when chosen in the
-// list, and a typed price is stored and shown again after a reload. Elsewhere (the offscreen
+// list, a typed price is stored and shown again after a reload, and a department dragged with
+// the mouse moves under the department it is dropped on. Elsewhere (the offscreen
 // runs of the suite) it is skipped. With MX_SCREENSHOT_DIR set, the enlarged window is saved
 // there for a person to look at.
 #include "mainwindow/panels_fixture.h"
@@ -150,6 +151,37 @@ TEST_F(XvfbTest, EnlargedWindowWithRealClicksAndKeys)
     clicRiga(1);
     EXPECT_TRUE(attendi([&] { return casella(QStringLiteral("txtPrezzo_0"))->text() == QStringLiteral("12,5"); }))
         << casella(QStringLiteral("txtPrezzo_0"))->text().toStdString();
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
+// A department dragged with the real mouse: the button down on it, the pointer moved in small
+// steps onto another department, the button up there.
+TEST_F(XvfbTest, ADepartmentDraggedWithTheRealMouseMovesUnderTheTarget)
+{
+    frmMain& w = loaded();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    DeptTreeWidget* tree = w.tvwCategorie();
+    tree->expandAll();
+    const auto centre = [&](const char* key) {
+        return tree->viewport()->mapToGlobal(tree->visualItemRect(tree->item(QString::fromLatin1(key))).center());
+    };
+    const QPoint from = centre("cat003");
+    const QPoint to = centre("cat001");
+    const auto at = [](QPoint p) { return QStringList { QString::number(p.x()), QString::number(p.y()) }; };
+    ASSERT_TRUE(xdotool(QStringList { QStringLiteral("mousemove") } + at(from)));
+    ASSERT_TRUE(xdotool({ QStringLiteral("mousedown"), QStringLiteral("1") }));
+    ASSERT_TRUE(attendi([&] { return tree->StatoTrascinamento() == 1; }));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(xdotool(QStringList { QStringLiteral("mousemove") } + at(from + (to - from) * step / 4)));
+    ASSERT_TRUE(attendi([&] { return tree->evidenziato() == QStringLiteral("cat001"); }));
+    ASSERT_TRUE(xdotool({ QStringLiteral("mouseup"), QStringLiteral("1") }));
+    ASSERT_TRUE(attendi([&] { return tree->StatoTrascinamento() == 0; }));
+    EXPECT_TRUE(attendi([&] {
+        const auto rows = queryShop(program, QStringLiteral("SELECT genitore FROM categorie WHERE ID = 'cat003'"));
+        return rows.value(0).value(0) == Value(QStringLiteral("cat001"));
+    }));
+    EXPECT_EQ(tree->item(QStringLiteral("cat003"))->parent(), tree->item(QStringLiteral("cat001")));
+    EXPECT_EQ(tree->selectedKey(), QStringLiteral("cat003"));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 

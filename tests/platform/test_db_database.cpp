@@ -254,6 +254,42 @@ TEST(DbTransaction, RollbackLeavesNoTraceAndCommitKeeps)
     EXPECT_EQ(reopened.scalar(QStringLiteral("SELECT count(*) FROM reparti")).toInt(), 4);
 }
 
+TEST(DbTransaction, AGuardInsideAnOpenTransactionJoinsIt)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("a.mdb"));
+    makeSample(path);
+    Database db = Database::open(path, OpenMode::Exclusive);
+    const auto count = [&] { return db.scalar(QStringLiteral("SELECT count(*) FROM reparti")).toInt(); };
+    const qint64 before = count();
+    const auto insert = [&](const char* id) {
+        Transaction inner(db);
+        EXPECT_TRUE(inner.joined());
+        db.execute(QStringLiteral("INSERT INTO reparti (ID) VALUES (?)"), { Value(QString::fromLatin1(id)) });
+        inner.commit(); // the outer transaction's owner decides
+        EXPECT_TRUE(db.inTransaction());
+    };
+    {
+        Transaction outer(db);
+        EXPECT_FALSE(outer.joined());
+        insert("cat090");
+        {
+            Transaction inner(db); // left without commit: nothing is undone yet
+        }
+        EXPECT_TRUE(db.inTransaction());
+        insert("cat091");
+        EXPECT_EQ(count(), before + 2);
+    } // the owner rolls back: the joined work with it
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count(), before);
+    {
+        Transaction outer(db);
+        insert("cat092");
+        outer.commit();
+    }
+    EXPECT_EQ(count(), before + 1);
+}
+
 TEST(DbAttach, CrossDatabaseInsertReachesTheOtherFile)
 {
     TempDir dir;

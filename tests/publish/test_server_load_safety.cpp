@@ -47,8 +47,11 @@ struct LoadSite {
     }
     QByteArray body() const { return "rnd=abcdefghijabcdefghij&sec=" + shop.token.toLatin1(); }
     QString url() const { return site.url() + QStringLiteral("/updatedb.php"); }
-    // The server's answer to one load (the body as it came).
-    QByteArray post() const { return httpFetch(url(), body()); }
+    // The server's answer to one load (the body as it came: a load that takes over a second
+    // begins with the blanks that keep its connection alive).
+    QByteArray rawPost() const { return httpFetch(url(), body()); }
+    // The answer as the program judges it, blanks trimmed.
+    QByteArray post() const { return rawPost().trimmed(); }
     QByteArray catalogue() const
     {
         return site.query(QStringLiteral("SELECT ID, codice, nome_prodotto, prezzo FROM prodotti ORDER BY ID"))
@@ -259,7 +262,7 @@ TEST(ServerLoadSafety, SlowLoadKeepsItsConnectionAlive)
     // The blanks come before the answer.
     s.site.query(QStringLiteral("DELETE FROM reparti WHERE ID >= 1000"));
     changes();
-    const QByteArray answer = s.post();
+    const QByteArray answer = s.rawPost();
     EXPECT_TRUE(answer.startsWith(" ")) << answer.constData();
     EXPECT_EQ(answer.trimmed(), "OK");
 }

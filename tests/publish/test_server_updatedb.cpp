@@ -228,7 +228,7 @@ TEST(ServerUpdateDb, LoadOfOneLanguageLeavesTheTemporaryTablesOfAnotherAlone)
     // when language 2 is posted.
     p.site.query(QStringLiteral("CREATE TABLE mx__new_0 (ID INT); INSERT INTO mx__new_0 VALUES (77)"));
     const QByteArray body = "rnd=abcdefghijabcdefghij&sec=" + p.shop.token.toLatin1();
-    EXPECT_EQ(httpFetch(p.site.url() + QStringLiteral("/updatedb_l2.php"), body), "OK");
+    EXPECT_EQ(httpFetch(p.site.url() + QStringLiteral("/updatedb_l2.php"), body).trimmed(), "OK"); // blanks keep a long load alive
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT ID FROM mx__new_0")), "77\n");
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT titolo FROM prodotti_l2")), "Barolo wine\\n\\nred\n");
 }

@@ -2,26 +2,30 @@
 
 #include "mainwindow/depttree.h"
 
-#include <QDropEvent>
+#include <QMouseEvent>
 
 namespace mx {
 
-DeptTreeWidget::DeptTreeWidget(QWidget* parent) : QTreeWidget(parent)
+namespace {
+
+// A drag starts after a move of more than 45 twips: 3 pixels.
+constexpr int kSoglia = 45 / 15;
+
+} // namespace
+
+DeptTreeWidget::DeptTreeWidget(QWidget* parent)
+    : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("tvwCategorie"));
     setHeaderHidden(true);
     setColumnCount(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragEnabled(true);
-    setAcceptDrops(true);
-    viewport()->setAcceptDrops(true);
-    setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    setDragEnabled(false);
 }
 
 void DeptTreeWidget::mostra(const DeptTree& tree)
 {
-    clear();
+    svuota();
     // Display order meets every parent before its children and siblings in their order.
     QHash<int, QTreeWidgetItem*> items;
     for (int n : tree.displayOrder()) {
@@ -30,21 +34,21 @@ void DeptTreeWidget::mostra(const DeptTree& tree)
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, node.caption);
         item->setData(0, Qt::UserRole, node.key);
-        if (!parent) {
-            item->setFlags(item->flags() & ~Qt::ItemIsDragEnabled);
+        if (!parent)
             item->setExpanded(true);
-        }
         items.insert(n, item);
+        m_items.insert(node.key, item);
     }
 }
 
-QTreeWidgetItem* DeptTreeWidget::item(const QString& key) const
+void DeptTreeWidget::svuota()
 {
-    for (QTreeWidgetItemIterator it(const_cast<DeptTreeWidget*>(this)); *it; ++it)
-        if ((*it)->data(0, Qt::UserRole).toString() == key)
-            return *it;
-    return nullptr;
+    m_evidenziato.clear();
+    m_items.clear();
+    clear();
 }
+
+QTreeWidgetItem* DeptTreeWidget::item(const QString& key) const { return m_items.value(key, nullptr); }
 
 QString DeptTreeWidget::selectedKey() const
 {
@@ -73,26 +77,87 @@ void DeptTreeWidget::comprimiTutto()
             (*it)->setExpanded(false);
 }
 
-void DeptTreeWidget::dropEvent(QDropEvent* event)
+QString DeptTreeWidget::keyAt(const QPoint& pos) const
 {
-    // The move is written to the table and the tree rebuilt from it; the control's own move
-    // never happens.
-    event->setDropAction(Qt::IgnoreAction);
-    event->accept();
-    dropAt(event->position().toPoint());
+    const QTreeWidgetItem* it = itemAt(pos);
+    return it ? it->data(0, Qt::UserRole).toString() : QString();
 }
 
-void DeptTreeWidget::dropAt(const QPoint& pos)
+void DeptTreeWidget::evidenzia(const QString& key)
 {
-    const QString dragged = selectedKey();
-    QTreeWidgetItem* target = itemAt(pos);
-    if (!target || dragged.isEmpty())
+    if (key == m_evidenziato)
         return;
-    const QString targetKey = target->data(0, Qt::UserRole).toString();
-    if (targetKey.isEmpty() || targetKey == dragged)
+    if (QTreeWidgetItem* old = item(m_evidenziato)) {
+        old->setData(0, Qt::BackgroundRole, QVariant());
+        old->setData(0, Qt::ForegroundRole, QVariant());
+    }
+    m_evidenziato = key;
+    if (QTreeWidgetItem* now = item(key)) {
+        now->setBackground(0, palette().highlight());
+        now->setForeground(0, palette().highlightedText());
+    }
+}
+
+void DeptTreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    // The node is selected (its click) first, as the control selects it on the button down.
+    QTreeWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton || !trascinamentoConsentito || !trascinamentoConsentito())
         return;
-    if (onDrop)
-        onDrop(dragged, targetKey);
+    m_stato = 1;
+    m_inizio = event->position().toPoint();
+    m_chiave = keyAt(m_inizio);
+    if (m_chiave == kRadice)
+        m_stato = 0;
+    if (m_chiave.isEmpty()) {
+        m_stato = 0;
+        m_inizio = QPoint();
+    }
+}
+
+void DeptTreeWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    // With a button held, the pointer never selects other nodes: it only drags.
+    if (event->buttons() == Qt::NoButton)
+        QTreeWidget::mouseMoveEvent(event);
+    const QPoint pos = event->position().toPoint();
+    if (m_stato == 1 && (qAbs(pos.x() - m_inizio.x()) > kSoglia || qAbs(pos.y() - m_inizio.y()) > kSoglia)) {
+        m_stato = 2;
+        viewport()->setCursor(Qt::DragMoveCursor);
+    }
+    if (m_stato == 2)
+        evidenzia(keyAt(pos));
+}
+
+void DeptTreeWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_stato != 2) {
+        QTreeWidget::mouseReleaseEvent(event);
+        m_stato = 0;
+        m_inizio = QPoint();
+        return;
+    }
+    evidenzia(keyAt(event->position().toPoint()));
+    fineTrascinamento();
+}
+
+// The drop on the highlighted node.
+void DeptTreeWidget::fineTrascinamento()
+{
+    const QString target = m_evidenziato;
+    const QString dragged = m_chiave;
+    evidenzia(QString());
+    viewport()->unsetCursor();
+    m_stato = 0;
+    m_inizio = QPoint();
+    if (target.isEmpty())
+        return;
+    if (target == dragged) {
+        if (onNodeClick)
+            onNodeClick(target);
+    } else if (onDrop) {
+        onDrop(dragged, target);
+    }
 }
 
 } // namespace mx

@@ -4,6 +4,7 @@
 
 #include "catalogue/language.h"
 #include "generation/textfuncs.h"
+#include "mainwindow/catalogcommands.h"
 #include "mainwindow/tabswitch.h"
 #include "mainwindow/ui/aggiornasito_ui.h"
 #include "mainwindow/ui/buildrunner.h"
@@ -66,7 +67,9 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.costruisci = [this] { costruisci(); };
     hooks.indirizzoBackOffice = [this] { return findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"))->text(); };
     hooks.aggiornaSito = [this] { comandoAggiornaSito(*this); };
+    hooks.eliminaReparto = eliminazioneReparto(m_state, *this);
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
+    registraComandiCatalogo(*m_comandi, m_state, *this);
     m_buildWindow = mostraElabora;
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);
@@ -165,7 +168,7 @@ void frmMain::unload()
     for (DataSource& ds : m_sources)
         ds.close();
     const QSignalBlocker block(m_tvw);
-    m_tvw->clear();
+    m_tvw->svuota();
     m_tree = DeptTree();
     findChild<QComboBox*>(QStringLiteral("cboTemplate"))->clear();
     for (const char* grid : { "gridArticoli", "gridCategorie" })

@@ -4,6 +4,7 @@
 // the menu bar, the language drop-down and the status line. It is the ShopWindow the shop
 // store loads a shop into, the CommandControls the enablement switches, and it owns the five
 // data sources the panels are bound to.
+#include "catalogue/structure.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/contextkeys.h"
 #include "mainwindow/depttree.h"
@@ -39,7 +40,7 @@ struct RegolaCampo;
 class frmAbout;
 class frmImages;
 
-class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost {
+class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost, public VistaCatalogo {
     Q_OBJECT
 public:
     frmMain(ShopState& state, QString programFolder, QWidget* parent = nullptr);
@@ -117,6 +118,11 @@ public:
     bool isControlEnabled(const QString& name) const override;
     QStringList arrayMembers(const QString& array) const override;
     void AggiornaComandi(const QString& key, bool enabled) { mx::AggiornaComandi(*this, key, enabled); }
+
+    // --- VistaCatalogo (also dataSource, RiempiAlbero, AggiornaTotaleArticoli, CambiaScheda,
+    // selezionaScheda) ---
+    QString primoModello() const override;
+    void selezionaNodo(const QString& key) override;
 
     // --- IntroHost ---
     void selezionaScheda(const QString& tabKey) override;

@@ -130,7 +130,12 @@ void frmMain::collegaDati()
         if (item)
             tvwCategorie_NodeClick(item->data(0, Qt::UserRole).toString());
     });
+    // A department is dragged only while the sibling list and its commands show.
+    m_tvw->trascinamentoConsentito = [this] {
+        return !findChild<QWidget*>(QStringLiteral("picCategorie_1"))->isHidden();
+    };
     m_tvw->onDrop = [this](const QString& dragged, const QString& target) { SpostaReparto(dragged, target); };
+    m_tvw->onNodeClick = [this](const QString& key) { tvwCategorie_NodeClick(key); };
 }
 
 FieldBinder* frmMain::binder(ShopData which) const
@@ -223,6 +228,14 @@ void frmMain::RiempiAlbero(bool reload)
     m_tvw->setEnabled(true);
     AggiornaComandi(QStringLiteral("espansione"), m_tree.expansionEnabled());
 }
+
+QString frmMain::primoModello() const
+{
+    const auto* cbo = findChild<QComboBox*>(QStringLiteral("cboTemplate"));
+    return cbo->count() > 0 ? cbo->itemText(0) : QString();
+}
+
+void frmMain::selezionaNodo(const QString& key) { m_tvw->seleziona(key); }
 
 void frmMain::SpostaReparto(const QString& dragged, const QString& target)
 {

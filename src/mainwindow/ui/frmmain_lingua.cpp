@@ -51,8 +51,8 @@ void frmMain::SetLingua(int lingua)
     generale.setRecordSource(SelectLingua(QStringLiteral("generale"), m_state.LinguaCorrente));
     generale.refresh();
     applyCurrencyFields(currencyFields(generale), m_state);
-    categorie.setRecordSource(
-        SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente, QStringLiteral("ORDER BY livello, ordinamento")));
+    categorie.setRecordSource(SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente,
+                                           QStringLiteral("ORDER BY ") + kOrdineReparti));
     // The panels follow once the tree shows the new language.
     m_state.SpostamentoInCorso = true;
     categorie.refresh();

@@ -7,6 +7,7 @@
 #include "catalogue/options.h"
 #include "catalogue/panelrules.h"
 #include "catalogue/pricelists.h"
+#include "catalogue/structure.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/fieldbinder.h"
@@ -52,9 +53,6 @@ bool trovaId(DataSource& ds, const QString& key)
     }
 }
 
-// A text key the way the department handlers read it: Null as the root.
-QString chiave(const Value& v) { return v.isNull() ? kRadice : v.toString(); }
-
 } // namespace
 
 // ---------------------------------------------------------------- departments
@@ -65,14 +63,12 @@ void frmMain::repositionCategorie()
         return;
     DataSource& categorie = dataSource(ShopData::Categorie);
     const bool record = categorie.hasCurrentRecord();
-    const QString key = record ? chiave(categorie.field(QStringLiteral("ID"))) : kRadice;
-    const QString parent = record ? chiave(categorie.field(QStringLiteral("genitore"))) : QStringLiteral("#");
+    const QString key = record ? chiaveNodo(categorie.field(QStringLiteral("ID"))) : kRadice;
+    const QString parent = record ? chiaveNodo(categorie.field(QStringLiteral("genitore"))) : QStringLiteral("#");
 
     // The products of the department; the key is a bound value, never part of the text.
     DataSource& articoli = dataSource(ShopData::Articoli);
-    articoli.setRecordSource(SelectLingua(QStringLiteral("articoli"), m_state.LinguaCorrente,
-                                          QStringLiteral("WHERE catID=? ORDER BY ordinamento")),
-                             { Value(key) });
+    impostaArticoliReparto(articoli, m_state, key);
     articoli.refresh();
     if (key != kRadice) {
         m_state.ArticoliReparto = 0;
@@ -92,10 +88,7 @@ void frmMain::repositionCategorie()
         DataSource& fratelli = dataSource(ShopData::Fratelli);
         m_state.SpostamentoInCorso = true;
         // Under the root the siblings are also those whose parent is Null, as the tree puts them.
-        fratelli.setRecordSource(
-            SelectLingua(QStringLiteral("categorie"), m_state.LinguaCorrente,
-                         QStringLiteral("WHERE genitore=? OR (genitore IS NULL AND ?='###') ORDER BY livello, ordinamento")),
-            { Value(parent), Value(parent) });
+        impostaFratelli(fratelli, m_state, parent);
         fratelli.refresh();
         trovaId(fratelli, key);
         m_state.SpostamentoInCorso = false;
@@ -137,7 +130,7 @@ void frmMain::repositionFratelli()
             if (!found && categorie.saveStopped()) {
                 // The department stays: so does the sibling list's row.
                 m_state.SpostamentoInCorso = true;
-                trovaId(fratelli, chiave(categorie.field(QStringLiteral("ID"))));
+                trovaId(fratelli, chiaveNodo(categorie.field(QStringLiteral("ID"))));
                 m_state.SpostamentoInCorso = false;
                 return;
             }
@@ -176,7 +169,8 @@ void frmMain::tvwCategorie_NodeClick(const QString& key)
     const auto resta = [&] {
         {
             const QSignalBlocker block(m_tvw);
-            m_tvw->seleziona(categorie.hasCurrentRecord() ? chiave(categorie.field(QStringLiteral("ID"))) : kRadice);
+            m_tvw->seleziona(categorie.hasCurrentRecord() ? chiaveNodo(categorie.field(QStringLiteral("ID")))
+                                                          : kRadice);
         }
         tabGestione_Click();
     };

@@ -518,6 +518,10 @@ Recordset Database::openRecordset(const QString& source, RecordsetType type, con
 
 Transaction::Transaction(Database& db) : m_db(db)
 {
+    if (m_db.inTransaction()) {
+        m_joined = true;
+        return;
+    }
     m_db.beginTrans();
     m_open = true;
 }
@@ -534,12 +538,16 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
+    if (m_joined)
+        return;
     m_db.commitTrans();
     m_open = false;
 }
 
 void Transaction::rollback()
 {
+    if (m_joined)
+        return;
     m_open = false;
     m_db.rollback();
 }

@@ -188,6 +188,11 @@ private:
 };
 
 // Begins a transaction and rolls it back when it goes out of scope without commit().
+// Transactions are one level: a guard made while a transaction is already open joins it. A
+// joined guard neither commits nor rolls back (commit() and rollback() do nothing); its work
+// is committed or rolled back with the transaction it joined, so a failure inside it must
+// reach that transaction's owner (as a thrown DbError does). So a paste or an import can wrap
+// many inserts, each of which brings its own guard.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -196,10 +201,12 @@ public:
     Transaction& operator=(const Transaction&) = delete;
     void commit();
     void rollback();
+    bool joined() const { return m_joined; }
 
 private:
     Database& m_db;
     bool m_open = false;
+    bool m_joined = false;
 };
 
 // Attaches a database for the lifetime of the guard.

@@ -36,7 +36,9 @@
 // is the one in the result (titolo), the type that of the table column (titolo_l2).
 //
 // Bookmarks: valid across clones of one record set; a bookmark of a deleted record fails
-// with NoCurrentRecord.
+// with NoCurrentRecord. In a Table set and an updatable Dynaset a bookmark's key is the
+// record's rowid, so a row written by SQL is reached with Bookmark { rowid } once the set was
+// read again.
 //
 // Finding: findFirst/findLast/findNext/findPrevious take a C++ predicate called with the
 // record set positioned on each candidate (read it with value()). On a match that record is
