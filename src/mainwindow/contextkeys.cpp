@@ -103,8 +103,8 @@ const QStringList& nonRealizzati()
         // Site: shipping costs, payment systems, confirmation e-mail, required fields
         QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("mnuModSito_2"),
         QStringLiteral("mnuModSito_4"),
-        // Internet: the remote folder choosers, the privacy policy
-        QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
+        QStringLiteral("cmdSpese"), QStringLiteral("cmdConfiguraPG"), QStringLiteral("cmdTestoEmail"),
+        // Internet: the privacy policy
         QStringLiteral("cmdP3P"),
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),

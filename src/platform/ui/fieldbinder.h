@@ -57,6 +57,8 @@ public:
     void clear();
     // Whether a bound box holds an edit that has not reached the record.
     bool pending() const;
+    // Whether the binder is filling its controls from the record (their changes are no edits).
+    bool showing() const { return m_showing; }
 
     // Sets a bound box's text as the user's own edit (it reaches the field as typed text does).
     void setText(QWidget* box, const QString& text);
