@@ -1,7 +1,7 @@
 // Times typing into a page text of the shop panel: every key is an edit of the settings record,
-// which the panel writes at once. Prints the writes the keys made and the time per key beside
+// whose writes the window coalesces. Prints the writes the keys made and the time per key beside
 // the floor: one synced UPDATE of the whole settings record through a prepared statement. The
-// goal is under 5 ms per key.
+// goal is under 5 ms per key; afterwards the record holds every key.
 //
 // bench_settings [keys]
 #include "deptshop.h"
@@ -15,7 +15,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTest>
+#include <QKeyEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -73,8 +73,15 @@ int main(int argc, char** argv)
     const qint64 before = changes(db);
     QElapsedTimer t;
     t.start();
-    for (int k = 0; k < keys; ++k)
-        QTest::keyClick(text, char('a' + k % 26));
+    for (int k = 0; k < keys; ++k) {
+        const int key = Qt::Key_A + k % 26;
+        const QString typed(QChar(u'a' + k % 26));
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(text, &press);
+        QApplication::sendEvent(text, &release);
+        QApplication::processEvents(); // the window's timers run as they do between keys
+    }
     const double perKey = t.nsecsElapsed() / 1e6 / keys;
     // What reads the record next (a build, publishing, a dialog) sees every key.
     w.dataSource(ShopData::Generale).updateRecord();

@@ -25,6 +25,13 @@ protected:
         QApplication::processEvents();
     }
     QString testo(const char* name) { return casella(QString::fromUtf8(name))->text(); }
+    // Whether the record holds value within a moment (the saves of every key are coalesced).
+    bool salvato(const char* field, const Value& value)
+    {
+        for (int i = 0; i < 40 && impostazione(field) != value; ++i)
+            QTest::qWait(50);
+        return impostazione(field) == value;
+    }
     void internet()
     {
         aperto();
@@ -86,9 +93,13 @@ TEST_F(InternetTest, TheFtpLoginIsSavedAtEachKeyAndSwitchesTheFolderButtons)
     for (const QString& b : buttons)
         EXPECT_TRUE(enabled(b)) << b.toStdString();
     scrivi(casella(QStringLiteral("txtHost")), QStringLiteral("ftp.esempio.it"));
-    EXPECT_EQ(impostazione("hostname"), Value(QStringLiteral("ftp.esempio.it"))); // no leaving needed
+    EXPECT_TRUE(salvato("hostname", Value(QStringLiteral("ftp.esempio.it")))); // no leaving needed
     scrivi(casella(QStringLiteral("txtPassword")), QStringLiteral("   "));
-    EXPECT_EQ(impostazione("password"), Value(QStringLiteral("   ")));
+    EXPECT_TRUE(salvato("password", Value(QStringLiteral("   "))));
+    // A reader of the record does not wait for the coalesced save: a language change writes it.
+    scrivi(casella(QStringLiteral("txtUsername")), QStringLiteral("utente"));
+    main->SetLingua(state.LinguaCorrente);
+    EXPECT_EQ(impostazione("username"), Value(QStringLiteral("utente")));
     for (const QString& b : buttons)
         EXPECT_FALSE(enabled(b)) << b.toStdString();
     for (const char* box : { "txtPassword", "txtDb_2", "txtDb_6" })
@@ -175,6 +186,9 @@ TEST_F(InternetTest, ASettingsRecordThatCannotBeWrittenIsToldOnce)
     execShop(program, QStringLiteral("PRAGMA query_only = 1"));
     scrivi(casella(QStringLiteral("txtHost")), QStringLiteral("ftp.esempio.it"));
     scrivi(casella(QStringLiteral("txtUsername")), QStringLiteral("utente"));
+    QTest::qWait(400);
+    scrivi(casella(QStringLiteral("txtUsername")), QStringLiteral("utente1"));
+    QTest::qWait(400);
     ASSERT_EQ(user.messages().size(), 1);
     EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
     EXPECT_FALSE(user.lastMessage().text.contains(QStringLiteral("utente")));
@@ -182,10 +196,11 @@ TEST_F(InternetTest, ASettingsRecordThatCannotBeWrittenIsToldOnce)
     // Writable again: the next edit saves the whole record, and a later failure is told again.
     execShop(program, QStringLiteral("PRAGMA query_only = 0"));
     scrivi(casella(QStringLiteral("txtUsername")), QStringLiteral("utente2"));
+    EXPECT_TRUE(salvato("username", Value(QStringLiteral("utente2"))));
     EXPECT_EQ(impostazione("hostname"), Value(QStringLiteral("ftp.esempio.it")));
-    EXPECT_EQ(impostazione("username"), Value(QStringLiteral("utente2")));
     execShop(program, QStringLiteral("PRAGMA query_only = 1"));
     scrivi(casella(QStringLiteral("txtHost")), QStringLiteral("ftp2"));
+    QTest::qWait(400);
     EXPECT_EQ(user.messages().size(), 2);
     execShop(program, QStringLiteral("PRAGMA query_only = 0"));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
@@ -213,9 +228,9 @@ TEST_F(InternetTest, TheShopPanel)
     recesso->clear();
     entra(recesso);
     QTest::keyClicks(recesso, QStringLiteral("14 giorni"));
-    EXPECT_EQ(impostazione("recesso"), Value(QStringLiteral("14 giorni")));
+    EXPECT_TRUE(salvato("recesso", Value(QStringLiteral("14 giorni"))));
     scrivi(casella(QStringLiteral("txtEmail")), QStringLiteral("info@esempio.it"));
-    EXPECT_EQ(impostazione("email"), Value(QStringLiteral("info@esempio.it")));
+    EXPECT_TRUE(salvato("email", Value(QStringLiteral("info@esempio.it"))));
 
     // The number boxes.
     enum Step { Type, Paste, EmptyAndLeave };

@@ -51,8 +51,8 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
     const auto uncut = [this](const char* panelName) {
         // No caption is cut: every one-line caption has the width it asks for.
         for (QWidget* c : control(QString::fromUtf8(panelName))->findChildren<QWidget*>()) {
-            if (!c->isVisible())
-                continue;
+            if (!c->isVisible() || qobject_cast<QTabBar*>(c->parentWidget()))
+                continue; // a tab strip's own scroll arrows
             const auto* label = qobject_cast<QLabel*>(c);
             if ((label && !label->wordWrap() && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(c))
                 EXPECT_GE(c->width(), c->sizeHint().width()) << panelName << " " << c->objectName().toStdString() << " "

@@ -31,6 +31,7 @@ class QLineEdit;
 class QMenu;
 class QMouseEvent;
 class QTabBar;
+class QTimer;
 
 namespace mx {
 
@@ -208,6 +209,7 @@ private:
     void cmdSpese_Click();
     QString sceltaCartella(const QString& caption);
     void salvaImpostazioni();
+    void salvaPresto();
     void erroreImpostazioni(const DbError& error);
     void scarica(bool byUser);
     // Clicks of the language drop-down and the picture buttons; true when handled.
@@ -243,6 +245,8 @@ private:
     bool m_impostazioniNonScritte = false; // the settings record could not be written; told once
     std::function<QString(const QString&)> m_sceltaCartella;
     std::function<void()> m_speseSpedizione;
+    QTimer* m_salvataggio = nullptr; // the coalesced save of the settings record
+    static constexpr int kRitardoSalvataggio = 250; // ms
     std::unique_ptr<QMimeData> m_appunti; // what the clipboard held when cboAffiancatiRep was entered
     QPointer<QWidget> m_splash;
     QPointer<frmIntro> m_intro;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 namespace mx {
@@ -29,10 +30,14 @@ void frmMain::collegaInternet()
             indirizziCompleti();
             DefinisciSearch();
         });
-    // The FTP login is written at each edit of the user's.
+    // The FTP login is written at each edit of the user's (a few times a second at most).
+    m_salvataggio = new QTimer(this);
+    m_salvataggio->setSingleShot(true);
+    m_salvataggio->setInterval(kRitardoSalvataggio);
+    connect(m_salvataggio, &QTimer::timeout, this, [this] { salvaImpostazioni(); });
     for (const char* box : { "txtHost", "txtUsername", "txtPassword" }) {
         connect(line(box), &QLineEdit::textChanged, this, [this] { aggiornaCartelleFTP(); });
-        connect(line(box), &QLineEdit::textEdited, this, [this] { salvaImpostazioni(); });
+        connect(line(box), &QLineEdit::textEdited, this, [this] { salvaPresto(); });
     }
     auto* nt = findChild<QCheckBox*>(QStringLiteral("chkNT"));
     connect(nt, &QCheckBox::stateChanged, this, [this](int state) {
@@ -120,12 +125,23 @@ QString frmMain::sceltaCartella(const QString& caption)
     return picker.reply();
 }
 
-// Saves the settings record at once (the boxes' immediate saves).
+// Saves the settings record at once (leaving a box that saves it, and the coalesced saves).
 void frmMain::salvaImpostazioni()
 {
+    m_salvataggio->stop();
     DataSource& generale = dataSource(ShopData::Generale);
     if (generale.hasCurrentRecord() && generale.updateRecord())
         m_impostazioniNonScritte = false;
+}
+
+// The saves of every keystroke (texts, contact address, FTP login): each is a synced write of
+// the whole record, so the keys of a moment share one. The edit is in the record at once: every
+// reader of the record (builds, publishing, dialogs, a language change, reload and close)
+// writes it first, as it writes any pending edit.
+void frmMain::salvaPresto()
+{
+    if (!m_salvataggio->isActive())
+        m_salvataggio->start();
 }
 
 void frmMain::erroreImpostazioni(const DbError& error)

@@ -115,10 +115,10 @@ void frmMain::collegaNegozio()
         m_generale->bind(box, QString::fromUtf8(kTesti[i][1]));
         connect(box, &QPlainTextEdit::textChanged, this, [this] {
             if (!m_generale->showing())
-                salvaImpostazioni();
+                salvaPresto();
         });
     }
-    connect(findChild<QLineEdit*>(QStringLiteral("txtEmail")), &QLineEdit::textEdited, this, [this] { salvaImpostazioni(); });
+    connect(findChild<QLineEdit*>(QStringLiteral("txtEmail")), &QLineEdit::textEdited, this, [this] { salvaPresto(); });
     // One text box shown and enabled: the chosen tab's.
     connect(findChild<QTabBar*>(QStringLiteral("tabTesti")), &QTabBar::currentChanged, this, [this](int index) {
         for (int i = 0; i < 7; ++i) {

@@ -116,7 +116,7 @@ void frmMain::creaPannelloSito(QWidget* central)
     g->addWidget(scritta(prezzi, QStringLiteral("Valuta principale:")), 0, 0);
     QLineEdit* valuta1 = casella(prezzi, QStringLiteral("txtValuta_0"));
     g->addWidget(valuta1, 0, 1);
-    g->addWidget(spunta(prezzi, QStringLiteral("chkDecimali_0"), QStringLiteral("Visualizza decimali")), 1, 1);
+    g->addWidget(spunta(prezzi, QStringLiteral("chkDecimali_0"), QStringLiteral("Visualizza decimali")), 1, 0, 1, -1);
     g->addWidget(spunta(prezzi, QStringLiteral("chkCambio"), QStringLiteral("Valuta secondaria:")), 2, 0);
     QLineEdit* valuta2 = casella(prezzi, QStringLiteral("txtValuta_1"));
     sfondoDisabilitato(valuta2);
@@ -126,21 +126,21 @@ void frmMain::creaPannelloSito(QWidget* central)
     g->addWidget(valuta2, 2, 1);
     QCheckBox* decimali2 = spunta(prezzi, QStringLiteral("chkDecimali_1"), QStringLiteral("Visualizza decimali"));
     decimali2->setEnabled(false);
-    g->addWidget(decimali2, 3, 1);
+    g->addWidget(decimali2, 3, 0, 1, -1);
     g->addWidget(scritta(prezzi, QStringLiteral("Notazione:")), 4, 0);
     auto* notazione = named(new QComboBox(prezzi), QStringLiteral("cboNotazione"));
     notazione->addItems({ QStringLiteral("Italiana (1.000,00)"), QStringLiteral("Inglese (1,000.00)") });
-    g->addWidget(notazione, 4, 1);
+    g->addWidget(notazione, 5, 0, 1, -1);
     casella(prezzi, QStringLiteral("txtNotazione"))->setVisible(false);
-    g->addWidget(scritta(prezzi, QStringLiteral("Cambio principale/secondaria:"), true), 5, 0);
-    g->addWidget(scritta(prezzi, QStringLiteral("Cambio secondaria/principale:"), true), 6, 0);
+    g->addWidget(scritta(prezzi, QStringLiteral("Cambio principale/secondaria:"), true), 6, 0);
+    g->addWidget(scritta(prezzi, QStringLiteral("Cambio secondaria/principale:"), true), 7, 0);
     for (int i = 0; i < 2; ++i) {
         QLineEdit* rate = casella(prezzi, i == 0 ? QStringLiteral("txtCambio") : QStringLiteral("txtCambio1"));
         rate->setAlignment(Qt::AlignRight);
         sfondoDisabilitato(rate);
-        g->addWidget(rate, 5 + i, 1, Qt::AlignVCenter);
+        g->addWidget(rate, 6 + i, 1, Qt::AlignVCenter);
     }
-    spuntaACapo(prezzi, g, 7, QStringLiteral("chkIvaCompresa"),
+    spuntaACapo(prezzi, g, 8, QStringLiteral("chkIvaCompresa"),
                 QStringLiteral("Mostra prezzi IVA compresa (aggiunge automaticamente l'iva ai prezzi)"));
     col[0]->addWidget(prezzi);
 
