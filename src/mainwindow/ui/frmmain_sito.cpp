@@ -48,11 +48,14 @@ QLabel* scritta(QWidget* parent, const QString& text, bool wrap)
 QCheckBox* spuntaACapo(QWidget* parent, QGridLayout* grid, int row, const QString& name, const QString& caption)
 {
     // A check box whose caption wraps: the box itself, and its caption as a label beside it
-    // that ticks it too.
-    auto* box = spunta(parent, name, QString());
+    // that ticks it too, over the whole row.
+    auto* line = new QWidget(parent);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    auto* box = spunta(line, name, QString());
     box->setAccessibleName(caption);
     box->setProperty("Caption", caption);
-    auto* label = named(new QLabel(caption, parent), name + QStringLiteral("_caption"));
+    auto* label = named(new QLabel(caption, line), name + QStringLiteral("_caption"));
     label->setWordWrap(true);
     label->setBuddy(box);
     new FiltroTasti(label, [box](QEvent* e) {
@@ -60,8 +63,15 @@ QCheckBox* spuntaACapo(QWidget* parent, QGridLayout* grid, int row, const QStrin
             box->click();
         return false;
     });
-    grid->addWidget(box, row, 0, Qt::AlignTop);
-    grid->addWidget(label, row, 1, 1, -1);
+    // The caption greys out with its box.
+    new FiltroTasti(box, [box, label](QEvent* e) {
+        if (e->type() == QEvent::EnabledChange)
+            label->setEnabled(box->isEnabled());
+        return false;
+    });
+    h->addWidget(box, 0, Qt::AlignTop);
+    h->addWidget(label, 1);
+    grid->addWidget(line, row, 0, 1, -1);
     return box;
 }
 
@@ -73,6 +83,7 @@ QPlainTextEdit* testoMulti(QWidget* parent, const QString& name)
 {
     auto* box = named(new QPlainTextEdit(parent), name);
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setTabChangesFocus(true);
     return box;
 }
