@@ -180,6 +180,17 @@ TEST_F(SettingsTest, CurrencySymbolsMinimumOrderAndTheirSaves)
     EXPECT_EQ(casella(QStringLiteral("txtMinimo_1"))->text(), QStringLiteral("3"));
     esci();
     EXPECT_EQ(impostazione("qminima"), Value(3));
+    // Emptied, it holds no value, and the record stays writable.
+    QLineEdit* quantita = casella(QStringLiteral("txtMinimo_1"));
+    entra(quantita);
+    quantita->selectAll();
+    QTest::keyClick(quantita, Qt::Key_Backspace);
+    esci();
+    EXPECT_EQ(quantita->text(), QString());
+    EXPECT_TRUE(impostazione("qminima").isNull());
+    scrivi(casella(QStringLiteral("txtEmailOrdini")), QStringLiteral("ordini@esempio.it"));
+    EXPECT_TRUE(main->dataSource(ShopData::Generale).updateRecord());
+    EXPECT_EQ(impostazione("email_ordini"), Value(QStringLiteral("ordini@esempio.it")));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 

@@ -277,6 +277,10 @@ void frmMain::collegaSito()
     };
     for (const auto& [box, field] : boxes)
         m_generale->bind(line(u(box)), u(field));
+    // An emptied rate or minimum order holds no value: the record stays writable (else every
+    // later save of the settings, the FTP login's too, would fail with it).
+    for (const char* box : { "txtCambio", "txtMinimo_0", "txtMinimo_1" })
+        m_generale->nullWhenEmpty(line(u(box)));
     const std::pair<const char*, const char*> texts[] = { { "txtKeywords_0", "keywords" },
                                                           { "txtKeywords_1", "content" },
                                                           { "txtKeywords_2", "rifiutato" } };

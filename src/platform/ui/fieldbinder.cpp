@@ -129,6 +129,12 @@ void FieldBinder::setText(QWidget* box, const QString& text)
     edited(box);
 }
 
+void FieldBinder::nullWhenEmpty(QWidget* box)
+{
+    if (Binding* b = find(box))
+        b->nullWhenEmpty = true;
+}
+
 bool FieldBinder::pending() const
 {
     for (const Binding& b : m_bindings)
@@ -148,7 +154,9 @@ bool FieldBinder::write(Binding& b)
     }
     const QString typed = text(b.widget);
     Value value(typed);
-    if (isNumberType(type)) {
+    if (isNumberType(type) && typed.isEmpty() && b.nullWhenEmpty) {
+        value = Value();
+    } else if (isNumberType(type)) {
         const std::optional<double> number = parseNumber(typed);
         if (!number)
             return false; // stays pending: the conversion error is the caller's

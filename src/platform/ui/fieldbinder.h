@@ -60,6 +60,10 @@ public:
     // Whether the binder is filling its controls from the record (their changes are no edits).
     bool showing() const { return m_showing; }
 
+    // An empty text of this box writes Null into its number field (the box shows "no value")
+    // instead of being a text that is no number.
+    void nullWhenEmpty(QWidget* box);
+
     // Sets a bound box's text as the user's own edit (it reaches the field as typed text does).
     void setText(QWidget* box, const QString& text);
     // The text a bound box shows.
@@ -84,6 +88,7 @@ private:
         QWidget* widget;
         QString field;
         bool dirty = false;
+        bool nullWhenEmpty = false;
     };
     void add(QWidget* box, const QString& field);
     void edited(QWidget* box);
