@@ -89,16 +89,6 @@ public:
     void mostraIntro();
     void mostraAbout();
 
-    // --- department tree, panels and price lists ---
-    void SpostaReparto(const QString& dragged, const QString& target);
-    void tvwCategorie_NodeClick(const QString& key);
-    // The click of price-list strip s (0 products, 1 departments, 2 shop).
-    void tabListino_Click(int strip);
-    // Fills the options panel for the current product and price list.
-    void MostraOpzioni();
-    // The binder of the department, product or settings data source.
-    FieldBinder* binder(ShopData which) const;
-
     // --- shop settings and Internet tabs, shop panel ---
     // Sets the names of the site's search and order scripts to their defaults.
     void DefinisciSearch();
@@ -109,6 +99,16 @@ public:
     void setSceltaCartella(std::function<QString(const QString& caption)> picker) { m_sceltaCartella = std::move(picker); }
     // The shipping costs dialog inside its table snapshot (cmdSpese); nothing until set.
     void setSpeseSpedizione(std::function<void()> run) { m_speseSpedizione = std::move(run); }
+
+    // --- department tree, panels and price lists ---
+    void SpostaReparto(const QString& dragged, const QString& target);
+    void tvwCategorie_NodeClick(const QString& key);
+    // The click of price-list strip s (0 products, 1 departments, 2 shop).
+    void tabListino_Click(int strip);
+    // Fills the options panel for the current product and price list.
+    void MostraOpzioni();
+    // The binder of the department, product or settings data source.
+    FieldBinder* binder(ShopData which) const;
 
     // --- ShopWindow ---
     void setCaption(const QString& caption) override;
