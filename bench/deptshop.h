@@ -89,4 +89,12 @@ inline bool loadWindow(frmMain& w)
     return true;
 }
 
+// Prints a figure beside its goal and floor; true when it is under the goal.
+inline bool printFigure(const char* what, double seconds, double goal, double floor)
+{
+    std::printf("%-44s %.4f s  (goal %.3f s)   floor %.4f s   %s\n", what, seconds, goal, floor,
+                seconds < goal ? "ok" : "OVER GOAL");
+    return seconds < goal;
+}
+
 } // namespace mx::bench

@@ -1,11 +1,13 @@
 #pragma once
 // Processor time of another process, for the benchmarks that print a server's own share of
-// their figures beside the wall time (on a busy machine the wall time waits for other work too).
+// their figures beside the wall time (on a busy machine the wall time waits for other work too);
+// and the processors this one may run on, which the benchmarks print beside their goals.
 #include <QDir>
 #include <QFile>
 #include <QList>
 #include <QString>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace mx::bench {
@@ -48,6 +50,13 @@ inline double processTreeCpuSeconds(qint64 pid)
         }
     }
     return total;
+}
+
+// The number of processors this process may run on (taskset), or -1 when it cannot be told.
+inline int availableCores()
+{
+    cpu_set_t set;
+    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : -1;
 }
 
 } // namespace mx::bench

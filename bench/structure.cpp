@@ -53,12 +53,7 @@ void readList(Database& db)
         std::fprintf(stderr, "the floor read no rows\n");
 }
 
-bool print(const char* what, double seconds, double floor)
-{
-    std::printf("%-34s %.4f s  (goal %.3f s)   floor %.4f s   %s\n", what, seconds, kGoal, floor,
-                seconds < kGoal ? "ok" : "OVER GOAL");
-    return seconds < kGoal;
-}
+bool print(const char* what, double seconds, double floor) { return printFigure(what, seconds, kGoal, floor); }
 
 } // namespace
 

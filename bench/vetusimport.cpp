@@ -4,6 +4,7 @@
 // settings, commit). Goal: under 3 s on two cores (run it under `taskset -c 0,1`). Beside it
 // the floor: the same rows, already read and converted, written by one prepared statement per
 // table in one transaction; and the time the reading of the Access file alone takes.
+#include "processcpu.h"
 #include "common/vetusshop.h"
 #include "import/vetusimport.h"
 #include "platform/db/database.h"
@@ -21,7 +22,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <sched.h>
 
 using namespace mx;
 using namespace mx::test;
@@ -207,12 +207,6 @@ double floorMs(const QString& shopMdb, const ForeignDatabase& source)
     return timer.nsecsElapsed() / 1e6;
 }
 
-int cores()
-{
-    cpu_set_t set;
-    return sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : -1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -235,7 +229,7 @@ int main(int argc, char** argv)
     writeVetusShop(vetus, JetVersion::Jet4, tables);
     const QString source = vetus + QStringLiteral("/catalog.mdb");
     std::printf("Vetus shop: %d products, %d departments, %d option groups with %d slots (%.1f MB, Jet 4); %d cores available\n",
-                kProducts, kDepartments, kGroups, kSlots, QFileInfo(source).size() / 1e6, cores());
+                kProducts, kDepartments, kGroups, kSlots, QFileInfo(source).size() / 1e6, mx::bench::availableCores());
 
     QElapsedTimer timer;
     timer.start();

@@ -3,8 +3,11 @@
 and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
 websocket with the standard library only.
 
-    e2e_cart.py BASE_URL OUTDIR      e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
-Prints the cart's text; exit status 0 when both products and a shipping line are in it.
+    e2e_cart.py BASE_URL OUTDIR [NAME]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
+Prints the cart's text; exit status 0 when both products and a shipping line are in it. With
+NAME the cart is then ordered through the order page's form, as the customer NAME Rossi fills
+it in; the thank-you page's text follows the cart's (its screenshot is order_sent.png), and the
+status also asks for that page.
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
@@ -13,6 +16,7 @@ import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib
 PATIENCE = 60
 
 base, out = sys.argv[1], sys.argv[2]
+customer = sys.argv[3] if len(sys.argv) > 3 else None
 profile = tempfile.mkdtemp(prefix="mx_chromium_")
 sock = socket.socket(); sock.bind(("127.0.0.1", 0)); port = sock.getsockname()[1]; sock.close()
 chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--window-size=1280,1400",
@@ -134,6 +138,26 @@ try:
         and "Spese di spedizione" in text and "Totale" in text
     if not ok:
         print(f"FAIL: {added} products added; the cart lacks a product or its shipping line", file=sys.stderr)
+    if ok and customer:
+        # The order form filled in and sent; its check runs as on a click of the send button.
+        tab.go(base + "/order.php")
+        fields = {"Nome": customer, "Cognome": "Rossi", "Indirizzo": "Via Roma 1", "CAP": "37100", "Citta": "Verona",
+                  "email": customer.lower() + "@example.it"}
+        tab.js(f"""(() => {{ window.alert = (t) => {{ window.mxAlert = t; }};
+            const f = document.forms.Ordine, v = {json.dumps(fields)};
+            for (const k in v) f.elements[k].value = v[k];
+            for (const k of ["Maggiorenne", "Privacy"]) if (f.elements[k]) f.elements[k].checked = true;
+            f.requestSubmit(); }})()""")
+        tab.wait("document.readyState == 'complete' && /mxorder/.test(location.href)", "the order was not sent")
+        thanks = tab.js("document.body.innerText")
+        shot = tab.call("Page.captureScreenshot", format="png")
+        with open(os.path.join(out, "order_sent.png"), "wb") as f:
+            f.write(base64.b64decode(shot["data"]))
+        print(thanks)
+        ok = "Grazie per il suo ordine" in thanks
+        if not ok:
+            alert = tab.js("window.mxAlert || ''")
+            print(f"FAIL: the order was not received: {alert}", file=sys.stderr)
     status = 0 if ok else 1
 finally:
     chrome.terminate()

@@ -8,10 +8,22 @@
 #                                      tab on "Listino 4" with the product's options of that list;
 #                                      tab_5_negozio.png the shop panel (the tree's root) and
 #                                      tab_3_sito_grande.png the settings tab in a larger window
+#   frmSearch.png                      the product search window with the results of a search
 #   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog
 #                                      and the notice, as compaction and as backup
 #   frmEsporta.png, frmStoPlogo.png    the export's options (fullest layout) and branding windows
 #   frmOTP.png, frmFTPOTP.png          the one-time-password window and its upload window
+#   frmGXChoose.png, frmImportaGX.png, frmImportaGX3.png  the Gestix import's edition chooser
+#                                      and its two options dialogs
+#   frmImportaGXProg.png, frmImportaGXMAProg.png, frmImportaGXMAProg_aziende.png  its two
+#                                      progress windows during the departments phase, and the
+#                                      multi-company one with its company panel
+#   frmSpedizione_importo.png, frmSpedizione_peso.png  the shipping and payment dialog with each
+#                                      grid of costs (by amount, by weight)
+#   frmObbligatori.png, frmP3P.png, frmEmail.png  the three order settings dialogs
+#   frmReplica.png, frmReplica_progresso.png, frmReplicaListini.png, frmVariaPrezzi.png  the
+#                                      language replication (also while it copies), the
+#                                      price-list replication and the price variation
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -22,7 +34,7 @@ cd "$(dirname "$0")/.."
 BUILD_DIR=${MX_BUILD_DIR:-build}
 OUT=$(realpath -m "${1:-$BUILD_DIR/screenshots}")
 mkdir -p "$OUT"
-cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish >/dev/null
+cmake --build "$BUILD_DIR" --target mercatix test_mainwindow test_import test_export test_publish test_commerce test_catalogue >/dev/null
 
 WORK=$(mktemp -d)
 trap 'rm -rf "$WORK"' EXIT
@@ -39,13 +51,17 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 ' "$BUILD_DIR" "$OUT"
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel' >/dev/null
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*' >/dev/null
+  "$BUILD_DIR/bin/test_import" --gtest_filter='*VetusImportDialogShowsItsTextsWhole:VetusNotice.*:GestixWindowsTest.*' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_export" --gtest_filter='FrmEsporta.FourLayouts:FrmStoPlogo.PicturesAndTheirLimits' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_publish" --gtest_filter='FrmOTP.ControlsAndTheirTexts:FrmFTPOTP.TheBarAndTheLayout' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_commerce" --gtest_filter='Spedizione.TheLoadShowsTheTablesAndAnswersThroughTheShopState:Ordini.*' >/dev/null
+MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
+  "$BUILD_DIR/bin/test_catalogue" --gtest_filter='Replica.TheWindowsShowTheirTextsWholeAlsoWithTheProgress' >/dev/null
 for page in index pagine/articoli; do
   /usr/bin/chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --window-size=1100,1500 \
     --screenshot="$OUT/help_$(basename "$page").png" "file://$(realpath "$BUILD_DIR/program-pristine/help/$page.htm")" \

@@ -1,6 +1,7 @@
 <?php
 // The shop's back office: after a login with the back-office user name and password of the
-// shop settings, it shows what the last database load put into MySQL for every language.
+// shop settings, it shows the orders received, newest first, and what the last database load
+// put into MySQL for every language.
 // Merged by the build into the script folder; the tags are the page record's values.
 error_reporting(E_ALL & ~E_NOTICE & ~E_WARNING & ~E_DEPRECATED);
 
@@ -100,7 +101,7 @@ if (!isset($_SESSION['bo_ok']) || !hash_equals(hash('sha256', $bo['user'] . "\n"
 		. "Password <input type=\"password\" name=\"password\"> <input type=\"submit\" value=\"Entra\"></form>");
 }
 
-// The last load of every language.
+// The shop database.
 mysqli_report(MYSQLI_REPORT_OFF);
 $host = $bo['db_host'];
 $port = null;
@@ -113,7 +114,44 @@ if (($c = strrpos($host, ':')) !== false) {
 $link = @mysqli_connect($host === '' ? 'localhost' : $host, $bo['db_user'], $bo['db_password'], $bo['db_name'], $port, $socket);
 if (!$link) { bo_page("<p>Connessione al database non riuscita: " . bo_h(mysqli_connect_error()) . "</p>"); }
 mysqli_set_charset($link, 'latin1');
-$t = "<h3>Ultimo caricamento del catalogo</h3>";
+
+// The orders the order script kept, newest first. Their customer's fields, shipping and payment
+// method are the "Campo: valore" lines it stored in dati.
+function bo_campi($dati) {
+	$f = array();
+	foreach (preg_split('/\r\n|\n/', (string)$dati) as $line) {
+		$c = strpos($line, ": ");
+		if ($c !== false) { $f[substr($line, 0, $c)] = substr($line, $c + 2); }
+	}
+	return $f;
+}
+// An amount as the order form posts it (a plain number, "77.60") in the Italian way; any other text as it is.
+function bo_importo($s) { return preg_match('/^-?[0-9]+(\.[0-9]+)?$/', trim((string)$s)) ? number_format((float)$s, 2, ',', '.') : (string)$s; }
+function bo_righe($s) { return str_replace(array("\r\n", "\n", "\r"), "<br>", bo_h(trim((string)$s))); }
+$t = "<h3>Ordini ricevuti</h3>";
+$r = mysqli_query($link, "SHOW TABLES LIKE 'mx_ordini'");
+$r = $r && mysqli_num_rows($r) > 0
+	? mysqli_query($link, "SELECT codice, data, email, totale, dati, dettaglio, verifica FROM mx_ordini ORDER BY ID DESC") : false;
+if (!$r || mysqli_num_rows($r) == 0) {
+	$t .= "<p>Non \xE8 ancora arrivato nessun ordine.</p>";
+} else {
+	$t .= "<table border=\"1\" cellpadding=\"4\"><tr><th>Data</th><th>Ordine</th><th>Cliente</th><th>Articoli</th>"
+		. "<th>Spedizione</th><th>Pagamento</th><th>Totale</th></tr>";
+	while ($row = mysqli_fetch_assoc($r)) {
+		$f = bo_campi($row['dati']);
+		$v = function ($k) use ($f) { return isset($f[$k]) ? $f[$k] : ""; };
+		$cliente = array(trim($v("Nome") . " " . $v("Cognome")), $v("RagioneSociale"), $v("PartitaIVA"), $v("Indirizzo"),
+			trim($v("CAP") . " " . $v("Citta") . " " . $v("Provincia")), $v("Paese"), $v("Telefono"), $row['email']);
+		$t .= "<tr class=\"ordine\"><td>" . bo_h($row['data']) . "</td><td>" . bo_h($row['codice']) . "</td><td>"
+			. bo_righe(implode("\n", array_filter($cliente, 'strlen'))) . "</td><td>" . bo_righe($row['dettaglio']) . "</td><td>"
+			. bo_h(bo_importo($v("Spese"))) . "</td><td>" . bo_h($v("Metodo")) . "</td><td>" . bo_h(bo_importo($row['totale']))
+			. ($row['verifica'] != "" ? "<br>" . bo_righe($row['verifica']) : "") . "</td></tr>";
+	}
+	$t .= "</table>";
+}
+
+// The last load of every language.
+$t .= "<h3>Ultimo caricamento del catalogo</h3>";
 $r = mysqli_query($link, "SELECT lingua, data, modo, istruzioni, tabelle FROM mx_caricamenti ORDER BY lingua");
 if (!$r || mysqli_num_rows($r) == 0) {
 	$t .= "<p>Il catalogo non \xE8 ancora stato caricato.</p>";

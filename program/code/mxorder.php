@@ -56,10 +56,27 @@ foreach ($mx_altri as $f) { $mx_dati[$f] = mx_campo($f, $f == "Riepilogo" || $f 
 $mx_righe_post = isset($HTTP_POST_VARS["Righe"]) && is_string($HTTP_POST_VARS["Righe"]) ? $HTTP_POST_VARS["Righe"] : "";
 if (!filter_var($mx_dati["email"], FILTER_VALIDATE_EMAIL)) { $mx_errori[] = "L'indirizzo e-mail non \xE8 valido."; }
 
+// The page the customer sees, in the template's style: its style sheet beside the shop's pages
+// and its colours (a colour that is not a plain colour value is left out).
+$mx_colori = array(substr(<<<'MXTAG'
+=<<1-colore0>>
+MXTAG, 1), substr(<<<'MXTAG'
+=<<1-colore2>>
+MXTAG, 1), substr(<<<'MXTAG'
+=<<1-colore3>>
+MXTAG, 1));
 function mx_pagina($titolo, $testo) {
+	global $mx_colori;
+	$c = array();
+	foreach ($mx_colori as $i => $v) { $c[$i] = preg_match('/^#?[A-Za-z0-9]{1,20}$/', trim($v)) ? trim($v) : "transparent"; }
+	$nome = htmlspecialchars($titolo, ENT_QUOTES, 'ISO-8859-1');
 	header('Content-Type: text/html; charset=windows-1252');
-	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>"
-		. htmlspecialchars($titolo, ENT_QUOTES, 'ISO-8859-1') . "</title></head><body>" . $testo . "</body></html>";
+	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+		. "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"><title>" . $nome . "</title>"
+		. "<link rel=\"stylesheet\" type=\"text/css\" href=\"mrcx_stile.css\"><style type=\"text/css\">body { background: " . $c[2]
+		. "; } #testata { background: " . $c[0] . "; } a, h3 { color: " . $c[0] . "; } .riquadro { background: " . $c[1] . "; }</style>"
+		. "</head><body><div id=\"pagina\"><div id=\"testata\"><div id=\"logo\"><span class=\"nome\">" . $nome . "</span></div></div>"
+		. "<div id=\"corpo\"><div id=\"contenuto\" class=\"riquadro\">" . $testo . "</div></div></div></body></html>";
 	exit;
 }
 

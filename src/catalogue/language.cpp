@@ -3,6 +3,8 @@
 #include "platform/db/recordset.h"
 #include "shop/shopstate.h"
 
+#include <QRegularExpression>
+
 namespace mx {
 
 namespace {
@@ -46,6 +48,20 @@ int linguaDaSuffisso(const QString& suffix)
 QString suffissoLingua(int n)
 {
     return n >= 2 && n <= 4 ? QStringLiteral("_l") + QString::number(n) : QString();
+}
+
+QStringList colonneTradotte(const QString& table)
+{
+    static const QRegularExpression translated(QStringLiteral("\\.(\\w+)_l% AS"));
+    QStringList names;
+    const QString lower = table.toLower();
+    for (const ColumnList& l : kLists) {
+        if (lower != QLatin1String(l.table))
+            continue;
+        for (const QRegularExpressionMatch& m : translated.globalMatch(QString::fromLatin1(l.sql)))
+            names << m.captured(1);
+    }
+    return names;
 }
 
 QString SelectLingua(const QString& table, const QVariant& language, const QString& clause)

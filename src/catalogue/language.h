@@ -3,6 +3,7 @@
 // column X exists as X, X_l2, X_l3 and X_l4; the language view selects a table with the
 // columns of one language under their base names.
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <array>
 
@@ -26,6 +27,11 @@ QString suffissoLingua(int n);
 // the fixed column list of articoli, categorie, opzioni, dettagliop, pagamento or generale
 // (table name matched without regard to case).
 QString SelectLingua(const QString& table, const QVariant& language, const QString& clause = {});
+
+// The base names of the translatable columns of table (any case) in the order of its language
+// view: the column of language n is the base name followed by suffissoLingua(n). Empty for a
+// table without translations.
+QStringList colonneTradotte(const QString& table);
 
 // Column name of the editing language: "codice" and "id" (any case) unchanged, else the
 // name followed by the suffix of state.LinguaCorrente.

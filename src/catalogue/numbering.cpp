@@ -93,6 +93,20 @@ void scambia(Database& db, const QString& table, const Posto& a, const Posto& b)
                    .arg(sqlIdentifier(table)),
                { Value(a.rowid), Value(b.ordinamento), Value(a.ordinamento), Value(a.rowid), Value(b.rowid) });
 }
+qint64 spazioDopo(Database& db, const Insieme& set, std::optional<qint64> rowid, qint64 n)
+{
+    const Vicini v = rowid ? vicini(db, set, *rowid) : Vicini {};
+    if (!v.riga) {
+        const std::optional<Posto> end = estremo(db, set, true);
+        return end ? end->ordinamento + 1 : 1;
+    }
+    // One insert after another shifts the followers as soon as the first of them is reached,
+    // and every time after: they end up numbered on from the last new row.
+    const qint64 first = v.riga->ordinamento + 1;
+    if (v.dopo && v.dopo->ordinamento <= first + n - 1)
+        rinumera(db, set, v.dopo->pos, first + n);
+    return first;
+}
 
 std::optional<qint64> rowidCorrente(DataSource& ds)
 {

@@ -45,6 +45,12 @@ Vicini vicini(Database& db, const Insieme& set, qint64 rowid);
 // The first or last row of the set; none when it is empty.
 std::optional<Posto> estremo(Database& db, const Insieme& set, bool ultimo);
 
+// Room for n new rows after the row rowid of the set (after its last row when rowid is none or
+// not in the set): returns the first of their numbers, first .. first + n - 1. The rows that
+// follow are shifted (from first + n on) only when no gap of n is left, so the numbers are those
+// that n inserts, each after the one before, would give.
+qint64 spazioDopo(Database& db, const Insieme& set, std::optional<qint64> rowid, qint64 n);
+
 // Numbers the rows of the set from place from on base, base + 1, ... (one UPDATE).
 void rinumera(Database& db, const Insieme& set, qint64 from, qint64 base);
 // The rows a and b of table exchange their numbers (one UPDATE).
@@ -65,6 +71,14 @@ bool salvaModifiche(VistaCatalogo& vista);
 // Drops those edits (the record goes away): the boxes show the stored values again. The panels
 // do not follow meanwhile.
 void scartaModifiche(ShopState& state, VistaCatalogo& vista);
+
+class MoveFlag;
+// The selected product of department key: none when the product list shows no product of it.
+std::optional<qint64> articoloSelezionato(VistaCatalogo& vista, const QString& key);
+// After the commit of n new products of department key: the product list read once (bound to
+// the department's products), the flag cleared, the row rowid made current, the counters up n.
+void mostraArticoliNuovi(ShopState& state, MoveFlag& flag, VistaCatalogo& vista, const QString& key, qint64 rowid,
+                         qint64 n);
 
 // SpostamentoInCorso set for a guard's life (or until clear()), cleared on every way out.
 class MoveFlag {

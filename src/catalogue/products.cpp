@@ -44,20 +44,6 @@ qint64 aggiungiArticolo(Database& db, const QString& key, qint64 ordinamento)
     return db.lastInsertRowId();
 }
 
-// After the commit: the product list read once (bound to the department's products), the flag
-// cleared, the new row made current, the counters up by one.
-void mostraArticolo(ShopState& state, MoveFlag& flag, VistaCatalogo& vista, const QString& key, qint64 rowid)
-{
-    DataSource& articoli = vista.dataSource(ShopData::Articoli);
-    elencaArticoli(articoli, state, key);
-    articoli.refresh();
-    flag.clear();
-    posiziona(articoli, rowid);
-    ++state.TotaleArticoli;
-    ++state.ArticoliReparto;
-    vista.AggiornaTotaleArticoli();
-}
-
 void inserisciArticolo(ShopState& state, VistaCatalogo& vista, bool dopo)
 {
     MoveFlag flag(state);
@@ -66,23 +52,17 @@ void inserisciArticolo(ShopState& state, VistaCatalogo& vista, bool dopo)
         return;
     Database& db = *state.DatabaseNegozio;
     const Insieme set = articoliDi(*key);
-    // The selected product, when the list holds one of this department.
-    DataSource& articoli = vista.dataSource(ShopData::Articoli);
-    std::optional<qint64> current;
-    if (articoli.field(QStringLiteral("catID")).toString().compare(*key, Qt::CaseInsensitive) == 0)
-        current = rowidCorrente(articoli);
+    const std::optional<qint64> current = articoloSelezionato(vista, *key);
 
     Transaction tx(db);
-    const Vicini v = current ? vicini(db, set, *current) : Vicini {};
+    const Vicini v = current && !dopo ? vicini(db, set, *current) : Vicini {};
     qint64 n = 1;
-    if (!v.riga) {
-        // No product selected: after the last one, or before the first.
-        if (const std::optional<Posto> end = estremo(db, set, dopo))
-            n = end->ordinamento + (dopo ? 1 : -1);
-    } else if (dopo) {
-        n = v.riga->ordinamento + 1;
-        if (v.dopo && v.dopo->ordinamento <= n)
-            rinumera(db, set, v.dopo->pos, n + 1);
+    if (dopo) {
+        n = spazioDopo(db, set, current, 1);
+    } else if (!v.riga) {
+        // No product selected: before the first.
+        if (const std::optional<Posto> end = estremo(db, set, false))
+            n = end->ordinamento - 1;
     } else {
         n = v.riga->ordinamento - 1;
         if (v.prima && v.prima->ordinamento >= n) {
@@ -92,10 +72,31 @@ void inserisciArticolo(ShopState& state, VistaCatalogo& vista, bool dopo)
     }
     const qint64 rowid = aggiungiArticolo(db, *key, n);
     tx.commit();
-    mostraArticolo(state, flag, vista, *key, rowid);
+    mostraArticoliNuovi(state, flag, vista, *key, rowid, 1);
 }
 
 } // namespace
+
+std::optional<qint64> articoloSelezionato(VistaCatalogo& vista, const QString& key)
+{
+    DataSource& articoli = vista.dataSource(ShopData::Articoli);
+    if (articoli.field(QStringLiteral("catID")).toString().compare(key, Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    return rowidCorrente(articoli);
+}
+
+void mostraArticoliNuovi(ShopState& state, MoveFlag& flag, VistaCatalogo& vista, const QString& key, qint64 rowid,
+                         qint64 n)
+{
+    DataSource& articoli = vista.dataSource(ShopData::Articoli);
+    elencaArticoli(articoli, state, key);
+    articoli.refresh();
+    flag.clear();
+    posiziona(articoli, rowid);
+    state.TotaleArticoli += n;
+    state.ArticoliReparto += n;
+    vista.AggiornaTotaleArticoli();
+}
 
 void impostaArticoliReparto(DataSource& articoli, const ShopState& state, const QString& key)
 {
@@ -124,7 +125,7 @@ void CreaArticolo(ShopState& state, VistaCatalogo& vista, qint64 ordinamento)
     Transaction tx(db);
     const qint64 rowid = aggiungiArticolo(db, *key, ordinamento);
     tx.commit();
-    mostraArticolo(state, flag, vista, *key, rowid);
+    mostraArticoliNuovi(state, flag, vista, *key, rowid, 1);
 }
 
 void SpostaElemento(ShopState& state, VistaCatalogo& vista, int tipo, int direzione)

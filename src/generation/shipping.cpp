@@ -67,21 +67,15 @@ Recordset openPagamento(const Database& db, const QString& lingua)
 
 Recordset openZone(const Database& db, int zone)
 {
-    Recordset rs = Recordset::open(db, QStringLiteral("zona%1").arg(zone), RecordsetType::Snapshot);
+    Recordset rs = Recordset::open(db, zoneTable(zone), RecordsetType::Snapshot);
     if (rs.eof())
         throw CheckoutSettingsError(QStringLiteral("Mancano le spese di spedizione della zona %1 (tabella zona%1 vuota).").arg(zone));
     return rs;
 }
 
-QString emptyZoneValueMessage(int zone, int method, const QString& heading, int row)
+QString emptyZoneValueMessage(int zone, int method, ZoneColumn column, int row)
 {
-    return QStringLiteral("Nelle ") + kDialog
-        + QStringLiteral(", zona %1, metodo di pagamento %2: il valore \"%3\" della riga %4 è vuoto. "
-                         "Inserire un numero (anche 0).")
-              .arg(zone)
-              .arg(method)
-              .arg(heading)
-              .arg(row);
+    return zoneValueMessage(zone, { method, column, row }, QStringLiteral("è vuoto"));
 }
 
 QString MakePaesi(const Database& db)

@@ -1,6 +1,7 @@
 #pragma once
 // Readers shared by the shipping generators: the one record of pagamento and of each zone
 // table, refused with a message naming the setting when it is missing.
+#include "commerce/zonetables.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
@@ -17,6 +18,6 @@ Recordset openZone(const Database& db, int zone);
 
 // The message for a zone-table value left empty: which zone, method and row of the shipping
 // dialog's grid ("Peso fino a" or "Importo spese").
-QString emptyZoneValueMessage(int zone, int method, const QString& heading, int row);
+QString emptyZoneValueMessage(int zone, int method, ZoneColumn column, int row);
 
 } // namespace mx

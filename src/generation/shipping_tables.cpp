@@ -85,17 +85,17 @@ ShippingTables::Amounts ShippingTables::MakeImporti(const Database& db, const Sh
         }
         for (int pos = 0; pos < methods.size(); ++pos) {
             const int s = slotOf(pos, z);
-            const QString m = QStringLiteral("m%1").arg(methods[pos]);
-            limit1[s] = tolerantAmount(zone, m + QLatin1String("imp1"));
-            cost1[s] = tolerantAmount(zone, m + QLatin1String("sp1"));
-            limit2[s] = tolerantAmount(zone, m + QLatin1String("imp2"));
-            cost2[s] = tolerantAmount(zone, m + QLatin1String("sp2"));
-            cost3[s] = tolerantAmount(zone, m + QLatin1String("sp3"));
+            const int k = methods[pos];
+            limit1[s] = tolerantAmount(zone, zoneColumn(k, ZoneColumn::Imp, 1));
+            cost1[s] = tolerantAmount(zone, zoneColumn(k, ZoneColumn::Sp, 1));
+            limit2[s] = tolerantAmount(zone, zoneColumn(k, ZoneColumn::Imp, 2));
+            cost2[s] = tolerantAmount(zone, zoneColumn(k, ZoneColumn::Sp, 2));
+            cost3[s] = tolerantAmount(zone, zoneColumn(k, ZoneColumn::Sp, 3));
             if (limit1[s] > limit2[s]) {
                 std::swap(limit1[s], limit2[s]);
                 std::swap(cost1[s], cost2[s]);
             }
-            allowed[s] = zone.value(QStringLiteral("pag%1").arg(methods[pos])).toBool() ? QStringLiteral("1") : QStringLiteral("0");
+            allowed[s] = zone.value(zoneFlag(k)).toBool() ? QStringLiteral("1") : QStringLiteral("0");
         }
     }
 
@@ -141,14 +141,14 @@ ShippingTables::Weights ShippingTables::MakeImportiPeso(const Database& db, cons
                 // No tolerance here: a missing field fails (DbError), an empty one is named.
                 for (int j = 1; j <= kLimits + 1; ++j) {
                     if (j <= kLimits) {
-                        const Value limit = zone.value(QStringLiteral("m%1peso%2").arg(k).arg(j));
+                        const Value limit = zone.value(zoneColumn(k, ZoneColumn::Peso, j));
                         if (!limit.isNumber())
-                            throw CheckoutSettingsError(emptyZoneValueMessage(z, k, QStringLiteral("Peso fino a"), j));
+                            throw CheckoutSettingsError(emptyZoneValueMessage(z, k, ZoneColumn::Peso, j));
                         slot.limits[j - 1] = float(limit.toDouble());
                     }
-                    const Value cost = zone.value(QStringLiteral("m%1spp%2").arg(k).arg(j));
+                    const Value cost = zone.value(zoneColumn(k, ZoneColumn::Spp, j));
                     if (!cost.isNumber())
-                        throw CheckoutSettingsError(emptyZoneValueMessage(z, k, QStringLiteral("Importo spese"), j));
+                        throw CheckoutSettingsError(emptyZoneValueMessage(z, k, ZoneColumn::Spp, j));
                     slot.costs[j - 1] = cost.toCurrency();
                 }
             }

@@ -8,6 +8,19 @@
 
 namespace mx {
 
+bool esitoBackup(const ShopState& state, const QString& copia, const QString& primaRiga)
+{
+    if (!copia.isEmpty()) {
+        MsgBox(QStringLiteral("E' stato creato un backup del file \"") + state.NomeFileCatalogo.mid(1)
+                   + QStringLiteral("\" col nome \"") + copia + QStringLiteral("\""),
+               MsgIcon::Information);
+        return true;
+    }
+    return MsgBox(primaRiga + QStringLiteral("\r\nprocedere comunque all'importazione?"), MsgIcon::Question,
+                  MsgButtons::YesNo, 1)
+        == MsgResult::Yes;
+}
+
 void BackupNegozio(ShopStore& store, ShopState& state, const BackupNegozioHooks& hooks)
 {
     const std::function<void(bool)> avviso = [&](bool on) {
@@ -30,17 +43,7 @@ void BackupNegozio(ShopStore& store, ShopState& state, const BackupNegozioHooks&
             true);
     }
 
-    bool avanti = true;
-    if (!backup.isEmpty()) {
-        MsgBox(QStringLiteral("E' stato creato un backup del file \"") + state.NomeFileCatalogo.mid(1)
-                   + QStringLiteral("\" col nome \"") + backup + QStringLiteral("\""),
-               MsgIcon::Information);
-    } else {
-        avanti = MsgBox(QStringLiteral("Non è possibile creare un backup del negozio:\r\n"
-                                       "procedere comunque all'importazione?"),
-                        MsgIcon::Question, MsgButtons::YesNo, 1)
-            == MsgResult::Yes;
-    }
+    const bool avanti = esitoBackup(state, backup);
     state.AvvioCompletato = true;
     if (avanti && state.DatabaseNegozio && hooks.importa)
         hooks.importa();

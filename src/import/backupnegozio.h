@@ -1,6 +1,7 @@
 #pragma once
 // The menu command "Importa negozio Vetus...": the numbered backup of the shop database, then
 // the import dialog.
+#include <QString>
 #include <functional>
 
 namespace mx {
@@ -14,6 +15,13 @@ struct BackupNegozioHooks {
     // Shows the import dialog modally and returns when it closed.
     std::function<void()> importa;
 };
+
+// What the import commands say after a numbered backup: the copy's path ("E' stato creato un
+// backup del file "catalog.mdb" col nome "..."", information) or, when no copy was made (copia
+// ""), the question whether to import all the same: primaRiga, CR LF and "procedere comunque
+// all'importazione?" (Yes and No, No by default). True when the import goes on.
+bool esitoBackup(const ShopState& state, const QString& copia,
+                 const QString& primaRiga = QStringLiteral("Non è possibile creare un backup del negozio:"));
 
 // Closes the shop (ShopStore::conNegozioChiuso) with the notice shown, makes the numbered
 // backup of its database (CreaBackupCatalogo), reloads the shop as program code does

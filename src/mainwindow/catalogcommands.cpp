@@ -1,5 +1,6 @@
 #include "mainwindow/catalogcommands.h"
 
+#include "catalogue/clipboard.h"
 #include "catalogue/structure.h"
 #include "mainwindow/commands.h"
 #include "platform/db/dberror.h"
@@ -51,6 +52,22 @@ void registraComandiCatalogo(Comandi& comandi, ShopState& state, VistaCatalogo& 
                     { comando::Sottoreparto, InserisciSottoreparto, nuovoReparto } };
     for (const auto& i : inserts)
         comandi.registra(i.command, conMessaggio(i.text, [&state, &vista, p = i.procedure] { p(state, vista); }));
+}
+
+void registraComandiAppunti(Comandi& comandi, ShopState& state, VistaCatalogo& vista, VistaAppunti& appunti)
+{
+    const struct {
+        int command;
+        void (*procedure)(ShopState&, VistaCatalogo&, VistaAppunti&);
+        const char* text;
+    } commands[] = { { comando::CopiaArticolo, CopiaArticolo, "Impossibile copiare l'articolo:\n" },
+                     { comando::IncollaArticolo, IncollaArticoli, "Impossibile incollare gli articoli:\n" },
+                     { comando::IncollaReparto, IncollaReparto, "Impossibile incollare il reparto:\n" },
+                     { comando::CopiaReparto, CopiaReparto, "Impossibile copiare il reparto:\n" } };
+    for (const auto& c : commands)
+        comandi.registra(c.command, conMessaggio(c.text, [&state, &vista, &appunti, p = c.procedure] {
+                             p(state, vista, appunti);
+                         }));
 }
 
 std::function<void()> eliminazioneReparto(ShopState& state, VistaCatalogo& vista)

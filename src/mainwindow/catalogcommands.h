@@ -9,9 +9,13 @@ namespace mx {
 
 class Comandi;
 struct ShopState;
+class VistaAppunti;
 class VistaCatalogo;
 
 void registraComandiCatalogo(Comandi& comandi, ShopState& state, VistaCatalogo& vista);
+// The clipboard: 5 copies the product, 6 pastes products, 11 pastes the department, 12 copies
+// it. A failure writes nothing and is reported with the command's own message.
+void registraComandiAppunti(Comandi& comandi, ShopState& state, VistaCatalogo& vista, VistaAppunti& appunti);
 // The last step of command 13 (the dispatcher's hook, after its refusal and question).
 std::function<void()> eliminazioneReparto(ShopState& state, VistaCatalogo& vista);
 

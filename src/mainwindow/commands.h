@@ -24,6 +24,8 @@ bool indirizzoWeb(const QString& url);
 
 namespace comando {
 inline constexpr int ArticoloSu = 0, ArticoloGiu = 1, ArticoloPrima = 2, ArticoloDopo = 3, EliminaArticolo = 4,
+                     CopiaArticolo = 5, IncollaArticolo = 6, IncollaReparto = 11, CopiaReparto = 12,
+                     CercaArticolo = 21,
                      EspandiTutto = 7, ComprimiTutto = 8, EliminaImmagine1 = 10, EliminaReparto = 13,
                      RepartoDopo = 14, RepartoPrima = 15, RepartoGiu = 16, RepartoSu = 17,
                      EliminaImmagineReparto = 18, Sottoreparto = 20, EliminaImmagine2 = 22, EliminaPulsante = 24,

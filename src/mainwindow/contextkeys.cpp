@@ -87,29 +87,26 @@ const QStringList& nonRealizzati()
     static const QStringList names {
         // File
         QStringLiteral("mnuFileG2_0"),
-        QStringLiteral("mnuFileG2_2"), QStringLiteral("mnuFileG3_1"), QStringLiteral("mnuReplicaListino"),
-        QStringLiteral("mnuImportaGX"), QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
-        // Departments: copy and paste, pictures, price changes
-        QStringLiteral("mnuCopiaCat_0"), QStringLiteral("mnuCopiaCat_1"), QStringLiteral("mnuImmagineCat_0"),
+        QStringLiteral("mnuFileG2_2"),
+        QStringLiteral("mnuGXgiac"), QStringLiteral("mnuSO"),
+        // Departments: pictures
+        QStringLiteral("mnuImmagineCat_0"),
         QStringLiteral("mnuTasto_0"), QStringLiteral("mnuImpostaLogoRep"), QStringLiteral("mnuImpostaLogoR_1"),
-        QStringLiteral("mnuImpostaLogoR_2"), QStringLiteral("mnuVariaPrezzi1"),
-        // Products: copy and paste, search, variants, pictures, price changes
-        QStringLiteral("mnuCopiaArt_0"), QStringLiteral("mnuCopiaArt_1"), QStringLiteral("mnuRicerca"),
+        QStringLiteral("mnuImpostaLogoR_2"),
+        // Products: variants, pictures
         QStringLiteral("mnuOpzioni"), QStringLiteral("mnuOpzione_1"), QStringLiteral("mnuOpzione_2"),
         QStringLiteral("mnuOpzione_3"), QStringLiteral("mnuOpzione_4"), QStringLiteral("mnuImpostaImmagineArt"),
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
-        QStringLiteral("mnuImpostaLogoA_2"), QStringLiteral("mnuVariaPrezzi2"),
-        // Site: shipping costs, payment systems, confirmation e-mail, required fields
-        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("mnuModSito_2"),
-        QStringLiteral("mnuModSito_4"),
-        QStringLiteral("cmdSpese"), QStringLiteral("cmdConfiguraPG"), QStringLiteral("cmdTestoEmail"),
-        // Internet: the privacy policy
-        QStringLiteral("cmdP3P"),
+        QStringLiteral("mnuImpostaLogoA_2"),
+        // Site: shipping costs (through the wrapper that keeps the tables in a snapshot), payment
+        // systems
+        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("cmdSpese"),
+        QStringLiteral("cmdConfiguraPG"),
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above
-        button(5), button(6), button(9), button(11), button(12), button(19), button(21), button(23), button(25),
+        button(9), button(19), button(23), button(25),
         button(26), button(29), button(30), button(31), button(32), button(34), button(35),
     };
     return names;

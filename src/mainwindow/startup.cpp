@@ -1,5 +1,6 @@
 #include "mainwindow/startup.h"
 
+#include "import/gxopzioni.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 
@@ -7,9 +8,8 @@ namespace mx {
 
 bool gestixInstallato()
 {
-    for (const char* app : { "gestix2000", "GXCASSA2002", "GXMA2002", "GXV3", "GXCASSA2002V3", "GXMA2002V3" })
-        if (!impostazioneProgramma(QString::fromUtf8(app), QStringLiteral("AppPath"), QStringLiteral("AppPath"))
-                 .isEmpty())
+    for (const EdizioneGX& e : edizioniGX())
+        if (!impostazioneProgramma(e.applicazione, QStringLiteral("AppPath"), QStringLiteral("AppPath")).isEmpty())
             return true;
     return false;
 }

@@ -39,6 +39,8 @@ KeyOutcome applyKey(const EntryRule& rule, const QString& text, QChar key)
 {
     if (rule.refused.contains(key))
         return { KeyOutcome::Kind::Discard, {} };
+    if (rule.extraKeys.contains(key) && rule.keys != EntryRule::Keys::None && rule.keys != EntryRule::Keys::OneOf)
+        return {};
     switch (rule.keys) {
     case EntryRule::Keys::Any:
         return {};

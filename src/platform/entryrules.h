@@ -38,6 +38,7 @@ struct EntryRule {
 
     Keys keys = Keys::Any;
     QString refused; // characters discarded whatever the keys
+    QString extraKeys; // characters taken as typed besides those of the keys (not with None, OneOf)
     QString choices; // Keys::OneOf
     Change change = Change::None;
     double cap = 0;  // Absolute and Percent: the largest value kept (0: no cap)

@@ -20,8 +20,8 @@ bool VerificaTemplate(ShopState& state, const QString& programFolder, DataSource
     const QString tag = choose ? choose(dataGenerale.field(QStringLiteral("template")).toString()) : QString();
     if (tag.isEmpty())
         return false;
-    // Pending edits of the settings record are saved first; failures are ignored.
-    dataGenerale.updateRecord();
+    // The settings record and its boxes are brought in step first (a refused edit is dropped).
+    dataGenerale.SalvaRecord();
     if (dataGenerale.setField(QStringLiteral("template"), tag))
         dataGenerale.updateRecord();
     state.CartellaTemplate = QStringLiteral("template/") + tag;

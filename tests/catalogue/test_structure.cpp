@@ -1,8 +1,8 @@
 // The structure procedures without a window, as an import calls them: inside its own
 // transaction, which they join, over data sources of the demo shop and a view that only
 // records what the tree and the tabs were asked.
+#include "catalogue/catalogue_fixture.h"
 #include "catalogue/structure.h"
-#include "common/testutil.h"
 #include "platform/db/datasource.h"
 #include "platform/db/recordset.h"
 #include "shop/shopstate.h"
@@ -10,47 +10,10 @@
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::Negozio;
+using mx::test::Vista;
 
 namespace {
-
-class Vista : public VistaCatalogo {
-public:
-    explicit Vista(ShopState& state)
-    {
-        for (DataSource& ds : m_sources)
-            ds.setDatabase(*state.DatabaseNegozio);
-        dataSource(ShopData::Categorie)
-            .setRecordSource(QStringLiteral("SELECT * FROM categorie ORDER BY ") + kOrdineReparti);
-        dataSource(ShopData::Categorie).refresh();
-    }
-    DataSource& dataSource(ShopData which) override { return m_sources[size_t(which)]; }
-    void RiempiAlbero(bool) override { ++alberi; }
-    void AggiornaTotaleArticoli() override { }
-    QString primoModello() const override { return QStringLiteral("modello1"); }
-    void selezionaNodo(const QString& key) override { nodi << key; }
-    void CambiaScheda() override { }
-    void selezionaScheda(const QString& tabKey) override { schede << tabKey; }
-
-    int alberi = 0;
-    QStringList nodi, schede;
-
-private:
-    std::array<DataSource, 5> m_sources;
-};
-
-struct Negozio {
-    test::TempDir dir;
-    ShopState state;
-    Negozio()
-    {
-        const QString path = dir.file(QStringLiteral("catalog.mdb"));
-        test::writeBytes(path, test::readBytes(test::builtProgramDir() + QStringLiteral("/catalog.mdb")));
-        state.DatabaseNegozio = std::make_shared<Database>(Database::open(path, OpenMode::Exclusive));
-        state.LinguaCorrente = 1;
-        state.TotaleArticoli = 5;
-    }
-    QList<QList<Value>> rows(const QString& sql) { return state.DatabaseNegozio->query(sql); }
-};
 
 // A department with two products, then a sub-department of it, as an import makes them.
 void importa(ShopState& state, Vista& vista)

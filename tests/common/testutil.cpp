@@ -1,9 +1,14 @@
 #include "common/testutil.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QWidget>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
 
 namespace mx::test {
@@ -17,6 +22,23 @@ QByteArray readBytes(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("cannot read " + path.toStdString());
     return f.readAll();
+}
+
+bool windowSystemClose(QWidget* w)
+{
+    QCloseEvent e;
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
+    return e.isAccepted();
+}
+
+bool saveScreenshot(QWidget& w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return true;
+    QDir().mkpath(folder);
+    return w.grab().save(folder + QLatin1Char('/') + name);
 }
 
 void writeBytes(const QString& path, const QByteArray& bytes)

@@ -6,6 +6,8 @@
 
 #include "platform/filesystem.h"
 
+class QWidget;
+
 namespace mx::test {
 
 // Folder of the checked-in fixtures (tests/data).
@@ -34,6 +36,14 @@ class FailingRenames : public fs::FaultInjection {
 public:
     FailingRenames() : fs::FaultInjection([](fs::Op op, const QString&) { return op == fs::Op::Rename; }) {}
 };
+
+// A close asked by the window system (close box, Alt+F4) reaches the window as a spontaneous
+// close event; true when the window accepted it.
+bool windowSystemClose(QWidget* w);
+
+// With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), saves a picture of the window there
+// under name; false when it could not be saved.
+bool saveScreenshot(QWidget& w, const QString& name);
 
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);

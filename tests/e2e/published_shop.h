@@ -11,6 +11,7 @@
 #include "publish/test_server_support.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <cstdio>
@@ -103,6 +104,21 @@ protected:
         return (m_user->messageTexts().join(QLatin1Char('\n')) + QLatin1Char('\n')
                 + fromCp1252(readBytes(shopFile(QStringLiteral("db1.log")))) + fromCp1252(readBytes(shopFile(QStringLiteral("db2.log")))))
             .toStdString();
+    }
+
+    // The page at path of the published shop as headless Chromium shows it (its DOM once its
+    // scripts ran); "" when Chromium did not end.
+    QString browserDom(const QString& path)
+    {
+        QProcess browser;
+        browser.start(QStringLiteral("chromium"),
+                      { QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+                        QStringLiteral("--virtual-time-budget=3000"),
+                        QStringLiteral("--user-data-dir=") + m_root.file(QStringLiteral("chromium")),
+                        QStringLiteral("--dump-dom"), services().httpUrl(m_name + QLatin1Char('/') + path) });
+        if (!browser.waitForFinished(120000))
+            return QString();
+        return QString::fromUtf8(browser.readAllStandardOutput());
     }
 
     QString token() { return shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString(); }

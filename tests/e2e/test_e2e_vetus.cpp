@@ -118,12 +118,7 @@ TEST_F(PublishedShop, AnImportedVetusShopIsBuiltAndShowsItsOptions)
     EXPECT_EQ(mysqlRows.out.trimmed(), QByteArray("2"));
     if (QStandardPaths::findExecutable(t("chromium")).isEmpty())
         GTEST_SKIP() << "chromium is not installed (scripts/deps.sh)";
-    QProcess browser;
-    browser.start(t("chromium"), { t("--headless"), t("--no-sandbox"), t("--disable-gpu"), t("--virtual-time-budget=3000"),
-                                   t("--user-data-dir=") + m_root.file(t("chromium")), t("--dump-dom"),
-                                   services().httpUrl(m_name + t("/cat101.php")) });
-    ASSERT_TRUE(browser.waitForFinished(120000));
-    const QString dom = QString::fromUtf8(browser.readAllStandardOutput());
+    const QString dom = browserDom(t("cat101.php"));
     EXPECT_TRUE(dom.contains(t("Vaso di Deruta"))) << dom.left(3000).toStdString();
     for (const char* value : { "Rossastro", "Verdolino", "Bluastro" })
         EXPECT_TRUE(dom.contains(t(">%1").arg(t(value)))) << value;

@@ -17,14 +17,7 @@ namespace {
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
-void save(QWidget& w, const char* name)
-{
-    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    EXPECT_TRUE(w.grab().save(folder + QLatin1Char('/') + QString::fromLatin1(name)));
-}
+void save(QWidget& w, const char* name) { EXPECT_TRUE(saveScreenshot(w, QString::fromLatin1(name))); }
 
 // Every label shows its whole text at the window's present size.
 void expectNothingCut(QWidget& w)

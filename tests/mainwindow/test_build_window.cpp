@@ -13,6 +13,9 @@
 #include "publish/updatedb.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QDir>
+#include <functional>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,6 +62,19 @@ protected:
                   QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche."));
     }
     QString page(const QString& name) { return fromCp1252(readBytes(state.CartellaSito + QLatin1Char('/') + name)); }
+    // The window loaded with a template whose department pages also list their products by
+    // title, on the products tab with Accessori selected (its first product, ACC001, current).
+    frmMain& accessori()
+    {
+        copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+        copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
+        execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
+        frmMain& w = loaded();
+        w.tabGestione()->setCurrentIndex(1);
+        w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
+        EXPECT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("ACC001"));
+        return w;
+    }
 
     // The shop's catalogue in a MariaDB database of its own, the built site served by php -S.
     class ServedShop {
@@ -144,14 +160,7 @@ TEST_F(WindowBuildTest, AProductInsertedAfterTheFirstIsSecondOnItsDepartmentPage
 {
     MX_REQUIRE_SERVICES();
     ServedShop served(*this);
-    // A template whose department pages also list their products by title.
-    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
-    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
-    execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
-    frmMain& w = loaded();
-    w.tabGestione()->setCurrentIndex(1);
-    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
-    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).toString(), QStringLiteral("ACC001"));
+    frmMain& w = accessori();
     w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_3"))->click();
     ASSERT_TRUE(w.dataSource(ShopData::Articoli).field(QStringLiteral("codice")).isNull());
     const std::pair<const char*, const char*> typed[] = { { "txtArticoli_0", "ACC015" },
@@ -171,6 +180,25 @@ TEST_F(WindowBuildTest, AProductInsertedAfterTheFirstIsSecondOnItsDepartmentPage
     const qsizetype price = shown.indexOf(QStringLiteral("EUR 12,50"));
     const qsizetype third = shown.indexOf(QStringLiteral("Borsa di tela"));
     EXPECT_TRUE(first >= 0 && first < added && added < price && price < third) << shown.toStdString();
+}
+
+// A product copied from Accessori and pasted into Magliette with the buttons is listed on the
+// page of Magliette the build writes, after the product that was selected.
+TEST_F(WindowBuildTest, AProductPastedIntoAnotherDepartmentIsOnItsPage)
+{
+    frmMain& w = accessori();
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_5"))->click();
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat002")));
+    w.findChild<QAbstractButton*>(QStringLiteral("cmdButton_6"))->click();
+    ASSERT_EQ(w.dataSource(ShopData::Articoli).field(QStringLiteral("catID")).toString(), QStringLiteral("cat002"));
+    EXPECT_TRUE(user.messages().isEmpty()) << user.report().toStdString();
+    build();
+
+    const QString onDisk = page(QStringLiteral("cat002.php"));
+    const qsizetype first = onDisk.indexOf(QStringLiteral("MAG001<BR>Maglietta in cotone"));
+    const qsizetype pasted = onDisk.indexOf(QStringLiteral("ACC001<BR>Cappellino"));
+    const qsizetype last = onDisk.indexOf(QStringLiteral("MAG002<BR>Maglietta a righe"));
+    EXPECT_TRUE(first >= 0 && first < pasted && pasted < last) << onDisk.toStdString();
 }
 
 // The record decides, at the load and at every change of editing language: the English
@@ -291,5 +319,66 @@ TEST_F(WindowBuildTest, SiteUpdateWantsABuildWithTheSavedDatabaseSettings)
     EXPECT_EQ(update(), QStringLiteral("frmImpostaFTP"));
     EXPECT_TRUE(user.messages().isEmpty()) << user.messageTexts().join(QLatin1Char('\n')).toStdString();
 }
+
+} // namespace mx::test
+
+namespace mx::test {
+
+namespace {
+
+// Runs a menu entry whose window is modal; act works in the window once it shows.
+void withDialog(frmMain& w, const char* entry, const std::function<void(QWidget&)>& act)
+{
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            shown = true;
+            act(*dialog);
+        }
+    });
+    w.menuEntry(QLatin1String(entry))->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown) << entry;
+}
+
+// One department's prices raised by 10% and language 1 replicated into language 2 through the
+// menus, then command 50: the department's products are built with their new prices, the
+// others with their old ones, and the language-2 pages with the copied titles.
+TEST_F(WindowBuildTest, PricesRaisedAndALanguageReplicatedThroughTheMenusAreBuilt)
+{
+    copyTree(dataDir() + QStringLiteral("/sitebuild/template"), program + QStringLiteral("/template"));
+    copyTree(dataDir() + QStringLiteral("/sitebuild/languages"), program + QStringLiteral("/languages"));
+    execShop(program, QStringLiteral("UPDATE generale SET template = 'mini'"));
+    execShop(program, QStringLiteral("UPDATE lingue SET lingua2 = 'inglese'"));
+    execShop(program, QStringLiteral("UPDATE articoli SET titolo_l2 = NULL"));
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(1);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
+
+    withDialog(w, "mnuVariaPrezzi2", [](QWidget& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmVariaPrezzi"));
+        d.findChild<QComboBox*>(QStringLiteral("cboVariazione"))->setEditText(QStringLiteral("+10"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    user.answer(MsgResult::Yes, QStringLiteral("Procedere con la replica?"));
+    withDialog(w, "mnuFileG3_1", [](QWidget& d) {
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmReplica"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    });
+    ASSERT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_EQ(w.dataSource(ShopData::Categorie).field(QStringLiteral("ID")).toString(), QStringLiteral("cat003"))
+        << "the main window stays on its department";
+    build();
+
+    EXPECT_EQ(staged("prezzo", 4), QStringLiteral("EUR 13,20")) << "12,00 + 10%";
+    EXPECT_EQ(staged("prezzo", 1), QStringLiteral("EUR 39,90")) << "another department";
+    QStringList titled;
+    for (const QString& f : QDir(state.CartellaSito).entryList({ QStringLiteral("*.php") }, QDir::Files))
+        if (page(f).contains(QStringLiteral("Borsa di tela")))
+            titled << f;
+    EXPECT_EQ(titled, QStringList({ QStringLiteral("cat003.php"), QStringLiteral("cat003_l2.php") }));
+}
+
+} // namespace
 
 } // namespace mx::test

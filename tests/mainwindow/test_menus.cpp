@@ -347,6 +347,7 @@ TEST_F(MainWindowTest, SettingsDialogsOpenModallyAndTheirHelpOpensTheGuide)
         const char* control; // a menu entry, or a button of the window
         const char* dialog;
         const char* topic;
+        int tab = 2; // the site tab, where the showcase button is
     };
     const Case cases[] = {
         { "mnuFileG4_0", "frmTemplate", "pagine/template.htm" },
@@ -354,10 +355,13 @@ TEST_F(MainWindowTest, SettingsDialogsOpenModallyAndTheirHelpOpensTheGuide)
         { "mnuModSito_3", "frmVetrina", "pagine/vetrina.htm" },
         { "cmdVetrina", "frmVetrina", "pagine/vetrina.htm" },
         { "mnuPersonalTags", "frmTags", nullptr },
+        { "mnuModSito_2", "frmEmail", nullptr },
+        { "mnuModSito_4", "frmObbligatori", nullptr },
+        { "cmdP3P", "frmP3P", nullptr, 3 },
     };
     frmMain& w = loaded();
-    w.tabGestione()->setCurrentIndex(2); // the site tab, where the showcase button is
     for (const Case& c : cases) {
+        w.tabGestione()->setCurrentIndex(c.tab);
         user.clear();
         QString shown;
         QTimer::singleShot(0, [&] {

@@ -147,6 +147,23 @@ TEST_F(DbRecordset, AddNewFillsDefaultsAndCounterAndKeepsTheCurrentRecord)
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT count(*) FROM reparti")), Value(6));
 }
 
+// A query's record set fills the defaults of its table's columns, by their name in the table
+// whatever the query calls them, and again when the same query is opened a second time.
+TEST_F(DbRecordset, AddNewOnAQueryFillsTheDefaultsOfItsColumns)
+{
+    for (int round = 0; round < 2; ++round) {
+        Recordset rs = m_db.openRecordset(QStringLiteral("SELECT id, GENITORE AS padre, livello, titolo FROM reparti "
+                                                         "WHERE livello = ? ORDER BY ID"),
+                                          RecordsetType::Dynaset, { Value(1) });
+        ASSERT_TRUE(rs.isUpdatable());
+        rs.addNew();
+        EXPECT_EQ(rs.value(QStringLiteral("padre")), Value(QStringLiteral("###"))) << round;
+        EXPECT_EQ(rs.value(QStringLiteral("livello")), Value(1)) << round;
+        EXPECT_EQ(rs.value(QStringLiteral("titolo")), Value()) << round;
+        rs.cancelUpdate();
+    }
+}
+
 TEST_F(DbRecordset, EditUpdateAndCancelUpdate)
 {
     Recordset rs = table();

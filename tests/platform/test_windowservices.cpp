@@ -1,3 +1,4 @@
+#include "common/testutil.h"
 #include "platform/scripted_interaction.h"
 #include "platform/ui/qtinteraction.h"
 #include "platform/ui/windowservices.h"
@@ -10,12 +11,12 @@
 #include <QTimer>
 #include <QCloseEvent>
 #include <QWindow>
-#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 using namespace mx;
+using mx::test::windowSystemClose;
 
 namespace {
 
@@ -30,16 +31,6 @@ void whenModal(std::function<void(QWidget*)> check)
         }
         check(w);
     });
-}
-
-// A close asked by the window system (close box, Alt+F4) reaches the window as a spontaneous
-// close event; true when the window accepted it.
-bool windowSystemClose(QWidget* w)
-{
-    QCloseEvent e;
-    QSpontaneKeyEvent::setSpontaneous(&e);
-    QApplication::instance()->notify(w, &e);
-    return e.isAccepted();
 }
 
 } // namespace

@@ -145,3 +145,19 @@ TEST_F(TemplateCheck, ShopTemplateWithoutPageModelsAsksForAnother)
     EXPECT_EQ(storedTemplate(), QStringLiteral("base"));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
+
+// An edit of the settings record that the database refuses is dropped before the choice is
+// written: the template stored is the one the program goes on with.
+TEST_F(TemplateCheck, ARefusedPendingEditDoesNotKeepTheChoiceFromBeingStored)
+{
+    ASSERT_EQ(load(QStringLiteral("base")), 1);
+    state.DatabaseNegozio->execute(QStringLiteral("CREATE TEMP TRIGGER ferma BEFORE UPDATE ON generale WHEN "
+                                                  "NEW.siteonline = 'rifiutato' BEGIN SELECT RAISE(ABORT, 'no'); END"));
+    ASSERT_TRUE(generale().setField(QStringLiteral("siteonline"), QStringLiteral("rifiutato")));
+    EXPECT_TRUE(VerificaTemplate(state, program, generale(), [](const QString&) { return QStringLiteral("vuoto"); },
+                                 {}));
+    EXPECT_EQ(state.CartellaTemplate, QStringLiteral("template/vuoto"));
+    EXPECT_EQ(storedTemplate(), QStringLiteral("vuoto"));
+    EXPECT_EQ(generale().field(QStringLiteral("template")).toString(), QStringLiteral("vuoto"));
+    EXPECT_NE(generale().field(QStringLiteral("siteonline")).toString(), QStringLiteral("rifiutato"));
+}

@@ -103,6 +103,9 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
     setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("pa'ss\"word")));
     setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
+    // The shop's e-mail text holds what PHP would read as code in a double-quoted string.
+    const QByteArray literal = "Grazie $x {$y} ${z} C:\\dati\\ \"citato\" \\\"; echo 1; //";
+    setGenerale(QStringLiteral("testo_email"), Value(QString::fromLatin1(literal + "\r\nTotale: <<importo>>")));
     ASSERT_NO_FATAL_FAILURE(buildAndServe());
     const QString dbName = m_dbName;
     EXPECT_TRUE(readBytes(shopFile(QStringLiteral("db/last.ini"))).endsWith("\r\n 2 \r\n"));
@@ -152,6 +155,11 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     const QString thanks = fromCp1252(httpFetch(php.url(QStringLiteral("online/mxorder.php")), order));
     EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
     EXPECT_TRUE(thanks.contains(QStringLiteral("A123")));
+    // In the template's style: its style sheet, served beside the page, and its colours.
+    EXPECT_TRUE(thanks.contains(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"mrcx_stile.css\">")));
+    EXPECT_TRUE(QFile::exists(m_state.CartellaSito + QStringLiteral("/mrcx_stile.css")));
+    EXPECT_TRUE(thanks.contains(QStringLiteral("#testata { background: ")) && !thanks.contains(QStringLiteral("transparent")))
+        << thanks.toStdString();
     const QByteArray mails = readBytes(mail);
     EXPECT_EQ(mails.count("----"), 2) << mails.constData(); // to the shop and to the customer
     EXPECT_TRUE(mails.contains("To: ordini@negozio.example"));
@@ -161,6 +169,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_TRUE(mails.contains("ATTENZIONE: L'ordine non corrisponde al catalogo del negozio:")) << mails.constData();
     EXPECT_TRUE(mails.contains("Le righe dell'ordine non sono state inviate"));
     EXPECT_EQ(mails.count("Totale: EUR 19,90"), 1);
+    EXPECT_TRUE(mails.contains("\r\n\r\n" + literal + "\r\nTotale: EUR 19,90\r\n")) << mails.constData();
     EXPECT_TRUE(mails.contains("Abbiamo ricevuto il suo ordine n. A123."));
     EXPECT_EQ(mysql({QStringLiteral("-N"), dbName, QStringLiteral("-e"), QStringLiteral("SELECT codice, email FROM mx_ordini")}).out,
               "A123\tmario@example.it\n");
@@ -190,10 +199,24 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_TRUE(listPage.contains(QStringLiteral("EUR 15,00"))) << listPage.toStdString();
     EXPECT_TRUE(listPage.contains(QStringLiteral("','15.00','")));
 
-    // The back office: refused with a wrong password, then (once the second after a failure is
-    // over) the last load of both languages.
+    // A second order, with its shipping and payment method.
+    const QByteArray second = "Nome=Lucia&Cognome=Bianchi&Indirizzo=Via+Po+2&CAP=10100&Citta=Torino&Paese=Italia"
+                              "&email=lucia%40example.it&Metodo=Bonifico+bancario&Spese=EUR+7%2C50"
+                              "&Dettaglio=MAG002+Maglietta+a+righe+x+2&Riepilogo=x&Totale_Ordine=57%2C30&Codice_Ordine=B456";
+    EXPECT_TRUE(fromCp1252(httpFetch(php.url(QStringLiteral("online/mxorder.php")), second)).contains(QStringLiteral("B456")));
+
+    // The back office: nothing of the orders without the login, refused with a wrong password,
+    // then (once the second after a failure is over) the orders, newest first, and the last
+    // load of both languages.
     const QString bo = php.url(QStringLiteral("scripts/index.php"));
-    EXPECT_TRUE(fromCp1252(httpFetch(bo, "utente=gestore&password=sbagliata")).contains(QStringLiteral("non corretti")));
+    for (const QByteArray& post : { QByteArray(), QByteArray("utente=gestore&password=sbagliata") }) {
+        const QString refusedPage = fromCp1252(httpFetch(bo, post));
+        for (const char* hidden : { "A123", "B456", "Mario", "Lucia", "57,30", "Bonifico", "Ordini ricevuti" })
+            EXPECT_FALSE(refusedPage.contains(QLatin1String(hidden))) << hidden;
+        EXPECT_TRUE(refusedPage.contains(QStringLiteral("Nome utente")));
+        if (!post.isEmpty())
+            EXPECT_TRUE(refusedPage.contains(QStringLiteral("non corretti")));
+    }
     QByteArray headers;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         headers.clear();
@@ -204,6 +227,13 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     ASSERT_FALSE(cookie.isEmpty()) << headers.constData();
     const QString status = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
     EXPECT_TRUE(status.contains(QStringLiteral("Ultimo caricamento del catalogo"))) << status.toStdString();
+    const qsizetype newer = status.indexOf(QStringLiteral("<td>B456</td>")), older = status.indexOf(QStringLiteral("<td>A123</td>"));
+    EXPECT_TRUE(newer > 0 && older > newer) << status.toStdString();
+    EXPECT_EQ(status.count(QStringLiteral("<tr class=\"ordine\">")), 2);
+    for (const char* shown : { "Lucia Bianchi<br>Via Po 2<br>10100 Torino<br>Italia<br>lucia@example.it",
+                               "MAG002 Maglietta a righe x 2", "<td>EUR 7,50</td><td>Bonifico bancario</td><td>57,30",
+                               "Mario Rossi<br>Via Roma 1<br>Verona<br>mario@example.it", "<td>19,90" })
+        EXPECT_TRUE(status.contains(QLatin1String(shown))) << shown;
     EXPECT_TRUE(status.contains(QStringLiteral("articoli_l2 (")));
     EXPECT_EQ(status.count(QStringLiteral("<td>completo</td>")), 2);
 }

@@ -16,7 +16,7 @@
 namespace mx {
 
 frmLingue::frmLingue(ShopState& shop, const QString& programFolder, std::function<void(int)> setLingua, QWidget* parent)
-    : GenerationDialog(QStringLiteral("frmLingue"), QStringLiteral("Mercatix - Configurazione lingue"),
+    : SettingsDialog(QStringLiteral("frmLingue"), QStringLiteral("Mercatix - Configurazione lingue"),
                        QStringLiteral("pagine/lingue1.htm"), parent)
     , m_shop(shop)
     , m_setLingua(std::move(setLingua))
@@ -60,7 +60,7 @@ frmLingue::frmLingue(ShopState& shop, const QString& programFolder, std::functio
 bool frmLingue::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
-        return GenerationDialog::eventFilter(watched, event);
+        return SettingsDialog::eventFilter(watched, event);
     const auto* key = static_cast<QKeyEvent*>(event);
     // Characters typed in a module row are dropped (no typing, no search by letter).
     for (QComboBox* row : m_cboLingua) {
@@ -68,7 +68,7 @@ bool frmLingue::eventFilter(QObject* watched, QEvent* event)
             && !key->text().isEmpty())
             return true;
     }
-    return GenerationDialog::eventFilter(watched, event);
+    return SettingsDialog::eventFilter(watched, event);
 }
 
 void frmLingue::numeroScelto()

@@ -3,7 +3,7 @@
 // module of each. OK writes them into the open-shop state and table lingue at once and moves
 // the editing language back to language 1 when it was dropped; Annulla changes nothing. The
 // reply (tag) is "OK" after a save, "" otherwise; the caller then refreshes its language menu.
-#include "generation/ui/generationdialog.h"
+#include "platform/ui/settingsdialog.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ namespace mx {
 
 struct ShopState;
 
-class frmLingue : public GenerationDialog {
+class frmLingue : public SettingsDialog {
     Q_OBJECT
 public:
     // programFolder holds the modules (languages/*.lng). setLingua switches the main window's

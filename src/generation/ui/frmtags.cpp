@@ -46,7 +46,7 @@ bool nameCharacter(QChar c)
 
 frmTags::frmTags(TagTables& tags, const ShopState& shop, const QString& programFolder, DataSource& dataGenerale,
                  QWidget* parent)
-    : GenerationDialog(QStringLiteral("frmTags"), QStringLiteral("Mercatix - Tag personalizzati"), QString(), parent)
+    : SettingsDialog(QStringLiteral("frmTags"), QStringLiteral("Mercatix - Tag personalizzati"), QString(), parent)
     , m_tags(tags)
     , m_shop(shop)
     , m_programFolder(programFolder)
@@ -148,7 +148,7 @@ bool frmTags::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_txtNome && event->type() == QEvent::FocusIn)
         QTimer::singleShot(0, m_txtNome, &QLineEdit::selectAll);
     if (watched != m_txtNome || event->type() != QEvent::KeyPress)
-        return GenerationDialog::eventFilter(watched, event);
+        return SettingsDialog::eventFilter(watched, event);
     // A typed character becomes lower case; only a-z, 0-9, "_" and "-" (and Backspace) reach
     // the name. Keys without a character (arrows, Delete) work as usual.
     const auto* key = static_cast<QKeyEvent*>(event);

@@ -4,7 +4,7 @@
 // personal.tag and shoptag.tag and stores whether the build interprets custom tags
 // (generale.personaltags through the main window's data source). Annulla writes nothing; the
 // edits stay in the table until its next load. The reply (tag) is "OK" after a save.
-#include "generation/ui/generationdialog.h"
+#include "platform/ui/settingsdialog.h"
 
 class QCheckBox;
 class QListWidget;
@@ -19,7 +19,7 @@ class DataSource;
 class TagTables;
 struct ShopState;
 
-class frmTags : public GenerationDialog {
+class frmTags : public SettingsDialog {
     Q_OBJECT
 public:
     // Loads the custom tags of shop and programFolder into tags (the program's custom tag table).

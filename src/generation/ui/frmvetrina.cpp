@@ -43,7 +43,7 @@ void selectNumber(QComboBox* box, qint64 value, int fallback)
 } // namespace
 
 frmVetrina::frmVetrina(DataSource& dataGenerale, QWidget* parent)
-    : GenerationDialog(QStringLiteral("frmVetrina"), QStringLiteral("Mercatix - Impostazioni vetrina"),
+    : SettingsDialog(QStringLiteral("frmVetrina"), QStringLiteral("Mercatix - Impostazioni vetrina"),
                        QStringLiteral("pagine/vetrina.htm"), parent)
     , m_data(dataGenerale)
 {

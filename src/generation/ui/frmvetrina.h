@@ -2,7 +2,7 @@
 // frmVetrina, "Mercatix - Impostazioni vetrina": the showcase settings of the shop's generale
 // record (the current record of the main window's data source). OK stores them, Annulla
 // stores nothing; the reply (tag) is "OK" after OK and "" otherwise.
-#include "generation/ui/generationdialog.h"
+#include "platform/ui/settingsdialog.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -14,7 +14,7 @@ namespace mx {
 
 class DataSource;
 
-class frmVetrina : public GenerationDialog {
+class frmVetrina : public SettingsDialog {
     Q_OBJECT
 public:
     explicit frmVetrina(DataSource& dataGenerale, QWidget* parent = nullptr);

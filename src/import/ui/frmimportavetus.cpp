@@ -116,9 +116,7 @@ frmImportaVetus::frmImportaVetus(ShopState& state, ShopStore& store, QWidget* pa
 void frmImportaVetus::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    const int needed = layout()->totalHeightForWidth(width());
-    if (needed > 0 && minimumHeight() != needed)
-        setMinimumHeight(needed);
+    altezzaMinimaPerLarghezza(this);
 }
 
 void frmImportaVetus::txtCart_Change() { m_cmdOK->setEnabled(!m_txtCart->text().isEmpty()); }

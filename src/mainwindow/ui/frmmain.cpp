@@ -70,9 +70,12 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     hooks.eliminaReparto = eliminazioneReparto(m_state, *this);
     m_comandi = std::make_unique<Comandi>(m_state, *this, m_program, hooks);
     registraComandiCatalogo(*m_comandi, m_state, *this);
+    registraComandiAppunti(*m_comandi, m_state, *this, *this);
+    m_comandi->registra(comando::CercaArticolo, [this] { mostraRicerca(); });
     m_buildWindow = mostraElabora;
     for (const QString& name : nonRealizzati())
         setControlEnabled(name, false);
+    AggiornaAppunti(m_state, *this); // nothing to paste until a shop is open
 
     qApp->installEventFilter(this);
 }
@@ -165,6 +168,7 @@ void frmMain::unload()
         m_intro->DisattivaTextBox();
         delete m_intro;
     }
+    delete m_search; // its results were read from the shop being closed
     for (DataSource& ds : m_sources)
         ds.close();
     const QSignalBlocker block(m_tvw);
@@ -199,7 +203,18 @@ void frmMain::loaded(int result)
     if (result == 1) {
         tabGestione_Click();
         SetLingua(1);
+        AggiornaAppunti(m_state, *this);
     }
+}
+
+bool frmMain::mostraArticolo(qint64 id) { return mx::MostraArticolo(m_state, *this, id); }
+
+void frmMain::clessidra(bool on)
+{
+    if (on)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 void frmMain::setCaption(const QString& caption) { setWindowTitle(caption); }

@@ -4,6 +4,7 @@
 // the menu bar, the language drop-down and the status line. It is the ShopWindow the shop
 // store loads a shop into, the CommandControls the enablement switches, and it owns the five
 // data sources the panels are bound to.
+#include "catalogue/clipboard.h"
 #include "catalogue/structure.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/contextkeys.h"
@@ -13,6 +14,7 @@
 #include "platform/db/datasource.h"
 #include "shop/shopstore.h"
 #include "shop/shopwindow.h"
+#include "catalogue/ui/frmsearch.h"
 #include "shop/ui/frmintro.h"
 
 #include <QHash>
@@ -36,13 +38,14 @@ class QTimer;
 namespace mx {
 
 class DeptTreeWidget;
-class GenerationDialog;
+class SettingsDialog;
 class FieldBinder;
 struct RegolaCampo;
 class frmAbout;
 class frmImages;
 
-class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost, public VistaCatalogo {
+class frmMain : public QMainWindow, public ShopWindow, public CommandControls, public IntroHost, public VistaCatalogo,
+                public VistaAppunti, public SearchHost {
     Q_OBJECT
 public:
     frmMain(ShopState& state, QString programFolder, QWidget* parent = nullptr);
@@ -75,7 +78,7 @@ public:
     void CambiaScheda() override;
     void tabGestione_Click();
     QString selectedTabKey() const;
-    void MostraGuida(const QString& topic);
+    void MostraGuida(const QString& topic) override;
     void SwapGridHeight();
     // Whether the details are hidden (F2): the list panels then take the detail panels' room.
     bool dettagliNascosti() const { return m_dettagliNascosti; }
@@ -87,6 +90,9 @@ public:
     bool Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void mnuEsci_Click();
     void mostraIntro();
+    // Command 21: the search window, modeless (made on first use).
+    void mostraRicerca();
+    frmSearch* finestraRicerca() const { return m_search; }
     void mostraAbout();
 
     // --- shop settings and Internet tabs, shop panel ---
@@ -130,7 +136,13 @@ public:
     void setControlEnabled(const QString& name, bool enabled) override;
     bool isControlEnabled(const QString& name) const override;
     QStringList arrayMembers(const QString& array) const override;
-    void AggiornaComandi(const QString& key, bool enabled) { mx::AggiornaComandi(*this, key, enabled); }
+    void AggiornaComandi(const QString& key, bool enabled) override { mx::AggiornaComandi(*this, key, enabled); }
+
+    // --- VistaAppunti (also AggiornaComandi) ---
+    void clessidra(bool on) override;
+
+    // --- SearchHost (also MostraGuida) ---
+    bool mostraArticolo(qint64 id) override;
 
     // --- VistaCatalogo (also dataSource, RiempiAlbero, AggiornaTotaleArticoli, CambiaScheda,
     // selezionaScheda) ---
@@ -174,9 +186,14 @@ private:
     void menuLingue();
     void pulisciCartelle();
     void mostraFirewall();
-    void mostraModale(GenerationDialog& dialog);
+    void mostraModale(SettingsDialog& dialog);
     void mostraLingue();
     void mostraVetrina();
+    void mostraReplicaLingue();
+    void mostraReplicaListini();
+    void mostraVariaPrezzi();
+    void mostraSpedizione();
+    void salvaModifiche();
 
     // Data sources, their bindings and their reposition and error handling (frmmain_data.cpp).
     void collegaDati();
@@ -250,6 +267,7 @@ private:
     std::unique_ptr<QMimeData> m_appunti; // what the clipboard held when cboAffiancatiRep was entered
     QPointer<QWidget> m_splash;
     QPointer<frmIntro> m_intro;
+    QPointer<frmSearch> m_search;
     std::function<void(frmMain&)> m_buildWindow;
     bool m_unloaded = false;
     bool m_ricarica = false; // unloaded for a reload: the next show runs the start-up steps

@@ -1,8 +1,10 @@
 // The menu bar of the main window: captions, access keys, initial states and handlers.
 #include "mainwindow/ui/frmmain.h"
+#include "commerce/ui/frmordini.h"
 #include "import/importaesterno.h"
 #include "import/ui/frmimportavetus.h"
 #include "mainwindow/ui/esporta_ui.h"
+#include "mainwindow/ui/importagx_main.h"
 
 #include "platform/files.h"
 #include "publish/ui/frmfirewall.h"
@@ -19,6 +21,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTabBar>
 
 namespace mx {
@@ -75,9 +78,10 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG2_2"), QStringLiteral("&Rimuovi immagini inutilizzate..."));
     file->addSeparator()->setObjectName(QStringLiteral("sep60"));
     voce(file, QStringLiteral("mnuFileG3_0"), QStringLiteral("Con&figura lingue..."), [this] { mostraLingue(); });
-    voce(file, QStringLiteral("mnuFileG3_1"), QStringLiteral("Replica ling&ue..."))->setEnabled(false);
+    voce(file, QStringLiteral("mnuFileG3_1"), QStringLiteral("Replica ling&ue..."), [this] { mostraReplicaLingue(); })
+        ->setEnabled(false);
     file->addSeparator()->setObjectName(QStringLiteral("sep70"));
-    voce(file, QStringLiteral("mnuReplicaListino"), QStringLiteral("Replica listino..."));
+    voce(file, QStringLiteral("mnuReplicaListino"), QStringLiteral("Replica listino..."), [this] { mostraReplicaListini(); });
     file->addSeparator()->setObjectName(QStringLiteral("sep700"));
     voce(file, QStringLiteral("mnuPersonalTags"), QStringLiteral("Tag personaliz&zati..."), [this] {
         frmTags dialog(m_tags, m_state, m_program, dataSource(ShopData::Generale), this);
@@ -89,7 +93,7 @@ void frmMain::creaMenu()
     voce(file, QStringLiteral("mnuFileG4_3"), QStringLiteral("Aggiorna il &sito..."), comando::AggiornaSito);
     voce(file, QStringLiteral("mnuFileG4_4"), QStringLiteral("&BackOffice..."), comando::BackOffice);
     file->addSeparator()->setObjectName(QStringLiteral("sep101"));
-    voce(file, QStringLiteral("mnuImportaGX"), QStringLiteral("&Importa da Gestix..."));
+    voce(file, QStringLiteral("mnuImportaGX"), QStringLiteral("&Importa da Gestix..."), [this] { comandoImportaGX(*this); });
     voce(file, QStringLiteral("mnuGXgiac"), QStringLiteral("Aggiorna giacenze da Gestix..."))->setVisible(false);
     voce(file, QStringLiteral("mnuSO"), QStringLiteral("Scarica ordini..."))->setVisible(false);
     voce(file, QStringLiteral("mnuImportaQZ"), QStringLiteral("&Importa da Quarzo..."),
@@ -126,7 +130,7 @@ void frmMain::creaMenu()
     voce(delR, QStringLiteral("mnuEliminaLogoR_1"), QStringLiteral("&normale"), 28);
     voce(delR, QStringLiteral("mnuEliminaLogoR_2"), QStringLiteral("&piccolo"), 33);
     rep->addSeparator()->setObjectName(QStringLiteral("sep399"));
-    voce(rep, QStringLiteral("mnuVariaPrezzi1"), QStringLiteral("Modifica prezzi..."));
+    voce(rep, QStringLiteral("mnuVariaPrezzi1"), QStringLiteral("Modifica prezzi..."), [this] { mostraVariaPrezzi(); });
     off({ "mnuSpostaRep", "mnuSpostaRepG1_0", "mnuSpostaRepG1_1", "mnuAggiungiCatG1_0", "mnuAggiungiCatG1_1",
           "mnuCopiaCat_0", "mnuCopiaCat_1", "mnuCopiaCat_2", "mnuImmagineCat_0", "mnuImmagineCat_1", "mnuTasto_0",
           "mnuTasto_1", "mnuEliminaLogoR_1", "mnuEliminaLogoR_2" });
@@ -170,7 +174,7 @@ void frmMain::creaMenu()
     voce(delA, QStringLiteral("mnuEliminaLogoA_1"), QStringLiteral("&normale"), 28);
     voce(delA, QStringLiteral("mnuEliminaLogoA_2"), QStringLiteral("&piccolo"), 33);
     art->addSeparator()->setObjectName(QStringLiteral("sep400"));
-    voce(art, QStringLiteral("mnuVariaPrezzi2"), QStringLiteral("Modifica prezzi..."));
+    voce(art, QStringLiteral("mnuVariaPrezzi2"), QStringLiteral("Modifica prezzi..."), [this] { mostraVariaPrezzi(); });
     off({ "mnuSpostaArt", "mnuSpostaArtG1_0", "mnuSpostaArtG1_1", "mnuAggiungiArt", "mnuAggiungiArtG1_0",
           "mnuAggiungiArtG1_1", "mnuCopiaArt_0", "mnuCopiaArt_1", "mnuCopiaArt_2", "mnuOpzioni",
           "mnuImpostaImmagineArt", "mnuImpostaImmagine_1", "mnuImpostaImmagine_2", "mnuImpostaImmagine_3",
@@ -181,9 +185,21 @@ void frmMain::creaMenu()
     QMenu* sito = sottomenu(nullptr, QStringLiteral("mnuSito"), QStringLiteral("&Modifica"));
     const char* siteEntries[] = { "&Spese di spedizione...", "Sistemi di &pagamento...",
                                   "Testo &e-mail di conferma...", "Impostazioni &vetrina...", "&Campi obbligatori..." };
+    const std::function<void()> siteActions[] = {
+        [this] { mostraSpedizione(); },
+        {},
+        [this] {
+            frmEmail dialog(findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail")), this);
+            mostraModale(dialog);
+        },
+        [this] { mostraVetrina(); },
+        [this] {
+            frmObbligatori dialog(dataSource(ShopData::Generale), this);
+            mostraModale(dialog);
+        },
+    };
     for (int i = 0; i < 5; ++i)
-        voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]),
-             i == 3 ? std::function<void()>([this] { mostraVetrina(); }) : std::function<void()>());
+        voce(sito, QStringLiteral("mnuModSito_%1").arg(i), QString::fromUtf8(siteEntries[i]), siteActions[i]);
     sito->menuAction()->setVisible(false);
 
     // Modifica of the Internet tab
@@ -260,9 +276,9 @@ void frmMain::pulisciCartelle()
 }
 
 // A settings dialog of page generation, shown modally; its help opens the guide.
-void frmMain::mostraModale(GenerationDialog& dialog)
+void frmMain::mostraModale(SettingsDialog& dialog)
 {
-    connect(&dialog, &GenerationDialog::guida, this, &frmMain::MostraGuida);
+    connect(&dialog, &SettingsDialog::guida, this, &frmMain::MostraGuida);
     dialog.exec();
 }
 
@@ -307,6 +323,16 @@ void frmMain::mostraIntro()
     }
     m_intro->show();
     m_intro->raise();
+}
+
+void frmMain::mostraRicerca()
+{
+    if (!m_search) {
+        m_search = new frmSearch(m_state, *this, this);
+        m_search->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_search->show();
+    m_search->raise();
 }
 
 void frmMain::mostraAbout()

@@ -3,6 +3,7 @@
 #include "mainwindow/ui/frmmain.h"
 
 #include "catalogue/pricelists.h"
+#include "commerce/ui/frmordini.h"
 #include "mainwindow/ui/frmmain_p.h"
 
 #include "mainwindow/ui/depttreewidget.h"
@@ -277,7 +278,12 @@ void frmMain::creaPannelloGenerale(QWidget* central)
     c->addWidget(redirect);
     c->addWidget(spunta(cookies, QStringLiteral("chkControlloCookie"),
                         QStringLiteral("Avvisa il cliente se il suo browser non accetta i cookie")));
-    c->addWidget(named(new QPushButton(QStringLiteral("Compact Privacy Policy"), cookies), QStringLiteral("cmdP3P")));
+    auto* p3p = named(new QPushButton(QStringLiteral("Compact Privacy Policy"), cookies), QStringLiteral("cmdP3P"));
+    connect(p3p, &QPushButton::clicked, this, [this] {
+        frmP3P dialog(dataSource(ShopData::Generale), m_program, this);
+        mostraModale(dialog);
+    });
+    c->addWidget(p3p);
     grid->addWidget(cookies, 3, 0, 1, 2);
 
     // The local work folders, bound to generale and never shown.

@@ -11,6 +11,7 @@
 #include "shop/currency.h"
 #include "shop/shopstate.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -394,6 +395,9 @@ void frmMain::collegaSito()
             const int key = static_cast<QKeyEvent*>(e)->key();
             return key == Qt::Key_Return || key == Qt::Key_Enter;
         });
+    // The confirmation e-mail text: the dialog of the Modifica menu's entry.
+    connect(findChild<QPushButton*>(u("cmdTestoEmail")), &QPushButton::clicked, menuEntry(u("mnuModSito_2")),
+            &QAction::trigger);
     // The CambioInversoAttivo flag: true while the reciprocal has the focus.
     applicaRegole(regoleImpostazioni());
     connect(EntryFilter::of(inverso), &EntryFilter::entered, this, [this] { CambioInversoAttivo = true; });

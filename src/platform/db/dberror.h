@@ -14,7 +14,8 @@ enum class DbErrorKind {
     ReadOnly,       // the file (or its folder) cannot be written, or the record set is read-only
     NotFound,       // the database file does not exist (nothing is created)
     NotADatabase,   // the file exists but is not a database (also an empty file)
-    TypeMismatch,   // a value the column cannot hold (wrong kind, too long, out of range)
+    TypeMismatch,   // a value the column cannot hold (wrong kind, too long, out of range, or
+                    // refused by a trigger, as a validation rule)
     NoSuchTable,    // the table (or view) does not exist
     NoSuchField,    // the field does not exist in the table or record set
     Required,       // Null in a required (NOT NULL) field

@@ -211,6 +211,9 @@ struct SelectShape {
     FieldNameIndex names;
     QString table, schema;
     bool oneTable = false;
+    // For a one-table query: each field's default in its table, for the record sets that can
+    // add rows.
+    QList<QString> defaults;
 };
 
 std::shared_ptr<const SelectShape> selectShape(Database::Connection& conn, const QString& source, const Stmt& st)
@@ -246,6 +249,13 @@ std::shared_ptr<const SelectShape> selectShape(Database::Connection& conn, const
     shape->table = table ? QString::fromUtf8(table) : QString();
     shape->schema = schema ? QString::fromUtf8(schema) : QString();
     shape->oneTable = oneTable;
+    if (oneTable) {
+        QHash<QString, QString> byName;
+        for (const auto& c : conn.columns(shape->schema, shape->table))
+            byName.insert(c.name.toCaseFolded(), c.defaultText);
+        for (const FieldInfo& f : shape->fields)
+            shape->defaults.append(byName.value(f.origin.toCaseFolded()));
+    }
     conn.recordsetShapes.insert(source, shape);
     return shape;
 }
@@ -333,11 +343,8 @@ Recordset Recordset::open(const Database& db, const QString& source, RecordsetTy
         if (d->updatable) {
             d->table = table;
             d->schema = schema;
-            const auto& cols = conn.columns(schema, table);
-            for (auto& f : d->fields)
-                for (const auto& c : cols)
-                    if (c.name.compare(f.origin, Qt::CaseInsensitive) == 0)
-                        f.defaultText = c.defaultText;
+            for (int i = 0; i < n; ++i)
+                d->fields[i].defaultText = shape->defaults.at(i);
         } else {
             loadRows(*d, st, keys);
         }

@@ -26,7 +26,8 @@ void throwSqlite(sqlite3* db, int rc, const QString& context, bool compiling)
             kind = DbErrorKind::Required;
         else if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY)
             kind = DbErrorKind::Duplicate;
-        else if (msg.startsWith(QLatin1String("mx-type:")) || ext == SQLITE_CONSTRAINT_CHECK)
+        else if (msg.startsWith(QLatin1String("mx-type:")) || ext == SQLITE_CONSTRAINT_CHECK
+                 || ext == SQLITE_CONSTRAINT_TRIGGER) // a trigger's refusal: a validation rule
             kind = DbErrorKind::TypeMismatch;
         break;
     case SQLITE_ERROR:

@@ -1,5 +1,7 @@
 #include "platform/ui/datagrid.h"
 
+#include "platform/ui/fieldbinder.h"
+
 #include <QHeaderView>
 #include <QTimer>
 
@@ -25,8 +27,41 @@ QVariant DataGridModel::headerData(int section, Qt::Orientation orientation, int
     return m_columns[section].caption;
 }
 
+QString DataGridModel::cellText(const GridColumn& c, const Value& v) const
+{
+    if (c.format)
+        return c.format(v);
+    if (!c.editable)
+        return v.isNull() ? QString() : v.toString();
+    // An editable column shows what a bound box would show (numbers in the regional form).
+    JetType type = JetType::Unknown;
+    try {
+        if (const Recordset* rs = m_source.recordset())
+            type = rs->fieldType(c.field).type;
+    } catch (const DbError&) {
+    }
+    return FieldBinder::displayText(v, type);
+}
+
+int DataGridModel::currentRow() const
+{
+    try {
+        const Recordset* rs = m_source.recordset();
+        return rs && m_source.hasCurrentRecord() ? rs->absolutePosition() : -1;
+    } catch (const DbError&) {
+        return -1;
+    }
+}
+
 const QStringList& DataGridModel::row(int index) const
 {
+    // The current record may hold an edit not written yet: it is read from the data source.
+    if (index == currentRow() && m_source.recordset()->editMode() != EditMode::None) {
+        m_pendingRow.clear();
+        for (const GridColumn& c : m_columns)
+            m_pendingRow << cellText(c, m_source.field(c.field));
+        return m_pendingRow;
+    }
     if (const auto it = m_cache.constFind(index); it != m_cache.cend())
         return *it;
     if (m_cache.size() >= kCacheRows)
@@ -37,8 +72,7 @@ const QStringList& DataGridModel::row(int index) const
         rows.setAbsolutePosition(index);
         ++m_rowsRead;
         for (const GridColumn& c : m_columns) {
-            const Value v = rows.value(c.field);
-            texts << (c.format ? c.format(v) : v.isNull() ? QString() : v.toString());
+            texts << cellText(c, rows.value(c.field));
         }
     } catch (const DbError&) {
         // The rows changed under the grid (a record deleted elsewhere): it binds again, as a
@@ -58,10 +92,47 @@ QVariant DataGridModel::data(const QModelIndex& index, int role) const
         return {};
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(m_columns[index.column()].alignment);
-    if (role != Qt::DisplayRole)
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     const QStringList& texts = row(index.row());
     return index.column() < texts.size() ? QVariant(texts[index.column()]) : QVariant();
+}
+
+Qt::ItemFlags DataGridModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() < m_columns.size() && m_columns[index.column()].editable)
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+bool DataGridModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_count || !m_columns[index.column()].editable)
+        return false;
+    Recordset* rs = m_source.recordset();
+    if (!rs)
+        return false;
+    const GridColumn& c = m_columns[index.column()];
+    try {
+        // The edited row becomes current: the row left is written first.
+        if (rs->absolutePosition() != index.row())
+            rs->setAbsolutePosition(index.row());
+        if (m_source.saveStopped() || rs->absolutePosition() != index.row())
+            return false;
+        const std::optional<Value> typed = FieldBinder::typedValue(value.toString(), rs->fieldType(c.field).type);
+        if (!typed) {
+            emit cellRefused(c.field, value.toString());
+            emit dataChanged(index, index, { Qt::DisplayRole });
+            return false;
+        }
+        const bool written = m_source.setField(c.field, *typed);
+        m_cache.remove(index.row());
+        emit dataChanged(this->index(index.row(), 0), this->index(index.row(), int(m_columns.size()) - 1), { Qt::DisplayRole });
+        return written;
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 void DataGridModel::rebind()
@@ -123,7 +194,12 @@ DataGrid::DataGrid(DataSource& source, QList<GridColumn> columns, QWidget* paren
     setModel(m_model);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    bool editable = false;
+    for (const GridColumn& c : m_model->columns())
+        editable = editable || c.editable;
+    setEditTriggers(editable ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                   | QAbstractItemView::AnyKeyPressed
+                             : QAbstractItemView::NoEditTriggers);
     setWordWrap(false);
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -141,6 +217,9 @@ DataGrid::DataGrid(DataSource& source, QList<GridColumn> columns, QWidget* paren
         showCurrent();
         m_following = false;
     });
+    // A data source already open shows at once.
+    if (m_source.recordset())
+        m_model->rebind();
 }
 
 int DataGrid::currentRow() const { return currentIndex().isValid() ? currentIndex().row() : -1; }

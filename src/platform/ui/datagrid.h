@@ -3,6 +3,12 @@
 // current record selected; choosing a row moves the data source there (through its validate
 // and save, so a row the data source cannot leave for is not taken).
 //
+// Editable columns take the user's edits into the current record (the edited row becomes
+// current first); the record is written when the row is left, as the data source saves before
+// every move. Records are never added or deleted through the grid. A text a number column
+// cannot read is refused (cellRefused) and a value the field refuses reaches the data
+// source's error(); the cell then shows the record's value again.
+//
 // The rows are read as the grid shows them: a record set of 10,000 records costs the count at
 // a refresh and the reading of the rows on screen, never a walk of them all. Rows read are
 // kept until the data source moves to another record set, saves through the grid's owner
@@ -22,6 +28,7 @@ struct GridColumn {
     // The text of a value; the value's own text when empty.
     std::function<QString(const Value&)> format;
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    bool editable = false;
 };
 
 class DataGridModel : public QAbstractTableModel {
@@ -33,6 +40,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     // Reads the record set of the data source again (all rows).
     void rebind();
@@ -42,9 +51,17 @@ public:
     void follow();
     // Rows read from the record set since the last rebind, for tests and benchmarks.
     qint64 rowsRead() const { return m_rowsRead; }
+    const QList<GridColumn>& columns() const { return m_columns; }
+
+signals:
+    // An edit of a number column whose text is no number; nothing was written.
+    void cellRefused(const QString& field, const QString& text);
 
 private:
     const QStringList& row(int index) const;
+    QString cellText(const GridColumn& column, const Value& value) const;
+    // The row of the data source's current record, -1 when none.
+    int currentRow() const;
 
     DataSource& m_source;
     QList<GridColumn> m_columns;
@@ -52,6 +69,7 @@ private:
     int m_count = 0;
     int m_serial = -1;
     mutable QHash<int, QStringList> m_cache;
+    mutable QStringList m_pendingRow; // the current row while it holds an edit
     mutable qint64 m_rowsRead = 0;
     mutable bool m_failed = false;
 };

@@ -37,7 +37,8 @@ FieldBinder::FieldBinder(DataSource& source, Write mode, QObject* parent)
     connect(&m_source, &DataSource::reposition, this, &FieldBinder::show);
     connect(&m_source, &DataSource::updateControls, this, &FieldBinder::show);
     connect(&m_source, &DataSource::validate, this, [this](DataSource::Action, bool* cancel) {
-        if (!commit())
+        // A save another handler stopped keeps the boxes' edits in the boxes.
+        if (!*cancel && !commit())
             *cancel = true;
     });
 }
@@ -143,6 +144,14 @@ bool FieldBinder::pending() const
     return false;
 }
 
+bool FieldBinder::pending(const QWidget* box) const
+{
+    for (const Binding& b : m_bindings)
+        if (b.widget == box)
+            return b.dirty;
+    return false;
+}
+
 bool FieldBinder::write(Binding& b)
 {
     const Recordset* rs = m_source.recordset();
@@ -153,18 +162,13 @@ bool FieldBinder::write(Binding& b)
     } catch (const DbError&) {
     }
     const QString typed = text(b.widget);
-    Value value(typed);
-    if (isNumberType(type) && typed.isEmpty() && b.nullWhenEmpty) {
-        value = Value();
-    } else if (isNumberType(type)) {
-        const std::optional<double> number = parseNumber(typed);
-        if (!number)
-            return false; // stays pending: the conversion error is the caller's
-        value = Value(*number);
-    }
+    const std::optional<Value> value =
+        typed.isEmpty() && b.nullWhenEmpty && isNumberType(type) ? std::optional<Value>(Value()) : typedValue(typed, type);
+    if (!value)
+        return false; // stays pending: the conversion error is the caller's
     b.dirty = false;
     // A refusal goes to the data source's error(); the box shows what the record holds.
-    if (!m_source.setField(b.field, value))
+    if (!m_source.setField(b.field, *value))
         showOne(b);
     return true;
 }
@@ -185,6 +189,16 @@ bool FieldBinder::commit()
         if (b.dirty && !write(b))
             ok = false;
     return ok;
+}
+
+std::optional<Value> FieldBinder::typedValue(const QString& text, JetType type)
+{
+    if (!isNumberType(type))
+        return Value(text);
+    const std::optional<double> number = parseNumber(text);
+    if (!number)
+        return std::nullopt;
+    return Value(*number);
 }
 
 QString FieldBinder::displayText(const Value& value, JetType type)

@@ -28,6 +28,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -64,6 +65,9 @@ public:
     // instead of being a text that is no number.
     void nullWhenEmpty(QWidget* box);
 
+    // Whether one bound box holds such an edit.
+    bool pending(const QWidget* box) const;
+
     // Sets a bound box's text as the user's own edit (it reaches the field as typed text does).
     void setText(QWidget* box, const QString& text);
     // The text a bound box shows.
@@ -76,6 +80,9 @@ public:
 
     // A field's value as a box shows it: numbers in the regional form, Null as "".
     static QString displayText(const Value& value, JetType type);
+    // The value a box's text gives a field of type: a number field reads the regional form
+    // (nullopt when the text is no number), any other field takes the text.
+    static std::optional<Value> typedValue(const QString& text, JetType type);
 
 signals:
     // Texts of number fields that are no numbers, on their way into the record (the data

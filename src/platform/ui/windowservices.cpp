@@ -4,6 +4,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QPushButton>
 #include <QWidget>
 #include <QWindow>
@@ -102,6 +103,15 @@ QPushButton* addRowButton(QBoxLayout* row, const char* name, const QString& capt
     b->setAutoDefault(false);
     row->addWidget(b);
     return b;
+}
+
+void altezzaMinimaPerLarghezza(QWidget* window)
+{
+    if (!window || !window->layout())
+        return;
+    const int needed = window->layout()->totalHeightForWidth(window->width());
+    if (needed > 0 && window->minimumHeight() != needed)
+        window->setMinimumHeight(needed);
 }
 
 } // namespace mx

@@ -26,4 +26,8 @@ bool isCloseMenuDisabled(const QWidget* form);
 // Enter for themselves (no auto-default): a window says which one is its default.
 QPushButton* addRowButton(QBoxLayout* row, const char* name, const QString& caption);
 
+// For a window whose texts wrap to its width: its minimum height becomes what its layout needs
+// at its present width, so that no text is cut. Windows call it from their resize event.
+void altezzaMinimaPerLarghezza(QWidget* window);
+
 } // namespace mx

@@ -1,14 +1,16 @@
-#include "generation/ui/generationdialog.h"
+#include "platform/ui/settingsdialog.h"
 
 #include "platform/sysservices.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 
 namespace mx {
 
-GenerationDialog::GenerationDialog(const QString& objectName, const QString& caption, const QString& helpTopic,
+SettingsDialog::SettingsDialog(const QString& objectName, const QString& caption, const QString& helpTopic,
                                    QWidget* parent)
     : QDialog(parent), m_helpTopic(helpTopic)
 {
@@ -18,7 +20,7 @@ GenerationDialog::GenerationDialog(const QString& objectName, const QString& cap
     setModal(true);
 }
 
-QHBoxLayout* GenerationDialog::buttonRow()
+QHBoxLayout* SettingsDialog::buttonRow(const QString& cancelName)
 {
     auto* row = new QHBoxLayout;
     if (!m_helpTopic.isEmpty()) {
@@ -32,7 +34,7 @@ QHBoxLayout* GenerationDialog::buttonRow()
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     auto* cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    cmdAnnulla->setObjectName(cancelName);
     row->addWidget(cmdOK);
     row->addWidget(cmdAnnulla);
     connect(cmdOK, &QPushButton::clicked, this, [this] { ok(); });
@@ -43,14 +45,34 @@ QHBoxLayout* GenerationDialog::buttonRow()
     return row;
 }
 
-void GenerationDialog::watchKeys()
+QLabel* SettingsDialog::imgMultilingua(QWidget* parent, const QString& name)
+{
+    // Two overlapping speech bubbles.
+    QPixmap pm(22, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(0x2a, 0x3c, 0x58), 1));
+    p.setBrush(QColor(0x4a, 0x6f, 0xa5));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 13, 9), 2, 2);
+    p.setBrush(QColor(0xc0, 0x7a, 0x1f));
+    p.drawRoundedRect(QRectF(7.5, 5.5, 13, 9), 2, 2);
+    p.end();
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setPixmap(pm);
+    label->setFixedSize(pm.size());
+    return label;
+}
+
+void SettingsDialog::watchKeys()
 {
     installEventFilter(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);
 }
 
-bool GenerationDialog::eventFilter(QObject* watched, QEvent* event)
+bool SettingsDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_helpTopic.isEmpty() && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1) {
@@ -60,7 +82,7 @@ bool GenerationDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void GenerationDialog::saved()
+void SettingsDialog::saved()
 {
     m_tag = QStringLiteral("OK");
     accept();

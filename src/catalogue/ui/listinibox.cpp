@@ -1,0 +1,54 @@
+#include "catalogue/ui/listinibox.h"
+
+#include "platform/db/dberror.h"
+#include "platform/interaction.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace mx {
+
+void creaCaselleListini(QGridLayout* grid, int row, QCheckBox* boxes[10])
+{
+    for (int i = 0; i < 10; ++i) {
+        boxes[i] = new QCheckBox(QString::number(i + 1));
+        boxes[i]->setObjectName(QStringLiteral("chkListino_%1").arg(i));
+        grid->addWidget(boxes[i], row + i / 5, 1 + i % 5);
+    }
+}
+
+QPushButton* creaPulsanti(QDialog* dialog, QHBoxLayout* row)
+{
+    auto* cmdOK = new QPushButton(QStringLiteral("OK"), dialog);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    auto* cmdAnnulla = new QPushButton(QStringLiteral("Annulla"), dialog);
+    cmdAnnulla->setObjectName(QStringLiteral("cmdAnnulla"));
+    QObject::connect(cmdAnnulla, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addStretch();
+    row->addWidget(cmdOK);
+    row->addWidget(cmdAnnulla);
+    return cmdOK;
+}
+
+bool eseguiVariazione(const std::function<void()>& run, const QString& what)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QString errore;
+    try {
+        run();
+    } catch (const DbError& e) {
+        errore = e.message();
+    }
+    QApplication::restoreOverrideCursor();
+    if (errore.isEmpty())
+        return true;
+    MsgBox(what + QStringLiteral("\n") + errore, MsgIcon::Exclamation);
+    return false;
+}
+
+} // namespace mx
