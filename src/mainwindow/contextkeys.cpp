@@ -99,10 +99,8 @@ const QStringList& nonRealizzati()
         QStringLiteral("mnuImpostaImmagine_1"), QStringLiteral("mnuImpostaImmagine_2"),
         QStringLiteral("mnuImpostaImmagine_3"), QStringLiteral("mnuImpostaLogoArt"), QStringLiteral("mnuImpostaLogoA_1"),
         QStringLiteral("mnuImpostaLogoA_2"),
-        // Site: shipping costs (through the wrapper that keeps the tables in a snapshot), payment
-        // systems
-        QStringLiteral("mnuModSito_0"), QStringLiteral("mnuModSito_1"), QStringLiteral("cmdSpese"),
-        QStringLiteral("cmdConfiguraPG"),
+        // Site: payment systems
+        QStringLiteral("mnuModSito_1"), QStringLiteral("cmdConfiguraPG"),
         // Help: contents, online updates
         QStringLiteral("mnuUpdate"),
         // The command buttons of the commands above

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace mx::test {
@@ -238,6 +239,13 @@ TEST_F(SettingsTest, RestrictionsSearchOperatorAndRefusedKeys)
         QTest::keyClick(box, Qt::Key_Backspace);
         EXPECT_EQ(box->currentText(), shown) << name;
     }
+    // While the shipping dialog is open its button is disabled.
+    QList<bool> during;
+    main->setSpeseSpedizione([&] { during << control(QStringLiteral("cmdSpese"))->isEnabled(); });
+    ASSERT_TRUE(control(QStringLiteral("cmdSpese"))->isEnabled());
+    clic(main->findChild<QPushButton*>(QStringLiteral("cmdSpese")));
+    EXPECT_EQ(during, QList<bool>({ false }));
+    EXPECT_TRUE(control(QStringLiteral("cmdSpese"))->isEnabled());
     auto* keywords = main->findChild<QPlainTextEdit*>(QStringLiteral("txtKeywords_0"));
     keywords->clear();
     entra(keywords);

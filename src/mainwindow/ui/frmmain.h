@@ -103,7 +103,8 @@ public:
     void ScegliCartellaFTP(int target);
     // The remote folder picker, given its caption: the picker's reply (">" + folder, or "").
     void setSceltaCartella(std::function<QString(const QString& caption)> picker) { m_sceltaCartella = std::move(picker); }
-    // The shipping costs dialog inside its table snapshot (cmdSpese); nothing until set.
+    // What cmdSpese runs while it is disabled: the shipping costs dialog inside its table
+    // snapshot unless replaced.
     void setSpeseSpedizione(std::function<void()> run) { m_speseSpedizione = std::move(run); }
 
     // --- department tree, panels and price lists ---

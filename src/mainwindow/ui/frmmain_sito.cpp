@@ -395,9 +395,12 @@ void frmMain::collegaSito()
             const int key = static_cast<QKeyEvent*>(e)->key();
             return key == Qt::Key_Return || key == Qt::Key_Enter;
         });
-    // The confirmation e-mail text: the dialog of the Modifica menu's entry.
-    connect(findChild<QPushButton*>(u("cmdTestoEmail")), &QPushButton::clicked, menuEntry(u("mnuModSito_2")),
-            &QAction::trigger);
+    // The shipping costs dialog inside its snapshot; the confirmation e-mail text: the dialogs
+    // of the Modifica menu's entries.
+    if (!m_speseSpedizione)
+        m_speseSpedizione = [this] { mostraSpedizione(); };
+    connect(findChild<QPushButton*>(u("cmdTestoEmail")), &QPushButton::clicked, this,
+            [this] { menuEntry(QStringLiteral("mnuModSito_2"))->trigger(); });
     // The CambioInversoAttivo flag: true while the reciprocal has the focus.
     applicaRegole(regoleImpostazioni());
     connect(EntryFilter::of(inverso), &EntryFilter::entered, this, [this] { CambioInversoAttivo = true; });
