@@ -5,7 +5,9 @@
 #                                      the main window with the demo shop's tree
 #   tab_1_reparti.png .. tab_4_internet.png  each of the four tabs of the main window: the
 #                                      departments tab with a department selected, the products
-#                                      tab on "Listino 4" with the product's options of that list
+#                                      tab on "Listino 4" with the product's options of that list;
+#                                      tab_5_negozio.png the shop panel (the tree's root) and
+#                                      tab_3_sito_grande.png the settings tab in a larger window
 #   frmSearch.png                      the product search window with the results of a search
 #   frmBrowse.png                      the work-folder window on the demo shop
 #   frmImportaVetus.png, frmCompattaDB.png, frmCompattaDB_backup.png  the Vetus import dialog

@@ -17,6 +17,8 @@ enum class SalvaUscendo {
     Niente,
     Reparto,  // the department title: the department is saved, its node and sibling row renamed
     Articolo, // code, titles, prices and offers: the product is saved and the grid shows it
+    Impostazioni, // the site address and the shop folder: the settings record is saved
+    Minimo,       // a minimum order: its number written again, then the settings record saved
 };
 
 struct RegolaCampo {

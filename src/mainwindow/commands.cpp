@@ -7,6 +7,8 @@
 #include "shop/shopstate.h"
 #include "shop/shopwindow.h"
 
+#include <QUrl>
+
 namespace mx {
 
 namespace {
@@ -43,6 +45,14 @@ bool propria(int command)
 }
 
 } // namespace
+
+bool indirizzoWeb(const QString& url)
+{
+    const QUrl parsed(url.trimmed(), QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        && !parsed.host().isEmpty();
+}
 
 Comandi::Comandi(ShopState& state, ShopWindow& window, QString programFolder, ComandiHooks hooks)
     : m_state(state), m_window(window), m_program(std::move(programFolder)), m_hooks(std::move(hooks))
@@ -199,7 +209,14 @@ void Comandi::backOffice()
 {
     const QString url = m_hooks.indirizzoBackOffice ? m_hooks.indirizzoBackOffice() : QString();
     if (!url.isEmpty()) {
-        ApriDocumento(url, QString());
+        if (indirizzoWeb(url))
+            ApriDocumento(url, QString());
+        else
+            MsgBox(QStringLiteral("L'indirizzo del BackOffice \"")
+                       + QUrl(url.trimmed()).toDisplayString(QUrl::RemovePassword)
+                       + QStringLiteral("\" non è un indirizzo web (http o https) e non viene aperto.\nCorreggerlo "
+                                        "nella scheda \"Internet\"."),
+                   MsgIcon::Exclamation);
         return;
     }
     MsgBox(QStringLiteral("Il BackOffice non è disponibile finché non si costruisce ed aggiorna il negozio per la "

@@ -18,6 +18,10 @@ struct ShopState;
 class ShopWindow;
 enum class ShopData;
 
+// Whether the back-office command opens an address: only an http or https address with a host
+// (an imported record may hold a file:// address or a program's path).
+bool indirizzoWeb(const QString& url);
+
 namespace comando {
 inline constexpr int ArticoloSu = 0, ArticoloGiu = 1, ArticoloPrima = 2, ArticoloDopo = 3, EliminaArticolo = 4,
                      CopiaArticolo = 5, IncollaArticolo = 6, IncollaReparto = 11, CopiaReparto = 12,

@@ -85,8 +85,6 @@ QList<ContextKey> buildTable()
 const QStringList& nonRealizzati()
 {
     static const QStringList names {
-        // Internet: the remote folder choosers
-        QStringLiteral("mnuCart_0"), QStringLiteral("mnuCart_1"), QStringLiteral("cmdCart_0"), QStringLiteral("cmdCart_1"),
     };
     return names;
 }

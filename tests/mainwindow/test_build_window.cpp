@@ -17,6 +17,9 @@
 #include <QDir>
 #include <functional>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -223,6 +226,48 @@ TEST_F(WindowBuildTest, CurrencyFollowsTheRecordAtTheLoadAndAtALanguageChange)
     const QString cat001 = page(QStringLiteral("cat001.php"));
     for (const char* setting : { "$visdec = array(0,2, 2);", "var valuta=\"CHF \";", "var sepdec=\",\";", "var PutDec= 0;" })
         EXPECT_TRUE(cat001.contains(QString::fromLatin1(setting))) << setting;
+}
+
+// Typed into the window as a user does, then built with command 50: the symbol "USD", the
+// English notation and decimals on the product's price, and the new home page text.
+TEST_F(WindowBuildTest, SettingsTypedInTheWindowReachTheBuiltPages)
+{
+    frmMain& w = loaded();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto focus = [](QWidget* box) {
+        box->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+    };
+    w.tabGestione()->setCurrentIndex(2);
+    auto* valuta = w.findChild<QLineEdit*>(QStringLiteral("txtValuta_0"));
+    focus(valuta);
+    valuta->selectAll();
+    QTest::keyClicks(valuta, QStringLiteral("USD"));
+    auto* notazione = w.findChild<QComboBox*>(QStringLiteral("cboNotazione"));
+    focus(notazione);
+    QTest::keyClick(notazione, Qt::Key_Down);
+    auto* decimali = w.findChild<QCheckBox*>(QStringLiteral("chkDecimali_0"));
+    if (!decimali->isChecked())
+        QTest::mouseClick(decimali, Qt::LeftButton, {}, QPoint(4, decimali->height() / 2));
+    ASSERT_TRUE(decimali->isChecked());
+
+    w.tabGestione()->setCurrentIndex(0);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("###")));
+    auto* home = w.findChild<QPlainTextEdit*>(QStringLiteral("txtTesti_0"));
+    ASSERT_TRUE(home->isVisible());
+    focus(home);
+    home->selectAll();
+    QTest::keyClicks(home, QStringLiteral("Saldi di fine stagione"));
+    build();
+
+    EXPECT_EQ(staged("prezzo", 1), QStringLiteral("USD 39.90"));
+    const QString cat001 = page(QStringLiteral("cat001.php"));
+    for (const char* setting : { "var valuta=\"USD \";", "var sepdec=\".\";", "var sepmigl=\",\";", "var PutDec= 1;" })
+        EXPECT_TRUE(cat001.contains(QString::fromLatin1(setting))) << setting;
+    const QString index = page(QStringLiteral("index") + state.EstensionePagine);
+    EXPECT_TRUE(index.contains(QStringLiteral("Saldi di fine stagione"))) << index.left(3000).toStdString();
+    EXPECT_FALSE(index.contains(QStringLiteral("Benvenuti nel nostro negozio online.")));
 }
 
 } // namespace mx::test

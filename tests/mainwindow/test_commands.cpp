@@ -221,6 +221,39 @@ TEST_F(CommandTest, BackOfficeOpensItsAddressOrSaysWhyNot)
               QStringLiteral("http://www.esempio.it/admin/index.php"));
     w.EseguiComando(52);
     EXPECT_EQ(user.openedDocuments(), QStringList({ QStringLiteral("http://www.esempio.it/admin/index.php") }));
+
+    // Only a web address opens: anything else an imported record holds is refused, named.
+    const struct {
+        const char* url;
+        bool opens;
+    } addresses[] = {
+        { "https://negozio.example/bo/index.php", true },   { "HTTP://negozio.example/bo/index.php", true },
+        { "file:///etc/passwd", false },                    { "ftp://negozio.example/bo/index.php", false },
+        { "javascript:alert(1)", false },                   { "http:///index.php", false },
+        { "smb://server/share/index.php", false },
+    };
+    auto* full = w.findChild<QLineEdit*>(QStringLiteral("txtURLbackoffice"));
+    for (const auto& a : addresses) {
+        SCOPED_TRACE(a.url);
+        const QStringList before = user.openedDocuments();
+        const int messages = int(user.messages().size());
+        full->setText(QString::fromUtf8(a.url));
+        w.EseguiComando(52);
+        if (a.opens) {
+            EXPECT_EQ(user.openedDocuments(), before + QStringList { QString::fromUtf8(a.url) });
+            EXPECT_EQ(user.messages().size(), messages);
+        } else {
+            EXPECT_EQ(user.openedDocuments(), before);
+            ASSERT_EQ(user.messages().size(), messages + 1);
+            EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
+            EXPECT_TRUE(user.lastMessage().text.contains(QString::fromUtf8(a.url))) << user.lastMessage().text.toStdString();
+            EXPECT_TRUE(user.lastMessage().text.contains(QStringLiteral("non è un indirizzo web")));
+        }
+    }
+    // A password in the address never reaches the message.
+    full->setText(QStringLiteral("file://utente:segreta@server/bo"));
+    w.EseguiComando(52);
+    EXPECT_FALSE(user.lastMessage().text.contains(QStringLiteral("segreta")));
 }
 
 TEST_F(CommandTest, BuildCommandCommitsTheEditsAndInsistsOnATemplate)

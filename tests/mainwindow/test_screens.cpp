@@ -1,10 +1,15 @@
 // Each tab of the loaded demo shop shows its panel with its controls laid out: the
 // departments tab with a department, the products tab on "Listino 4" with the product's
 // options of that list. With MX_SCREENSHOT_DIR set (scripts/screenshots.sh), a picture of each
-// tab is saved there for a person to look at.
+// tab is saved there for a person to look at, with the shop panel and the settings tab in a
+// larger window.
 #include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/ui/depttreewidget.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QImage>
 #include <QPixmap>
@@ -39,6 +44,35 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
             EXPECT_TRUE(picture.save(folder + QStringLiteral("/tab_%1_%2.png").arg(tab + 1).arg(QString::fromUtf8(names[tab]))));
         }
     }
+    // The shop panel (the tree's root), and the settings tab in a larger window.
+    w.tabGestione()->setCurrentIndex(0);
+    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("###")));
+    EXPECT_TRUE(control(QStringLiteral("picNegozio"))->isVisible());
+    const auto uncut = [this](const char* panelName) {
+        // No caption is cut: every one-line caption has the width it asks for.
+        for (QWidget* c : control(QString::fromUtf8(panelName))->findChildren<QWidget*>()) {
+            if (!c->isVisible() || qobject_cast<QTabBar*>(c->parentWidget()))
+                continue; // a tab strip's own scroll arrows
+            const auto* label = qobject_cast<QLabel*>(c);
+            if ((label && !label->wordWrap() && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(c))
+                EXPECT_GE(c->width(), c->sizeHint().width()) << panelName << " " << c->objectName().toStdString() << " "
+                                                             << c->property("text").toString().toStdString();
+        }
+    };
+    uncut("picNegozio");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(w.grab().toImage().save(folder + QStringLiteral("/tab_5_negozio.png")));
+    for (int tab : { 2, 3 }) {
+        w.tabGestione()->setCurrentIndex(tab);
+        uncut(tab == 2 ? "picSito" : "picGenerale");
+    }
+    w.resize(1260, 780);
+    QApplication::processEvents();
+    w.tabGestione()->setCurrentIndex(2);
+    EXPECT_GT(control(QStringLiteral("picSito"))->width(), 11295 / 15 + 200);
+    uncut("picSito");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(w.grab().toImage().save(folder + QStringLiteral("/tab_3_sito_grande.png")));
 }
 
 } // namespace mx::test

@@ -27,12 +27,14 @@
 
 class QAction;
 class QComboBox;
+class QFormLayout;
 class QMimeData;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QMouseEvent;
 class QTabBar;
+class QTimer;
 
 namespace mx {
 
@@ -97,6 +99,18 @@ public:
     void mostraRicerca();
     frmSearch* finestraRicerca() const { return m_search; }
     void mostraAbout();
+
+    // --- shop settings and Internet tabs, shop panel ---
+    // Sets the names of the site's search and order scripts to their defaults.
+    void DefinisciSearch();
+    // Lets the user pick the remote folder of the shop (0) or of the scripts (1) on the FTP
+    // server into txtFolderFTP or txtFolderCGI.
+    void ScegliCartellaFTP(int target);
+    // The remote folder picker, given its caption: the picker's reply (">" + folder, or "").
+    void setSceltaCartella(std::function<QString(const QString& caption)> picker) { m_sceltaCartella = std::move(picker); }
+    // What cmdSpese runs while it is disabled: the shipping costs dialog inside its table
+    // snapshot unless replaced.
+    void setSpeseSpedizione(std::function<void()> run) { m_speseSpedizione = std::move(run); }
 
     // --- department tree, panels and price lists ---
     void SpostaReparto(const QString& dragged, const QString& target);
@@ -222,6 +236,19 @@ private:
     void correlatiApertura();
     void indirizziCompleti();
     void aggiornaCartelleFTP();
+    void applicaRegole(const QList<RegolaCampo>& regole);
+    // The settings tab, the Internet tab and the shop panel (frmmain_sito.cpp,
+    // frmmain_internet.cpp, frmmain_negozio.cpp).
+    void creaTestiNegozio(QWidget* shop, QFormLayout* form);
+    void collegaSito();
+    void collegaInternet();
+    void collegaNegozio();
+    void scriviCampo(QLineEdit* box, const QString& text);
+    void cmdSpese_Click();
+    QString sceltaCartella(const QString& caption);
+    void salvaImpostazioni();
+    void salvaPresto();
+    void erroreImpostazioni(const DbError& error);
     void scarica(bool byUser);
     // Clicks of the language drop-down and the picture buttons; true when handled.
     bool mouseEvento(QWidget* widget, QMouseEvent* event);
@@ -251,6 +278,14 @@ private:
     FieldBinder* m_articoli = nullptr;
     bool m_dettagliNascosti = false;
     bool AffiancatiInModifica = false;
+    bool CambioInversoAttivo = false;  // txtCambio1 has the focus: it writes txtCambio, not back
+    bool DigitatoCartellaFTP = false;  // a folder character typed into txtFolderFTP since it got the focus
+    bool DigitatoCartellaCGI = false;
+    bool m_impostazioniNonScritte = false; // the settings record could not be written; told once
+    std::function<QString(const QString&)> m_sceltaCartella;
+    std::function<void()> m_speseSpedizione;
+    QTimer* m_salvataggio = nullptr; // the coalesced save of the settings record
+    static constexpr int kRitardoSalvataggio = 250; // ms
     std::unique_ptr<QMimeData> m_appunti; // what the clipboard held when cboAffiancatiRep was entered
     QPointer<QWidget> m_splash;
     QPointer<frmIntro> m_intro;

@@ -2,7 +2,7 @@
 // saves, the numeric fix-ups, the products-side-by-side box and the related-products list.
 #include "mainwindow/ui/frmmain.h"
 
-#include "catalogue/panelrules.h"
+#include "catalogue/settingsrules.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "platform/db/database.h"
 #include "platform/ui/datagrid.h"
@@ -40,7 +40,18 @@ std::unique_ptr<QMimeData> copiaAppunti(const QMimeData* source)
 
 void frmMain::collegaRegole()
 {
-    for (const RegolaCampo& r : regolePannelli()) {
+    applicaRegole(regolePannelli());
+    auto* affiancati = findChild<QComboBox*>(QStringLiteral("cboAffiancatiRep"));
+    connect(EntryFilter::of(affiancati), &EntryFilter::entered, this, [this] { affiancatiEntrata(); });
+    connect(EntryFilter::of(affiancati), &EntryFilter::left, this, [this] { affiancatiUscita(); });
+    connect(findChild<DropDownCombo*>(QStringLiteral("cboCorrelati")), &DropDownCombo::dropDown, this,
+            [this] { correlatiApertura(); });
+}
+
+// Puts the rules on their boxes; the rules live as long as the program (static tables).
+void frmMain::applicaRegole(const QList<RegolaCampo>& regole)
+{
+    for (const RegolaCampo& r : regole) {
         EntryFilter* filter = nullptr;
         if (auto* line = findChild<QLineEdit*>(r.controllo))
             filter = EntryFilter::apply(line, r.regola);
@@ -51,16 +62,20 @@ void frmMain::collegaRegole()
         if (r.salva != SalvaUscendo::Niente)
             connect(filter, &EntryFilter::left, this, [this, &r] { uscita(r); });
     }
-    auto* affiancati = findChild<QComboBox*>(QStringLiteral("cboAffiancatiRep"));
-    connect(EntryFilter::of(affiancati), &EntryFilter::entered, this, [this] { affiancatiEntrata(); });
-    connect(EntryFilter::of(affiancati), &EntryFilter::left, this, [this] { affiancatiUscita(); });
-    connect(findChild<DropDownCombo*>(QStringLiteral("cboCorrelati")), &DropDownCombo::dropDown, this,
-            [this] { correlatiApertura(); });
 }
 
 // Leaving a field that saves its record (errors are reported by the data source's handler).
 void frmMain::uscita(const RegolaCampo& regola)
 {
+    if (regola.salva == SalvaUscendo::Minimo || regola.salva == SalvaUscendo::Impostazioni) {
+        if (regola.salva == SalvaUscendo::Minimo) {
+            auto* box = findChild<QLineEdit*>(regola.controllo);
+            if (const auto written = minimoUscendo(box->text()))
+                scriviCampo(box, *written);
+        }
+        salvaImpostazioni();
+        return;
+    }
     if (regola.salva == SalvaUscendo::Articolo) {
         DataSource& articoli = dataSource(ShopData::Articoli);
         if (articoli.hasCurrentRecord() && articoli.updateRecord())

@@ -104,6 +104,9 @@ void frmMain::collegaDati()
         }
     });
     collegaRegole();
+    collegaSito();
+    collegaInternet();
+    collegaNegozio();
 
     for (ShopData which : { ShopData::Categorie, ShopData::Articoli })
         connect(&dataSource(which), &DataSource::error, this, [this, which](const DbError& e) { erroreDati(which, e); });
@@ -118,10 +121,6 @@ void frmMain::collegaDati()
     connect(&dataSource(ShopData::Categorie), &DataSource::reposition, this, [this] { repositionCategorie(); });
     connect(&dataSource(ShopData::Fratelli), &DataSource::reposition, this, [this] { repositionFratelli(); });
     connect(&dataSource(ShopData::Articoli), &DataSource::reposition, this, [this] { repositionArticoli(); });
-    for (const char* box : { "txtURL", "txtCartella", "txtCGI" })
-        connect(line(u(box)), &QLineEdit::textChanged, this, [this] { indirizziCompleti(); });
-    for (const char* box : { "txtHost", "txtUsername", "txtPassword" })
-        connect(line(u(box)), &QLineEdit::textChanged, this, [this] { aggiornaCartelleFTP(); });
     for (int s = 0; s < 3; ++s)
         connect(findChild<QTabBar*>(QStringLiteral("tabListino_%1").arg(s)), &QTabBar::currentChanged, this,
                 [this, s] { tabListino_Click(s); });

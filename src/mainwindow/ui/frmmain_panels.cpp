@@ -188,32 +188,7 @@ void frmMain::creaPannelloNegozio(QWidget* central)
         h->addStretch();
         form->addRow(QString::fromUtf8(captions[i]), row);
     }
-}
-
-void frmMain::creaPannelloSito(QWidget* central)
-{
-    QWidget* site = pannello(central, QStringLiteral("picSito"), { 120, 1200, 11295, 8745 }, false);
-    auto* grid = new QGridLayout(site);
-    const char* frames[] = { "Utenti registrati", "Articoli e vetrina", "E-mail ordini", "Offerte e sconti",
-                             "Ordini e spedizione", "Reparti", "Motori di ricerca", "Ricerca", "Valuta e prezzi" };
-    for (int i = 0; i < 9; ++i) {
-        auto* box = new QGroupBox(QString::fromUtf8(frames[i]), site);
-        auto* form = new QFormLayout(box);
-        if (i == 1) {
-            auto* vetrina = named(new QPushButton(QStringLiteral("Impostazioni vetrina..."), box),
-                                  QStringLiteral("cmdVetrina"));
-            connect(vetrina, &QPushButton::clicked, this, [this] { mostraVetrina(); });
-            form->addRow(vetrina);
-        }
-        if (i == 2) {
-            form->addRow(QStringLiteral("E-mail per ricezione ordini:"), casella(box, QStringLiteral("txtEmailOrdini")));
-            auto* text = named(new QPlainTextEdit(box), QStringLiteral("txtTestoEmail"));
-            text->setVisible(false);
-        }
-        grid->addWidget(box, i / 3, i % 3);
-    }
-    for (int column = 0; column < 3; ++column)
-        grid->setColumnStretch(column, 1);
+    creaTestiNegozio(shop, form);
 }
 
 void frmMain::creaPannelloGenerale(QWidget* central)

@@ -130,6 +130,12 @@ void FieldBinder::setText(QWidget* box, const QString& text)
     edited(box);
 }
 
+void FieldBinder::nullWhenEmpty(QWidget* box)
+{
+    if (Binding* b = find(box))
+        b->nullWhenEmpty = true;
+}
+
 bool FieldBinder::pending() const
 {
     for (const Binding& b : m_bindings)
@@ -155,7 +161,9 @@ bool FieldBinder::write(Binding& b)
             type = rs->fieldType(b.field).type;
     } catch (const DbError&) {
     }
-    const std::optional<Value> value = typedValue(text(b.widget), type);
+    const QString typed = text(b.widget);
+    const std::optional<Value> value =
+        typed.isEmpty() && b.nullWhenEmpty && isNumberType(type) ? std::optional<Value>(Value()) : typedValue(typed, type);
     if (!value)
         return false; // stays pending: the conversion error is the caller's
     b.dirty = false;

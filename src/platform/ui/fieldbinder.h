@@ -58,6 +58,13 @@ public:
     void clear();
     // Whether a bound box holds an edit that has not reached the record.
     bool pending() const;
+    // Whether the binder is filling its controls from the record (their changes are no edits).
+    bool showing() const { return m_showing; }
+
+    // An empty text of this box writes Null into its number field (the box shows "no value")
+    // instead of being a text that is no number.
+    void nullWhenEmpty(QWidget* box);
+
     // Whether one bound box holds such an edit.
     bool pending(const QWidget* box) const;
 
@@ -88,6 +95,7 @@ private:
         QWidget* widget;
         QString field;
         bool dirty = false;
+        bool nullWhenEmpty = false;
     };
     void add(QWidget* box, const QString& field);
     void edited(QWidget* box);
