@@ -170,7 +170,9 @@ TEST_F(EsterniTest, HandOverAroundEachRunWithAScriptedRunner)
         frmMain& w = pronta(c.installed);
         scripted(w, c.starts);
         int chooserCalls = 0;
-        if (c.chooser)
+        if (!c.chooser)
+            w.esterni().setScegliDatabaseGX({}); // none plugged in: the main window plugs the real one
+        else
             w.esterni().setScegliDatabaseGX([&] {
                 ++chooserCalls;
                 return QString::fromLatin1(c.chooser) == QLatin1String("db") ? db : QString::fromLatin1(c.chooser);
