@@ -43,10 +43,8 @@ struct Negozio {
     ShopState state;
     Negozio()
     {
-        const QString path = dir.file(QStringLiteral("catalog.mdb"));
-        writeBytes(path, readBytes(builtProgramDir() + QStringLiteral("/catalog.mdb")));
         state.DatabaseNegozio
-            = std::make_shared<Database>(Database::open(path, OpenMode::Exclusive));
+            = std::make_shared<Database>(Database::open(copyDemoDatabase(dir), OpenMode::Exclusive));
         state.LinguaCorrente = 1;
         state.TotaleArticoli = 5;
     }

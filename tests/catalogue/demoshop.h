@@ -10,12 +10,7 @@ namespace mx::test {
 struct DemoDb {
     TempDir dir;
     Database db;
-    DemoDb()
-    {
-        const QString path = dir.file(QStringLiteral("catalog.mdb"));
-        writeBytes(path, readBytes(builtProgramDir() + QStringLiteral("/catalog.mdb")));
-        db = Database::open(path, OpenMode::Exclusive);
-    }
+    DemoDb() : db(Database::open(copyDemoDatabase(dir), OpenMode::Exclusive)) { }
     void run(const QString& sql, const QList<Value>& params = {}) { db.execute(sql, params); }
     // The first value of a query, read by its column's declared type (Currency for prices).
     Value get(const QString& sql, const QList<Value>& params = {})

@@ -44,6 +44,13 @@ bool saveScreenshot(QWidget& w, const QString& name)
     return w.grab().save(folder + QLatin1Char('/') + name);
 }
 
+QString copyDemoDatabase(const TempDir& dir)
+{
+    const QString path = dir.file(QStringLiteral("catalog.mdb"));
+    writeBytes(path, readBytes(builtProgramDir() + QStringLiteral("/catalog.mdb")));
+    return path;
+}
+
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

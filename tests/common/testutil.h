@@ -46,6 +46,10 @@ bool windowSystemClose(QWidget* w);
 // under name; false when it could not be saved.
 bool saveScreenshot(QWidget& w, const QString& name);
 
+// A copy of the demo shop's database (catalog.mdb of the pristine program folder) in dir;
+// returns its path.
+QString copyDemoDatabase(const TempDir& dir);
+
 // Copies a whole folder tree (used to give a test its own program folder or shop).
 void copyTree(const QString& from, const QString& to);
 

@@ -57,13 +57,7 @@ frmReplicaListini::frmReplicaListini(Database& db, std::function<void()> aggiorn
     m_chkScq = casella("chkScq", QStringLiteral("Replica gli sconti quantità"), art);
     m_chkVarianti = casella("chkVarianti", QStringLiteral("Replica le varianti"), art);
     m_chkTondi = casella("chkTondi", QStringLiteral("Prezzi tondi (arrotonda i decimali)"), art);
-    auto* perc = new QHBoxLayout;
-    m_cboVariazione = new VariazioneBox;
-    perc->addWidget(new QLabel(QStringLiteral("Variazione percentuale:")));
-    perc->addWidget(m_cboVariazione);
-    perc->addWidget(new QLabel(QStringLiteral("%")));
-    perc->addStretch();
-    art->addLayout(perc);
+    art->addLayout(creaRigaVariazione(m_cboVariazione));
     root->addWidget(articoli);
 
     auto* reparti = new QGroupBox(QStringLiteral("Reparti"));

@@ -60,13 +60,7 @@ frmVariaPrezzi::frmVariaPrezzi(Database& db, const QString& reparto, int listino
     m_chkTondi = new QCheckBox(QStringLiteral("Prezzi tondi (arrotonda ed elimina i decimali)"));
     m_chkTondi->setObjectName(QStringLiteral("chkTondi"));
     var->addWidget(m_chkTondi);
-    auto* perc = new QHBoxLayout;
-    m_cboVariazione = new VariazioneBox;
-    perc->addWidget(new QLabel(QStringLiteral("Variazione percentuale:")));
-    perc->addWidget(m_cboVariazione);
-    perc->addWidget(new QLabel(QStringLiteral("%")));
-    perc->addStretch();
-    var->addLayout(perc);
+    var->addLayout(creaRigaVariazione(m_cboVariazione));
     root->addWidget(variazione);
 
     auto* row = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "catalogue/ui/listinibox.h"
 
+#include "catalogue/ui/variazionebox.h"
 #include "platform/db/dberror.h"
 #include "platform/interaction.h"
 
@@ -8,6 +9,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace mx {
@@ -19,6 +21,17 @@ void creaCaselleListini(QGridLayout* grid, int row, QCheckBox* boxes[10])
         boxes[i]->setObjectName(QStringLiteral("chkListino_%1").arg(i));
         grid->addWidget(boxes[i], row + i / 5, 1 + i % 5);
     }
+}
+
+QHBoxLayout* creaRigaVariazione(VariazioneBox*& box)
+{
+    auto* row = new QHBoxLayout;
+    box = new VariazioneBox;
+    row->addWidget(new QLabel(QStringLiteral("Variazione percentuale:")));
+    row->addWidget(box);
+    row->addWidget(new QLabel(QStringLiteral("%")));
+    row->addStretch();
+    return row;
 }
 
 QPushButton* creaPulsanti(QDialog* dialog, QHBoxLayout* row)

@@ -14,6 +14,10 @@ namespace mx {
 
 // Puts chkListino_0..9 in two rows of five into grid from row, and into boxes.
 void creaCaselleListini(QGridLayout* grid, int row, QCheckBox* boxes[10]);
+class VariazioneBox;
+
+// The row "Variazione percentuale:" [box] "%"; box receives the new percentage box.
+QHBoxLayout* creaRigaVariazione(VariazioneBox*& box);
 // "OK" and "Annulla" at the right; Annulla closes the dialog. Returns OK.
 QPushButton* creaPulsanti(QDialog* dialog, QHBoxLayout* row);
 // Runs a change under the hourglass; a failure of the database is shown with what, which
