@@ -233,6 +233,13 @@ TEST_F(Listini, VariantsReachedOutsideTheChoiceAreNamedAndChangedOnlyOnRequest)
     for (qsizetype i = 0; i < dopo.size(); ++i)
         EXPECT_EQ(dopo[i][1].toCurrency().raw(), calcolaPrezzo(prima[i][1], scelta.fattore, false)->raw());
     EXPECT_NE(s.dump(QStringLiteral("dettagliop")), valori);
+
+    // Round mode reaches the option values too: 2.50 + 10% = 2.75 gives 3.
+    test::DemoDb tonda;
+    tonda.run(QStringLiteral("UPDATE dettagliop SET prezzo = ? WHERE ID = 4"), { Value(eur(2.5)) });
+    scelta.tondi = true;
+    modificaPrezzi(tonda.db, scelta, analizzaVarianti(tonda.db, scelta).opzioni);
+    EXPECT_EQ(tonda.get(QStringLiteral("SELECT prezzo FROM dettagliop WHERE ID = 4")), Value(eur(3)));
 }
 
 TEST_F(Listini, AVariationStoppedAfterTheProductsLeavesEveryPrice)

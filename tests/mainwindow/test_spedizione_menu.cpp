@@ -1,7 +1,7 @@
 // "Spese di spedizione..." from the Site menu: the real shipping dialog inside the snapshot of
 // the eleven tables it edits. Annulla puts every table back row for row, OK keeps the edits.
-// (The dialog's own edits, zone 7 and the language-2 names included, are tested offscreen with
-// the dialog; here the edits go through its data sources.)
+// The edits go through the dialog's data sources: zone 7's costs, a country moved into zone 7
+// and a method's name in language 2.
 #include "commerce/ui/frmopzioni.h"
 #include "commerce/ui/frmspedizione.h"
 #include "mainwindow/ui/depttreewidget.h"
@@ -58,8 +58,9 @@ protected:
             }
             poll.stop();
             shown = dialog->objectName();
+            dialog->findChild<QTabBar*>(QStringLiteral("tabZona"))->setCurrentIndex(6); // zone 7
             dialog->dataPaesi().moveLast(); // not the preselected country
-            dialog->dataPaesi().setField(QStringLiteral("zona"), Value(2));
+            dialog->dataPaesi().setField(QStringLiteral("zona"), Value(7));
             dialog->dataPaesi().updateRecord();
             dialog->dataZona().setField(QStringLiteral("m1sp1"), Value(Currency::fromDouble(77.7)));
             dialog->dataZona().updateRecord();
@@ -80,7 +81,9 @@ protected:
 
 TEST_F(SpedizioneMenu, AnnullaPutsEveryTableBackAndOKKeepsTheEdits)
 {
+    execShop(program, QStringLiteral("UPDATE lingue SET lingua2 = 'inglese'"));
     loaded();
+    main->SetLingua(2); // the method names of language 2
     user.onUnexpected(ScriptedInteraction::Unexpected::Record);
     ASSERT_TRUE(main->menuEntry(QStringLiteral("mnuModSito_0"))->isEnabled());
     const QString before = tables();
@@ -91,9 +94,10 @@ TEST_F(SpedizioneMenu, AnnullaPutsEveryTableBackAndOKKeepsTheEdits)
               Value(0));
 
     EXPECT_EQ(run("cmdOK"), QStringLiteral("frmSpedizione")) << "the guard was cleared: the dialog opens again";
-    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT nome1 FROM pagamento")).value(0).value(0),
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT nome1_l2 FROM pagamento")).value(0).value(0),
               Value(QStringLiteral("Cash on delivery")));
-    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT m1sp1 FROM zona1")).value(0).value(0), Value(Currency::fromDouble(77.7)));
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT m1sp1 FROM zona7")).value(0).value(0), Value(Currency::fromDouble(77.7)));
+    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT zona FROM paesi ORDER BY ID DESC LIMIT 1")).value(0).value(0), Value(7));
     EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")).value(0).value(0),
               Value(0));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
