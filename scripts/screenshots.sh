@@ -34,6 +34,11 @@
 #                                      (frmPG_Sella_0..2: Banca Sella in its three modes)
 #   frmOpzioni.png, frmOpzioni_tip.png  the product options dialog, and again with the
 #                                      translation tip beside an option
+#   walk_01_negozio.png .. walk_10_costruito.png  a new user's walk on the demo shop, one picture
+#                                      per step: a department and a sub-department, a product
+#                                      with its picture, its copy pasted, the search (and
+#                                      walk_05_ricerca.png its window), language 2, the
+#                                      replication, the price rise, the work folders, the build
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo
@@ -61,7 +66,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
 ' "$BUILD_DIR" "$OUT"
 
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
-  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct:*ProductsTabWithThreePicturesOneMissing:*ItalianTextsWholeAndTheBoxesFollowTheWidth' >/dev/null
+  "$BUILD_DIR/bin/test_mainwindow" --gtest_filter='*EachTabShowsItsPanel:ClipboardWindowTest.SearchWindowFindsAndShowsAProduct:*ProductsTabWithThreePicturesOneMissing:*ItalianTextsWholeAndTheBoxesFollowTheWidth:WalkTest.*' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
   "$BUILD_DIR/bin/test_catalogue" --gtest_filter='FrmImmagineTest.LayoutWithAFittedPreview:CleanUpTest.LayoutWithResults' >/dev/null
 MX_SCREENSHOT_DIR="$OUT" QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" \
