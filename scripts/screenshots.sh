@@ -38,7 +38,8 @@
 #                                      per step: a department and a sub-department, a product
 #                                      with its picture, its copy pasted, the search (and
 #                                      walk_05_ricerca.png its window), language 2, the
-#                                      replication, the price rise, the work folders, the build
+#                                      replication, the price rise, the work folders, the build;
+#                                      walk_NN_frm*.png the modal windows of the steps as they open
 #   help_index.png, help_articoli.png  the help's contents page and the products tab's page, in
 #                                      headless Chromium, as the program folder ships them
 # The demo shop is a copy of the pristine one the tests copy (whatever was done with the demo

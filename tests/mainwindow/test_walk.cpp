@@ -63,10 +63,15 @@ protected:
         user.onUnexpected(ScriptedInteraction::Unexpected::Record);
     }
     void premi(int command) { main->findChild<QAbstractButton*>(QStringLiteral("cmdButton_%1").arg(command))->click(); }
-    // A modal window opened by run, worked by act.
+    // A modal window opened by run, worked by act; its picture as it opens is saved with the
+    // step's number.
     void modale(const QString& window, const std::function<void(QWidget*)>& act, const std::function<void()>& run)
     {
-        ModalSteps steps({ { window, act } });
+        const QString picture = QStringLiteral("walk_%1_%2.png").arg(m_step + 1, 2, 10, QLatin1Char('0')).arg(window);
+        ModalSteps steps({ { window, [&](QWidget* d) {
+                                EXPECT_TRUE(saveScreenshot(*d, picture));
+                                act(d);
+                            } } });
         run();
         EXPECT_TRUE(steps.done()) << window.toStdString() << ": " << steps.seen().join(QLatin1Char(' ')).toStdString();
     }
@@ -199,12 +204,14 @@ TEST_F(WalkTest, ANewUserBuildsTheDemoShopWithANewProduct)
     EXPECT_EQ(prodotto(QStringLiteral("codice = 'VAS001' AND catID = 'cat003'")).value(3), QStringLiteral("10"));
     passo("prezzi");
 
-    // The shop's pages built into a folder of the user's.
+    // The shop's pages built into a folder the user chooses.
     const QString sito = tmp.path() + QStringLiteral("/sito");
     QDir().mkpath(sito);
     modale(QStringLiteral("frmBrowse"),
            [&](QWidget* d) {
-               d->findChild<QLineEdit*>(QStringLiteral("txtCart_0"))->setText(sito);
+               user.folder(sito);
+               d->findChild<QAbstractButton*>(QStringLiteral("cmdCart_0"))->click();
+               EXPECT_EQ(d->findChild<QLineEdit*>(QStringLiteral("txtCart_0"))->text(), sito);
                d->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
            },
            [&] { w.menuEntry(QStringLiteral("mnuFileG2_0"))->trigger(); });
