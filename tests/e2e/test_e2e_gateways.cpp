@@ -1,8 +1,9 @@
 // End to end with the payment windows: a text written in frmPG_Contrassegno and a merchant code
-// with "Euro" in frmPG_PayPal, both methods active in the payment table; the shop built and
+// with "Euro" in frmPG_PayPal, PayPal chosen as method 2 in frmSpedizione; the shop built and
 // published on the loopback servers, and its thank-you pages in headless Chromium: the cash on
 // delivery text, and PayPal's form with the code and EUR aimed at the gateway (not followed).
 #include "commerce/ui/frmpg.h"
+#include "commerce/ui/frmspedizione.h"
 #include "published_shop.h"
 
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 
 namespace mx::test {
 namespace {
@@ -36,11 +38,31 @@ TEST_F(GatewaysEndToEnd, CashOnDeliveryTextAndPayPalFormOnTheThankYouPages)
         w->findChild<QComboBox*>(QStringLiteral("cboValuta"))->setCurrentText(QStringLiteral("Euro"));
         w->findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     }
-    // The methods set in the payment table (the shipping dialog's job).
-    shopDb().execute(QStringLiteral("UPDATE pagamento SET attivo1 = ?, metodo1 = ?, nome1 = ?, attivo2 = ?, metodo2 = ?, "
-                                    "nome2 = ?, attivo3 = ?, attivo4 = ?"),
-                     {Value(true), Value(QStringLiteral("Contrassegno")), Value(QStringLiteral("Contrassegno")), Value(true),
-                      Value(QStringLiteral("Paypal")), Value(QStringLiteral("PayPal")), Value(false), Value(false)});
+    // PayPal chosen as method 2 in the shipping dialog, worked through its controls and OK;
+    // method 1 stays the demo shop's cash on delivery.
+    {
+        frmSpedizione f(m_state, m_generale);
+        ASSERT_TRUE(f.carica());
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        EXPECT_EQ(f.findChild<QComboBox*>(QStringLiteral("cboMetodo_0"))->currentText(), QStringLiteral("Contrassegno"));
+        auto* gateway = f.findChild<QComboBox*>(QStringLiteral("cboMetodo_1"));
+        const int paypal = gateway->findText(QStringLiteral("Paypal"));
+        ASSERT_GE(paypal, 0);
+        gateway->setCurrentIndex(paypal);
+        emit gateway->activated(paypal);
+        auto* name = f.findChild<QLineEdit*>(QStringLiteral("txtNomeMetodo_1"));
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("PayPal"));
+        f.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+        ASSERT_EQ(f.tag(), QStringLiteral("OK")) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
+    }
+    const QList<QList<Value>> methods =
+        shopDb().query(QStringLiteral("SELECT attivo1, metodo1, attivo2, metodo2, nome2, attivo3, attivo4 FROM pagamento"));
+    ASSERT_EQ(methods.size(), 1);
+    EXPECT_EQ(methods[0], (QList<Value> {Value(true), Value(QStringLiteral("Contrassegno")), Value(true), Value(QStringLiteral("Paypal")),
+                                         Value(QStringLiteral("PayPal")), Value(false), Value(false)}));
     ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
 
     if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())
