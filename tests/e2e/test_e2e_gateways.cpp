@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
@@ -98,9 +97,15 @@ TEST_F(GatewaysEndToEnd, CashOnDeliveryTextAndPayPalFormOnTheThankYouPages)
     EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"business\" value=\"venditore@negozio.example\"")));
     EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"currency_code\" value=\"EUR\"")));
     EXPECT_FALSE(paypal.contains(QStringLiteral("Si paga al corriere")));
-    // The order's code and amount filled in by the page.
-    EXPECT_TRUE(paypal.contains(QRegularExpression(QStringLiteral("name=\"item_number\" value=\"[^\"]+\""))));
-    EXPECT_TRUE(paypal.contains(QRegularExpression(QStringLiteral("name=\"amount\" value=\"[1-9][0-9]*\\.[0-9]{2}\""))));
+    // The code and amount of the order as stored, with PayPal's shipping (not the preselected
+    // method's), filled in by the page.
+    const QList<QByteArray> stored =
+        rows(m_name, QStringLiteral("SELECT codice, totale FROM mx_ordini WHERE dati LIKE '%Metodo: PayPal%'"));
+    ASSERT_EQ(stored.size(), 1);
+    const QList<QByteArray> order2 = stored[0].split('\t');
+    ASSERT_EQ(order2.size(), 2) << stored[0].constData();
+    EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"item_number\" value=\"%1\"").arg(QString::fromLatin1(order2[0]))));
+    EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"amount\" value=\"%1\"").arg(QString::fromLatin1(order2[1]))));
     // The page's script put the pay button into the form, aimed at the gateway.
     EXPECT_TRUE(paypal.contains(QStringLiteral("type=\"submit\"")));
     // Both orders are stored, each with its method.
