@@ -3,11 +3,13 @@
 and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
 websocket with the standard library only.
 
-    e2e_cart.py BASE_URL OUTDIR [NAME]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
+    e2e_cart.py BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
 Prints the cart's text; exit status 0 when both products and a shipping line are in it. With
 NAME the cart is then ordered through the order page's form, as the customer NAME Rossi fills
-it in; the thank-you page's text follows the cart's (its screenshot is order_sent.png), and the
-status also asks for that page.
+it in; the page the order ends on follows the cart's text (its screenshot is order_sent.png): the
+thank-you page of the chosen method, or the order script's own page; the status also asks for it.
+Its document is saved as order_sent.html. METHOD, the text of a payment method of the order page's
+list, is chosen there before the form is sent (the preselected one otherwise).
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
@@ -17,6 +19,7 @@ PATIENCE = 60
 
 base, out = sys.argv[1], sys.argv[2]
 customer = sys.argv[3] if len(sys.argv) > 3 else None
+method = sys.argv[4] if len(sys.argv) > 4 else None
 profile = tempfile.mkdtemp(prefix="mx_chromium_")
 sock = socket.socket(); sock.bind(("127.0.0.1", 0)); port = sock.getsockname()[1]; sock.close()
 chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--window-size=1280,1400",
@@ -144,17 +147,22 @@ try:
         fields = {"Nome": customer, "Cognome": "Rossi", "Indirizzo": "Via Roma 1", "CAP": "37100", "Citta": "Verona",
                   "email": customer.lower() + "@example.it"}
         tab.js(f"""(() => {{ window.alert = (t) => {{ window.mxAlert = t; }};
-            const f = document.forms.Ordine, v = {json.dumps(fields)};
+            const f = document.forms.Ordine, v = {json.dumps(fields)}, m = {json.dumps(method)};
+            const p = CampoPagina("Pagamento");
+            if (m !== null && p) {{ p.selectedIndex = [...p.options].findIndex(o => o.text == m); SpedPaese(); }}
             for (const k in v) f.elements[k].value = v[k];
             for (const k of ["Maggiorenne", "Privacy"]) if (f.elements[k]) f.elements[k].checked = true;
             f.requestSubmit(); }})()""")
-        tab.wait("document.readyState == 'complete' && /mxorder/.test(location.href)", "the order was not sent")
+        tab.wait("document.readyState == 'complete' && /(mxorder|thankyou)[^/]*$/.test(location.href)", "the order was not sent")
         thanks = tab.js("document.body.innerText")
         shot = tab.call("Page.captureScreenshot", format="png")
         with open(os.path.join(out, "order_sent.png"), "wb") as f:
             f.write(base64.b64decode(shot["data"]))
         print(thanks)
-        ok = "Grazie per il suo ordine" in thanks
+        print("page: " + tab.js("location.pathname"))
+        with open(os.path.join(out, "order_sent.html"), "w") as f:
+            f.write(tab.js("document.documentElement.outerHTML"))
+        ok = "Grazie per il suo ordine" in thanks or "Grazie per il tuo ordine" in thanks
         if not ok:
             alert = tab.js("window.mxAlert || ''")
             print(f"FAIL: the order was not received: {alert}", file=sys.stderr)

@@ -416,6 +416,7 @@ function ControllaOrdine() {
     f.Totale_Ordine.value = c.totale.toFixed(2);
     f.Codice_Ordine.value = CodiceOrdine();
     ScriviCookie("Mxprime_ordine", f.Codice_Ordine.value, 1);
+    ScriviCookie("Mxprime_totale", f.Totale_Ordine.value, 1);
     f.Spese.value = (c.spese + c.ivaspese).toFixed(2);
     f.Paese.value = c.paese;
     f.Metodo.value = c.metodo;
@@ -467,8 +468,11 @@ function PopupImage(immagine, larghezza, altezza) {
 
 // The payment form of the thank-you page: the order's amount into the field named importo (when
 // given) and the code of the order just sent into the field named codice; the amount is returned.
+// The amount is the one the order was sent with, with its country and method: this page has
+// neither list, so the cart's own figure would take the preselected ones.
 function DatiPagamento(f, importo, codice) {
-    var totale = CalcolaTotali().totale;
+    var inviato = parseFloat(LeggiCookie("Mxprime_totale"));
+    var totale = isNaN(inviato) ? CalcolaTotali().totale : inviato;
     if (!f) return totale;
     if (importo && f.elements[importo]) f.elements[importo].value = totale.toFixed(2);
     var ordine = LeggiCookie("Mxprime_ordine");

@@ -239,8 +239,10 @@ function mx_totali($righe, $zona, $posizione) {
 }
 
 // What of the order the catalogue does not confirm (empty: everything), and the total it gives.
-function mx_verifica($testo_righe, $totale_inviato, &$totale_catalogo) {
+// The position the order names for its payment method (1..4, 0 when unreadable) goes into posizione.
+function mx_verifica($testo_righe, $totale_inviato, &$totale_catalogo, &$posizione) {
 	$totale_catalogo = null;
+	$posizione = 0;
 	$linee = preg_split('/\r?\n/', trim($testo_righe, "\r\n"));
 	$testa = explode("\t", array_shift($linee));
 	if ($testo_righe === "" || count($testa) != 2 || !$linee) {
@@ -268,6 +270,7 @@ function mx_verifica($testo_righe, $totale_inviato, &$totale_catalogo) {
 		$righe[] = array("qta" => $qta, "prezzo" => $c[0], "iva" => $c[1], "peso" => $c[2]);
 	}
 	if ($note) { return $note; }
+	$posizione = ctype_digit($testa[1]) ? (int)$testa[1] : 0;
 	$t = mx_totali($righe, (int)$testa[0], (int)$testa[1]);
 	$totale_catalogo = $t["totale"];
 	if (!$t["consentito"]) { $note[] = "Il metodo di pagamento non \xE8 ammesso nella zona di spedizione."; }
@@ -277,7 +280,7 @@ function mx_verifica($testo_righe, $totale_inviato, &$totale_catalogo) {
 	return $note;
 }
 
-$mx_note = mx_verifica($mx_righe_post, $totale_lordo, $mx_totale_catalogo);
+$mx_note = mx_verifica($mx_righe_post, $totale_lordo, $mx_totale_catalogo, $mx_posizione);
 $mx_verifica = $mx_note ? "L'ordine non corrisponde al catalogo del negozio:\r\n" . implode("\r\n", $mx_note)
 	. ($mx_totale_catalogo !== null ? "\r\nTotale secondo il catalogo: " . number_format($mx_totale_catalogo, 2, ',', '.') : "") : "";
 
@@ -326,6 +329,15 @@ if ($mx_mittente != "") { $mx_inviate = @mail($mx_mittente, $mx_oggetto, $mx_inf
 $mx_inviate = @mail(mx_intestazione($mx_dati["email"]), $mx_oggetto, $mx_info_cliente,
 	"Content-Type: text/plain; charset=windows-1252\r\nContent-Transfer-Encoding: 8bit" . ($mx_mittente != "" ? "\r\nFrom: " . $mx_mittente : "")) && $mx_inviate;
 
+// An order the catalogue confirms, with its mails sent, goes on to the thank-you page of its
+// payment method: the k-th method of the order page's list has the page thankyou<k>, which shows
+// the method's text and the gateway's payment form. Any other order ends here, on this page.
+$mx_grazie = "thankyou" . $mx_posizione . $Lingua . ".php";
+if ($mx_verifica == "" && $mx_inviate && $mx_posizione >= 1 && $mx_posizione <= 4 && preg_match('/^(_l[2-4])?$/', $Lingua)
+		&& is_file(dirname(__FILE__) . "/" . $mx_grazie)) {
+	header("Location: " . $mx_grazie, true, 303);
+	exit;
+}
 $t = "<h3>Grazie per il suo ordine</h3><p>Il numero del suo ordine \xE8 <b>" . htmlspecialchars($codice, ENT_QUOTES, 'ISO-8859-1') . "</b>.</p>";
 if (!$mx_inviate) {
 	$t .= "<p>L'ordine \xE8 stato registrato, ma non \xE8 stato possibile inviare l'e-mail di conferma: il negozio la contatter\xE0.</p>";

@@ -241,7 +241,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
 // The orders of the order form priced again from the catalogue: a cart line or a total that the
 // catalogue does not give (an item of 12,00 ordered at 0,01, a total of 0,01) is noted in the
 // stored order and in the shop's mail, and the customer's mail names no amount; an honest order
-// goes as before.
+// goes as before, on to its method's thank-you page.
 TEST_F(ServerShop, OrderIsPricedAgainFromTheCatalogue)
 {
     MX_REQUIRE_SERVICES();
@@ -281,8 +281,14 @@ TEST_F(ServerShop, OrderIsPricedAgainFromTheCatalogue)
                                  "&Dettaglio=Cappellino+x+2&Riepilogo=Cappellino&Codice_Ordine=" + code
                                  + "&Totale_Ordine=" + QByteArray(c.total) + "&Righe="
                                  + toCp1252(c.righe).toPercentEncoding();
-        const QString thanks = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), order));
-        EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
+        QByteArray headers;
+        const QString thanks = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), order, &headers));
+        // A confirmed order passes to the thank-you page of its method (the first of the list);
+        // one the catalogue does not confirm ends on the order script's own page.
+        if (!c.note)
+            EXPECT_TRUE(headers.contains("303") && headers.contains("Location: thankyou1.php")) << headers.constData();
+        else
+            EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
         const QString stored = fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
                                                  QStringLiteral("SELECT verifica FROM mx_ordini WHERE codice = '%1'")
                                                      .arg(QString::fromLatin1(code))}).out);
