@@ -109,7 +109,9 @@ TEST_F(Replica, ACopyIntoTheEditingLanguageShowsItAgain)
         user.answer(MsgResult::Yes);
         click(f, "cmdOK");
         EXPECT_FALSE(f.isVisible());
-        EXPECT_EQ(lingue, c.shown) << c.destination;
+        // As std::vector: QList's == of two empty lists passes a null pointer to memcmp.
+        EXPECT_EQ(std::vector<int>(lingue.begin(), lingue.end()), std::vector<int>(c.shown.begin(), c.shown.end()))
+            << c.destination;
         const QString column = c.destination == 2 ? QStringLiteral("titolo_l2") : QStringLiteral("titolo_l3");
         EXPECT_EQ(s.get(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM articoli WHERE ID = 1")).toString(),
                   QStringLiteral("Felpa con cappuccio"));

@@ -83,6 +83,10 @@ frmSpedizione::~frmSpedizione()
     // Whatever is still pending stays unwritten: the dialog writes only while it is open.
     for (DataSource* s : { &m_zona, &m_pagamento, &m_paesi, &m_zone })
         s->disconnect(this);
+    // The base class hides the dialog, which takes the focus from a box: its leaving rule must
+    // not reach this window then, whose members are gone.
+    for (EntryFilter* f : findChildren<EntryFilter*>())
+        f->disconnect(this);
 }
 
 QWidget* frmSpedizione::creaMetodi()
