@@ -18,11 +18,14 @@ namespace {
 // Runs ConfiguraPG; act works on the chooser; the window shown after it is named and closed.
 int configura(PGShop& shop, const std::function<void(QDialog*)>& act, QString* shown)
 {
-    QTimer::singleShot(0, [&] {
+    // The timers live no longer than this call: a look for the next window that finds none
+    // (Chiudi, the close box) must not fire in a later test, when shown is gone.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] {
         auto* chooser = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(chooser->objectName(), QStringLiteral("frmConfiguraPG"));
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &scope, [&] {
             QWidget* next = QApplication::activeModalWidget();
             if (next && next->objectName() != QStringLiteral("frmConfiguraPG")) {
                 *shown = next->objectName();
