@@ -3,13 +3,15 @@
 and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
 websocket with the standard library only.
 
-    e2e_cart.py BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
+    e2e_cart.py [--option=TEXT] BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
 Prints the cart's text; exit status 0 when both products and a shipping line are in it. With
 NAME the cart is then ordered through the order page's form, as the customer NAME Rossi fills
 it in; the page the order ends on follows the cart's text (its screenshot is order_sent.png): the
 thank-you page of the chosen method, or the order script's own page; the status also asks for it.
 Its document is saved as order_sent.html. METHOD, the text of a payment method of the order page's
-list, is chosen there before the form is sent (the preselected one otherwise).
+list, is chosen there before the form is sent (the preselected one otherwise). With --option=TEXT
+each product's option lists are set, before its click, to their first value whose text begins
+with TEXT.
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
@@ -17,9 +19,11 @@ import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib
 # before the wait counts as failed (each Chromium call of e2e_browser.sh has the same).
 PATIENCE = 60
 
-base, out = sys.argv[1], sys.argv[2]
-customer = sys.argv[3] if len(sys.argv) > 3 else None
-method = sys.argv[4] if len(sys.argv) > 4 else None
+choice = next((a[len("--option="):] for a in sys.argv[1:] if a.startswith("--option=")), "")
+args = [a for a in sys.argv[1:] if not a.startswith("--option=")]
+base, out = args[0], args[1]
+customer = args[2] if len(args) > 2 else None
+method = args[3] if len(args) > 3 else None
 profile = tempfile.mkdtemp(prefix="mx_chromium_")
 sock = socket.socket(); sock.bind(("127.0.0.1", 0)); port = sock.getsockname()[1]; sock.close()
 chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--window-size=1280,1400",
@@ -119,6 +123,10 @@ try:
     for k in range(2):
         found = tab.js(f"""(() => {{ window.mxClicked = true; window.confirm = () => false;
             window.alert = (t) => {{ window.mxAlert = t; }};
+            const choice = {json.dumps(choice)};
+            for (const s of (choice ? document.querySelectorAll('select') : []))
+                for (let i = 0; i < s.options.length; i++)
+                    if (s.options[i].text.startsWith(choice)) {{ s.selectedIndex = i; break; }}
             const b = [...document.querySelectorAll('a,input[type=button],button,input[type=submit]')]
                       .filter(e => /aggiungi al carrello/i.test(e.value || e.textContent));
             if (b.length > {k}) b[{k}].click();

@@ -171,11 +171,16 @@ function mx_sfx($k) { return $k > 0 ? (string)$k : ""; }
 // An amount as the shop shows it: currency symbol and the shop's separators (k: 0 main
 // currency, 1 second currency).
 function mx_importo($n, $k = 0) {
-	global $valuta, $visdec, $notazione;
+	global $valuta;
+	return (isset($valuta[$k]) ? $valuta[$k] : "") . mx_cifra($n, $k);
+}
+
+// The amount n in currency k's notation and decimals, without its symbol.
+function mx_cifra($n, $k = 0) {
+	global $visdec, $notazione;
 	$dec = isset($visdec[$k]) ? (int)$visdec[$k] : 2;
-	$sym = isset($valuta[$k]) ? $valuta[$k] : "";
-	if (!empty($notazione)) { return $sym . number_format((float)$n, $dec, '.', ','); }
-	return $sym . number_format((float)$n, $dec, ',', '.');
+	if (!empty($notazione)) { return number_format((float)$n, $dec, '.', ','); }
+	return number_format((float)$n, $dec, ',', '.');
 }
 
 // The price of the current product ($rowArt) for the customer's price list, as a number: the
@@ -221,7 +226,7 @@ function ArtAcquista() {
 
 // The option group of slot k (1..4) of the current product for the customer's price list:
 // array(the group's name, its option elements in order, the build's placeholders become the
-// amounts), or null when the slot has none. The page's list and the order's check read it.
+// amounts: the build wrote the currency symbol before "<<importo>>"), or null when the slot has none. The page's list and the order's check read it.
 function mx_opzioni($k) {
 	global $rowArt, $listino, $Lingua;
 	$col = 'opzione' . $k . ($listino > 0 ? '_' . $listino : '');
@@ -236,7 +241,7 @@ function mx_opzioni($k) {
 		if (trim($el) == "") { continue; }
 		$p = preg_match('/<<(-?[0-9]*\.?[0-9]*)>>/', $el, $m) ? (float)$m[1] : 0;
 		$el = str_replace("<<" . $m[1] . ">>", number_format($p, 2, '.', ''), $el);
-		$el = str_replace("<<importo>>", mx_importo(abs($p)), $el);
+		$el = str_replace("<<importo>>", mx_cifra(abs($p)), $el);
 		$els[] = $el . "</option>";
 	}
 	return array($row["nomeopzione"], $els);

@@ -111,28 +111,40 @@ namespace mx::test {
 
 namespace {
 
-// "Definisci varianti" 1 from the Products menu: the real options dialog inside the snapshot of
-// opzioni and dettagliop. Annulla after a new option leaves both tables and the product's slot
-// as they were; OK writes the option shown into the slot.
-TEST_F(SpedizioneMenu, TheOptionsDialogFromTheMenuKeepsOrUndoesItsTables)
-{
-    frmMain& w = loaded();
-    user.onUnexpected(ScriptedInteraction::Unexpected::Record);
-    w.tabGestione()->setCurrentIndex(1);
-    w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat002")));
-    const qint64 product = w.dataSource(ShopData::Articoli).field(QStringLiteral("ID")).toInt();
-    const auto dump = [&] {
+// "Definisci varianti" from the Products menu: the real options dialog inside the snapshot of
+// opzioni and dettagliop. Annulla leaves both tables row for row and the product's slot as they
+// were; OK writes the option shown into the slot of the menu entry and the chosen price list.
+class OpzioniMenu : public MainWindowTest {
+protected:
+    // Loads the window on a product of the demo shop.
+    void SetUp() override
+    {
+        frmMain& w = loaded();
+        user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+        w.tabGestione()->setCurrentIndex(1);
+        w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat002")));
+        product = w.dataSource(ShopData::Articoli).field(QStringLiteral("ID")).toInt();
+    }
+    // Both tables, row for row.
+    QString tables()
+    {
         QString out;
         for (const char* t : { "opzioni", "dettagliop" })
-            for (const QList<Value>& row : queryShop(program, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t))))
+            for (const QList<Value>& row : queryShop(program, QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(QLatin1String(t)))) {
                 for (const Value& v : row)
                     out += describe(v) + QLatin1Char('|');
+                out += QLatin1Char('\n');
+            }
         return out;
-    };
-    const auto slot = [&] {
-        return queryShop(program, QStringLiteral("SELECT opzione1 FROM articoli WHERE ID = %1").arg(product)).value(0).value(0);
-    };
-    const auto run = [&](const std::function<void(frmOpzioni&)>& act) {
+    }
+    Value slot(const QString& column)
+    {
+        return queryShop(program, QStringLiteral("SELECT %1 FROM articoli WHERE ID = %2").arg(column).arg(product)).value(0).value(0);
+    }
+    qint64 scalar(const QString& sql) { return queryShop(program, sql).value(0).value(0).toInt(); }
+    // Opens the dialog with the menu entry and runs act on it; act leaves it with a button.
+    bool run(const QString& entry, const std::function<void(frmOpzioni&)>& act)
+    {
         bool shown = false;
         QTimer poll;
         poll.setInterval(20);
@@ -156,27 +168,82 @@ TEST_F(SpedizioneMenu, TheOptionsDialogFromTheMenuKeepsOrUndoesItsTables)
             }
         });
         poll.start();
-        main->menuEntry(QStringLiteral("mnuOpzione_1"))->trigger();
+        main->menuEntry(entry)->trigger();
         QApplication::processEvents();
         return shown;
-    };
-    const QString before = dump();
-    const Value slotBefore = slot();
-    EXPECT_TRUE(run([](frmOpzioni& d) {
+    }
+    void expectNoSnapshotLeft()
+    {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")), 0);
+    }
+    qint64 product = 0;
+};
+
+TEST_F(OpzioniMenu, TheOptionsDialogFromTheMenuKeepsOrUndoesItsTables)
+{
+    const QString before = tables();
+    const Value slotBefore = slot(QStringLiteral("opzione1"));
+    EXPECT_TRUE(run(QStringLiteral("mnuOpzione_1"), [](frmOpzioni& d) {
         d.cmdNuova_Click();
         d.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
     }));
-    EXPECT_EQ(dump(), before);
-    EXPECT_EQ(slot(), slotBefore);
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(slot(QStringLiteral("opzione1")), slotBefore);
 
     QString chosen;
-    EXPECT_TRUE(run([&](frmOpzioni& d) {
+    EXPECT_TRUE(run(QStringLiteral("mnuOpzione_1"), [&](frmOpzioni& d) {
         chosen = d.lblID();
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     }));
-    EXPECT_EQ(slot().toInt(), chosen.toLongLong()) << qPrintable(chosen);
-    EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")).value(0).value(0),
-              Value(0));
+    EXPECT_EQ(slot(QStringLiteral("opzione1")).toInt(), chosen.toLongLong()) << qPrintable(chosen);
+    expectNoSnapshotLeft();
+}
+
+// Slot 2 of price list 3: OK writes opzione2_3 alone. Annulla after a new option with a new value,
+// a duplicate of an option with values and the delete of the new option puts both tables back
+// row for row and leaves the slot as before.
+TEST_F(OpzioniMenu, SlotTwoOfPriceListThreeAndAnnullaAfterEveryKindOfEdit)
+{
+    main->findChild<QTabBar*>(QStringLiteral("tabListino_0"))->setCurrentIndex(3);
+    ASSERT_EQ(state.ListinoCorrente, 3);
+    const qint64 withValues = scalar(QStringLiteral(
+        "SELECT OpID FROM dettagliop WHERE OpID > 1 GROUP BY OpID ORDER BY COUNT(*) DESC, OpID LIMIT 1"));
+    ASSERT_GT(withValues, 1) << "the demo shop has an option with values";
+    const QString before = tables();
+    const Value slotBefore = slot(QStringLiteral("opzione2_3"));
+    const Value otherBefore = slot(QStringLiteral("opzione2"));
+
+    EXPECT_TRUE(run(QStringLiteral("mnuOpzione_2"), [&](frmOpzioni& d) {
+        const qint64 options = scalar(QStringLiteral("SELECT COUNT(*) FROM opzioni"));
+        d.cmdNuova_Click();
+        const qint64 nuova = d.lblID().toLongLong();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT MAX(ID) FROM opzioni")), nuova);
+        d.cmdAdd_Click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dettagliop WHERE OpID = %1").arg(nuova)), 1);
+        d.setTxtID(QString::number(withValues));
+        d.cmdDuplica_Click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM opzioni")), options + 2);
+        d.setTxtID(QString::number(nuova));
+        user.answer(MsgResult::Yes, QStringLiteral("Eliminare"));
+        d.cmdElimina_Click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM opzioni WHERE ID = %1").arg(nuova)), 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM dettagliop WHERE OpID = %1").arg(nuova)), 0);
+        EXPECT_NE(tables(), before) << "the copy is there until Annulla";
+        d.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+    }));
+    EXPECT_EQ(tables(), before);
+    EXPECT_EQ(slot(QStringLiteral("opzione2_3")), slotBefore);
+    expectNoSnapshotLeft();
+
+    EXPECT_TRUE(run(QStringLiteral("mnuOpzione_2"), [&](frmOpzioni& d) {
+        d.setTxtID(QString::number(withValues));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }));
+    EXPECT_EQ(slot(QStringLiteral("opzione2_3")).toInt(), withValues);
+    EXPECT_EQ(slot(QStringLiteral("opzione2")), otherBefore) << "the slot of price list 1 is untouched";
+    EXPECT_EQ(tables(), before);
+    expectNoSnapshotLeft();
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 
 } // namespace
