@@ -7,6 +7,7 @@
 
 #include "catalogue/language.h"
 #include "commerce/ui/frmopzioni.h"
+#include "common/modalwait.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/ui/frmmain.h"
 #include "platform/db/database.h"
@@ -56,47 +57,27 @@ TEST_F(PublishedShop, AnOptionMadeInTheDialogReachesThePageAndTheCart)
         w.tabGestione()->setCurrentIndex(1);
         w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(t("cat002")));
         product = w.dataSource(ShopData::Articoli).field(t("ID")).toInt();
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(20);
-        int tries = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* d = qobject_cast<frmOpzioni*>(QApplication::activeModalWidget());
-            if (!d) {
-                if (++tries > 500) {
-                    poll.stop();
-                    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                        other->done(0);
+        ASSERT_TRUE(withModal<frmOpzioni>(
+            [&] { w.menuEntry(t("mnuOpzione_1"))->trigger(); },
+            [&](frmOpzioni& d) {
+                d.cmdNuova_Click();
+                EXPECT_TRUE(d.dataOpzioni().setField(t("nome"), Value(t("Taglia"))));
+                EXPECT_TRUE(d.dataOpzioni().updateRecord());
+                const struct { const char* text; double price; } values[] = { { "Piccola", 0 }, { "Media", 0 }, { "Grande", 2.5 } };
+                for (const auto& v : values) {
+                    d.cmdAdd_Click();
+                    d.dataDettagli().moveLast(); // the new value is not made current
+                    EXPECT_TRUE(d.dataDettagli().setField(t("testo"), Value(t(v.text))));
+                    if (v.price != 0)
+                        EXPECT_TRUE(d.dataDettagli().setField(t("prezzo"), Value(Currency::fromDouble(v.price))));
+                    EXPECT_TRUE(d.dataDettagli().updateRecord());
                 }
-                return;
-            }
-            poll.stop();
-            shown = true;
-            d->cmdNuova_Click();
-            EXPECT_TRUE(d->dataOpzioni().setField(t("nome"), Value(t("Taglia"))));
-            EXPECT_TRUE(d->dataOpzioni().updateRecord());
-            const struct { const char* text; double price; } values[] = { { "Piccola", 0 }, { "Media", 0 }, { "Grande", 2.5 } };
-            for (const auto& v : values) {
-                d->cmdAdd_Click();
-                d->dataDettagli().moveLast(); // the new value is not made current
-                EXPECT_TRUE(d->dataDettagli().setField(t("testo"), Value(t(v.text))));
-                if (v.price != 0)
-                    EXPECT_TRUE(d->dataDettagli().setField(t("prezzo"), Value(Currency::fromDouble(v.price))));
-                EXPECT_TRUE(d->dataDettagli().updateRecord());
-            }
-            d->findChild<QCheckBox*>(t("chkNoDiff"))->setChecked(true);
-            d->findChild<QCheckBox*>(t("chkShowSigns"))->setChecked(true);
-            option = d->lblID().toLongLong();
-            d->findChild<QPushButton*>(t("cmdOK"))->click();
-            if (d->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open: " << m_user->messageTexts().join(t(" / ")).toStdString();
-                d->hide();
-            }
-        });
-        poll.start();
-        w.menuEntry(t("mnuOpzione_1"))->trigger();
-        QApplication::processEvents();
-        ASSERT_TRUE(shown);
+                d.findChild<QCheckBox*>(t("chkNoDiff"))->setChecked(true);
+                d.findChild<QCheckBox*>(t("chkShowSigns"))->setChecked(true);
+                option = d.lblID().toLongLong();
+                d.findChild<QPushButton*>(t("cmdOK"))->click();
+            },
+            [&] { return m_user->messageTexts().join(t(" / ")).toStdString(); }));
     } // the main window unloads and closes the shop
 
     // The fixture's hold on the shop again, for the headless build.

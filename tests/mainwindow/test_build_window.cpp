@@ -1,6 +1,7 @@
 // The demo shop built from the window (command 50) as a user builds it: prices in the shop's
 // currency and notation, taken from the settings record at the load and at a language change;
 // and the check before publishing that the build used the saved database settings.
+#include "common/modalwait.h"
 #include "common/phpserver.h"
 #include "mainwindow/commands.h"
 #include "mainwindow/mainwindow_fixture.h"
@@ -327,18 +328,9 @@ namespace mx::test {
 namespace {
 
 // Runs a menu entry whose window is modal; act works in the window once it shows.
-void withDialog(frmMain& w, const char* entry, const std::function<void(QWidget&)>& act)
+void withDialog(frmMain& w, const char* entry, const std::function<void(QDialog&)>& act)
 {
-    bool shown = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* dialog = QApplication::activeModalWidget()) {
-            shown = true;
-            act(*dialog);
-        }
-    });
-    w.menuEntry(QLatin1String(entry))->trigger();
-    QApplication::processEvents();
-    EXPECT_TRUE(shown) << entry;
+    EXPECT_TRUE(withModal<QDialog>([&] { w.menuEntry(QLatin1String(entry))->trigger(); }, act)) << entry;
 }
 
 // One department's prices raised by 10% and language 1 replicated into language 2 through the
@@ -355,13 +347,13 @@ TEST_F(WindowBuildTest, PricesRaisedAndALanguageReplicatedThroughTheMenusAreBuil
     w.tabGestione()->setCurrentIndex(1);
     w.tvwCategorie()->setCurrentItem(w.tvwCategorie()->item(QStringLiteral("cat003")));
 
-    withDialog(w, "mnuVariaPrezzi2", [](QWidget& d) {
+    withDialog(w, "mnuVariaPrezzi2", [](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("frmVariaPrezzi"));
         d.findChild<QComboBox*>(QStringLiteral("cboVariazione"))->setEditText(QStringLiteral("+10"));
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });
     user.answer(MsgResult::Yes, QStringLiteral("Procedere con la replica?"));
-    withDialog(w, "mnuFileG3_1", [](QWidget& d) {
+    withDialog(w, "mnuFileG3_1", [](QDialog& d) {
         EXPECT_EQ(d.objectName(), QStringLiteral("frmReplica"));
         d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     });

@@ -6,6 +6,7 @@
 #include "commerce/ui/frmspedizione.h"
 #include "mainwindow/ui/depttreewidget.h"
 #include "mainwindow/istantanee.h"
+#include "common/modalwait.h"
 #include "mainwindow/mainwindow_fixture.h"
 #include "platform/db/database.h"
 
@@ -41,40 +42,21 @@ protected:
     QString run(const char* button)
     {
         QString shown;
-        // The wrapper lets events run before the dialog shows: wait for it.
-        QTimer poll;
-        poll.setInterval(20);
-        int tries = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<frmSpedizione*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (++tries > 500) {
-                    poll.stop();
-                    ADD_FAILURE() << "no shipping dialog; shown: " << user.report().toStdString();
-                    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                        other->done(0);
-                }
-                return;
-            }
-            poll.stop();
-            shown = dialog->objectName();
-            dialog->findChild<QTabBar*>(QStringLiteral("tabZona"))->setCurrentIndex(6); // zone 7
-            dialog->dataPaesi().moveLast(); // not the preselected country
-            dialog->dataPaesi().setField(QStringLiteral("zona"), Value(7));
-            dialog->dataPaesi().updateRecord();
-            dialog->dataZona().setField(QStringLiteral("m1sp1"), Value(Currency::fromDouble(77.7)));
-            dialog->dataZona().updateRecord();
-            dialog->dataPagamento().setField(QStringLiteral("nome1"), Value(QStringLiteral("Cash on delivery")));
-            dialog->dataPagamento().updateRecord();
-            dialog->findChild<QPushButton*>(QLatin1String(button))->click();
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open after " << button << ": " << user.messageTexts().join(QStringLiteral(" / ")).toStdString();
-                dialog->done(0);
-            }
-        });
-        poll.start();
-        main->menuEntry(QStringLiteral("mnuModSito_0"))->trigger();
-        QApplication::processEvents();
+        withModal<frmSpedizione>(
+            [&] { main->menuEntry(QStringLiteral("mnuModSito_0"))->trigger(); },
+            [&](frmSpedizione& dialog) {
+                shown = dialog.objectName();
+                dialog.findChild<QTabBar*>(QStringLiteral("tabZona"))->setCurrentIndex(6); // zone 7
+                dialog.dataPaesi().moveLast(); // not the preselected country
+                dialog.dataPaesi().setField(QStringLiteral("zona"), Value(7));
+                dialog.dataPaesi().updateRecord();
+                dialog.dataZona().setField(QStringLiteral("m1sp1"), Value(Currency::fromDouble(77.7)));
+                dialog.dataZona().updateRecord();
+                dialog.dataPagamento().setField(QStringLiteral("nome1"), Value(QStringLiteral("Cash on delivery")));
+                dialog.dataPagamento().updateRecord();
+                dialog.findChild<QPushButton*>(QLatin1String(button))->click();
+            },
+            [&] { return user.messageTexts().join(QStringLiteral(" / ")).toStdString(); });
         return shown;
     }
 };
@@ -145,32 +127,8 @@ protected:
     // Opens the dialog with the menu entry and runs act on it; act leaves it with a button.
     bool run(const QString& entry, const std::function<void(frmOpzioni&)>& act)
     {
-        bool shown = false;
-        QTimer poll;
-        poll.setInterval(20);
-        int tries = 0;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<frmOpzioni*>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (++tries > 500) {
-                    poll.stop();
-                    if (auto* other = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                        other->done(0);
-                }
-                return;
-            }
-            poll.stop();
-            shown = true;
-            act(*dialog);
-            if (dialog->isVisible()) {
-                ADD_FAILURE() << "the dialog stayed open: " << user.messageTexts().join(QStringLiteral(" / ")).toStdString();
-                dialog->hide();
-            }
-        });
-        poll.start();
-        main->menuEntry(entry)->trigger();
-        QApplication::processEvents();
-        return shown;
+        return withModal<frmOpzioni>([&] { main->menuEntry(entry)->trigger(); }, act,
+                                     [&] { return user.messageTexts().join(QStringLiteral(" / ")).toStdString(); });
     }
     void expectNoSnapshotLeft()
     {
