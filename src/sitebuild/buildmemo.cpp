@@ -48,19 +48,45 @@ QByteArray versionText()
 
 } // namespace
 
+namespace {
+constexpr qsizetype kDigestPiece = 32 * 1024; // gathered bytes hashed at once
+} // namespace
+
 Digest::Digest() : m_hash(QCryptographicHash::Blake2b_160) {}
+
+void Digest::put(QByteArrayView bytes)
+{
+    if (bytes.size() >= kDigestPiece) { // a large value goes straight in, after what it follows
+        if (!m_pending.isEmpty()) {
+            m_hash.addData(m_pending);
+            m_pending.resize(0);
+        }
+        m_hash.addData(bytes);
+        return;
+    }
+    if (m_pending.size() + bytes.size() > kDigestPiece) {
+        m_hash.addData(m_pending);
+        m_pending.resize(0);
+    }
+    m_pending.append(bytes);
+}
 
 Digest& Digest::add(const QString& text)
 {
     add(qint64(text.size()));
-    m_hash.addData(QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2));
+    put(QByteArrayView(reinterpret_cast<const char*>(text.constData()), text.size() * 2));
     return *this;
 }
 
 Digest& Digest::add(const QByteArray& bytes)
 {
+    return add(QByteArrayView(bytes));
+}
+
+Digest& Digest::add(QByteArrayView bytes)
+{
     add(qint64(bytes.size()));
-    m_hash.addData(bytes);
+    put(bytes);
     return *this;
 }
 
@@ -68,7 +94,7 @@ Digest& Digest::add(qint64 n)
 {
     char b[sizeof n];
     std::memcpy(b, &n, sizeof n);
-    m_hash.addData(QByteArrayView(b, sizeof b));
+    put(QByteArrayView(b, sizeof b));
     return *this;
 }
 
@@ -100,13 +126,45 @@ Digest& Digest::add(const Value& v)
     return *this;
 }
 
+Digest& Digest::addStored(int storage, QByteArrayView bytes)
+{
+    // The storage class decides the shape of what follows it: 8 bytes for a number, a length
+    // and the bytes for a text or a blob, nothing for a null.
+    char head[1 + sizeof(qint32)];
+    head[0] = char(storage);
+    if (storage == 1 || storage == 2) { // SQLITE_INTEGER, SQLITE_FLOAT
+        put(QByteArrayView(head, 1));
+    } else {
+        const qint32 size = qint32(bytes.size());
+        std::memcpy(head + 1, &size, sizeof size);
+        put(QByteArrayView(head, sizeof head));
+    }
+    put(bytes);
+    return *this;
+}
+
 QByteArray Digest::result()
 {
+    if (!m_pending.isEmpty()) {
+        m_hash.addData(m_pending);
+        m_pending.resize(0);
+    }
     return m_hash.result();
 }
 
+QByteArray ValueDigests::of(const QString& field, const QString& text)
+{
+    static constexpr qsizetype kLong = 2048; // shorter texts are read again
+    if (text.size() < kLong)
+        return Digest().add(text).result();
+    Known& k = m_known[field];
+    if (k.text.size() != text.size() || k.text.constData() != text.constData())
+        k = {text, Digest().add(text).result()};
+    return k.digest;
+}
+
 QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names, const QString& overrideName,
-                              const QByteArray& overrideDigest)
+                              const QByteArray& overrideDigest, ValueDigests* known)
 {
     Digest d;
     for (const QString& name : names) {
@@ -114,7 +172,7 @@ QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names,
         if (!overrideName.isEmpty() && name == overrideName) {
             d.add(qint64(1)).add(overrideDigest);
         } else if (const std::optional<QString> text = record.text(name)) {
-            d.add(qint64(1)).add(Digest().add(*text).result());
+            d.add(qint64(1)).add(known ? known->of(name, *text) : Digest().add(*text).result());
         } else {
             d.add(qint64(0));
         }

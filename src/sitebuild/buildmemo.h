@@ -28,6 +28,7 @@
 
 #include <QByteArray>
 #include <QCryptographicHash>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,26 +41,51 @@ namespace mx {
 class TagRecord;
 
 // A digest of values added one after the other; every value is added with its kind and size,
-// so that no two different sequences run together into the same bytes.
+// so that no two different sequences run together into the same bytes. The values are gathered
+// and hashed in large pieces (the item keys add a few bytes at a time, hundreds of thousands of
+// times); the digest is that of the bytes in order, however they were gathered.
 class Digest {
 public:
     Digest();
     Digest& add(const QString& text);
     Digest& add(const QByteArray& bytes);
+    Digest& add(QByteArrayView bytes);
     Digest& add(qint64 n);
     Digest& add(const Value& v);
+    // A value as the database stores it: its storage class and its bytes (an integer's or a
+    // real's 8 bytes, a text's or a blob's, none for a null), in fewer bytes than add() takes.
+    Digest& addStored(int storage, QByteArrayView bytes);
     QByteArray result();
 
 private:
+    void put(QByteArrayView bytes);
+
     QCryptographicHash m_hash;
+    QByteArray m_pending; // gathered, not hashed yet
+};
+
+// The digests of long field values, each field's last one kept while its value is the very same
+// text (one language's department drop-down is one text shared by all its department pages):
+// that text is then not read again. One thread's.
+class ValueDigests {
+public:
+    QByteArray of(const QString& field, const QString& text);
+
+private:
+    struct Known {
+        QString text; // held, so that its characters stay where they are
+        QByteArray digest;
+    };
+    QHash<QString, Known> m_known;
 };
 
 // The digest of the values of the named fields of a record as the tag passes read them
 // (tagValueText; a field the record lacks counts as missing). override: a field whose value's
 // digest is given instead (the department list, which a department whose items did not change
-// does not make again).
+// does not make again). known: long values' digests kept from call to call (null: none).
 QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names,
-                              const QString& overrideName = {}, const QByteArray& overrideDigest = {});
+                              const QString& overrideName = {}, const QByteArray& overrideDigest = {},
+                              ValueDigests* known = nullptr);
 
 struct DepartmentMemo {
     QString key;                  // the department's ID

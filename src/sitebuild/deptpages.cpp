@@ -118,7 +118,7 @@ void DepartmentPages::itemKeys(const Recordset& categorie, const QStringList& ke
                 for (const int i : byKey.value(key)) {
                     Digest& d = digests[size_t(i)];
                     for (const Database::StoredColumn& c : columns)
-                        d.add(qint64(c.storage)).add(QByteArray::fromRawData(c.bytes.data(), c.bytes.size()));
+                        d.addStored(c.storage, c.bytes);
                     ++counts[size_t(i)];
                 }
             });

@@ -157,8 +157,9 @@ public:
         // which equal item inputs make equal.
         const auto pageKey = [&] {
             const QByteArray list = in.listed ? e->departmentList : Digest().add(QString()).result();
-            return pageKeyOf(m_base, e->firstNames, recordValuesDigest(in.page, e->firstNames), e->secondNames,
-                             recordValuesDigest(in.page, e->secondNames, QStringLiteral("elenco"), list));
+            return pageKeyOf(m_base, e->firstNames, recordValuesDigest(in.page, e->firstNames, {}, {}, &m_values),
+                             e->secondNames,
+                             recordValuesDigest(in.page, e->secondNames, QStringLiteral("elenco"), list, &m_values));
         };
         const bool pageKept = e && e->itemKey == in.itemKey && !e->pageKey.isEmpty() && e->page == in.pageFile
                               && fileStamp(in.pageFile) == e->stamp && pageKey() == e->pageKey;
@@ -339,6 +340,7 @@ private:
     bool m_stagingKept = false;                  // the staging database of the build before stays
     const DepartmentMemo* m_previous = nullptr;  // the build before's memo of the department
     QByteArray m_base;                           // the department page's digest besides the record
+    ValueDigests m_values;                       // of the long values of the department pages' records
     std::map<const void*, std::pair<QByteArray, std::shared_ptr<const PreparedTemplate>>> m_templateDigests;
 };
 

@@ -12,6 +12,9 @@
 
 #include <QSet>
 
+#include <cstring>
+#include <vector>
+
 namespace mx {
 
 void copyEmptyStagingDatabase(const ShopState& shop)
@@ -100,17 +103,45 @@ QByteArray fillOptionCodes(const ShopState& shopState)
 
 QList<QList<qint64>> optionGroupsInUse(Database& shop)
 {
-    QList<QList<qint64>> columns;
+    // The groups each option column uses (values above 1), each column's in the order the
+    // products first use them: one pass over the products for the forty columns.
+    QStringList select;
     for (int slot = 1; slot <= 4; ++slot) {
         for (int d = 0; d <= 9; ++d) {
             const QString column = d == 0 ? QStringLiteral("opzione%1").arg(slot)
                                           : QStringLiteral("opzione%1_%2").arg(slot).arg(d);
-            QList<qint64> ids;
-            for (const auto& row : shop.query(QStringLiteral("SELECT DISTINCT %1 FROM articoli WHERE %1 > 1").arg(column)))
-                ids.append(row.first().toInt());
-            columns.append(ids);
+            select << QStringLiteral("CASE WHEN %1 > 1 THEN %1 END").arg(column);
         }
     }
+    QList<QList<qint64>> columns(select.size());
+    std::vector<QSet<qint64>> seen(static_cast<size_t>(select.size()));
+    shop.forEachStoredRow(QStringLiteral("SELECT ") + select.join(QStringLiteral(", ")) + QStringLiteral(" FROM articoli"),
+                          {}, [&](const QList<Database::StoredColumn>& row) {
+                              for (qsizetype i = 0; i < row.size(); ++i) {
+                                  const Database::StoredColumn& c = row[i];
+                                  qint64 id = 0;
+                                  switch (c.storage) {
+                                  case 1: // an integer, as stored
+                                      std::memcpy(&id, c.bytes.data(), sizeof id);
+                                      break;
+                                  case 2: { // a real
+                                      double v = 0;
+                                      std::memcpy(&v, c.bytes.data(), sizeof v);
+                                      id = Value(v).toInt();
+                                      break;
+                                  }
+                                  case 3: // a text
+                                      id = Value(QString::fromUtf8(c.bytes)).toInt();
+                                      break;
+                                  default: // not used (null)
+                                      continue;
+                                  }
+                                  if (!seen[size_t(i)].contains(id)) {
+                                      seen[size_t(i)].insert(id);
+                                      columns[i].append(id);
+                                  }
+                              }
+                          });
     return columns;
 }
 

@@ -24,7 +24,7 @@ QByteArray seedStagingDepartments(const ShopState& shop, const BuildSettings& se
 // Returns the digest of the table's rows.
 QByteArray fillOptionCodes(const ShopState& shop);
 // The option groups the products use, slot by slot and price list by price list, each
-// column's groups in the order the database gives them (all products, out of catalogue too).
+// column's groups in the order the products first use them (all products, out of catalogue too).
 QList<QList<qint64>> optionGroupsInUse(Database& shopDb);
 // The option groups that products use, with their name and values in the language being
 // built, into opzioni + suffix (through the build's staging writer).

@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace mx {
 
 QStringList missingModules(const ShopState& shop, const QString& programFolder)
@@ -29,9 +33,23 @@ void removeWorkingPool(const ShopState& shop)
         const QString root = n == 1 ? tmp : joinPath(tmp, QStringLiteral("l%1").arg(n));
         folders << joinPath(root, QStringLiteral("1")) << joinPath(root, QStringLiteral("2")) << root;
     }
+    QStringList files;
     for (const QString& folder : folders)
         for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-            (void)fs::remove(joinPath(folder, name));
+            files << joinPath(folder, name);
+    // A removal waits for the disk on some systems (it hands the freed blocks back), not for the
+    // processor: the pool's files go several at a time.
+    std::atomic<qsizetype> next{0};
+    const auto removeNext = [&] {
+        for (qsizetype i = next++; i < files.size(); i = next++)
+            (void)fs::remove(files[i]);
+    };
+    std::vector<std::thread> removers;
+    for (qsizetype n = std::min<qsizetype>(8, files.size() / 8); n > 0; --n)
+        removers.emplace_back(removeNext);
+    removeNext();
+    for (std::thread& t : removers)
+        t.join();
     for (const QString& folder : folders)
         QDir().rmdir(folder);
 }
