@@ -34,7 +34,7 @@ function(mx_tests name)
     return()
   endif()
   add_executable(test_${name} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/common/test_main.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/common/testutil.cpp)
+                 ${CMAKE_CURRENT_SOURCE_DIR}/common/testutil.cpp ${CMAKE_CURRENT_SOURCE_DIR}/common/childprocess.cpp)
   target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(test_${name} PRIVATE ${MX_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE

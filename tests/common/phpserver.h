@@ -2,14 +2,16 @@
 // A php -S of a test's own on a free loopback port, serving a shop folder as a shopper reaches
 // it (the site and script folders under it), with the mail written to a file through a
 // sendmail stand-in.
+#include "common/childprocess.h"
 #include "common/testutil.h"
 
 #include <QFile>
 #include <QHostAddress>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+
+#include <memory>
 
 namespace mx::test {
 
@@ -24,10 +26,12 @@ public:
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
         probe.close();
-        m_php.start(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"),
-                                            QStringLiteral("-d"), QStringLiteral("sendmail_path=") + sendmail,
-                                            QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port),
-                                            QStringLiteral("-t"), docRoot});
+        m_php = std::make_unique<ChildProcess>(
+            QStringLiteral("php"),
+            QStringList{QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"), QStringLiteral("-d"),
+                        QStringLiteral("sendmail_path=") + sendmail, QStringLiteral("-S"),
+                        QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), docRoot},
+            sendmail + QStringLiteral(".log"));
         for (int i = 0; i < 100; ++i) {
             QTcpSocket s;
             s.connectToHost(QHostAddress::LocalHost, port);
@@ -36,16 +40,11 @@ public:
             QThread::msleep(50);
         }
     }
-    ~PhpServer()
-    {
-        m_php.terminate();
-        m_php.waitForFinished(5000);
-    }
     QString url(const QString& path) const { return QStringLiteral("http://127.0.0.1:%1/%2").arg(port).arg(path); }
     int port = 0;
 
 private:
-    QProcess m_php;
+    std::unique_ptr<ChildProcess> m_php; // its requests logged beside the sendmail stand-in
 };
 
 } // namespace mx::test

@@ -11,10 +11,11 @@
 //       ... s.ftpPort, s.ftpUser, s.ftpPassword, s.docRoot, s.httpPort, s.mysqlPort ...
 //       auto r = mx::test::mysql({QStringLiteral("-e"), QStringLiteral("SELECT 1")});
 //   }
+#include "common/childprocess.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -55,26 +56,24 @@ inline Services startServices()
 {
     Services s;
     const QString dir = servicesDir();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MX_SERVICES_DIR"), dir);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(QStringLiteral("bash"),
-            {QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/services.sh"), QStringLiteral("start")});
-    if (!p.waitForStarted(10000)) {
+    ChildOptions options;
+    options.environment = {{QStringLiteral("MX_SERVICES_DIR"), dir}};
+    options.mergeErrors = true;
+    options.timeoutMs = 180000;
+    const ChildRun run = runChild(QStringLiteral("bash"),
+                                  {QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/services.sh"),
+                                   QStringLiteral("start")},
+                                  options);
+    if (!run.started) {
         s.reason = QStringLiteral("bash did not start");
         return s;
     }
-    if (!p.waitForFinished(180000)) {
-        p.kill();
-        p.waitForFinished(5000);
+    if (!run.finished) {
         s.reason = QStringLiteral("scripts/services.sh start did not finish in 3 minutes");
         return s;
     }
-    const QString out = QString::fromLocal8Bit(p.readAll()).trimmed();
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        s.reason = QStringLiteral("scripts/services.sh start failed: ") + out;
+    if (!run.ok()) {
+        s.reason = QStringLiteral("scripts/services.sh start failed: ") + QString::fromLocal8Bit(run.out).trimmed();
         return s;
     }
     QFile f(dir + QStringLiteral("/services.env"));
@@ -125,29 +124,25 @@ inline MysqlResult mysql(const QStringList& args, const QByteArray& input = QByt
 {
     const Services& s = services();
     MysqlResult r;
-    QProcess p;
     QStringList all{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"),
                     QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(s.mysqlPort),
                     QStringLiteral("-u") + s.mysqlUser, QStringLiteral("--batch"),
                     QStringLiteral("--default-character-set=latin1")};
     all += args;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), s.mysqlPassword);  // not on the command line
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral("mariadb"), all);
-    if (!p.waitForStarted(10000))
+    ChildOptions options;
+    options.input = input;
+    options.environment = {{QStringLiteral("MYSQL_PWD"), s.mysqlPassword}}; // not on the command line
+    options.timeoutMs = timeoutMs;
+    const ChildRun run = runChild(QStringLiteral("mariadb"), all, options);
+    if (!run.started)
         return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished(5000);
+    if (!run.finished) {
         r.err = "time-out";
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    r.exitCode = run.exitCode;
+    r.out = run.out;
+    r.err = run.err;
     return r;
 }
 

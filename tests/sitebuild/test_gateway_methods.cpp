@@ -6,7 +6,7 @@
 #include "test_sitebuild_fixture.h"
 
 #include <QDir>
-#include <QProcess>
+#include "common/childprocess.h"
 
 namespace mx::test {
 namespace {
@@ -16,11 +16,11 @@ const QString kDone =
 
 bool phpLint(const QString& path, QString* output)
 {
-    QProcess php;
-    php.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-    php.waitForFinished(30000);
-    *output = QString::fromLocal8Bit(php.readAllStandardOutput() + php.readAllStandardError());
-    return php.exitStatus() == QProcess::NormalExit && php.exitCode() == 0;
+    ChildOptions options;
+    options.timeoutMs = 30000;
+    const ChildRun php = runChild(QStringLiteral("php"), {QStringLiteral("-l"), path}, options);
+    *output = QString::fromLocal8Bit(php.out + php.err);
+    return php.ok();
 }
 
 class GatewayMethods : public ProveBuild {};

@@ -3,7 +3,7 @@
 // character, so a product code or a number keeps its hyphens and dots.
 #include "common/testutil.h"
 
-#include <QProcess>
+#include "common/childprocess.h"
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -26,11 +26,13 @@ QString searchTerms(const QString& node, const QString& typed, const QString& le
     mx::test::TempDir dir;
     const QString harness = dir.file(QStringLiteral("harness.js"));
     mx::test::writeBytes(harness, kHarness);
-    QProcess p;
-    p.start(node, {harness, QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/program/code/js2.js"), typed, left, right});
-    if (!p.waitForFinished(30000))
+    mx::test::ChildOptions options;
+    options.timeoutMs = 30000;
+    const mx::test::ChildRun run = mx::test::runChild(
+        node, {harness, QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/program/code/js2.js"), typed, left, right}, options);
+    if (!run.finished)
         return QStringLiteral("(node did not finish)");
-    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError()).trimmed();
+    return QString::fromUtf8(run.out + run.err).trimmed();
 }
 
 } // namespace

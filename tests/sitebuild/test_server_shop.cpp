@@ -115,10 +115,11 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
         QDirIterator it(folder, {QStringLiteral("*.php")}, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
-            QProcess lint;
-            lint.start(QStringLiteral("php"), {QStringLiteral("-l"), path});
-            ASSERT_TRUE(lint.waitForFinished(30000));
-            EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardOutput().constData();
+            ChildOptions options;
+            options.timeoutMs = 30000;
+            const ChildRun lint = runChild(QStringLiteral("php"), {QStringLiteral("-l"), path}, options);
+            ASSERT_TRUE(lint.finished) << path.toStdString();
+            EXPECT_EQ(lint.exitCode, 0) << lint.out.constData();
         }
     }
 

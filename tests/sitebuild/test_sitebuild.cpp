@@ -11,7 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
+#include "common/childprocess.h"
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <map>
@@ -54,13 +54,14 @@ protected:
 // Runs tool with arguments; the failure text (empty on success).
 QString runTool(const QString& tool, const QStringList& arguments)
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(tool, arguments);
-    if (!p.waitForFinished(60000))
+    ChildOptions options;
+    options.mergeErrors = true;
+    options.timeoutMs = 60000;
+    const ChildRun run = runChild(tool, arguments, options);
+    if (!run.finished)
         return tool + QStringLiteral(" did not finish");
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return QString::fromLocal8Bit(p.readAll());
+    if (!run.ok())
+        return tool + QStringLiteral(": ") + QString::fromLocal8Bit(run.out);
     return QString();
 }
 
