@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -128,7 +129,7 @@ bool injected(Op op, const QString& path)
     return true;
 }
 
-bool readFile(const QString& path, QByteArray* out)
+bool readFile(const QString& path, QByteArray* out, qint64 limit)
 {
     out->clear();
     if (failInjected(Op::Open, path))
@@ -147,10 +148,14 @@ bool readFile(const QString& path, QByteArray* out)
         return false;
     }
     QByteArray bytes;
-    bytes.reserve(qsizetype(st.st_size));
+    const qint64 wanted = limit < 0 ? qint64(st.st_size) : std::min<qint64>(limit, st.st_size);
+    bytes.reserve(qsizetype(wanted));
     char buf[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const qint64 room = limit < 0 ? qint64(sizeof buf) : std::min<qint64>(qint64(sizeof buf), limit - bytes.size());
+        if (room <= 0)
+            break;
+        const ssize_t n = ::read(fd, buf, size_t(room));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

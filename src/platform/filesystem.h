@@ -57,8 +57,9 @@ private:
 // and for code that performs an operation of the kind itself (a database compaction into a file).
 [[nodiscard]] bool injected(Op op, const QString& path);
 
-// The whole content of a file. False when it cannot be opened or read (out is then empty).
-[[nodiscard]] bool readFile(const QString& path, QByteArray* out);
+// The whole content of a file, or its first limit bytes (fewer when it is shorter). False when
+// it cannot be opened or read (out is then empty).
+[[nodiscard]] bool readFile(const QString& path, QByteArray* out, qint64 limit = -1);
 
 class SyncCollector;
 

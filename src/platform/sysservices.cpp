@@ -10,6 +10,10 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace mx {
 
 namespace {
@@ -92,5 +96,12 @@ QString CartellaSpeciale(int csidl)
 QString TitoloFinestra(const QString& caption) { return caption; }
 
 void ImpostaForm(QObject*) {}
+
+void releaseFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 } // namespace mx

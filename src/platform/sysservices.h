@@ -24,6 +24,11 @@ bool ShellAndWait(const QString& commandLine);
 // whole, blanks and quotes included.
 bool ShellAndWait(const QString& program, const QStringList& arguments);
 
+// Hands the memory freed so far back to the system: the allocator otherwise keeps what a
+// burst of work freed (a build's page texts, hundreds of megabytes for a large shop) for the
+// program's lifetime, and the next burst adds to it.
+void releaseFreedMemory();
+
 // Special folders by their Windows number (0 and 16 = desktop, 5 = documents, 26 and 28 =
 // application data, 39 = pictures, 40 = home...); "" when there is none.
 QString CartellaSpeciale(int csidl);

@@ -14,7 +14,7 @@ namespace mx {
 // The memo's form; a memo of another form, or of another version of the program (whose pages
 // may differ), is not used.
 static constexpr quint32 kMemoMagic = 0x4d584d31; // "MXM1"
-static constexpr quint32 kMemoForm = 1;
+static constexpr quint32 kMemoForm = 2;
 
 QDataStream& operator<<(QDataStream& s, const FileStamp& f)
 {
@@ -28,13 +28,13 @@ QDataStream& operator>>(QDataStream& s, FileStamp& f)
 
 QDataStream& operator<<(QDataStream& s, const DepartmentMemo& d)
 {
-    return s << d.key << d.itemKey << d.pageKey << d.firstNames << d.secondNames << d.departmentList << d.page
+    return s << d.key << d.itemKey << d.productsKey << d.products << d.pageKey << d.firstNames << d.secondNames << d.departmentList << d.page
              << d.stamp << d.shopList << d.showcase;
 }
 
 QDataStream& operator>>(QDataStream& s, DepartmentMemo& d)
 {
-    return s >> d.key >> d.itemKey >> d.pageKey >> d.firstNames >> d.secondNames >> d.departmentList >> d.page
+    return s >> d.key >> d.itemKey >> d.productsKey >> d.products >> d.pageKey >> d.firstNames >> d.secondNames >> d.departmentList >> d.page
            >> d.stamp >> d.shopList >> d.showcase;
 }
 
@@ -48,27 +48,28 @@ QByteArray versionText()
 
 } // namespace
 
-namespace {
-constexpr qsizetype kDigestPiece = 32 * 1024; // gathered bytes hashed at once
-} // namespace
-
 Digest::Digest() : m_hash(QCryptographicHash::Blake2b_160) {}
+
+void Digest::flush()
+{
+    if (m_size > 0)
+        m_hash.addData(QByteArrayView(m_pending, m_size));
+    m_size = 0;
+}
 
 void Digest::put(QByteArrayView bytes)
 {
-    if (bytes.size() >= kDigestPiece) { // a large value goes straight in, after what it follows
-        if (!m_pending.isEmpty()) {
-            m_hash.addData(m_pending);
-            m_pending.resize(0);
-        }
-        m_hash.addData(bytes);
+    if (bytes.isEmpty())
         return;
+    if (m_size + bytes.size() > kPiece) {
+        flush();
+        if (bytes.size() >= kPiece) { // a long value goes straight in, after what it follows
+            m_hash.addData(bytes);
+            return;
+        }
     }
-    if (m_pending.size() + bytes.size() > kDigestPiece) {
-        m_hash.addData(m_pending);
-        m_pending.resize(0);
-    }
-    m_pending.append(bytes);
+    std::memcpy(m_pending + m_size, bytes.data(), size_t(bytes.size()));
+    m_size += bytes.size();
 }
 
 Digest& Digest::add(const QString& text)
@@ -145,10 +146,7 @@ Digest& Digest::addStored(int storage, QByteArrayView bytes)
 
 QByteArray Digest::result()
 {
-    if (!m_pending.isEmpty()) {
-        m_hash.addData(m_pending);
-        m_pending.resize(0);
-    }
+    flush();
     return m_hash.result();
 }
 
@@ -180,6 +178,20 @@ QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names,
     return d.result();
 }
 
+QByteArray catalogueState(const QString& databasePath)
+{
+    const std::optional<FileStamp> stamp = fileStamp(databasePath);
+    QByteArray header; // the database header, with its change counter
+    if (!stamp || !fs::readFile(databasePath, &header, 100) || header.size() != 100)
+        return {};
+    QByteArray state;
+    {
+        QDataStream s(&state, QIODevice::WriteOnly);
+        s << *stamp << header;
+    }
+    return state;
+}
+
 QString buildMemoPath(const QString& shopFolder)
 {
     return joinPath(joinPath(shopFolder, QStringLiteral("db")), QStringLiteral("build.memo"));
@@ -203,7 +215,7 @@ std::optional<BuildMemo> BuildMemo::read(const QString& path)
         return std::nullopt;
     BuildMemo m;
     qint32 languages = 0;
-    s >> m.stagingInputs >> m.staging >> languages;
+    s >> m.stagingInputs >> m.staging >> m.catalogue >> languages;
     if (languages < 0 || languages > 4)
         return std::nullopt;
     m.languages = languages;
@@ -219,7 +231,7 @@ bool BuildMemo::write(const QString& path) const
     QByteArray bytes;
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << kMemoMagic << kMemoForm << versionText() << stagingInputs << staging << qint32(languages);
+        s << kMemoMagic << kMemoForm << versionText() << stagingInputs << staging << catalogue << qint32(languages);
         for (int n = 0; n < languages; ++n)
             s << language[size_t(n)].optionNames << language[size_t(n)].departments;
         if (s.status() != QDataStream::Ok)

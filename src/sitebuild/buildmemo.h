@@ -22,7 +22,9 @@
 // - what its items added to the shop-wide list and the showcase.
 // And for the whole build: the digest of the staging database's inputs that are not
 // departments (its empty database, the department and option-code rows, each language's option
-// names), and the staging database file as the build left it.
+// names), the staging database file as the build left it, and the state of the shop database
+// file as the build left it: when the next build finds it the same, the products are those
+// the digests were made of, and are not read again for them.
 #include "platform/db/value.h"
 #include "platform/files.h"
 
@@ -59,9 +61,12 @@ public:
 
 private:
     void put(QByteArrayView bytes);
+    void flush();
 
+    static constexpr qsizetype kPiece = 4096;
     QCryptographicHash m_hash;
-    QByteArray m_pending; // gathered, not hashed yet
+    char m_pending[kPiece]; // gathered, not hashed yet
+    qsizetype m_size = 0;
 };
 
 // The digests of long field values, each field's last one kept while its value is the very same
@@ -90,6 +95,8 @@ QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names,
 struct DepartmentMemo {
     QString key;                  // the department's ID
     QByteArray itemKey;
+    QByteArray productsKey;       // the digest of its products as stored (part of itemKey)
+    qint32 products = 0;          // their number
     QByteArray pageKey;           // empty: the page must be merged
     QStringList firstNames;       // fields read by the first merge (sub-page 1), lower case, sorted
     QStringList secondNames;      // fields read by the second merge
@@ -108,6 +115,7 @@ struct LanguageMemo {
 struct BuildMemo {
     QByteArray stagingInputs;     // digest of the staging database's rows that are not departments'
     FileStamp staging;            // db/sql.mdb as the build left it
+    QByteArray catalogue;         // the shop database as the build left it (catalogueState)
     int languages = 0;
     std::array<LanguageMemo, 4> language;
 
@@ -117,6 +125,11 @@ struct BuildMemo {
     // Writes it atomically; false when it cannot.
     bool write(const QString& path) const;
 };
+
+// The state of the shop database file: its stamp (device, inode, size, times of change) and its
+// header, which holds the count of the changes committed to it. Equal states mean that nothing
+// was written to it in between; empty when the file cannot be read.
+QByteArray catalogueState(const QString& databasePath);
 
 // <shopFolder>/db/build.memo
 QString buildMemoPath(const QString& shopFolder);

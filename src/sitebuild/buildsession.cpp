@@ -19,6 +19,7 @@
 #include "platform/db/datasource.h"
 #include "platform/db/tabledef.h"
 #include "platform/files.h"
+#include "platform/sysservices.h"
 #include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/programdir.h"
@@ -210,6 +211,9 @@ BuildEnd BuildSession::MakePages()
             MsgBox(missingModulesMessage(missing), MsgIcon::Exclamation);
             return endWith(BuildEnd::MissingModules);
         }
+        // The shop database before the build stores its token in it.
+        if (m_shop.CostruzioneSelettiva)
+            ignoring([&] { m_catalogueBefore = catalogueState(m_shop.DatabaseNegozio->path()); });
         if (writeBuildMarker(m_shop, settings.token) == MarkerWrite::SiteFolderUnusable)
             throw WorkFolderMissing(m_shop.CartellaSito);
         m_sync = std::make_unique<fs::SyncCollector>(fs::SyncCollector::When::AsRecorded);
@@ -257,6 +261,7 @@ BuildEnd BuildSession::endWith(BuildEnd end)
     m_running.reset(); // a build that did not complete drops the staging rows not committed
     m_sync.reset();
     m_upload.closeIncomplete();
+    releaseFreedMemory(); // the page texts and rows of the build
     if (m_view)
         m_view->hideView();
     return end;
@@ -529,6 +534,7 @@ void BuildSession::takeMemo()
     if (!m_memo)
         ignoring([&] { (void)fs::remove(previous); });
     m_context.memo = m_memo.get();
+    m_context.catalogueUnchanged = m_memo && !m_catalogueBefore.isEmpty() && m_catalogueBefore == m_memo->catalogue;
 }
 
 std::optional<BuildMemo> BuildSession::madeMemo()
@@ -607,7 +613,11 @@ void BuildSession::wrapUp()
         throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + fs::lastError());
     m_upload.closeComplete();
     if (memo)
-        ignoring([&] { (void)memo->write(buildMemoPath(m_shop.CartellaNegozio)); });
+        ignoring([&] {
+            // The shop database as the build leaves it, after the build's last write to it.
+            memo->catalogue = catalogueState(m_shop.DatabaseNegozio->path());
+            (void)memo->write(buildMemoPath(m_shop.CartellaNegozio));
+        });
     ignoring([&] { removeWorkingPool(m_shop); });
 }
 

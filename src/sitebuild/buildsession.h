@@ -173,6 +173,9 @@ struct BuildContext {
     // The previous build's memo (null: none usable), and the decision on its staging database.
     const BuildMemo* memo = nullptr;
     StagingPlan* stagingPlan = nullptr;
+    // Nothing was written to the shop database since the build before left it: its digests of
+    // the products stand.
+    bool catalogueUnchanged = false;
 };
 
 class BuildSession {
@@ -230,6 +233,7 @@ private:
     std::unique_ptr<BuildMemo> m_memo;      // the build before's, when usable
     std::unique_ptr<StagingPlan> m_stagingPlan;
     QByteArray m_stagingInputs;             // digest of the staging rows that are no language's
+    QByteArray m_catalogueBefore;           // the shop database as this build found it
     int m_barMax = 1;
     int m_shownValue = -1;
     QString m_shownCaption;

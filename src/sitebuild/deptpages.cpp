@@ -70,6 +70,7 @@ void DepartmentPages::run(ItemLists& lists)
     m_products = &products;
     m_itemKeys.clear();
     m_itemCounts.clear();
+    m_productsKeys.clear();
     if (m_host.remembers()) {
         // The digests of every department's item inputs first: with them the build knows
         // whether the staging database of the build before can stay.
@@ -88,19 +89,48 @@ void DepartmentPages::run(ItemLists& lists)
 
 // The digest of each department's item inputs (buildmemo.h), and its number of products, a run
 // of departments at a time: the item settings, the department's fields the item body reads,
-// the items per sub-page and columns, and its products as stored (with their declared types,
-// which decide how they are read).
+// the items per sub-page and columns, and the digest of its products as stored (with their
+// declared types, which decide how they are read). A run's products are read only when the
+// build before's digests of them cannot stand (the catalogue changed since).
 void DepartmentPages::itemKeys(const Recordset& categorie, const QStringList& keys)
 {
     Recordset dept = categorie.clone();
     for (int first = 0; first < keys.size(); first += LanguageProducts::kDepartmentsPerQuery) {
         m_host.testCancel();
         const int n = std::min<int>(LanguageProducts::kDepartmentsPerQuery, int(keys.size()) - first);
-        std::vector<Digest> digests(static_cast<size_t>(n));
+        std::vector<std::optional<KnownProducts>> known(static_cast<size_t>(n));
+        bool allKnown = true;
+        for (int i = 0; i < n; ++i) {
+            known[size_t(i)] = m_host.knownProducts(first + i, keys[first + i]);
+            allKnown = allKnown && known[size_t(i)];
+        }
+        std::vector<Digest> products(static_cast<size_t>(n));
         std::vector<int> counts(static_cast<size_t>(n), 0);
-        QHash<QString, QList<int>> byKey; // folded key -> departments of the run
+        if (!allKnown) {
+            QHash<QString, QList<int>> byKey; // folded key -> departments of the run to read
+            for (int i = 0; i < n; ++i)
+                if (!known[size_t(i)])
+                    byKey[DepartmentIndex::foldKey(keys[first + i])].append(i);
+            const QStringList declared =
+                m_products->storedRows(first, [&](const QString& key, const QList<Database::StoredColumn>& columns) {
+                    const auto it = byKey.constFind(key);
+                    if (it == byKey.cend())
+                        return;
+                    for (const int i : it.value()) {
+                        Digest& d = products[size_t(i)];
+                        for (const Database::StoredColumn& c : columns)
+                            d.addStored(c.storage, c.bytes);
+                        ++counts[size_t(i)];
+                    }
+                });
+            for (int i = 0; i < n; ++i)
+                products[size_t(i)].add(declared.join(QLatin1Char(','))).add(qint64(counts[size_t(i)]));
+        }
         for (int i = 0; i < n; ++i, dept.moveNext()) {
-            Digest& d = digests[size_t(i)];
+            const std::optional<KnownProducts>& k = known[size_t(i)];
+            const QByteArray productsKey = k ? k->key : products[size_t(i)].result();
+            const int count = k ? k->count : counts[size_t(i)];
+            Digest d;
             d.add(m_settingsDigest);
             for (const char* name : {"ID", "iva", "sconto", "pagina"}) {
                 const QString field = QString::fromLatin1(name);
@@ -111,22 +141,10 @@ void DepartmentPages::itemKeys(const Recordset& categorie, const QStringList& ke
             }
             d.add(qint64(itemsPerPage(dept.value(QStringLiteral("maxarticoli")))));
             d.add(qint64(columns(dept.value(QStringLiteral("affiancati")), m_in.defaultColumns)));
-            byKey[DepartmentIndex::foldKey(keys[first + i])].append(i);
-        }
-        const QStringList declared =
-            m_products->storedRows(first, [&](const QString& key, const QList<Database::StoredColumn>& columns) {
-                for (const int i : byKey.value(key)) {
-                    Digest& d = digests[size_t(i)];
-                    for (const Database::StoredColumn& c : columns)
-                        d.addStored(c.storage, c.bytes);
-                    ++counts[size_t(i)];
-                }
-            });
-        for (int i = 0; i < n; ++i) {
-            Digest& d = digests[size_t(i)];
-            d.add(declared.join(QLatin1Char(','))).add(qint64(counts[size_t(i)]));
+            d.add(productsKey);
             m_itemKeys << d.result();
-            m_itemCounts << counts[size_t(i)];
+            m_productsKeys << productsKey;
+            m_itemCounts << count;
         }
     }
 }
@@ -234,6 +252,8 @@ void DepartmentPages::buildDepartment(ItemLists& lists, int position)
     in.position = position;
     in.key = key;
     in.itemKey = m_itemKeys.value(position);
+    in.productsKey = m_productsKeys.value(position);
+    in.products = m_itemCounts.value(position);
     in.modelPath = modelPath;
     in.columns = cols;
     in.pagina = pagina;

@@ -34,6 +34,8 @@ struct DepartmentPageInputs {
     int position = 0;      // in the categories set, from 0
     QString key;           // the department's ID
     QByteArray itemKey;    // digest of the item body's inputs
+    QByteArray productsKey; // digest of its products as stored (part of itemKey)
+    int products = 0;      // their number
     QString modelPath;     // the template
     int columns = 1;
     QString pagina;        // page name (the staging rows' page)
@@ -63,6 +65,12 @@ struct DepartmentMade {
     bool merged = true;
 };
 
+// A department's products as the build before found them, in a catalogue not changed since.
+struct KnownProducts {
+    QByteArray key; // the digest of its products as stored
+    int count = 0;
+};
+
 // What the department loop asks of the build around it.
 class DepartmentPagesHost {
 public:
@@ -88,6 +96,9 @@ public:
     // department is made whole.
     virtual bool remembers() const { return false; }
     virtual void itemKeys(const QList<QByteArray>&) {}
+    // The department's products as the build before read them, when nothing of the catalogue
+    // changed since (they are then not read again), else nullopt.
+    virtual std::optional<KnownProducts> knownProducts(int /*position*/, const QString& /*key*/) { return std::nullopt; }
     virtual DepartmentReuse reuse(const DepartmentPageInputs&) { return {}; }
     virtual void stage(const QString& /*pageRoot*/, int /*subPage*/, int /*columns*/, const QList<TagRecord>&) {}
     virtual void made(const DepartmentMade&) {}
@@ -161,6 +172,7 @@ private:
     QByteArray m_settingsDigest;            // the item settings and layout, for the item keys
     QList<QByteArray> m_itemKeys;           // worked out before the first department
     QList<int> m_itemCounts;                // the products of each department, counted then
+    QList<QByteArray> m_productsKeys;       // and the digests of its products
 };
 
 class LanguageSession;

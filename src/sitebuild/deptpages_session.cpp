@@ -125,6 +125,17 @@ public:
         m_s.memo().departments = QList<DepartmentMemo>(keys.size());
     }
 
+    std::optional<KnownProducts> knownProducts(int position, const QString& key) override
+    {
+        const LanguageMemo* old = m_s.previousMemo();
+        if (!m_s.build().catalogueUnchanged || !old || position >= old->departments.size())
+            return std::nullopt;
+        const DepartmentMemo& e = old->departments[position];
+        if (e.key != key || e.productsKey.isEmpty())
+            return std::nullopt;
+        return KnownProducts{e.productsKey, e.products};
+    }
+
     // Whether the language's staging rows are those of the build before: decided once.
     void decide(bool same)
     {
@@ -192,6 +203,8 @@ public:
         DepartmentMemo& n = departments[m.inputs.position];
         n.key = m.inputs.key;
         n.itemKey = m.inputs.itemKey;
+        n.productsKey = m.inputs.productsKey;
+        n.products = m.inputs.products;
         n.page = m.inputs.pageFile;
         n.shopList = m.shopList;
         n.showcase = m.showcase;

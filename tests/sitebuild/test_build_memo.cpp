@@ -106,6 +106,31 @@ TEST(BuildMemoDigest, KeptDigestsOfLongValuesAreThoseOfTheValuesReadAgain)
               recordValuesDigest(page(QLatin1Char('b')), names, {}, {}, &known));
 }
 
+class CatalogueState : public BuildFixture {};
+
+TEST_F(CatalogueState, ChangesWithEveryCommitAndOnlyThen)
+{
+    const QString path = shopDb().path();
+    const QByteArray before = catalogueState(path);
+    ASSERT_FALSE(before.isEmpty());
+    (void)shopDb().query(QStringLiteral("SELECT * FROM articoli")); // reading changes nothing
+    EXPECT_EQ(catalogueState(path), before);
+
+    // A product's code changed and changed back: the same rows, but the database was written.
+    const QString first = QStringLiteral(" WHERE rowid = (SELECT MIN(rowid) FROM articoli)");
+    const Value code = shopDb().scalar(QStringLiteral("SELECT codice FROM articoli") + first);
+    ASSERT_FALSE(code.toString().isEmpty());
+    shopDb().execute(QStringLiteral("UPDATE articoli SET codice = codice || 'x'") + first);
+    shopDb().execute(QStringLiteral("UPDATE articoli SET codice = ?") + first, {code});
+    const QByteArray after = catalogueState(path);
+    EXPECT_NE(after, before);
+    EXPECT_EQ(catalogueState(path), after);
+
+    EXPECT_TRUE(catalogueState(m_root.file(QStringLiteral("nessuno.mdb"))).isEmpty());
+    writeBytes(m_root.file(QStringLiteral("corto.mdb")), "SQLite format 3");
+    EXPECT_TRUE(catalogueState(m_root.file(QStringLiteral("corto.mdb"))).isEmpty());
+}
+
 class OptionGroups : public BuildFixture {};
 
 TEST_F(OptionGroups, EachColumnNamesItsGroupsInTheOrderTheProductsFirstUseThem)

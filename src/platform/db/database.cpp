@@ -224,7 +224,11 @@ std::shared_ptr<Database::Connection> openConnection(const QString& path, const 
         }
         // A page cache that holds a shop's catalogue whole (SQLite's default is 2 MB): the
         // build reads every product several times. The pages are taken only as they are read.
-        Stmt(c->db, QStringLiteral("PRAGMA cache_size=-32768")).step();
+        // A private connection is one of a build's threads: a language reads its products a
+        // run of departments at a time, the staging writer appends; each of them holding the
+        // whole file besides the others would multiply the build's memory.
+        Stmt(c->db, privateUse ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-32768"))
+            .step();
         if (!(privateUse && readOnly))
             c->installChecks(QStringLiteral("main"));
     } catch (...) {
