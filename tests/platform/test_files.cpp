@@ -170,6 +170,27 @@ TEST(Files, ReadFileBytesTellsWhetherItRead)
     EXPECT_FALSE(ok);
 }
 
+TEST(Files, ReadFileTakesTheWholeFileOrItsHead)
+{
+    TempDir d;
+    QByteArray big(200 * 1024, '\0');
+    for (qsizetype i = 0; i < big.size(); ++i)
+        big[i] = char(i * 7);
+    makeFile(d.file(QStringLiteral("big")), big);
+    const struct {
+        qint64 limit;
+        qsizetype expected;
+    } cases[] = {{-1, big.size()}, {0, 0}, {100, 100}, {64 * 1024 + 3, 64 * 1024 + 3}, {big.size() + 10, big.size()}};
+    for (const auto& c : cases) {
+        QByteArray out("stale");
+        ASSERT_TRUE(fs::readFile(d.file(QStringLiteral("big")), &out, c.limit)) << c.limit;
+        EXPECT_EQ(out, big.left(c.expected)) << c.limit;
+    }
+    QByteArray out("stale");
+    EXPECT_FALSE(fs::readFile(d.file(QStringLiteral("missing")), &out, 100));
+    EXPECT_TRUE(out.isEmpty());
+}
+
 TEST(Files, TogliBackslashDropsOneTrailingSeparator)
 {
     const char* cases[][2] = {
