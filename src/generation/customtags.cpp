@@ -4,10 +4,9 @@
 #include "generation/textfuncs.h"
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 
-#include <QFile>
 
-#include <cstdio>
 
 namespace mx {
 
@@ -23,11 +22,6 @@ QString companion(const QString& folder, const QString& base, const char* extens
     return joinPath(folder, actual.isEmpty() ? name : actual);
 }
 
-// rename(2): replaces an existing target in one step.
-bool replaceByRename(const QString& from, const QString& to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 CustomTagsSave failure(const QString& path)
 {
@@ -45,8 +39,8 @@ CustomTagsSave replaceTagFile(const QString& folder, const QString& base, const 
     const QString fresh = companion(folder, base, ".new");
     if (!writeFileAtomic(fresh, toCp1252(text)))
         return failure(tag);
-    if ((fileExists(tag) && !copyFile(tag, bak)) || !replaceByRename(fresh, tag)) {
-        QFile::remove(fresh);
+    if ((fileExists(tag) && !copyFile(tag, bak)) || !fs::rename(fresh, tag)) {
+        (void)fs::remove(fresh);
         return failure(tag);
     }
     return {};
@@ -77,7 +71,7 @@ CustomTagsSave SalvaTagPersonali(const TagTables& tables, const QList<int>& orde
 
     // No tag of the shop's own: its file becomes the backup.
     const QString tag = companion(shopFolder, QStringLiteral("shoptag"), ".tag");
-    if (fileExists(tag) && !replaceByRename(tag, companion(shopFolder, QStringLiteral("shoptag"), ".bak")))
+    if (fileExists(tag) && !fs::rename(tag, companion(shopFolder, QStringLiteral("shoptag"), ".bak")))
         return { false, QStringLiteral("Impossibile spostare il file '%1' in shoptag.bak.").arg(tag) };
     return saved;
 }

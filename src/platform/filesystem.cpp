@@ -172,6 +172,43 @@ bool readFile(const QString& path, QByteArray* out, qint64 limit)
     return true;
 }
 
+bool readFileTail(const QString& path, qint64 count, QByteArray* out)
+{
+    out->clear();
+    if (failInjected(Op::Open, path))
+        return false;
+    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Apertura di"), path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+        closeQuietly(fd);
+        return fail(QStringLiteral("Lettura di"), path, e);
+    }
+    if (failInjected(Op::Read, path)) {
+        closeQuietly(fd);
+        return false;
+    }
+    const qint64 wanted = std::min<qint64>(std::max<qint64>(count, 0), st.st_size);
+    QByteArray bytes(qsizetype(wanted), Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < wanted) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(wanted - done), off_t(st.st_size - wanted + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int e = n < 0 ? errno : EIO;
+            closeQuietly(fd);
+            return fail(QStringLiteral("Lettura di"), path, e);
+        }
+        done += n;
+    }
+    ::close(fd);
+    *out = std::move(bytes);
+    return true;
+}
+
 bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durability, const QDateTime& modified,
                  SyncCollector* collector)
 {

@@ -60,6 +60,9 @@ private:
 // The whole content of a file, or its first limit bytes (fewer when it is shorter). False when
 // it cannot be opened or read (out is then empty).
 [[nodiscard]] bool readFile(const QString& path, QByteArray* out, qint64 limit = -1);
+// The last count bytes of a file (all of it when it is shorter). False when it cannot be opened
+// or read (out is then empty).
+[[nodiscard]] bool readFileTail(const QString& path, qint64 count, QByteArray* out);
 
 class SyncCollector;
 

@@ -11,7 +11,6 @@
 #include "platform/textfile.h"
 #include "publish/sqlwriter_escape.h"
 
-#include <QFile>
 #include <sqlite3.h>
 
 namespace mx {
@@ -49,15 +48,9 @@ bool cachedScriptFits(const QString& scriptPath)
 
 bool scriptIsWhole(const QString& scriptPath)
 {
-    QFile f(scriptPath);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
     // The end line is short: the last bytes of the file hold it.
-    const qint64 tail = qMin<qint64>(f.size(), 64);
-    if (!f.seek(f.size() - tail))
-        return false;
-    QByteArray last = f.read(tail);
-    if (!last.endsWith("\r\n"))
+    QByteArray last;
+    if (!fs::readFileTail(scriptPath, 64, &last) || !last.endsWith("\r\n"))
         return false;
     last.chop(2);
     last = last.mid(last.lastIndexOf('\n') + 1);

@@ -170,7 +170,7 @@ TEST(Files, ReadFileBytesTellsWhetherItRead)
     EXPECT_FALSE(ok);
 }
 
-TEST(Files, ReadFileTakesTheWholeFileOrItsHead)
+TEST(Files, ReadFileTakesTheWholeFileItsHeadOrItsTail)
 {
     TempDir d;
     QByteArray big(200 * 1024, '\0');
@@ -186,9 +186,18 @@ TEST(Files, ReadFileTakesTheWholeFileOrItsHead)
         ASSERT_TRUE(fs::readFile(d.file(QStringLiteral("big")), &out, c.limit)) << c.limit;
         EXPECT_EQ(out, big.left(c.expected)) << c.limit;
     }
+    for (const auto& c : cases) {
+        QByteArray out("stale");
+        ASSERT_TRUE(fs::readFileTail(d.file(QStringLiteral("big")), c.limit, &out)) << c.limit;
+        EXPECT_EQ(out, c.limit < 0 ? QByteArray() : big.right(c.expected)) << c.limit;
+    }
     QByteArray out("stale");
     EXPECT_FALSE(fs::readFile(d.file(QStringLiteral("missing")), &out, 100));
     EXPECT_TRUE(out.isEmpty());
+    out = "stale";
+    EXPECT_FALSE(fs::readFileTail(d.file(QStringLiteral("missing")), 100, &out));
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_FALSE(fs::readFileTail(d.path(), 100, &out));
 }
 
 TEST(Files, TogliBackslashDropsOneTrailingSeparator)

@@ -1,6 +1,7 @@
 #include "publish/ui/frmotp.h"
 
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
 #include "platform/ui/windowservices.h"
@@ -8,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QEvent>
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -211,7 +211,7 @@ void frmOTP::cmdAggiorna_Click()
         return;
     }
     m_upload(folder.path(), loader);
-    QFile::remove(path);
+    (void)fs::remove(path);
 }
 
 } // namespace mx
