@@ -129,26 +129,44 @@ bool injected(Op op, const QString& path)
     return true;
 }
 
-bool readFile(const QString& path, QByteArray* out, qint64 limit)
+namespace {
+
+// Opens a file to read it whole or in part: its descriptor and size, or -1 (the failure noted).
+int openToRead(const QString& path, qint64* size)
 {
-    out->clear();
     if (failInjected(Op::Open, path))
-        return false;
+        return -1;
     const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return fail(QStringLiteral("Apertura di"), path, errno);
+    if (fd < 0) {
+        fail(QStringLiteral("Apertura di"), path, errno);
+        return -1;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
         closeQuietly(fd);
-        return fail(QStringLiteral("Lettura di"), path, e);
+        fail(QStringLiteral("Lettura di"), path, e);
+        return -1;
     }
     if (failInjected(Op::Read, path)) {
         closeQuietly(fd);
-        return false;
+        return -1;
     }
+    *size = qint64(st.st_size);
+    return fd;
+}
+
+} // namespace
+
+bool readFile(const QString& path, QByteArray* out, qint64 limit)
+{
+    out->clear();
+    qint64 size = 0;
+    const int fd = openToRead(path, &size);
+    if (fd < 0)
+        return false;
     QByteArray bytes;
-    const qint64 wanted = limit < 0 ? qint64(st.st_size) : std::min<qint64>(limit, st.st_size);
+    const qint64 wanted = limit < 0 ? size : std::min<qint64>(limit, size);
     bytes.reserve(qsizetype(wanted));
     char buf[64 * 1024];
     for (;;) {
@@ -175,26 +193,15 @@ bool readFile(const QString& path, QByteArray* out, qint64 limit)
 bool readFileTail(const QString& path, qint64 count, QByteArray* out)
 {
     out->clear();
-    if (failInjected(Op::Open, path))
-        return false;
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    qint64 size = 0;
+    const int fd = openToRead(path, &size);
     if (fd < 0)
-        return fail(QStringLiteral("Apertura di"), path, errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
-        closeQuietly(fd);
-        return fail(QStringLiteral("Lettura di"), path, e);
-    }
-    if (failInjected(Op::Read, path)) {
-        closeQuietly(fd);
         return false;
-    }
-    const qint64 wanted = std::min<qint64>(std::max<qint64>(count, 0), st.st_size);
+    const qint64 wanted = std::min<qint64>(std::max<qint64>(count, 0), size);
     QByteArray bytes(qsizetype(wanted), Qt::Uninitialized);
     qint64 done = 0;
     while (done < wanted) {
-        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(wanted - done), off_t(st.st_size - wanted + done));
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(wanted - done), off_t(size - wanted + done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
