@@ -68,8 +68,9 @@ TEST_F(PublishedShop, AnOptionMadeInTheDialogReachesThePageAndTheCart)
                     d.cmdAdd_Click();
                     d.dataDettagli().moveLast(); // the new value is not made current
                     EXPECT_TRUE(d.dataDettagli().setField(t("testo"), Value(t(v.text))));
-                    if (v.price != 0)
+                    if (v.price != 0) {
                         EXPECT_TRUE(d.dataDettagli().setField(t("prezzo"), Value(Currency::fromDouble(v.price))));
+                    }
                     EXPECT_TRUE(d.dataDettagli().updateRecord());
                 }
                 d.findChild<QCheckBox*>(t("chkNoDiff"))->setChecked(true);

@@ -215,8 +215,9 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
         for (const char* hidden : { "A123", "B456", "Mario", "Lucia", "57,30", "Bonifico", "Ordini ricevuti" })
             EXPECT_FALSE(refusedPage.contains(QLatin1String(hidden))) << hidden;
         EXPECT_TRUE(refusedPage.contains(QStringLiteral("Nome utente")));
-        if (!post.isEmpty())
+        if (!post.isEmpty()) {
             EXPECT_TRUE(refusedPage.contains(QStringLiteral("non corretti")));
+        }
     }
     QByteArray headers;
     EXPECT_TRUE(QTest::qWaitFor([&] {
