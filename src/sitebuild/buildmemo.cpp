@@ -152,27 +152,27 @@ QByteArray Digest::result()
 
 QByteArray ValueDigests::of(const QString& field, const QString& text)
 {
-    static constexpr qsizetype kLong = 2048; // shorter texts are read again
-    if (text.size() < kLong)
-        return Digest().add(text).result();
     Known& k = m_known[field];
     if (k.text.size() != text.size() || k.text.constData() != text.constData())
         k = {text, Digest().add(text).result()};
     return k.digest;
 }
 
-QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names, const QString& overrideName,
-                              const QByteArray& overrideDigest, ValueDigests* known)
+QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names, const QString& listField,
+                              const QByteArray& listDigest, ValueDigests* known)
 {
     Digest d;
     for (const QString& name : names) {
         d.add(name);
-        if (!overrideName.isEmpty() && name == overrideName) {
-            d.add(qint64(1)).add(overrideDigest);
-        } else if (const std::optional<QString> text = record.text(name)) {
-            d.add(qint64(1)).add(known ? known->of(name, *text) : Digest().add(*text).result());
-        } else {
+        const std::optional<QString> text = record.text(name);
+        if (!listField.isEmpty() && name == listField && (!listDigest.isEmpty() || text)) {
+            d.add(qint64(1)).add(!listDigest.isEmpty() ? listDigest : Digest().add(*text).result());
+        } else if (!text) {
             d.add(qint64(0));
+        } else if (text->size() < ValueDigests::kLong) {
+            d.add(qint64(2)).add(*text);
+        } else {
+            d.add(qint64(3)).add(known ? known->of(name, *text) : Digest().add(*text).result());
         }
     }
     return d.result();

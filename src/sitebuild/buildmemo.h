@@ -74,6 +74,7 @@ private:
 // that text is then not read again. One thread's.
 class ValueDigests {
 public:
+    static constexpr qsizetype kLong = 2048; // a text this long goes into a page's digest as its own digest
     QByteArray of(const QString& field, const QString& text);
 
 private:
@@ -85,12 +86,12 @@ private:
 };
 
 // The digest of the values of the named fields of a record as the tag passes read them
-// (tagValueText; a field the record lacks counts as missing). override: a field whose value's
-// digest is given instead (the department list, which a department whose items did not change
-// does not make again). known: long values' digests kept from call to call (null: none).
-QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names,
-                              const QString& overrideName = {}, const QByteArray& overrideDigest = {},
-                              ValueDigests* known = nullptr);
+// (tagValueText; a field the record lacks counts as missing): a text as it is, a long one as its
+// digest. listField: a field that goes in as the digest of its text, or as listDigest when that
+// is given (the department list, which a department whose items did not change does not make
+// again). known: long values' digests kept from call to call (null: none).
+QByteArray recordValuesDigest(const TagRecord& record, const QStringList& names, const QString& listField = {},
+                              const QByteArray& listDigest = {}, ValueDigests* known = nullptr);
 
 struct DepartmentMemo {
     QString key;                  // the department's ID

@@ -154,12 +154,16 @@ void DepartmentPages::itemKeys(const Recordset& categorie, const QStringList& ke
 QString DepartmentPages::visibleList(const QString& key, const QString& parentKey)
 {
     const DepartmentIndex& index = *m_in.departments;
-    const QString foldedKey = DepartmentIndex::foldKey(key);
-    const QString foldedParent = DepartmentIndex::foldKey(parentKey);
+    // The children of the department and of its parent (keys compared without regard to case),
+    // and the departments above the menu depth, in the order of the rows.
+    QList<char> listed(index.size(), 0);
+    for (const QString& k : {key, parentKey})
+        for (const int row : index.children(k))
+            listed[row] = 1;
     QString list;
-    for (const Department& d : index.rows()) {
-        const QString parent = d.genitoreNull ? QString() : DepartmentIndex::foldKey(d.genitore);
-        if ((!d.genitoreNull && (parent == foldedKey || parent == foldedParent)) || d.livello < m_in.menuDepth)
+    for (qsizetype row = 0; row < index.rows().size(); ++row) {
+        const Department& d = index.rows()[row];
+        if (listed[row] || d.livello < m_in.menuDepth)
             list += QLatin1Char('#') + d.ID;
         m_host.testCancel();
     }

@@ -43,6 +43,9 @@ struct DepartmentJob {
     QByteArray pageBase;            // the digest of what the page's merges read besides the record
 };
 
+// The page record's field that the second merge fills with the department list.
+const QString kDepartmentList = QStringLiteral("elenco");
+
 // The digest that says a page stays: what the merges read besides the record, then the names
 // of the fields each merge read and the digest of their values.
 QByteArray pageKeyOf(const QByteArray& base, const QStringList& first, const QByteArray& firstValues,
@@ -168,9 +171,9 @@ public:
         // which equal item inputs make equal.
         const auto pageKey = [&] {
             const QByteArray list = in.listed ? e->departmentList : Digest().add(QString()).result();
-            return pageKeyOf(m_base, e->firstNames, recordValuesDigest(in.page, e->firstNames, {}, {}, &m_values),
-                             e->secondNames,
-                             recordValuesDigest(in.page, e->secondNames, QStringLiteral("elenco"), list, &m_values));
+            return pageKeyOf(m_base, e->firstNames,
+                             recordValuesDigest(in.page, e->firstNames, kDepartmentList, {}, &m_values), e->secondNames,
+                             recordValuesDigest(in.page, e->secondNames, kDepartmentList, list, &m_values));
         };
         const bool pageKept = e && e->itemKey == in.itemKey && !e->pageKey.isEmpty() && e->page == in.pageFile
                               && fileStamp(in.pageFile) == e->stamp && pageKey() == e->pageKey;
@@ -317,8 +320,9 @@ private:
                 DepartmentMemo& m = *job.memo;
                 m.firstNames = sorted(firstNames);
                 m.secondNames = sorted(secondNames);
-                m.pageKey = pageKeyOf(job.pageBase, m.firstNames, recordValuesDigest(first->page, m.firstNames),
-                                      m.secondNames, recordValuesDigest(second->page, m.secondNames));
+                m.pageKey = pageKeyOf(job.pageBase, m.firstNames,
+                                      recordValuesDigest(first->page, m.firstNames, kDepartmentList), m.secondNames,
+                                      recordValuesDigest(second->page, m.secondNames, kDepartmentList));
                 m.stamp = fileStamp(cutPageNumber(second->outputPath)).value_or(FileStamp());
             }
         } catch (...) {

@@ -104,6 +104,18 @@ TEST(BuildMemoDigest, KeptDigestsOfLongValuesAreThoseOfTheValuesReadAgain)
             << char(menuChar.unicode());
     EXPECT_NE(recordValuesDigest(page(QLatin1Char('a')), names, {}, {}, &known),
               recordValuesDigest(page(QLatin1Char('b')), names, {}, {}, &known));
+
+    // The department list: its digest stands for its text, short or long; other values do not
+    // go in as digests of themselves.
+    for (const QString& list : {QStringLiteral("<a>Reparto</a>"), QString(3000, QLatin1Char('l'))}) {
+        TagRecord withList = page(QLatin1Char('a')), withTag = page(QLatin1Char('a'));
+        withList.add(QStringLiteral("elenco"), Value(list));
+        withTag.add(QStringLiteral("elenco"), Value(QStringLiteral("<<1-elenco>>")));
+        const QStringList all = names + QStringList{QStringLiteral("elenco")};
+        EXPECT_EQ(recordValuesDigest(withList, all, QStringLiteral("elenco")),
+                  recordValuesDigest(withTag, all, QStringLiteral("elenco"), Digest().add(list).result(), &known));
+        EXPECT_NE(recordValuesDigest(withList, all), recordValuesDigest(withTag, all, {}, {}, &known));
+    }
 }
 
 class CatalogueState : public BuildFixture {};
