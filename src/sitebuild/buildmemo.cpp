@@ -7,14 +7,16 @@
 #include <QDataStream>
 #include <QIODevice>
 
+#include <array>
 #include <cstring>
+#include <utility>
 
 namespace mx {
 
 // The memo's form; a memo of another form, or of another version of the program (whose pages
 // may differ), is not used.
 static constexpr quint32 kMemoMagic = 0x4d584d31; // "MXM1"
-static constexpr quint32 kMemoForm = 2;
+static constexpr quint32 kMemoForm = 3;
 
 QDataStream& operator<<(QDataStream& s, const FileStamp& f)
 {
@@ -24,18 +26,6 @@ QDataStream& operator<<(QDataStream& s, const FileStamp& f)
 QDataStream& operator>>(QDataStream& s, FileStamp& f)
 {
     return s >> f.device >> f.inode >> f.size >> f.modifiedNs >> f.changedNs;
-}
-
-QDataStream& operator<<(QDataStream& s, const DepartmentMemo& d)
-{
-    return s << d.key << d.itemKey << d.productsKey << d.products << d.pageKey << d.firstNames << d.secondNames << d.departmentList << d.page
-             << d.stamp << d.shopList << d.showcase;
-}
-
-QDataStream& operator>>(QDataStream& s, DepartmentMemo& d)
-{
-    return s >> d.key >> d.itemKey >> d.productsKey >> d.products >> d.pageKey >> d.firstNames >> d.secondNames >> d.departmentList >> d.page
-           >> d.stamp >> d.shopList >> d.showcase;
 }
 
 namespace {
@@ -202,6 +192,8 @@ QString previousStagingPath(const QString& shopFolder)
     return joinPath(joinPath(shopFolder, QStringLiteral("db")), QStringLiteral("sql.prev"));
 }
 
+// The memo holds each list of field names once, in a table before the departments, which name
+// theirs by number: most departments' merges read the same fields.
 std::optional<BuildMemo> BuildMemo::read(const QString& path)
 {
     QByteArray bytes;
@@ -215,12 +207,33 @@ std::optional<BuildMemo> BuildMemo::read(const QString& path)
         return std::nullopt;
     BuildMemo m;
     qint32 languages = 0;
-    s >> m.stagingInputs >> m.staging >> m.catalogue >> languages;
-    if (languages < 0 || languages > 4)
+    QList<QStringList> names;
+    s >> m.stagingInputs >> m.staging >> m.catalogue >> languages >> names;
+    if (s.status() != QDataStream::Ok || languages < 0 || languages > 4)
         return std::nullopt;
     m.languages = languages;
-    for (int n = 0; n < languages; ++n)
-        s >> m.language[size_t(n)].optionNames >> m.language[size_t(n)].departments;
+    const auto nameList = [&](QStringList& into) {
+        qint32 n = -1;
+        s >> n;
+        if (n < 0 || n >= names.size())
+            return false;
+        into = names[n];
+        return true;
+    };
+    for (int n = 0; n < languages; ++n) {
+        LanguageMemo& l = m.language[size_t(n)];
+        qint32 count = 0;
+        s >> l.optionNames >> count;
+        if (s.status() != QDataStream::Ok || count < 0 || count > bytes.size())
+            return std::nullopt;
+        l.departments.resize(count);
+        for (DepartmentMemo& d : l.departments) {
+            s >> d.key >> d.itemKey >> d.productsKey >> d.products >> d.pageKey;
+            if (!nameList(d.firstNames) || !nameList(d.secondNames))
+                return std::nullopt;
+            s >> d.departmentList >> d.page >> d.stamp >> d.shopList >> d.showcase;
+        }
+    }
     if (s.status() != QDataStream::Ok || !s.atEnd())
         return std::nullopt;
     return m;
@@ -228,12 +241,35 @@ std::optional<BuildMemo> BuildMemo::read(const QString& path)
 
 bool BuildMemo::write(const QString& path) const
 {
+    QList<QStringList> names;
+    QHash<QString, qint32> numbers;
+    const auto number = [&](const QStringList& list) {
+        const QString key = list.join(QLatin1Char('\n'));
+        auto it = numbers.constFind(key);
+        if (it == numbers.cend()) {
+            it = numbers.insert(key, qint32(names.size()));
+            names << list;
+        }
+        return it.value();
+    };
+    std::array<QList<std::pair<qint32, qint32>>, 4> numbered;
+    for (int n = 0; n < languages; ++n)
+        for (const DepartmentMemo& d : language[size_t(n)].departments)
+            numbered[size_t(n)].append({number(d.firstNames), number(d.secondNames)});
     QByteArray bytes;
     {
         QDataStream s(&bytes, QIODevice::WriteOnly);
-        s << kMemoMagic << kMemoForm << versionText() << stagingInputs << staging << catalogue << qint32(languages);
-        for (int n = 0; n < languages; ++n)
-            s << language[size_t(n)].optionNames << language[size_t(n)].departments;
+        s << kMemoMagic << kMemoForm << versionText() << stagingInputs << staging << catalogue << qint32(languages)
+          << names;
+        for (int n = 0; n < languages; ++n) {
+            const LanguageMemo& l = language[size_t(n)];
+            s << l.optionNames << qint32(l.departments.size());
+            for (qsizetype i = 0; i < l.departments.size(); ++i) {
+                const DepartmentMemo& d = l.departments[i];
+                s << d.key << d.itemKey << d.productsKey << d.products << d.pageKey << numbered[size_t(n)][i].first
+                  << numbered[size_t(n)][i].second << d.departmentList << d.page << d.stamp << d.shopList << d.showcase;
+            }
+        }
         if (s.status() != QDataStream::Ok)
             return false;
     }

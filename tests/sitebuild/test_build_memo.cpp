@@ -9,6 +9,7 @@
 
 #include <QCryptographicHash>
 #include <cstring>
+#include <tuple>
 
 namespace mx::test {
 namespace {
@@ -115,6 +116,65 @@ TEST(BuildMemoDigest, KeptDigestsOfLongValuesAreThoseOfTheValuesReadAgain)
         EXPECT_EQ(recordValuesDigest(withList, all, QStringLiteral("elenco")),
                   recordValuesDigest(withTag, all, QStringLiteral("elenco"), Digest().add(list).result(), &known));
         EXPECT_NE(recordValuesDigest(withList, all), recordValuesDigest(withTag, all, {}, {}, &known));
+    }
+}
+
+TEST(BuildMemoFile, ReadsBackWhatWasWrittenAndNothingOfAPartOfIt)
+{
+    TempDir dir;
+    BuildMemo memo;
+    memo.stagingInputs = "staging";
+    memo.staging.size = 4096;
+    memo.catalogue = "catalogo";
+    memo.languages = 2;
+    const QStringList shared = {QStringLiteral("menu"), QStringLiteral("titolo")};
+    for (int n = 0; n < 2; ++n) {
+        memo.language[size_t(n)].optionNames = QByteArray("opzioni") + char('0' + n);
+        for (int i = 0; i < 3; ++i) {
+            DepartmentMemo d;
+            d.key = QStringLiteral("R%1-%2").arg(n).arg(i);
+            d.itemKey = d.key.toLatin1() + "-item";
+            d.productsKey = d.key.toLatin1() + "-products";
+            d.products = 10 * n + i;
+            d.pageKey = i == 2 ? QByteArray() : d.key.toLatin1() + "-page";
+            d.firstNames = i == 1 ? QStringList{QStringLiteral("solo%1").arg(n)} : shared;
+            d.secondNames = shared + QStringList{QStringLiteral("elenco")};
+            d.departmentList = "lista";
+            d.page = QStringLiteral("/sito/r%1.php").arg(i);
+            d.stamp.inode = quint64(i + 1);
+            d.shopList = QStringLiteral("voce %1").arg(i);
+            d.showcase = {QStringLiteral("cella %1").arg(i)};
+            memo.language[size_t(n)].departments << d;
+        }
+    }
+    const QString path = dir.file(QStringLiteral("build.memo"));
+    ASSERT_TRUE(memo.write(path));
+    const std::optional<BuildMemo> back = BuildMemo::read(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->stagingInputs, memo.stagingInputs);
+    EXPECT_EQ(back->staging, memo.staging);
+    EXPECT_EQ(back->catalogue, memo.catalogue);
+    ASSERT_EQ(back->languages, 2);
+    for (int n = 0; n < 2; ++n) {
+        const LanguageMemo& a = memo.language[size_t(n)];
+        const LanguageMemo& b = back->language[size_t(n)];
+        EXPECT_EQ(b.optionNames, a.optionNames);
+        ASSERT_EQ(b.departments.size(), a.departments.size());
+        for (qsizetype i = 0; i < a.departments.size(); ++i) {
+            const DepartmentMemo& x = a.departments[i];
+            const DepartmentMemo& y = b.departments[i];
+            EXPECT_EQ(std::tie(y.key, y.itemKey, y.productsKey, y.products, y.pageKey, y.firstNames, y.secondNames,
+                               y.departmentList, y.page, y.shopList, y.showcase),
+                      std::tie(x.key, x.itemKey, x.productsKey, x.products, x.pageKey, x.firstNames, x.secondNames,
+                               x.departmentList, x.page, x.shopList, x.showcase));
+            EXPECT_EQ(y.stamp, x.stamp);
+        }
+    }
+    // A memo cut short, or with one byte more, is no memo: the next build is a full one.
+    const QByteArray whole = readBytes(path);
+    for (const QByteArray& damaged : {whole.left(whole.size() - 1), whole.left(whole.size() / 2), whole + '\0'}) {
+        writeBytes(path, damaged);
+        EXPECT_FALSE(BuildMemo::read(path)) << damaged.size();
     }
 }
 
