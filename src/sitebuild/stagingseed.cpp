@@ -28,6 +28,7 @@ void copyEmptyStagingDatabase(const ShopState& shop)
     // The key by page and sub-page that the department pages read by, also where the shop's
     // new.mdb dates from before it.
     Database db = Database::open(staging);
+    QStringList indexes; // made by one script: each schema change renews the type checks
     for (const QString& t : db.tableNames()) {
         if (!t.startsWith(QLatin1String("articoli"), Qt::CaseInsensitive))
             continue;
@@ -35,8 +36,10 @@ void copyEmptyStagingDatabase(const ShopState& shop)
         if (!def.field(QStringLiteral("pagina")) || !def.field(QStringLiteral("sottopagina")))
             continue;
         const QString index = QLatin1Char('"') + t + QStringLiteral(".pagina\"");
-        db.executeScript(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" (pagina, sottopagina)").arg(index, t));
+        indexes << QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON \"%2\" (pagina, sottopagina);").arg(index, t);
     }
+    if (!indexes.isEmpty())
+        db.executeScript(indexes.join(QLatin1Char('\n')));
     db.close();
 }
 

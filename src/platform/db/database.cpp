@@ -183,8 +183,8 @@ namespace {
 
 // Opens a connection of its own to an existing database file (checked by the caller); with
 // lockMode (LOCK_SH or LOCK_EX) it takes that advisory lock first, without waiting.
-// privateUse: the connection is one thread's at a time (no locking inside SQLite), and a
-// read-only one gets no type-check triggers (it cannot write).
+// privateUse: the connection is one thread's at a time (no locking inside SQLite). A read-only
+// connection gets no type-check triggers: it cannot write.
 std::shared_ptr<Database::Connection> openConnection(const QString& path, const QString& canonical, int lockMode,
                                                      bool exclusive, bool readOnly, bool privateUse = false)
 {
@@ -229,8 +229,7 @@ std::shared_ptr<Database::Connection> openConnection(const QString& path, const 
         // whole file besides the others would multiply the build's memory.
         Stmt(c->db, privateUse ? QStringLiteral("PRAGMA cache_size=-8192") : QStringLiteral("PRAGMA cache_size=-32768"))
             .step();
-        if (!(privateUse && readOnly))
-            c->installChecks(QStringLiteral("main"));
+        c->installChecks(QStringLiteral("main"));
     } catch (...) {
         c->close();
         throw;

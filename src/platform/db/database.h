@@ -23,7 +23,8 @@
 //   is one plain file. Disposable databases may switch synchronous off (setSynchronous).
 // - Foreign keys are not enforced (the engine's relations are not used by the program).
 //
-// Type checks: for every table of the database (and of each attached one) the connection keeps
+// Type checks: for every table of the database (and of each attached one) a connection that may
+// write (not a read-only one: it cannot, nor can the databases it attaches) keeps
 // temporary triggers that refuse a write (INSERT or UPDATE, from any SQL or from a record set)
 // that does not fit a column's Jet type (jettype.h) with TypeMismatch, and that number a
 // COUNTER column left Null by an INSERT (the largest value + 1). The triggers are temporary:

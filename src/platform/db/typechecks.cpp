@@ -81,6 +81,8 @@ void Database::Connection::registerCheckSwitch()
 
 void Database::Connection::installChecks(const QString& schema)
 {
+    if (readOnly) // it cannot write, nor can the databases it attaches
+        return;
     dropChecks(schema);
     QStringList tables;
     {
