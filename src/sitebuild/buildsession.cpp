@@ -213,7 +213,7 @@ BuildEnd BuildSession::MakePages()
         }
         // The shop database before the build stores its token in it.
         if (m_shop.CostruzioneSelettiva)
-            ignoring([&] { m_catalogueBefore = catalogueState(m_shop.DatabaseNegozio->path()); });
+            m_catalogueBefore = catalogueState(m_shop.DatabaseNegozio->path()); // empty when unreadable
         if (writeBuildMarker(m_shop, settings.token) == MarkerWrite::SiteFolderUnusable)
             throw WorkFolderMissing(m_shop.CartellaSito);
         m_sync = std::make_unique<fs::SyncCollector>(fs::SyncCollector::When::AsRecorded);

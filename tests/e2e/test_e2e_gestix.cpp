@@ -85,11 +85,7 @@ TEST_F(PublishedShop, AGestixCatalogueImportedFromTheMenuIsBuiltAndPublished)
     } // the main window unloads and closes the shop
 
     // The fixture's hold on the shop again, for the headless build.
-    m_state.DatabaseNegozio =
-        std::make_shared<Database>(Database::open(m_shopDir + t("/catalog.mdb"), OpenMode::Exclusive));
-    m_generale.setDatabase(*m_state.DatabaseNegozio);
-    ASSERT_TRUE(m_generale.refresh());
-    LeggiLingue(shopDb(), m_state);
+    ASSERT_NO_FATAL_FAILURE(holdShop());
     m_user->clear();
     ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << m_user->messageTexts().join(t("\n")).toStdString();
     for (const char* page : { "qgx41.php", "qgx42.php" })

@@ -82,11 +82,7 @@ TEST_F(PublishedShop, AnOptionMadeInTheDialogReachesThePageAndTheCart)
     } // the main window unloads and closes the shop
 
     // The fixture's hold on the shop again, for the headless build.
-    m_state.DatabaseNegozio =
-        std::make_shared<Database>(Database::open(m_shopDir + t("/catalog.mdb"), OpenMode::Exclusive));
-    m_generale.setDatabase(*m_state.DatabaseNegozio);
-    ASSERT_TRUE(m_generale.refresh());
-    LeggiLingue(shopDb(), m_state);
+    ASSERT_NO_FATAL_FAILURE(holdShop());
     ASSERT_GT(option, 1);
     EXPECT_EQ(shopDb().scalar(t("SELECT opzione1 FROM articoli WHERE ID = ?"), { Value(product) }).toInt(), option);
     EXPECT_EQ(shopDb().scalar(t("SELECT COUNT(*) FROM dettagliop WHERE OpID = ?"), { Value(option) }).toInt(), 3);

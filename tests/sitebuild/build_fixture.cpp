@@ -29,15 +29,13 @@ void BuildFixture::SetUp()
         QDir().mkpath(m_shopDir + QLatin1Char('/') + QLatin1String(sub));
 
     m_state.CartellaNegozio = m_shopDir;
-    m_state.DatabaseNegozio = std::make_shared<Database>(
-        Database::open(m_shopDir + QStringLiteral("/catalog.mdb"), OpenMode::Exclusive));
     m_state.CartellaTemplate = QStringLiteral("template/mini");
     m_state.CartellaSito = m_shopDir + QStringLiteral("/online");
     m_state.CartellaScript = m_shopDir + QStringLiteral("/scripts");
-    LeggiLingue(*m_state.DatabaseNegozio, m_state);
-    m_generale.setDatabase(*m_state.DatabaseNegozio);
     m_generale.setRecordSource(QStringLiteral("generale"));
-    ASSERT_TRUE(m_generale.refresh());
+    holdShop();
+    if (HasFatalFailure())
+        return;
     // The currencies and number formats come from the record, as the shop's load takes them:
     // the empty shop's EUR with decimals, Italian notation, no secondary currency.
     applyCurrencyFields(currencyFields(m_generale), m_state);
@@ -77,6 +75,15 @@ void BuildFixture::useShippedTemplate()
     copyTree(builtProgramDir() + QStringLiteral("/languages"), m_program + QStringLiteral("/languages"));
     m_state.CartellaTemplate = QStringLiteral("template/classico");
     useTwoLanguages();
+}
+
+void BuildFixture::holdShop()
+{
+    m_state.DatabaseNegozio = std::make_shared<Database>(
+        Database::open(m_shopDir + QStringLiteral("/catalog.mdb"), OpenMode::Exclusive));
+    LeggiLingue(shopDb(), m_state);
+    m_generale.setDatabase(*m_state.DatabaseNegozio);
+    ASSERT_TRUE(m_generale.refresh());
 }
 
 void BuildFixture::useTwoLanguages()

@@ -43,6 +43,9 @@ protected:
     // The program's shipped template "classico" and language modules with their flags, instead
     // of the fixture's, in two languages.
     void useShippedTemplate();
+    // Opens the shop database again, exclusively, for the settings record and the languages
+    // (after a main window that held it has closed the shop).
+    void holdShop();
 
     QString shopFile(const QString& name) const { return m_shopDir + QLatin1Char('/') + name; }
     QString siteFile(const QString& name) const { return m_state.CartellaSito + QLatin1Char('/') + name; }
