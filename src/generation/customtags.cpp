@@ -5,14 +5,13 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
+#include "platform/text.h"
 
 
 
 namespace mx {
 
 namespace {
-
-const QLatin1String kCrLf("\r\n");
 
 // The path of base + extension in folder, spelled as an existing file spells it.
 QString companion(const QString& folder, const QString& base, const char* extension)

@@ -6,6 +6,7 @@
 #include "generation/tagparse_pass.h"
 #include "generation/textfuncs.h"
 #include "generation/textsearch.h"
+#include "platform/text.h"
 
 #include <QStringList>
 
@@ -15,7 +16,7 @@ namespace {
 
 QString lines(std::initializer_list<QString> l)
 {
-    return QStringList(l).join(QLatin1String(kCrLf));
+    return QStringList(l).join(kCrLf);
 }
 
 QString L(const char* s)
@@ -143,7 +144,7 @@ QString departmentPrologue(const QString& suffix, const QString& pageRoot, const
         L("$resultArt = mysql_query($sql);"),
         L("?>"),
     });
-    return block + L(kCrLf) + L("<?php") + L(kCrLf) + phpVars + L("?>") + L(kCrLf);
+    return block + kCrLf + L("<?php") + kCrLf + phpVars + L("?>") + kCrLf;
 }
 
 QString loopOpening(int columns)
@@ -154,7 +155,7 @@ QString loopOpening(int columns)
     l << L("while ($rowArt = mysql_fetch_array($resultArt)) {") << L("$Contatore = $Contatore + 1;")
       << L("$artID = $rowArt['ID'];") << L("if ($prod == 0) {") << L("print ViewArt(\"beforecode\");")
       << L("}") << L("if ($prod == 0 || $prod == $Contatore) {") << L("?>");
-    return l.join(L(kCrLf)) + L(kCrLf);
+    return l.join(kCrLf) + kCrLf;
 }
 
 QString loopClosing(int columns)
@@ -164,7 +165,7 @@ QString loopClosing(int columns)
     if (columns >= 2)
         l << L("if ($prod == 0 ) { echo\"</table>\"; }");
     l << L("?>");
-    return l.join(L(kCrLf));
+    return l.join(kCrLf);
 }
 
 QString queryRelease()

@@ -13,6 +13,7 @@
 #include "platform/interaction.h"
 #include "platform/numbers.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 #include "shop/shopstate.h"
 
@@ -163,7 +164,7 @@ QString prepareTemplate(const QString& templateText, const PageOptions& o)
     if (isHtmlPath(o.templatePath) && !text.contains(generator)) {
         const qsizetype title = text.indexOf(QLatin1String("<TITLE>"), 0, Qt::CaseInsensitive);
         if (title >= 0)
-            text.insert(title, generator + QLatin1String(kCrLf));
+            text.insert(title, generator + kCrLf);
     }
     if (o.php41Vars)
         text = modernisePhpVars(text);
@@ -223,7 +224,7 @@ std::optional<QString> expandPrepared(const QString& templateText, const QString
             out.truncate(0);
             out += prologueFor(o);
             if (trimmed.startsWith(u'<'))
-                out += QLatin1String(kCrLf);
+                out += kCrLf;
             out += text;
             return out;
         }

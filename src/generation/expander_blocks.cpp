@@ -1,6 +1,7 @@
 #include "generation/expander_blocks.h"
 
 #include "generation/textfuncs.h"
+#include "platform/text.h"
 
 #include <QStringList>
 
@@ -13,7 +14,7 @@ QString joinLines(std::initializer_list<const char*> lines)
     QStringList l;
     for (const char* s : lines)
         l << QLatin1String(s);
-    return l.join(QLatin1String(kCrLf));
+    return l.join(kCrLf);
 }
 
 // The generator code is kept scrambled in the binary and unscrambled when the tag is made.
@@ -42,26 +43,26 @@ QString generatorTag(bool phpPage)
 QString pagePrologue(const QString& suffix)
 {
     const QString s = phpString(suffix);
-    return QStringLiteral("<?php") + QLatin1String(kCrLf) + QStringLiteral("include(\"funcs") + s +
-           QStringLiteral(".php\");") + QLatin1String(kCrLf) + QStringLiteral("$Lingua = \"") + s +
-           QStringLiteral("\";") + QLatin1String(kCrLf) + QStringLiteral("?>");
+    return QStringLiteral("<?php") + kCrLf + QStringLiteral("include(\"funcs") + s +
+           QStringLiteral(".php\");") + kCrLf + QStringLiteral("$Lingua = \"") + s +
+           QStringLiteral("\";") + kCrLf + QStringLiteral("?>");
 }
 
 QString orderPageBlocks(bool priceListOneRestricted)
 {
-    QString t = QLatin1String(kCrLf) + joinLines({"<?php",
+    QString t = kCrLf + joinLines({"<?php",
                                                   "if ($cliente==0 && $regobbl) {",
                                                   "header(\"Location: login$Lingua.php?m=23\");",
                                                   "}",
                                                   "?>"});
     if (priceListOneRestricted)
-        t += QLatin1String(kCrLf) +
+        t += kCrLf +
              joinLines({"<?php",
                         "if ($cliente > 0 && $listino==0 && $regobbl) {",
                         "header(\"Location: login$Lingua.php?m=37&t=.37.\");",
                         "}",
                         "?>"});
-    t += QLatin1String(kCrLf) + joinLines({"<?php",
+    t += kCrLf + joinLines({"<?php",
                                            "$cartdisp = CheckDispCart();",
                                            "if (is_integer(strpos($cartdisp, \"0\"))) {",
                                            "header(\"Location: login$Lingua.php?m=53\");",
@@ -73,7 +74,7 @@ QString orderPageBlocks(bool priceListOneRestricted)
 
 QString cartPageBlock()
 {
-    return QLatin1String(kCrLf) + joinLines({"<?php",
+    return kCrLf + joinLines({"<?php",
                                              "$cartdisp = CheckDispCart();",
                                              "$ordercliente = \"\";",
                                              "?>"});

@@ -3,10 +3,9 @@
 // of general pages with the blocks of the order and cart pages, and the modern names of the
 // old PHP request variables.
 #include <QString>
+#include "platform/text.h"
 
 namespace mx {
-
-inline constexpr const char* kCrLf = "\r\n";
 
 // The program version the generator tag names.
 struct ProgramVersion {

@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/db/recordset.h"
 #include "platform/files.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 
 #include <QVariant>
@@ -13,8 +14,6 @@
 namespace mx {
 
 namespace {
-
-const QLatin1String kCrLf("\r\n");
 
 // Reads the rows of a categorie record set from its first record.
 QList<Department> readRows(Recordset& rs)

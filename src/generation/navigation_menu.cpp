@@ -2,6 +2,7 @@
 
 #include "platform/db/dberror.h"
 #include "platform/numbers.h"
+#include "platform/text.h"
 
 #include <QSet>
 
@@ -9,7 +10,6 @@ namespace mx {
 
 namespace {
 
-const QLatin1String kCrLf("\r\n");
 const QLatin1String kNbsp("&nbsp;");
 
 // A picture size as a whole number without separators, "" for 0.

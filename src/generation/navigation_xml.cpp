@@ -5,6 +5,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/settings.h"
+#include "platform/text.h"
 
 #include <algorithm>
 
@@ -12,7 +13,6 @@ namespace mx {
 
 namespace {
 
-const QLatin1String kCrLf("\r\n");
 const QLatin1String kPad("  ");
 
 // The document head: declaration, the grammar of the menu and the opening element. The

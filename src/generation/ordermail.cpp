@@ -2,12 +2,11 @@
 
 #include "generation/cartscripts_settings.h"
 #include "platform/numbers.h"
+#include "platform/text.h"
 
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The statement pieces of one output form.
 struct MailForm {

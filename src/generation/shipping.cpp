@@ -4,6 +4,7 @@
 #include "generation/cartscripts_settings.h"
 #include "generation/shipping_p.h"
 #include "platform/numbers.h"
+#include "platform/text.h"
 #include "shop/shopstate.h"
 
 #include <algorithm>
@@ -12,7 +13,6 @@ namespace mx {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kDialog = QStringLiteral("\"Spese di spedizione\"");
 
 // The content of a double-quoted JavaScript string that holds exactly text.

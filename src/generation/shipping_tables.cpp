@@ -1,5 +1,6 @@
 // The shipping tables of the checkout, by order amount and by weight, computed once per build.
 #include "generation/shipping.h"
+#include "platform/text.h"
 #include "generation/shipping_p.h"
 #include "generation/textfuncs.h"
 #include "platform/numbers.h"
@@ -14,7 +15,6 @@ constexpr int kZones = 8;
 constexpr int kSlots = 32;
 constexpr int kLimits = 9; // weight limits per slot; costs have one more (above the last limit)
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // One array statement: head, the elements each followed by ",", the last "," made ");".
 QString arrayText(const QString& head, const QStringList& elements)

@@ -4,6 +4,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/programdir.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 #include "shop/shopstate.h"
 
@@ -15,7 +16,6 @@ const QLatin1String kLanguagePrefix("<<4-");
 const QLatin1String kCustomPrefix("<<5-");
 const QLatin1String kTagEnd(">>");
 const QLatin1String kListinoTag("<<4-listino_obbligatorio>>");
-const QLatin1String kCrLf("\r\n");
 
 bool hasTagForm(const QString& s, QLatin1String prefix)
 {

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/numbers.h"
+#include "platform/text.h"
 #include "shop/shopstate.h"
 #include "shop/workswap.h"
 
@@ -15,8 +16,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 void erroreImportazione(const QString& descrizione)
 {

@@ -37,8 +37,8 @@ bool propria(int command)
     for (const SvuotaImmagine& s : kSvuotaImmagine)
         if (s.command == command)
             return true;
-    for (int c : { EliminaArticolo, EspandiTutto, ComprimiTutto, EliminaReparto, Variante1, Variante2, Variante3,
-                   Variante4, Costruisci, AggiornaSito, BackOffice })
+    for (int c : { EliminaArticolo, EspandiTutto, ComprimiTutto, comando::EliminaReparto, Variante1, Variante2, Variante3,
+                   Variante4, Costruisci, comando::AggiornaSito, BackOffice })
         if (c == command)
             return true;
     return false;
@@ -66,7 +66,7 @@ Comandi::Comandi(ShopState& state, ShopWindow& window, QString programFolder, Co
     if (m_hooks.comprimiTutto)
         m_procedure[ComprimiTutto] = m_hooks.comprimiTutto;
     if (m_hooks.eliminaReparto)
-        m_procedure[EliminaReparto] = [this] { eliminaReparto(); };
+        m_procedure[comando::EliminaReparto] = [this] { eliminaReparto(); };
     if (m_hooks.opzioniArticolo) {
         const int variants[] = { Variante1, Variante2, Variante3, Variante4 };
         for (int option = 1; option <= 4; ++option)
@@ -76,7 +76,7 @@ Comandi::Comandi(ShopState& state, ShopWindow& window, QString programFolder, Co
     }
     m_procedure[Costruisci] = [this] { costruisci(); };
     if (m_hooks.aggiornaSito)
-        m_procedure[AggiornaSito] = m_hooks.aggiornaSito;
+        m_procedure[comando::AggiornaSito] = m_hooks.aggiornaSito;
     m_procedure[BackOffice] = [this] { backOffice(); };
 }
 

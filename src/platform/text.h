@@ -4,6 +4,9 @@
 
 namespace mx {
 
+// The line end of every text file the program writes (Windows-1252 text with CR LF).
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // Removes blanks (spaces only; tabs and line ends stay) from both ends of s.
 QString trimBlanks(const QString& s);
 

@@ -6,6 +6,7 @@
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 #include "shop/shopfolder.h"
 #include "shop/shopstate.h"
@@ -16,7 +17,6 @@ namespace mx {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kImpossibile = QStringLiteral("Impossibile esportare il negozio nel percorso specificato");
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }

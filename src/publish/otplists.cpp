@@ -16,8 +16,6 @@ namespace mx {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
 // The name without its last four characters (its extension).
 QString senzaEstensione(const QString& name) { return name.left(qMax<qsizetype>(0, name.size() - 4)); }
 

@@ -6,6 +6,7 @@
 #include "platform/pump.h"
 #include "platform/settings.h"
 #include "platform/sysservices.h"
+#include "platform/text.h"
 #include "publish/firewall.h"
 #include "publish/mxftpini.h"
 #include "publish/publishrun.h"
@@ -16,8 +17,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString quoted(const QString& s) { return QLatin1Char('"') + s + QLatin1Char('"'); }
 

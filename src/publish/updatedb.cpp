@@ -5,6 +5,7 @@
 #include "platform/db/value.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
+#include "platform/text.h"
 #include "publish/dbexport.h"
 #include "publish/httpwait.h"
 #include "shop/buildmarker.h"
@@ -14,8 +15,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString fieldText(const DataSource& ds, const char* name)
 {

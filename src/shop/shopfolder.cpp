@@ -3,6 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 
 #include <QDir>
@@ -17,7 +18,6 @@ namespace {
 const QString kServerPath = QStringLiteral("serverpath.net");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Appends the list of root + relative to list; counts what it leaves out in skipped.
 void appendList(const QString& root, const QString& relative, QString& list, int& skipped)

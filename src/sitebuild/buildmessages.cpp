@@ -1,5 +1,6 @@
 #include "sitebuild/buildmessages.h"
 
+#include "platform/text.h"
 #include "sitebuild/buildsession.h"
 #include "shop/uploadlist.h"
 #include "generation/expander.h"
@@ -16,7 +17,6 @@ namespace mx {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QChar kCr = QLatin1Char('\r');
 constexpr int kOutOfStringSpace = 14;
 

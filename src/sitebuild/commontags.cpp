@@ -3,6 +3,7 @@
 // PHP includes. Within a language every value but meta_keywords and php_vars is the same for
 // every page record, so the list is computed at the first record of the language and reused.
 #include "sitebuild/languagesession.h"
+#include "platform/text.h"
 #include "sitebuild/itemrecord.h"
 #include "sitebuild/serveraccess.h"
 
@@ -19,8 +20,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // The cart script: eight lines joined by CR LF, none after the last.
 QString cartScript()

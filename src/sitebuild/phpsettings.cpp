@@ -1,5 +1,6 @@
 #include "sitebuild/phpsettings.h"
 
+#include "platform/text.h"
 #include "sitebuild/buildsession.h"
 #include "sitebuild/buildsetup.h"
 #include "generation/links.h"
@@ -10,8 +11,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString line(const QString& text)
 {

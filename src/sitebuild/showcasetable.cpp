@@ -1,11 +1,11 @@
 #include "sitebuild/showcasetable.h"
 
 #include "platform/numbers.h"
+#include "platform/text.h"
 
 namespace mx {
 
 namespace {
-const QString kCrLf = QStringLiteral("\r\n");
 }
 
 QString showcaseTable(const QStringList& cells, const ShowcaseLayout& layout)

@@ -108,4 +108,24 @@ QStringList cutControls(QWidget* window)
     return cut;
 }
 
+// The other process says "locked" once it holds the lock, and keeps it until its input ends.
+OtherProcessLock::OtherProcessLock(const QString& dbPath)
+{
+    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), dbPath, QStringLiteral("sh"), QStringLiteral("-c"),
+                                               QStringLiteral("echo locked; exec cat >/dev/null") });
+    if (!m_process.waitForStarted(5000))
+        return;
+    QByteArray said;
+    while (!said.contains("locked\n") && m_process.waitForReadyRead(10000))
+        said += m_process.readAllStandardOutput();
+    m_held = said.contains("locked\n");
+}
+
+OtherProcessLock::~OtherProcessLock()
+{
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(5000))
+        m_process.kill();
+}
+
 } // namespace mx::test

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by every test binary.
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -58,5 +59,18 @@ void copyTree(const QString& from, const QString& to);
 // (dynamic texts such as a path, shortened to fit) are only checked to be inside. Each as
 // "name: why".
 QStringList cutControls(QWidget* window);
+
+// Holds an exclusive lock on a database file from another process, as a second copy of the
+// program does, until destroyed.
+class OtherProcessLock {
+public:
+    explicit OtherProcessLock(const QString& dbPath);
+    ~OtherProcessLock();
+    bool held() const { return m_held; }
+
+private:
+    QProcess m_process;
+    bool m_held = false;
+};
 
 } // namespace mx::test

@@ -29,20 +29,6 @@ QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql)
     return db.query(sql);
 }
 
-OtherProcessLock::OtherProcessLock(const QString& path)
-{
-    // flock writes the line once it holds the lock.
-    m_process.start(QStringLiteral("flock"), { QStringLiteral("-x"), path, QStringLiteral("sh"), QStringLiteral("-c"),
-                                               QStringLiteral("echo held; exec sleep 60") });
-    m_held = m_process.waitForReadyRead(5000);
-}
-
-OtherProcessLock::~OtherProcessLock()
-{
-    m_process.kill();
-    m_process.waitForFinished(5000);
-}
-
 MainWindowTest::MainWindowTest() { makeDemoShop(program); }
 
 MainWindowTest::~MainWindowTest() { main.reset(); }

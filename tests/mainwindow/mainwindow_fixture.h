@@ -22,19 +22,6 @@ void makeDemoShop(const QString& folder, const QString& templateName = QStringLi
 void execShop(const QString& shopFolder, const QString& sql);
 QList<QList<Value>> queryShop(const QString& shopFolder, const QString& sql);
 
-// Another copy of the program holding a shop's database: the flock of the file, taken by a
-// child process until destroyed.
-class OtherProcessLock {
-public:
-    explicit OtherProcessLock(const QString& path);
-    ~OtherProcessLock();
-    bool held() const { return m_held; }
-
-private:
-    QProcess m_process;
-    bool m_held = false;
-};
-
 class MainWindowTest : public ::testing::Test {
 protected:
     MainWindowTest();

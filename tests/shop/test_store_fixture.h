@@ -1,5 +1,6 @@
 #pragma once
 // Shops, program folders and a main window for the shop store's tests.
+#include "common/testutil.h"
 #include "platform/db/database.h"
 #include "platform/db/datasource.h"
 #include "shop/shopstate.h"
@@ -31,18 +32,6 @@ Value generaleValue(const QString& shopFolder, const QString& field);
 // The columns of a table of a database file.
 QStringList columnsOf(const QString& dbPath, const QString& table);
 
-// Holds an exclusive lock on a database file from another process, as a second copy of the
-// program does, until destroyed.
-class OtherProcessLock {
-public:
-    explicit OtherProcessLock(const QString& dbPath);
-    ~OtherProcessLock();
-    bool held() const { return m_held; }
-
-private:
-    QProcess m_process;
-    bool m_held = false;
-};
 
 // Whether another process could take an exclusive lock on the file right now.
 bool lockableByOtherProcess(const QString& dbPath);

@@ -34,7 +34,6 @@ namespace mx {
 namespace {
 
 const char* const kColonna = "mxColonna";
-constexpr int kColID = 8; // the values grid's hidden number column
 
 // The cells of the dialog's grids: editors whose keys the dialog filters, names cut to their
 // 50 characters, and a button in each mark cell.

@@ -76,6 +76,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static constexpr int kColID = 8; // the values grid's hidden number column
     QGroupBox* creaVarianti();
     QGroupBox* creaValori();
     void carico();

@@ -24,7 +24,6 @@ namespace mx {
 namespace {
 
 constexpr int kRigheMarcatore = 16; // the rows the marker is looked for in, from the first shown
-constexpr int kColID = 8;
 
 // Moves source to the record whose ID is id; false when there is none.
 bool trova(DataSource& source, qint64 id)

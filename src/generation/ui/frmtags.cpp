@@ -4,6 +4,7 @@
 #include "generation/tagfiles.h"
 #include "platform/db/datasource.h"
 #include "platform/interaction.h"
+#include "platform/text.h"
 #include "shop/shopstate.h"
 
 #include <QCheckBox>
@@ -23,8 +24,6 @@
 namespace mx {
 
 namespace {
-
-const QLatin1String kCrLf("\r\n");
 
 QString listLine(const QString& name)
 {

@@ -4,6 +4,7 @@
 #include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
+#include "platform/text.h"
 #include "platform/ui/windowservices.h"
 #include "publish/ui/frmftpotp.h"
 
@@ -22,8 +23,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 QLabel* testo(const QString& text, QWidget* parent)
 {

@@ -2,6 +2,7 @@
 
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
+#include "platform/text.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -17,8 +18,6 @@
 namespace mx {
 
 namespace {
-
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Our own illustrations of where the pictures appear in the client program: its window as a
 // frame with a title bar, the splash picture over the desktop, the banner at the top of the
