@@ -1,6 +1,8 @@
 # Helpers that keep one rule for every subsystem: a widget-free static library from
 # src/<name>/*.cpp and, when src/<name>/ui exists, a <name>_ui library for its windows.
 
+include(${CMAKE_CURRENT_LIST_DIR}/pch.cmake)
+
 set(MX_LIBRARIES "" CACHE INTERNAL "")
 # The program folder the tests copy (program/CMakeLists.txt assembles it); the program itself
 # runs on bin/program.
@@ -17,31 +19,55 @@ function(mx_subsystem name)
   add_library(mx_${name} STATIC ${srcs})
   target_include_directories(mx_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(mx_${name} PUBLIC Qt6::Core Qt6::Gui ${MX_DEPENDS})
+  mx_use_pch(mx_${name} core)
   set(MX_LIBRARIES ${MX_LIBRARIES} mx_${name} CACHE INTERNAL "")
   file(GLOB_RECURSE uisrcs CONFIGURE_DEPENDS ${dir}/ui/*.cpp ${dir}/ui/*.h)
   if(uisrcs)
     add_library(mx_${name}_ui STATIC ${uisrcs})
     target_link_libraries(mx_${name}_ui PUBLIC mx_${name} Qt6::Widgets ${MX_UI_DEPENDS})
+    mx_use_pch(mx_${name}_ui ui)
     set(MX_LIBRARIES ${MX_LIBRARIES} mx_${name}_ui CACHE INTERNAL "")
   endif()
 endfunction()
 
-# One test executable per tests/<name> folder, discovered by CTest.
-function(mx_tests name)
-  cmake_parse_arguments(MX "" "" "LIBS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
-  if(NOT srcs)
-    return()
+# The tests' own helpers, compiled once for every test program: main(), the test utilities,
+# child processes, the Jet writer and the databases it writes, and the main window's and the
+# build's fixtures.
+function(mx_test_support)
+  set(t ${CMAKE_CURRENT_SOURCE_DIR})
+  if(MX_PCH)
+    mx_pch_carrier(mx_pch_test "${MX_PCH_TEST}" Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test
+                   GTest::gtest GTest::gmock)
   endif()
-  add_executable(test_${name} ${srcs} ${CMAKE_CURRENT_SOURCE_DIR}/common/test_main.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/common/testutil.cpp ${CMAKE_CURRENT_SOURCE_DIR}/common/childprocess.cpp)
-  target_include_directories(test_${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(test_${name} PRIVATE ${MX_LIBS} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-  target_compile_definitions(test_${name} PRIVATE
-    MX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
+  add_library(mx_testsupport STATIC
+    ${t}/common/test_main.cpp ${t}/common/testutil.cpp ${t}/common/childprocess.cpp
+    ${t}/common/jetwriter.cpp ${t}/common/vetusshop.cpp ${t}/common/gestixdb.cpp
+    ${t}/mainwindow/mainwindow_fixture.cpp ${t}/sitebuild/build_fixture.cpp)
+  target_include_directories(mx_testsupport PUBLIC ${t})
+  target_link_libraries(mx_testsupport PUBLIC ${MX_LIBRARIES} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+  target_compile_definitions(mx_testsupport PUBLIC
+    MX_TEST_DATA="${t}/data"
     MX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     MX_BINARY_DIR="${CMAKE_BINARY_DIR}"
     MX_PRISTINE_PROGRAM_DIR="${MX_PRISTINE_PROGRAM_DIR}")
+  mx_use_pch(mx_testsupport test)
+  set_target_properties(mx_testsupport PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+# One test executable per tests/<name> folder, discovered by CTest. The fixtures that other
+# folders share are in mx_testsupport. Test files are compiled one by one (no unity build):
+# each keeps its fixtures and helpers in an anonymous namespace under short names, and the
+# precompiled headers already spare them the Qt and GoogleTest headers.
+function(mx_tests name)
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "/(mainwindow_fixture|build_fixture)\\.cpp$")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(test_${name} ${srcs})
+  target_link_libraries(test_${name} PRIVATE mx_testsupport)
+  mx_use_pch(test_${name} test)
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
   add_dependencies(test_${name} mx_program_pristine)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
