@@ -30,32 +30,34 @@ else
   SAN=address,undefined
   FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 fi
-cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+. scripts/steptime.sh
+if [ "$MODE" = thread ]; then STEP="ThreadSanitizer"; else STEP="AddressSanitizer+UBSan"; fi
+# Line tables are all a sanitizer report needs (-g1): far less to compile and link than -g.
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=$SAN" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SAN" \
   "${LAUNCHER[@]}" >/dev/null
+# Everything the tests use; the benchmarks are not part of the default build.
+targets=all
 if [ "$MODE" = thread ]; then
   targets="test_sitebuild mx_program_pristine"
-else
-  # Everything but the benchmarks.
-  targets=$(cmake --build "$BUILD_DIR" --target help | sed -n 's/^\([A-Za-z0-9_.-]*\): .*/\1/p' \
-            | grep -v -e '^bench_' -e '^all$' -e '^clean$' -e '^help$' -e '^edit_cache$' -e '^rebuild_cache$' \
-                      -e '^install' -e '^list_install_components$' -e '^test$' -e '\.o$' -e '\.i$' -e '\.s$' || true)
 fi
 # shellcheck disable=SC2086
-cmake --build "$BUILD_DIR" -j "$(nproc)" --target $targets
+mx_step "$STEP build" cmake --build "$BUILD_DIR" -j "$(nproc)" --target $targets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/scripts/tsan.supp}
 . scripts/test_services.sh
 stop_started_services_on_exit "$BUILD_DIR"
+. scripts/testcost.sh
+give_slow_tests_the_cores_first "$BUILD_DIR"
 cd "$BUILD_DIR"
 if [ "$MODE" = thread ]; then
   # The tests of the build's own binary, each in a process of its own.
   suites=$(bin/test_sitebuild --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p' | paste -sd'|')
-  ctest --output-on-failure -j "$(nproc)" -R "^(${suites})\\." "$@"
+  mx_step "$STEP tests" ctest --output-on-failure -j "$(nproc)" -R "^(${suites})\\." "$@"
 else
-  ctest --output-on-failure -j "$(nproc)" "$@"
+  mx_step "$STEP tests" ctest --output-on-failure -j "$(nproc)" "$@"
 fi

@@ -3,10 +3,13 @@
 # are stopped at the end (scripts/test_services.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
-bash scripts/build.sh
+. scripts/steptime.sh
+mx_step "install (deps.sh)" bash scripts/deps.sh
+mx_step "build" bash scripts/build.sh
 BUILD_DIR=${MX_BUILD_DIR:-build}
 . scripts/test_services.sh
 stop_started_services_on_exit "$BUILD_DIR"
+. scripts/testcost.sh
+give_slow_tests_the_cores_first "$BUILD_DIR"
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "$(nproc)" "$@"
+mx_step "tests" ctest --output-on-failure -j "$(nproc)" "$@"
