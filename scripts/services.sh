@@ -6,6 +6,9 @@
 #   scripts/services.sh start                       start whatever is not running yet, print the settings
 #   scripts/services.sh stop [mariadb|php|ftp ...]  stop the servers, or those named (the data stays)
 #   scripts/services.sh status                      print the settings, exit 1 when a server is not running
+#   scripts/services.sh try [stop]                  servers of a person's own for trying a publish of the
+#                                                   demo shop (<build folder>/try): starts them, makes the
+#                                                   database and prints what to type where in the window
 #
 # The settings are written as KEY=VALUE lines to $MX_SERVICES_DIR/services.env, which the test
 # fixture reads. MX_SERVICES_DIR defaults to <build folder>/services (MX_BUILD_DIR or build).
@@ -16,9 +19,16 @@
 # finds those too, and start stops such a server before it starts one in its place.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-DIR=${MX_SERVICES_DIR:-$ROOT/${MX_BUILD_DIR:-build}/services}
 PY=/usr/bin/python3
 cmd=${1:-status}
+TRY=0
+if [ "$cmd" = try ]; then
+  # A person's own servers, apart from the tests' (a test run stops the servers it started).
+  DIR=${MX_SERVICES_DIR:-$ROOT/${MX_BUILD_DIR:-build}/try}
+  if [ "${2:-}" = stop ]; then cmd=stop; shift; else cmd=start; TRY=1; fi
+else
+  DIR=${MX_SERVICES_DIR:-$ROOT/${MX_BUILD_DIR:-build}/services}
+fi
 
 # Only start makes the folder; stop and status also work on a folder that is gone.
 [ "$cmd" != start ] || mkdir -p "$DIR"
@@ -88,6 +98,7 @@ FTP_USER=$FTP_USER
 FTP_PASSWORD=$FTP_PASSWORD
 FTP_PASSIVE_PORTS=$FTP_PASV_FROM-$FTP_PASV_TO
 DOCROOT=$DOCROOT
+BO_PASSWORD=$BO_PASSWORD
 EOF
   mv "$tmp" "$ENVFILE"
 }
@@ -102,6 +113,7 @@ load_settings() {
   MYSQL_PASSWORD=${MYSQL_PASSWORD:-$(random_secret)}
   FTP_USER=${FTP_USER:-mx}
   FTP_PASSWORD=${FTP_PASSWORD:-$(random_secret)}
+  BO_PASSWORD=$(get BO_PASSWORD); BO_PASSWORD=${BO_PASSWORD:-$(random_secret)}
 }
 
 start_mariadb() {
@@ -250,6 +262,45 @@ status() {
   return $ok
 }
 
+# The demo shop's publish on a person's own servers: the database the values below name and the
+# two folders, then what to type where in the window. Nothing in the shop itself changes.
+TRY_DB=mx_negozio
+TRY_SHOP=negozio
+TRY_BACKOFFICE=backoffice
+try_publish() {
+  mariadb --no-defaults --protocol=socket --socket="$SOCKET" -uroot \
+    -e "CREATE DATABASE IF NOT EXISTS $TRY_DB" || die "could not create the database $TRY_DB"
+  mkdir -p "$DOCROOT/$TRY_SHOP" "$DOCROOT/$TRY_BACKOFFICE"
+  cat <<EOF
+I server di prova sono avviati (dati in $DIR).
+Nella finestra di Mercatix, scheda "Internet", scrivere:
+
+  Parametri FTP
+    Nome Host o indirizzo IP:   127.0.0.1
+    Username:                   $FTP_USER
+    Password:                   $FTP_PASSWORD
+    Cartella del negozio:       $TRY_SHOP
+    Cartella del BackOffice:    $TRY_BACKOFFICE
+    "Impostazioni avanzate..." > Porta FTP:   $FTP_PORT   (poi OK)
+  Database
+    Host del database:          127.0.0.1:$MYSQL_PORT
+    Username del database:      $MYSQL_USER
+    Password del database:      $MYSQL_PASSWORD
+    Nome del database:          $TRY_DB
+  BackOffice
+    Username del BackOffice:    admin
+    Password del BackOffice:    $BO_PASSWORD
+  Indirizzi Internet (URL)
+    URL del sito:               http://127.0.0.1:$HTTP_PORT
+    Cartella del negozio:       $TRY_SHOP
+    Cartella del BackOffice:    $TRY_BACKOFFICE
+
+Poi, dal menu File, "Aggiorna il sito..." e, a pubblicazione finita, il negozio si apre a
+  http://127.0.0.1:$HTTP_PORT/$TRY_SHOP/index.php
+I server restano avviati; per fermarli: scripts/services.sh try stop
+EOF
+}
+
 if [ -d "$DIR" ]; then
   exec 9>"$DIR/lock"
   flock 9
@@ -269,7 +320,7 @@ case "$cmd" in
     start_http
     start_ftp
     write_env
-    status
+    if [ "$TRY" = 1 ]; then try_publish; else status; fi
     ;;
   stop)
     shift
@@ -283,6 +334,6 @@ case "$cmd" in
     status
     ;;
   *)
-    die "usage: services.sh start|stop|status"
+    die "usage: services.sh start|stop|status|try [stop]"
     ;;
 esac
