@@ -30,6 +30,13 @@ function(mx_subsystem name)
   endif()
 endfunction()
 
+# Test code drives the libraries and is compiled for a quick build: light optimisation and
+# line tables only (the libraries it tests keep the build's own options). The carrier of the
+# tests' precompiled headers takes the same options, which GCC requires of a header it reuses.
+function(mx_test_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1 -g1>)
+endfunction()
+
 # The tests' own helpers, compiled once for every test program: main(), the test utilities,
 # child processes, the Jet writer and the databases it writes, and the main window's and the
 # build's fixtures.
@@ -38,6 +45,7 @@ function(mx_test_support)
   if(MX_PCH)
     mx_pch_carrier(mx_pch_test "${MX_PCH_TEST}" Qt6::Core Qt6::Gui Qt6::Widgets Qt6::Network Qt6::Test
                    GTest::gtest GTest::gmock)
+    mx_test_options(mx_pch_test)
   endif()
   add_library(mx_testsupport STATIC
     ${t}/common/test_main.cpp ${t}/common/testutil.cpp ${t}/common/childprocess.cpp
@@ -51,6 +59,7 @@ function(mx_test_support)
     MX_BINARY_DIR="${CMAKE_BINARY_DIR}"
     MX_PRISTINE_PROGRAM_DIR="${MX_PRISTINE_PROGRAM_DIR}")
   mx_use_pch(mx_testsupport test)
+  mx_test_options(mx_testsupport)
   set_target_properties(mx_testsupport PROPERTIES UNITY_BUILD OFF)
 endfunction()
 
@@ -67,6 +76,7 @@ function(mx_tests name)
   add_executable(test_${name} ${srcs})
   target_link_libraries(test_${name} PRIVATE mx_testsupport)
   mx_use_pch(test_${name} test)
+  mx_test_options(test_${name})
   set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
   add_dependencies(test_${name} mx_program_pristine)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
