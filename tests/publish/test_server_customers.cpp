@@ -1,8 +1,10 @@
 // The customers' and the back office's scripts on the loopback php -S (several workers) with
 // MariaDB: two shops on one server keep their customers apart, the session cookies are the
 // shop's own (HttpOnly, SameSite=Lax, its folder only), a customer's logout leaves the back
-// office logged in, a burst of wrong back-office logins holds no worker, and a NUL in a
-// registration password is refused like any bad password.
+// office logged in, a burst of wrong back-office logins holds no worker, a NUL in a
+// registration password is refused like any bad password, the logins of both are limited per
+// account and per address (also when sent at once), and a registration answers the same for a
+// known address as for a new one.
 #include "common/phpserver.h"
 #include "common/services.h"
 #include "common/testutil.h"
@@ -115,6 +117,15 @@ QByteArray setCookie(const QByteArray& headers, const QByteArray& prefix)
 }
 QByteArray cookieValue(const QByteArray& setCookieLine) { return setCookieLine.left(setCookieLine.indexOf(';')); }
 
+// One login of kind k into the shop, sent from the local address from ("": the system's
+// choice); what its answer says (judgeLogin).
+char login(const LoginKind& k, const CustomerShop& shop, const QByteArray& body, int* seconds = nullptr, const char* from = "")
+{
+    QByteArray h;
+    const QByteArray page = httpFetch(shop.url(k.path), body, &h, QByteArray(), QString::fromLatin1(from));
+    return judgeLogin(k, h, page, seconds);
+}
+
 } // namespace
 
 TEST(ServerCustomers, EachShopKeepsItsCustomersAndTheBackOfficeItsSession)
@@ -221,25 +232,19 @@ TEST(ServerCustomers, TheEleventhLoginWaitsAndTheWaitGrows)
         SCOPED_TRACE(k.name);
         CustomerShop a(QStringLiteral("E1E1E1"));
         a.registerCustomer("Anna", "anna%40a.example");
-        const QString url = a.url(k.path);
-        auto login = [&](const QByteArray& body, int* seconds = nullptr) {
-            QByteArray h;
-            const QByteArray page = httpFetch(url, body, &h);
-            return judgeLogin(k, h, page, seconds);
-        };
         for (int i = 0; i < 10; ++i)
-            ASSERT_EQ(login(k.wrong), 'w') << i;
+            ASSERT_EQ(login(k, a, k.wrong), 'w') << i;
         int first = 0;
-        ASSERT_EQ(login(k.right, &first), 'a');
+        ASSERT_EQ(login(k, a, k.right, &first), 'a');
         EXPECT_TRUE(first >= 1 && first <= 5) << first;
         // The right password passes once the wait is over, and not before.
         char seen = 'a';
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (seen = login(k.right)) != 'a'; }, 15000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (seen = login(k, a, k.right)) != 'a'; }, 15000));
         EXPECT_EQ(seen, 'o');
         // The address keeps its count: the next failure brings a longer wait.
-        EXPECT_EQ(login(k.wrong), 'w');
+        EXPECT_EQ(login(k, a, k.wrong), 'w');
         int second = 0;
-        ASSERT_EQ(login(k.right, &second), 'a');
+        ASSERT_EQ(login(k, a, k.right, &second), 'a');
         EXPECT_TRUE(second > 5 && second <= 10) << second;
     }
 }
@@ -253,10 +258,9 @@ TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
         SCOPED_TRACE(k.name);
         CustomerShop a(QStringLiteral("F1F1F1"));
         a.registerCustomer("Anna", "anna%40a.example");
-        const QString url = a.url(k.path);
         std::vector<std::unique_ptr<QProcess>> burst;
         for (int i = 0; i < 40; ++i)
-            burst.push_back(httpStart(url, k.wrong));
+            burst.push_back(httpStart(a.url(k.path), k.wrong));
         std::map<char, int> answers;
         for (auto& p : burst) {
             ASSERT_TRUE(p->waitForFinished(60000));
@@ -264,51 +268,36 @@ TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
             ++answers[judgeLogin(k, p->readAllStandardError(), body)];
         }
         EXPECT_EQ(answers, (std::map<char, int>{{'a', 30}, {'w', 10}}));
-        QByteArray h;
-        const QByteArray page = httpFetch(url, k.right, &h);
-        EXPECT_EQ(judgeLogin(k, h, page), 'a');
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            h.clear();
-            const QByteArray again = httpFetch(url, k.right, &h);
-            return judgeLogin(k, h, again) == 'o';
-        }, 15000));
+        EXPECT_EQ(login(k, a, k.right), 'a');
+        ASSERT_TRUE(QTest::qWaitFor([&] { return login(k, a, k.right) == 'o'; }, 15000));
     }
 }
 
 // The count is kept per account and per address: wrong logins of one account from ten
-// addresses make that account wait at every address; wrong logins of other accounts from one
-// address make that address wait for every account, while the account still passes from
-// another address.
+// addresses make that account wait at every address; wrong logins of ten other accounts from
+// one address make that address wait for every account, while the account still passes from
+// another address. The back office is one account, whatever name is typed.
 TEST(ServerCustomers, LoginsAreCountedPerAccountAndPerAddress)
 {
     MX_REQUIRE_SERVICES();
     for (const LoginKind& k : kLogins) {
         SCOPED_TRACE(k.name);
-        auto login = [&](const CustomerShop& a, const QByteArray& body, const char* from) {
-            QByteArray h;
-            const QByteArray page = httpFetch(a.url(k.path), body, &h, QByteArray(), QString::fromLatin1(from));
-            return judgeLogin(k, h, page);
-        };
+        const bool customers = QByteArray(k.path) == "logcheck.php";
         CustomerShop account(QStringLiteral("A2A2A2"));
         account.registerCustomer("Anna", "anna%40a.example");
-        for (int i = 0; i < 10; ++i)
-            ASSERT_EQ(login(account, k.wrong, qPrintable(QStringLiteral("127.0.1.%1").arg(i + 1))), 'w') << i;
-        EXPECT_EQ(login(account, k.right, "127.0.2.1"), 'a');
-
-        if (QByteArray(k.path) != "logcheck.php") {
-            // The back office is one account, whatever name is typed.
-            CustomerShop typed(QStringLiteral("B2B2B2"));
-            for (int i = 0; i < 10; ++i)
-                ASSERT_EQ(login(typed, k.other, qPrintable(QStringLiteral("127.0.3.%1").arg(i + 1))), 'w') << i;
-            EXPECT_EQ(login(typed, k.right, "127.0.4.1"), 'a');
-            continue;
+        for (int i = 0; i < 10; ++i) {
+            const QByteArray body = customers || i % 2 ? k.wrong : k.other;
+            ASSERT_EQ(login(k, account, body, nullptr, qPrintable(QStringLiteral("127.0.1.%1").arg(i + 1))), 'w') << i;
         }
+        EXPECT_EQ(login(k, account, k.right, nullptr, "127.0.2.1"), 'a');
+        if (!customers)
+            continue;
         CustomerShop address(QStringLiteral("B2B2B2"));
         address.registerCustomer("Anna", "anna%40a.example");
         for (int i = 0; i < 10; ++i)
-            ASSERT_EQ(login(address, QByteArray(k.other).replace("bruno", "bruno" + QByteArray::number(i)), "127.0.3.1"), 'w') << i;
-        EXPECT_EQ(login(address, k.right, "127.0.3.1"), 'a');
-        EXPECT_EQ(login(address, k.right, "127.0.3.2"), 'o');
+            ASSERT_EQ(login(k, address, QByteArray(k.other).replace("bruno", "bruno" + QByteArray::number(i)), nullptr, "127.0.3.1"), 'w') << i;
+        EXPECT_EQ(login(k, address, k.right, nullptr, "127.0.3.1"), 'a');
+        EXPECT_EQ(login(k, address, k.right, nullptr, "127.0.3.2"), 'o');
     }
 }
 
