@@ -70,7 +70,11 @@ if (!empty($mx_post['registra'])) {
 		header("Location: " . $mx_login . "?m=5");
 		exit;
 	}
-	if (mysqli_stmt_affected_rows($q) == 0) { mx_gia_registrato($mx_us); }
+	// The mails of an address are limited as the logins are: repeated registrations cannot
+	// flood its owner.
+	if (mysqli_stmt_affected_rows($q) == 0 && mx_accesso($link, "registrazione", $mx_us, function () { return false; })[0] == "errato") {
+		mx_gia_registrato($mx_us);
+	}
 	header("Location: " . $mx_login . "?m=4");
 	exit;
 }

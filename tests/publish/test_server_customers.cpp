@@ -334,4 +334,8 @@ TEST(ServerCustomers, RegisteringAKnownAddressAnswersAsANewOne)
     EXPECT_TRUE(mails.contains(QStringLiteral("To: anna@a.example"))) << mails.toStdString();
     EXPECT_TRUE(mails.contains(QStringLiteral("che vi è già registrato")));
     EXPECT_FALSE(mails.contains(QStringLiteral("altrapass")));
+    // Registrations repeated to flood the owner: the mails stop with the count of the logins.
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(answer("registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass"), other);
+    EXPECT_EQ(fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt")))).count(QStringLiteral("----")), 10);
 }
