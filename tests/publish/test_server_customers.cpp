@@ -316,7 +316,7 @@ TEST(ServerCustomers, RegisteringAKnownAddressAnswersAsANewOne)
         httpFetch(check, body, &h);
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Location: ([^\\r\\n]*)")).match(QString::fromLatin1(h));
         const QString page = fromCp1252(httpFetch(php.url(a.site.name + QLatin1Char('/') + m.captured(1))));
-        return QStringList{h.left(h.indexOf('\n')), m.captured(1), page};
+        return QStringList{QString::fromLatin1(h.left(h.indexOf('\n'))), m.captured(1), page};
     };
     const QStringList first = answer("registra=1&nome=Anna&us=anna%40a.example&pw=segreta1");
     const QStringList again = answer("registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass");
@@ -334,8 +334,16 @@ TEST(ServerCustomers, RegisteringAKnownAddressAnswersAsANewOne)
     EXPECT_TRUE(mails.contains(QStringLiteral("To: anna@a.example"))) << mails.toStdString();
     EXPECT_TRUE(mails.contains(QStringLiteral("che vi è già registrato")));
     EXPECT_FALSE(mails.contains(QStringLiteral("altrapass")));
-    // Registrations repeated to flood the owner: the mails stop with the count of the logins.
+    // Twelve registrations more sent at once to flood the owner: the mails stop with the count
+    // of the logins at ten in a row (an eleventh when the wait after the tenth ended while the
+    // slower of them were still coming).
+    std::vector<std::unique_ptr<QProcess>> flood;
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(answer("registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass"), other);
-    EXPECT_EQ(fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt")))).count(QStringLiteral("----")), 10);
+        flood.push_back(httpStart(check, "registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass"));
+    for (auto& p : flood) {
+        ASSERT_TRUE(p->waitForFinished(60000));
+        EXPECT_TRUE(p->readAllStandardError().contains("Location: login.php?m=4"));
+    }
+    const qsizetype sent = fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt")))).count(QStringLiteral("----"));
+    EXPECT_TRUE(sent == 10 || sent == 11) << sent;
 }
