@@ -250,7 +250,7 @@ TEST(ServerCustomers, TheEleventhLoginWaitsAndTheWaitGrows)
 }
 
 // Forty wrong logins sent at once are judged one after the other: ten are told wrong, the
-// others wait, and so does the right password after them until the wait is over.
+// others wait; the right password after them passes once the wait is over.
 TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
 {
     MX_REQUIRE_SERVICES();
@@ -268,8 +268,10 @@ TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
             ++answers[judgeLogin(k, p->readAllStandardError(), body)];
         }
         EXPECT_EQ(answers, (std::map<char, int>{{'a', 30}, {'w', 10}}));
-        EXPECT_EQ(login(k, a, k.right), 'a');
-        ASSERT_TRUE(QTest::qWaitFor([&] { return login(k, a, k.right) == 'o'; }, 15000));
+        // The right password waits too (unless the burst outlasted the wait), then passes.
+        char seen = 'a';
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (seen = login(k, a, k.right)) != 'a'; }, 15000));
+        EXPECT_EQ(seen, 'o');
     }
 }
 
