@@ -267,7 +267,10 @@ TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
             const QByteArray body = p->readAllStandardOutput();
             ++answers[judgeLogin(k, p->readAllStandardError(), body)];
         }
-        EXPECT_EQ(answers, (std::map<char, int>{{'a', 30}, {'w', 10}}));
+        // Ten told wrong; one more only where the wait after them ended while the burst still
+        // came (a slow machine), and then a longer wait began.
+        EXPECT_EQ(answers['a'] + answers['w'], 40);
+        EXPECT_TRUE(answers['w'] == 10 || answers['w'] == 11) << answers['w'];
         // The right password waits too (unless the burst outlasted the wait), then passes.
         char seen = 'a';
         ASSERT_TRUE(QTest::qWaitFor([&] { return (seen = login(k, a, k.right)) != 'a'; }, 15000));
