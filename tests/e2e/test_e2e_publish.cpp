@@ -103,7 +103,7 @@ TEST_F(PublishedShop, ASecondLanguageGoesUpWholeInItsFirstUpdateOfChanges)
 
     useTwoLanguages();
     ASSERT_EQ(m_state.NumeroLingue, 2);
-    ReplicaLingue(shopDb()).esegui(1, 2, {true, true, true, true}, false, {});
+    ReplicaLingue(shopDb()).esegui(1, 2, {true, true, true, true}, false, [](const QString&, int) { return true; });
     shopDb().execute(QStringLiteral("UPDATE articoli SET titolo = 'Maglietta in cotone bio' WHERE codice = 'MAG001'"));
     writeBytes(shopFile(QStringLiteral("mxftp.ini")),
                "MODE: 1\r\nSHOP: 1\r\nTYPE: ALL.\r\nOPDB: 0\r\nDISA: 0\r\nOPTM: 0\r\nLOCK: -1\r\n");
