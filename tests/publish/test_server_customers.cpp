@@ -126,6 +126,15 @@ char login(const LoginKind& k, const CustomerShop& shop, const QByteArray& body,
     return judgeLogin(k, h, page, seconds);
 }
 
+// The first answer to the right login that is not a wait, trying again for 15 seconds ('a'
+// when the wait never ended).
+char afterTheWait(const LoginKind& k, const CustomerShop& shop)
+{
+    char seen = 'a';
+    QTest::qWaitFor([&] { return (seen = login(k, shop, k.right)) != 'a'; }, 15000);
+    return seen;
+}
+
 } // namespace
 
 TEST(ServerCustomers, EachShopKeepsItsCustomersAndTheBackOfficeItsSession)
@@ -238,9 +247,7 @@ TEST(ServerCustomers, TheEleventhLoginWaitsAndTheWaitGrows)
         ASSERT_EQ(login(k, a, k.right, &first), 'a');
         EXPECT_TRUE(first >= 1 && first <= 5) << first;
         // The right password passes once the wait is over, and not before.
-        char seen = 'a';
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (seen = login(k, a, k.right)) != 'a'; }, 15000));
-        EXPECT_EQ(seen, 'o');
+        EXPECT_EQ(afterTheWait(k, a), 'o');
         // The address keeps its count: the next failure brings a longer wait.
         EXPECT_EQ(login(k, a, k.wrong), 'w');
         int second = 0;
@@ -272,9 +279,7 @@ TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
         EXPECT_EQ(answers['a'] + answers['w'], 40);
         EXPECT_TRUE(answers['w'] == 10 || answers['w'] == 11) << answers['w'];
         // The right password waits too (unless the burst outlasted the wait), then passes.
-        char seen = 'a';
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (seen = login(k, a, k.right)) != 'a'; }, 15000));
-        EXPECT_EQ(seen, 'o');
+        EXPECT_EQ(afterTheWait(k, a), 'o');
     }
 }
 
