@@ -68,29 +68,104 @@ if (isset($_GET['esci'])) {
 	header("Location: index.php");
 	exit;
 }
-// A wrong login makes the next one from the same address wait a second, without holding a
-// worker of the web server: the time of the last failure is kept in a small file, and a login
-// tried before its second is over is refused at once.
-function bo_attesa_file() {
-	$ip = isset($_SERVER['REMOTE_ADDR']) ? $_SERVER['REMOTE_ADDR'] : "";
-	return sys_get_temp_dir() . "/mxbo_" . sha1(__FILE__ . "|" . $ip);
+// The shop database, opened on first use; a page that cannot reach it says so.
+function bo_link() {
+	global $bo;
+	static $link = null;
+	if ($link) { return $link; }
+	mysqli_report(MYSQLI_REPORT_OFF);
+	$host = $bo['db_host'];
+	$port = null;
+	$socket = null;
+	if (($c = strrpos($host, ':')) !== false) {
+		$rest = substr($host, $c + 1);
+		if (ctype_digit($rest)) { $port = (int)$rest; } else { $socket = $rest; }
+		$host = substr($host, 0, $c);
+	}
+	$link = @mysqli_connect($host === '' ? 'localhost' : $host, $bo['db_user'], $bo['db_password'], $bo['db_name'], $port, $socket);
+	if (!$link) { bo_page("<p>Connessione al database non riuscita: " . bo_h(mysqli_connect_error()) . "</p>"); }
+	mysqli_set_charset($link, 'latin1');
+	return $link;
 }
-function bo_in_attesa() {
-	$t = @file_get_contents(bo_attesa_file());
-	return $t !== false && microtime(true) < (float)$t + 1;
+
+// The limit of the logins, the same as for the shop's customers (mx_accesso of the shop's
+// funcs.php, which this folder cannot include): 10 failures in a row of the account or of the
+// address, then a wait that doubles with each failure; the check and the count locked together.
+// The back office is one account, whatever name is typed.
+function bo_accesso($link, $ambito, $account, $verifica) {
+	$limite = 10;
+	mysqli_query($link, "CREATE TABLE IF NOT EXISTS mx_accessi (chiave CHAR(64) NOT NULL PRIMARY KEY, "
+		. "errori INT NOT NULL DEFAULT 0, ultimo BIGINT NOT NULL DEFAULT 0, fino BIGINT NOT NULL DEFAULT 0, KEY (ultimo)) ENGINE=InnoDB");
+	$ip = isset($_SERVER['REMOTE_ADDR']) ? (string)$_SERVER['REMOTE_ADDR'] : "";
+	$chiavi = array(hash('sha256', $ambito . "|account|" . strtolower(trim((string)$account))), hash('sha256', $ambito . "|indirizzo|" . $ip));
+	for ($prova = 0; $prova < 3; $prova++) {
+		// The rows first, each in a statement of its own: the lock below then finds them.
+		foreach ($chiavi as $k) {
+			$q = mysqli_prepare($link, "INSERT IGNORE INTO mx_accessi (chiave) VALUES (?)");
+			if (!$q || !mysqli_stmt_bind_param($q, "s", $k) || !mysqli_stmt_execute($q)) { return array("errore", 0); }
+			mysqli_stmt_close($q);
+		}
+		if (!mysqli_query($link, "START TRANSACTION")) { return array("errore", 0); }
+		$q = mysqli_prepare($link, "SELECT chiave, errori, ultimo, fino, UNIX_TIMESTAMP() FROM mx_accessi WHERE chiave IN (?, ?) FOR UPDATE");
+		$righe = array();
+		if ($q && mysqli_stmt_bind_param($q, "ss", $chiavi[0], $chiavi[1]) && mysqli_stmt_execute($q)) {
+			$r = mysqli_stmt_get_result($q);
+			while ($r && ($riga = mysqli_fetch_row($r))) { $righe[$riga[0]] = $riga; }
+		}
+		if (count($righe) == 2) { break; }
+		// A row went in between (the clearing of old counts): again from the start.
+		mysqli_query($link, "ROLLBACK");
+		if ($prova == 2) { return array("errore", 0); }
+	}
+	$adesso = (int)$righe[$chiavi[0]][4];
+	$attesa = 0;
+	foreach ($righe as $riga) { $attesa = max($attesa, (int)$riga[3] - $adesso); }
+	if ($attesa > 0) {
+		mysqli_query($link, "COMMIT");
+		return array("attesa", $attesa);
+	}
+	$ok = (bool)$verifica();
+	foreach ($chiavi as $i => $k) {
+		list(, $errori, $ultimo) = $righe[$k];
+		if ($ok) {
+			if ($i > 0) { continue; }
+			$errori = 0;
+			$fino = 0;
+		} else {
+			$errori = ($adesso - (int)$ultimo > 86400 ? 0 : (int)$errori) + 1;
+			$fino = $errori >= $limite ? $adesso + min(3600, 5 << min(10, $errori - $limite)) : 0;
+		}
+		$q = mysqli_prepare($link, "UPDATE mx_accessi SET errori = ?, ultimo = ?, fino = ? WHERE chiave = ?");
+		$ultimo = $ok ? (int)$ultimo : $adesso;
+		if (!$q || !mysqli_stmt_bind_param($q, "iiis", $errori, $ultimo, $fino, $k) || !mysqli_stmt_execute($q)) {
+			mysqli_query($link, "ROLLBACK");
+			return array("errore", 0);
+		}
+	}
+	if (!mysqli_query($link, "COMMIT")) { return array("errore", 0); }
+	if (!$ok) {
+		// Counts left alone for a day are over.
+		mysqli_query($link, "DELETE FROM mx_accessi WHERE ultimo > 0 AND ultimo < " . ($adesso - 86400) . " AND fino < " . $adesso);
+	}
+	return array($ok ? "ok" : "errato", 0);
 }
+
+// The message of a refused login's wait.
+function bo_attesa_testo($secondi) {
+	$t = $secondi >= 120 ? ceil($secondi / 60) . " minuti" : $secondi . ($secondi == 1 ? " secondo" : " secondi");
+	return "Troppi tentativi di accesso non riusciti: riprovare tra " . $t . ".";
+}
+
 if (isset($_POST['utente'], $_POST['password']) && is_string($_POST['utente']) && is_string($_POST['password'])) {
-	if (bo_in_attesa()) {
-		$bo_errore = "Troppi tentativi di accesso: attendere qualche secondo e riprovare.";
-	} elseif (bo_check($_POST['utente'], $_POST['password'])) {
+	$bo_esito = bo_accesso(bo_link(), "backoffice", "", function () { return bo_check($_POST['utente'], $_POST['password']); });
+	if ($bo_esito[0] == "ok") {
 		session_regenerate_id(true);
 		$_SESSION['bo_ok'] = hash('sha256', $bo['user'] . "\n" . $bo['password']);
 		header("Location: index.php");
 		exit;
-	} else {
-		@file_put_contents(bo_attesa_file(), (string)microtime(true), LOCK_EX);
-		$bo_errore = "Nome utente o password non corretti.";
 	}
+	$bo_errore = $bo_esito[0] == "attesa" ? bo_attesa_testo($bo_esito[1])
+		: ($bo_esito[0] == "errore" ? "Il database non risponde: riprovare tra qualche minuto." : "Nome utente o password non corretti.");
 }
 if (!isset($_SESSION['bo_ok']) || !hash_equals(hash('sha256', $bo['user'] . "\n" . $bo['password']), (string)$_SESSION['bo_ok'])
 	|| $bo['password'] === "") {
@@ -101,19 +176,7 @@ if (!isset($_SESSION['bo_ok']) || !hash_equals(hash('sha256', $bo['user'] . "\n"
 		. "Password <input type=\"password\" name=\"password\"> <input type=\"submit\" value=\"Entra\"></form>");
 }
 
-// The shop database.
-mysqli_report(MYSQLI_REPORT_OFF);
-$host = $bo['db_host'];
-$port = null;
-$socket = null;
-if (($c = strrpos($host, ':')) !== false) {
-	$rest = substr($host, $c + 1);
-	if (ctype_digit($rest)) { $port = (int)$rest; } else { $socket = $rest; }
-	$host = substr($host, 0, $c);
-}
-$link = @mysqli_connect($host === '' ? 'localhost' : $host, $bo['db_user'], $bo['db_password'], $bo['db_name'], $port, $socket);
-if (!$link) { bo_page("<p>Connessione al database non riuscita: " . bo_h(mysqli_connect_error()) . "</p>"); }
-mysqli_set_charset($link, 'latin1');
+$link = bo_link();
 
 // The orders the order script kept, newest first. Their customer's fields, shipping and payment
 // method are the "Campo: valore" lines it stored in dati.

@@ -6,13 +6,18 @@ $Lingua = "<<1-IDlingua>>";
 $mx_messaggi = array(
 	1 => "E-mail o password non corretti.",
 	2 => "Registrazione non riuscita: indicare nome, un indirizzo e-mail valido e una password di almeno 6 caratteri.",
-	3 => "Esiste gi\xE0 un cliente registrato con questo indirizzo e-mail.",
+	4 => "Registrazione ricevuta. Se l'indirizzo non era gi\xE0 registrato, ora pu\xF2 accedere con il suo indirizzo e-mail "
+		. "e la password scelta; se lo era, gliel'abbiamo comunicato per e-mail a quell'indirizzo.",
+	5 => "Il servizio non \xE8 al momento disponibile: riprovare tra qualche minuto.",
 	11 => "Il reparto richiesto non \xE8 accessibile con il suo listino.",
 	23 => "Per ordinare \xE8 necessario registrarsi o accedere.",
 	37 => "Il suo listino non permette di ordinare: contattare il negozio.",
 	53 => "Alcuni articoli del carrello non sono pi\xF9 disponibili.",
 );
 $mx_m = isset($HTTP_GET_VARS['m']) ? (int)$HTTP_GET_VARS['m'] : 0;
+if ($mx_m == 6) {
+	$mx_messaggi[6] = mx_attesa_testo(max(1, isset($HTTP_GET_VARS['s']) ? (int)$HTTP_GET_VARS['s'] : 1));
+}
 ?>
 <html>
 <head>

@@ -725,6 +725,33 @@ function mx_lock($link) {
 	return $got && $got[0] == 1;
 }
 
+// The server's clock, before the lock is asked for.
+function mx_adesso($link) {
+	$r = mysqli_query($link, "SELECT NOW()");
+	$row = $r ? mysqli_fetch_row($r) : null;
+	return $row ? $row[0] : null;
+}
+
+// A load that got the lock after another load of the language ended: that one took the
+// scripts, which are gone. When the other load committed (mx_caricamenti records a load of
+// the language since $inizio), the answer says so rather than missing scripts.
+function mx_appena_caricato($link, $inizio) {
+	global $mx_scripts, $mx_lingua;
+	if ($inizio === null || (is_file($mx_scripts[0]) && is_file($mx_scripts[1]))) { return; }
+	$q = mysqli_prepare($link, "SELECT COUNT(*) FROM mx_caricamenti WHERE lingua = ? AND data >= ?");
+	if (!$q) { return; }
+	$n = 0;
+	if (mysqli_stmt_bind_param($q, "ss", $mx_lingua, $inizio) && mysqli_stmt_execute($q)) {
+		mysqli_stmt_bind_result($q, $n);
+		mysqli_stmt_fetch($q);
+	}
+	mysqli_stmt_close($q);
+	if ($n > 0) {
+		throw new MxLoadError("Il database di questa lingua \xE8 appena stato caricato da un altro aggiornamento, "
+			. "terminato mentre questo attendeva: i suoi script non sono pi\xF9 sul server.");
+	}
+}
+
 // The temporary tables of this language that a load killed half-way left behind (new tables not
 // yet swapped in, old ones not yet dropped): under the lock no other load uses them.
 function mx_leftovers($link) {
@@ -767,10 +794,12 @@ try {
 	if (!$link) { throw new MxLoadError("Connessione al database non riuscita: " . $mx_db_error); }
 	// A RENAME TABLE waits for the pages that read the tables, never without end.
 	mysqli_query($link, "SET SESSION lock_wait_timeout = 60");
+	$mx_inizio = mx_adesso($link);
 	if (!mx_lock($link)) {
 		mx_answer("\xC8 in corso un altro aggiornamento del database per questa lingua: riprovare al suo termine.");
 	}
 	mx_leftovers($link);
+	mx_appena_caricato($link, $mx_inizio);
 	if (mx_full($mx_scripts[1], $mx_names[1], $mx_token)) {
 		$result = mx_load_full($link, $mx_token);
 	} else {

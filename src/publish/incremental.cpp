@@ -8,6 +8,8 @@
 #include "platform/numbers.h"
 #include "platform/textfile.h"
 #include "publish/diffwriter.h"
+#include "publish/sqlwriter.h"
+#include "publish/sqlwriter_table.h"
 #include "shop/buildmarker.h"
 
 #include <cmath>
@@ -20,6 +22,33 @@ QString dbFolder(const ExportFolders& f) { return joinPath(f.shop, QStringLitera
 QString q(const QString& name)
 {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+QStringList lastUploadLines(const ExportFolders& folders)
+{
+    QStringList last = readLines(joinPath(dbFolder(folders), QStringLiteral("last.ini"))).value_or(QStringList());
+    while (last.size() < 11)
+        last.append(QString());
+    return last;
+}
+
+// The full scripts of one language in place of its changed-records scripts: from the full
+// export's cache of the build (made when missing or no longer fitting), copied over the
+// published names.
+bool publishFullLanguage(const ExportFolders& folders, const QString& token, int language, const SqlScriptOptions& options)
+{
+    const QString suffix = languageSuffix(language);
+    const QString base = joinPath(folders.site, token);
+    const QString data = base + QStringLiteral("db") + suffix + QStringLiteral(".sc");
+    const QString drop = base + QStringLiteral("dbdel") + suffix + QStringLiteral(".sc");
+    if (!cachedScriptFits(data) || !cachedScriptFits(drop)) {
+        (void)fs::remove(data);
+        (void)fs::remove(drop);
+        if (!ScriviTabelleSQL(joinPath(dbFolder(folders), QStringLiteral("sql.mdb")), data, drop, suffix, token, options))
+            return false;
+    }
+    return copyFile(data, joinPath(folders.site, publishedScriptName(token, QStringLiteral("db") + suffix)))
+           && copyFile(drop, joinPath(folders.site, publishedScriptName(token, QStringLiteral("dbdel") + suffix)));
 }
 
 bool hasIdIndex(const TableDef& def)
@@ -37,9 +66,7 @@ bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, co
     const QString db = dbFolder(folders);
     if (!fileExists(joinPath(db, QStringLiteral("last.mdb"))) || !fileExists(joinPath(db, QStringLiteral("last.ini"))))
         return false;
-    QStringList last = readLines(joinPath(db, QStringLiteral("last.ini"))).value_or(QStringList());
-    while (last.size() < 11)
-        last.append(QString());
+    const QStringList last = lastUploadLines(folders);
     const QString languages = buildMarkerLine(folders.site, token).value_or(QString());
     if (Val(languages) < Val(last[4]))
         return false;
@@ -57,6 +84,11 @@ bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, co
                          + QStringLiteral(") è rimasta uguale.Il nuovo indirizzo (") + dq + target.hostname + dq
                          + QStringLiteral(")\r\ncorrisponde al precedente (cioè il database utilizzato è sempre lo stesso)?");
     return MsgBox(text, MsgIcon::Question, MsgButtons::YesNo, 1) == MsgResult::Yes;
+}
+
+int languagesOfLastUpload(const ExportFolders& folders)
+{
+    return qBound(0, int(std::lround(Val(lastUploadLines(folders)[4]))), 4);
 }
 
 bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
@@ -109,7 +141,8 @@ bool CreaTabelleDifferenze(const QString& updPath, const QString& lastPath)
     }
 }
 
-bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options)
+bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options,
+                         QStringList* notes)
 {
     const QString base = joinPath(folders.site, token);
     const int languages = languagesToWrite(folders.site, token, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
@@ -133,7 +166,19 @@ bool EsportaDBModificati(const ExportFolders& folders, const QString& token, con
         if (!ok)
             return false; // the full export takes over
     }
-    return copyCachedScripts(base, folders.site, token, QStringLiteral("dbupd"), QStringLiteral("dbdelupd"));
+    if (!copyCachedScripts(base, folders.site, token, QStringLiteral("dbupd"), QStringLiteral("dbdelupd")))
+        return false;
+    // A language added since the last upload has no tables on the server to change yet.
+    const int built = qMin(builtLanguageCount(folders.site, token), 4);
+    for (int i = languagesOfLastUpload(folders) + 1; i <= built; ++i) {
+        if (!publishFullLanguage(folders, token, i, options))
+            return false;
+        if (notes)
+            notes->append(QStringLiteral("Lingua %1: nessun caricamento completo sul server da quando la lingua è stata aggiunta, "
+                                         "il database della lingua viene caricato per intero.")
+                              .arg(i));
+    }
+    return true;
 }
 
 } // namespace mx

@@ -4,6 +4,7 @@
 #include "publish/dbexport.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace mx {
 
@@ -20,11 +21,18 @@ struct PublishTarget {
 // same server. Any error gives false.
 bool UpdParzialePossibile(const ExportFolders& folders, const QString& token, const PublishTarget& target, bool ask);
 
+// The number of languages the last successful upload loaded (line 5 of db/last.ini); 0 when
+// there is no record.
+int languagesOfLastUpload(const ExportFolders& folders);
+
 // Writes (or reuses) the cached difference scripts of every built language and copies them to
-// the published names of db.sql, dbdel.sql, ... (publishedScriptName). True when they are in
-// place; false when the caller must make the full export instead (no build marker, a failed
-// difference step, or a script that failed).
-bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options);
+// the published names of db.sql, dbdel.sql, ... (publishedScriptName). A language that the
+// last successful upload did not load (added since, so the server has none of its tables)
+// gets its full scripts instead, and a line for the publishing log in notes. True when the
+// scripts are in place; false when the caller must make the full export instead (no build
+// marker, a failed difference step, or a script that failed).
+bool EsportaDBModificati(const ExportFolders& folders, const QString& token, const SqlScriptOptions& options,
+                         QStringList* notes = nullptr);
 
 // The difference step: for every table T of the work copy at updPath, a table del_T with the
 // keys to delete on the server (those gone since lastPath, then those of changed rows), and T

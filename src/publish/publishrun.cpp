@@ -50,7 +50,7 @@ PublishRun::PublishRun(PublishInputs inputs, UploadView* view)
         return UpdParzialePossibile(folders, m_in.token, m_in.target(), ask);
     };
     m_steps.esportaDBModificati = [this, folders] {
-        return EsportaDBModificati(folders, m_in.token, SqlScriptOptions::fromSettings(UsaLockTables));
+        return EsportaDBModificati(folders, m_in.token, SqlScriptOptions::fromSettings(UsaLockTables), &m_exportNotes);
     };
     m_steps.esportaDB = [this, folders] {
         return EsportaDB(folders, m_in.token, SqlScriptOptions::fromSettings(UsaLockTables));
@@ -99,8 +99,13 @@ bool PublishRun::exportScripts()
     status(QStringLiteral("Preparazione database..."));
     QCoreApplication::processEvents();
     removePublishedScripts(m_in.siteFolder);
-    if (m_options.DbUpdOnly && m_steps.updParzialePossibile(false))
-        return m_steps.esportaDBModificati() || m_steps.esportaDB();
+    m_exportNotes.clear();
+    if (m_options.DbUpdOnly && m_steps.updParzialePossibile(false)) {
+        if (m_steps.esportaDBModificati())
+            return true;
+        m_exportNotes.clear(); // the full export replaced every script
+        return m_steps.esportaDB();
+    }
     return m_steps.esportaDB();
 }
 
@@ -133,6 +138,7 @@ PublishRun::End PublishRun::run()
     for (const QString& script : publishedScripts(m_in.siteFolder, m_in.token, languages))
         if (fileExists(script))
             o.extraFiles << script;
+    o.logNotes = m_exportNotes;
     const bool site = m_upload.UpdateFTP(QStringLiteral("Aggiornamento cartella del negozio"), m_in.siteFolder,
                                          joinPath(m_in.shopFolder, QStringLiteral("mxftp1.log")), m_in.host, m_in.user,
                                          m_in.password, m_in.folderFTP, true);

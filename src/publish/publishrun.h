@@ -92,6 +92,7 @@ private:
     UploadFtp m_upload;
     PublishingOptions m_options;
     Steps m_steps;
+    QStringList m_exportNotes; // lines of the script export for the publishing log
     bool m_avviato = false;
     bool m_annullato = false;
 };

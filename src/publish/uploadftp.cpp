@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <utility>
 
 namespace mx {
 
@@ -394,6 +395,8 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     m_log.setFileName(LogFileName);
     if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return errorEnd(QStringLiteral("Impossibile creare il file di log %1: %2").arg(LogFileName, m_log.errorString()));
+    for (const QString& note : std::exchange(m_opt.logNotes, {}))
+        logNote(note);
     try {
         m_record = std::make_unique<SentFiles>(m_opt.PercorsoDB);
     } catch (const DbError& e) {

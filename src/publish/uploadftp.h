@@ -65,6 +65,9 @@ struct UploadOptions {
     // names noted as pending until a later upload has the server delete them (the server's
     // load deletes them itself).
     QStringList extraFiles;
+    // Lines the log of the next folder upload begins with (what the run noted before it);
+    // cleared once written.
+    QStringList logNotes;
 };
 
 class UploadFtp {

@@ -5,6 +5,9 @@
 // holds what a fresh full load of the new build gives.
 #include "e2e/published_shop.h"
 
+#include "catalogue/language.h"
+#include "catalogue/replicalingue.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -81,6 +84,51 @@ TEST_F(PublishedShop, FullPublishThenAnEditPublishesOnlyWhatChanged)
                                            services().docRoot, m_name, m_root.file(QStringLiteral("browser"))});
     ASSERT_TRUE(browser.waitForFinished(240000));
     EXPECT_EQ(browser.exitCode(), 0) << browser.readAll().constData();
+}
+
+// Published in one language; then a second language set, its texts replicated, built, and the
+// changed records only: the new language has no tables on the server yet, so its tables go up
+// whole (the log says so) while the first language's changes go as changes; the update ends
+// without a warning and MariaDB holds what a fresh full load gives.
+TEST_F(PublishedShop, ASecondLanguageGoesUpWholeInItsFirstUpdateOfChanges)
+{
+    MX_REQUIRE_SERVICES();
+    configure();
+    ASSERT_FALSE(HasFatalFailure());
+    shopDb().execute(QStringLiteral("UPDATE lingue SET lingua2 = NULL"));
+    LeggiLingue(shopDb(), m_state);
+    ASSERT_EQ(m_state.NumeroLingue, 1);
+    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
+    ASSERT_EQ(rows(m_name, QStringLiteral("SHOW TABLES LIKE 'articoli\\_l2'")), QList<QByteArray>{});
+
+    useTwoLanguages();
+    ASSERT_EQ(m_state.NumeroLingue, 2);
+    ReplicaLingue(shopDb()).esegui(1, 2, {true, true, true, true}, false, [](const QString&, int) { return true; });
+    shopDb().execute(QStringLiteral("UPDATE articoli SET titolo = 'Maglietta in cotone bio' WHERE codice = 'MAG001'"));
+    writeBytes(shopFile(QStringLiteral("mxftp.ini")),
+               "MODE: 1\r\nSHOP: 1\r\nTYPE: ALL.\r\nOPDB: 0\r\nDISA: 0\r\nOPTM: 0\r\nLOCK: -1\r\n");
+    m_user->clear();
+    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
+    for (const Message& m : m_user->messages()) // no warning
+        EXPECT_TRUE(m.icon != MsgIcon::Exclamation && m.icon != MsgIcon::Critical) << m.text.toStdString();
+    EXPECT_EQ(readBytes(shopFile(QStringLiteral("db2.log"))).trimmed(), "OK");
+
+    // The first language's changes, the second language's tables whole.
+    EXPECT_FALSE(readBytes(siteFile(script("db"))).contains("CREATE TABLE"));
+    EXPECT_TRUE(readBytes(siteFile(script("db_l2"))).contains("CREATE TABLE articoli_l2"));
+    const QString log = fromCp1252(readBytes(shopFile(QStringLiteral("mxftp1.log"))));
+    EXPECT_TRUE(log.contains(QStringLiteral("Lingua 2: nessun caricamento completo sul server"))) << log.left(2000).toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("Lingua 1:")));
+    expectSameAsAFreshFullLoad();
+    EXPECT_TRUE(fromCp1252(httpFetch(services().httpUrl(m_name + QStringLiteral("/cat002_l2.php"))))
+                    .contains(QStringLiteral("Maglietta")));
+
+    // The next update of changes finds both languages loaded: changes only, for both.
+    shopDb().execute(QStringLiteral("UPDATE articoli SET titolo_l2 = 'Cotton T-shirt' WHERE codice = 'MAG001'"));
+    ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
+    EXPECT_FALSE(readBytes(siteFile(script("db_l2"))).contains("CREATE TABLE"));
+    EXPECT_FALSE(fromCp1252(readBytes(shopFile(QStringLiteral("mxftp1.log")))).contains(QStringLiteral("Lingua 2:")));
+    expectSameAsAFreshFullLoad();
 }
 
 } // namespace

@@ -218,6 +218,7 @@ TEST(IncrementalExport, WritesOnceThenReusesTheCache)
 {
     BuiltShop shop(2);
     QFile::copy(shop.staging(), shop.db(QStringLiteral("last.mdb")));
+    writeBytes(shop.db(QStringLiteral("last.ini")), "ftp.a.it\r\nwww.a.it\r\ndb.a.it\r\nshop\r\n 2 \r\n");
     changeCatalogue(shop.staging());
     ScriptedInteraction user;
     Qs2 qs2{QString()};
@@ -240,6 +241,54 @@ TEST(IncrementalExport, WritesOnceThenReusesTheCache)
     EXPECT_FALSE(EsportaDBModificati(shop.folders, shop.token, SqlScriptOptions::fromSettings(true)));
     EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("upd.mdb"))));
     EXPECT_TRUE(user.messages().isEmpty());
+}
+
+// A language the last upload did not load has no tables on the server: its scripts are those
+// of the full export, with a note for the log; the languages loaded before keep their changes.
+// So also when the same build's cache of changes is reused.
+TEST(IncrementalExport, ALanguageWithoutAFullLoadGoesWhole)
+{
+    struct Case {
+        const char* lastIni; // nullptr: no record of an upload
+        bool whole[2];       // languages 1 and 2: full scripts
+    };
+    const Case cases[] = {
+        {" 1 ", {false, true}},
+        {" 2 ", {false, false}},
+        {nullptr, {true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lastIni ? c.lastIni : "no last.ini");
+        BuiltShop shop(2);
+        QFile::copy(shop.staging(), shop.db(QStringLiteral("last.mdb")));
+        if (c.lastIni)
+            writeBytes(shop.db(QStringLiteral("last.ini")), "ftp.a.it\r\nwww.a.it\r\ndb.a.it\r\nshop\r\n" + QByteArray(c.lastIni) + "\r\n");
+        changeCatalogue(shop.staging());
+        ScriptedInteraction user;
+        Qs2 qs2{QString()};
+        for (int run = 0; run < 2; ++run) { // the second run reuses the build's cache
+            SCOPED_TRACE(run);
+            QStringList notes;
+            removePublishedScripts(shop.folders.site);
+            ASSERT_TRUE(EsportaDBModificati(shop.folders, shop.token, SqlScriptOptions::fromSettings(true), &notes));
+            QStringList expectedNotes;
+            for (int i = 1; i <= 2; ++i) {
+                SCOPED_TRACE(i);
+                const QString sfx = languageSuffix(i);
+                const QByteArray data = readBytes(shop.script(QStringLiteral("db") + sfx + QStringLiteral(".sql")));
+                const QByteArray drop = readBytes(shop.script(QStringLiteral("dbdel") + sfx + QStringLiteral(".sql")));
+                EXPECT_EQ(data.contains("\r\nCREATE TABLE prodotti"), c.whole[i - 1]) << data.left(300).constData();
+                EXPECT_EQ(drop.contains("DROP TABLE"), c.whole[i - 1]) << drop.constData();
+                EXPECT_EQ(drop.contains("DELETE FROM prodotti"), !c.whole[i - 1]) << drop.constData();
+                if (c.whole[i - 1])
+                    expectedNotes << QStringLiteral("Lingua %1: nessun caricamento completo sul server da quando la lingua è "
+                                                    "stata aggiunta, il database della lingua viene caricato per intero.").arg(i);
+            }
+            EXPECT_EQ(notes, expectedNotes);
+        }
+        EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("upd.mdb"))));
+        EXPECT_TRUE(user.messages().isEmpty());
+    }
 }
 
 TEST(IncrementalExport, NoMarkerNoExport)

@@ -11,11 +11,14 @@
 #include "publish/test_sql_support.h"
 #include "publish/updatedb.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace mx;
 using namespace mx::test;
@@ -207,9 +210,9 @@ TEST(ServerLoadSafety, OneLoadOfALanguageAtATime)
     const QByteArray second = s.post();
     const QByteArray one = first.answer();
     EXPECT_EQ(one.trimmed(), "OK") << one.constData();
-    // Refused while the first runs; or, were the first already over, its scripts were gone.
+    // Refused while the first runs; or, when it got the lock as the first ended, told so.
     EXPECT_TRUE(second.trimmed().startsWith("\xC8 in corso un altro aggiornamento del database per questa lingua")
-                || second.trimmed().startsWith("Lo script db.sql non \xE8 presente sul server"))
+                || second.trimmed().startsWith("Il database di questa lingua \xE8 appena stato caricato"))
         << second.constData();
     EXPECT_EQ(s.site.query(QStringLiteral("SELECT COUNT(*), MAX(ID) FROM prodotti")), "12002\t12009\n");
     EXPECT_EQ(s.site.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
@@ -223,6 +226,44 @@ TEST(ServerLoadSafety, OneLoadOfALanguageAtATime)
     EXPECT_EQ(s.site.query(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
                                           "AND TABLE_NAME LIKE 'mx\\_\\_%'")),
               "mx__new_l2_0\n");
+}
+
+// Two loads of one language that wait for a load in progress (here a session of the test that
+// holds the language's lock): the first to get the lock loads and answers "OK"; the second,
+// which finds the scripts gone with the load it waited for, says the language was just loaded.
+TEST(ServerLoadSafety, ALoadAfterAnotherOfTheLanguageSaysItWasJustLoaded)
+{
+    MX_REQUIRE_SERVICES();
+    LoadSite s;
+    s.upload();
+    const Services& sv = services();
+    const QByteArray lock = "mx_carica_" + QCryptographicHash::hash((s.site.name + QStringLiteral("|")).toLatin1(),
+                                                                    QCryptographicHash::Md5).toHex();
+    QProcess holder;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), sv.mysqlPassword);
+    holder.setProcessEnvironment(env);
+    holder.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"), QStringLiteral("-h127.0.0.1"),
+                                             QStringLiteral("-P%1").arg(sv.mysqlPort), QStringLiteral("-u") + sv.mysqlUser,
+                                             QStringLiteral("--batch"), QStringLiteral("-N"), s.site.name});
+    ASSERT_TRUE(holder.waitForStarted(10000));
+    holder.write("SELECT GET_LOCK('" + lock + "', 0);\n");
+    auto waiting = [&](int n) {
+        return s.site.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT GET_LOCK(%'"))
+               == QByteArray::number(n) + "\n";
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.site.query(QStringLiteral("SELECT IS_USED_LOCK('%1') IS NOT NULL").arg(QString::fromLatin1(lock))) == "1\n"; }, 20000));
+    Fetch one(s.url(), s.body()), two(s.url(), s.body());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting(2); }, 20000));
+    holder.write("SELECT RELEASE_LOCK('" + lock + "');\n");
+    holder.closeWriteChannel();
+    ASSERT_TRUE(holder.waitForFinished(20000));
+    QList<QByteArray> answers{one.answer().trimmed(), two.answer().trimmed()};
+    std::sort(answers.begin(), answers.end());
+    EXPECT_EQ(answers[1], "OK");
+    EXPECT_TRUE(answers[0].startsWith("Il database di questa lingua \xE8 appena stato caricato da un altro aggiornamento"))
+        << answers[0].constData();
+    EXPECT_EQ(s.site.query(QStringLiteral("SELECT COUNT(*) FROM prodotti")), "2\n");
 }
 
 // A load that takes longer than the client's idle time-out, its statements running all along:

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace mx::test {
 
@@ -94,27 +95,38 @@ struct ServerSite {
     }
 };
 
-// The answer of php's own client to a GET or a POST (body given): what a browser would get.
-// A null postBody makes a GET; cookie is sent as the Cookie header; headers receives the
-// response's header lines.
-inline QByteArray httpFetch(const QString& url, const QByteArray& postBody = QByteArray(), QByteArray* headers = nullptr,
-                            const QByteArray& cookie = QByteArray())
+// php's own client sending a GET or a POST (body given) as a browser would, left running: its
+// standard output is the answer's body, its standard error the answer's header lines. A null
+// postBody makes a GET; cookie is sent as the Cookie header; from: the local address the
+// request leaves from ("" for the system's choice; any 127.x.y.z reaches the loopback servers).
+inline std::unique_ptr<QProcess> httpStart(const QString& url, const QByteArray& postBody = QByteArray(),
+                                           const QByteArray& cookie = QByteArray(), const QString& from = QString())
 {
-    QProcess p;
+    auto p = std::make_unique<QProcess>();
     const QString code = QStringLiteral(
         "$h = $argv[3] === '' ? '' : \"Cookie: \" . $argv[3] . \"\\r\\n\";"
         "$o = array('ignore_errors' => true, 'follow_location' => 0, 'header' => $h);"
         "if ($argv[2] !== '-') { $o['method'] = 'POST'; $o['content'] = $argv[2];"
         " $o['header'] .= \"Content-Type: application/x-www-form-urlencoded\\r\\n\"; }"
-        "$r = @file_get_contents($argv[1], false, stream_context_create(array('http' => $o)));");
-    p.start(QStringLiteral("php"), {QStringLiteral("-r"),
-                                    code + QStringLiteral(" fwrite(STDERR, implode(\"\\n\", $http_response_header)); echo $r;"),
-                                    url, postBody.isNull() ? QStringLiteral("-") : QString::fromLatin1(postBody),
-                                    QString::fromLatin1(cookie)});
-    p.waitForFinished(60000);
+        "$c = array('http' => $o); if ($argv[4] !== '') { $c['socket'] = array('bindto' => $argv[4] . ':0'); }"
+        "$r = @file_get_contents($argv[1], false, stream_context_create($c));");
+    p->start(QStringLiteral("php"), {QStringLiteral("-r"),
+                                     code + QStringLiteral(" fwrite(STDERR, implode(\"\\n\", $http_response_header)); echo $r;"),
+                                     url, postBody.isNull() ? QStringLiteral("-") : QString::fromLatin1(postBody),
+                                     QString::fromLatin1(cookie), from});
+    return p;
+}
+
+// The answer of php's own client to a GET or a POST (httpStart); headers receives the
+// response's header lines.
+inline QByteArray httpFetch(const QString& url, const QByteArray& postBody = QByteArray(), QByteArray* headers = nullptr,
+                            const QByteArray& cookie = QByteArray(), const QString& from = QString())
+{
+    const auto p = httpStart(url, postBody, cookie, from);
+    p->waitForFinished(60000);
     if (headers)
-        *headers = p.readAllStandardError();
-    return p.readAllStandardOutput();
+        *headers = p->readAllStandardError();
+    return p->readAllStandardOutput();
 }
 
 } // namespace mx::test

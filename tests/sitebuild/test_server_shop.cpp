@@ -71,12 +71,13 @@ protected:
         return fromCp1252(httpFetch(url(path), QByteArray(), nullptr, cookie));
     }
 
-    // Registers the customer Anna and moves her to price list 2; the login's answer headers.
+    // Registers the customer Anna and moves her to price list 2; the registration's answer
+    // headers (it logs nobody in: it answers the same for a new and a known address).
     QByteArray customerOfList2()
     {
         QByteArray h;
         httpFetch(url(QStringLiteral("online/logcheck.php")), "registra=1&nome=Anna&us=anna%40example.it&pw=segreta1", &h);
-        EXPECT_TRUE(h.contains("Location: /online/cat002.php") || h.contains("Location: index.php")) << h.constData();
+        EXPECT_TRUE(h.contains("Location: login.php?m=4")) << h.constData();
         mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"),
                QStringLiteral("UPDATE mx_clienti SET listino = 1 WHERE email = 'anna@example.it'")});
         return h;
