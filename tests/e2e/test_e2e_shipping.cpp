@@ -109,8 +109,9 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
     const QString orders = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
     const qsizetype bruno = orders.indexOf(QStringLiteral("Bruno Rossi")), anna = orders.indexOf(QStringLiteral("Anna Rossi"));
     EXPECT_TRUE(bruno > 0 && anna > bruno) << orders.toStdString();
-    EXPECT_EQ(orders.count(QStringLiteral("<td>77,60</td>")), 2) << orders.toStdString(); // posted as 77.60
-    EXPECT_EQ(orders.count(QStringLiteral("<td>37,80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
+    // The server's figures, in the shop's currency; nothing noted.
+    EXPECT_EQ(orders.count(QStringLiteral("<td>EUR 77,60</td>")), 2) << orders.toStdString();
+    EXPECT_EQ(orders.count(QStringLiteral("<td>EUR 37,80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
 }
 
 } // namespace
