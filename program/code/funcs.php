@@ -572,8 +572,7 @@ function mx_otp($tipo, $pwd = null) {
 	if ($pwd === null) { return (int)$tipo == 1 ? mx_otp_ordine(mx_codice_inviato()) : ''; }
 	$l = mx_link();
 	$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = ? AND pwd = ?");
-	mysqli_stmt_bind_param($q, "is", $tipo, $pwd);
-	mysqli_stmt_execute($q);
+	if (!$q || !mysqli_stmt_bind_param($q, "is", $tipo, $pwd) || !mysqli_stmt_execute($q)) { return ''; }
 	return mysqli_stmt_affected_rows($q) == 1 ? $pwd : '';
 }
 
