@@ -417,7 +417,7 @@ foreach ($mx_dati as $f => $v) {
 	$mx_righe .= $f . ": " . $v . "\r\n";
 }
 $mx_righe .= "Metodo: " . $mx_ordine["metodo"] . "\r\n" . "Spese: " . $mx_ordine["spese"] . "\r\n";
-if (!$q || !mysqli_stmt_bind_param($q, "sisssssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $mx_ordine["totale"], $mx_righe,
+if (!$q || !mysqli_stmt_bind_param($q, "sissssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $mx_ordine["totale"], $mx_righe,
 		$mx_ordine["dettaglio"], $riepilogo, $mx_verifica, $mx_dati["Note"]) || !mysqli_stmt_execute($q)) {
 	mx_pagina($mx_negozio, "<h3>L'ordine non \xE8 stato registrato</h3><p>Si \xE8 verificato un errore del server: riprovare pi\xF9 tardi.</p>");
 }

@@ -25,7 +25,7 @@ protected:
     }
 
     // The order form's fields of two caps to Italy, cash on delivery, as the cart page writes
-    // them (the shop shows prices with VAT: 24,00 of goods, 9,00 of shipping and its 20 % VAT).
+    // them (the shop shows prices with VAT: 24,00 of goods, 9,00 of shipping with its 20 % VAT).
     QMap<QByteArray, QByteArray> honestCaps()
     {
         const QString text = capText();
@@ -35,8 +35,8 @@ protected:
             {"email", "mario@example.it"}, {"Paese", "Italia"}, {"Metodo", "Contrassegno"}, {"Spese", "10.80"},
             {"Totale_Ordine", "34.80"}, {"Righe", toCp1252(QStringLiteral("1\t1\n2\t12\t") + text + QStringLiteral("\t"))},
             {"Dettaglio", toCp1252(line)},
-            {"Riepilogo", toCp1252(line + QStringLiteral("\r\nMerce: EUR 24,00\r\nSpese di spedizione: EUR 9,00\r\n"
-                                                         "IVA sulla spedizione: EUR 1,80\r\nTotale: EUR 34,80\r\n"
+            {"Riepilogo", toCp1252(line + QStringLiteral("\r\nMerce: EUR 24,00\r\nSpese di spedizione: EUR 10,80\r\n"
+                                                         "Totale: EUR 34,80\r\n"
                                                          "Pagamento: Contrassegno\r\nPaese di destinazione: Italia\r\n"))},
         };
     }
@@ -48,7 +48,11 @@ protected:
         for (auto it = fields.begin(); it != fields.end(); ++it)
             body += (body.isEmpty() ? "" : "&") + it.key() + '=' + it.value().toPercentEncoding();
         QFile::remove(m_mail);
-        return fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), body, headers));
+        QByteArray h;
+        const QString r = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), body, &h));
+        if (headers) *headers = h;
+        if (h.contains(" 500 ")) ADD_FAILURE() << "DEBUG " << readBytes(m_root.file(QStringLiteral("sendmail.sh.log"))).right(3000).constData() << r.toStdString();
+        return r;
     }
 
     // A column of the stored order of a code.
@@ -409,7 +413,7 @@ TEST_F(ServerPayments, AnswerGoesToPayokOnlyWhenProven)
             EXPECT_TRUE(headers.contains("Location: ") && headers.contains(QByteArray("/") + c.to + ".php")) << headers.constData();
         } else {
             EXPECT_FALSE(headers.contains("Location:")) << headers.constData();
-            EXPECT_TRUE(answer.contains(QStringLiteral("L'esito del pagamento dell'ordine P1 non \xE8 confermato"))) << answer.toStdString();
+            EXPECT_TRUE(answer.contains(QStringLiteral("L&#039;esito del pagamento dell&#039;ordine P1 non \xE8 confermato"))) << answer.toStdString();
         }
     }
 }
