@@ -152,7 +152,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_EQ(status.count(QStringLiteral("<tr class=\"ordine\">")), 2);
     // Neither order's lines reached the server: what the browser posted shows only in the note.
     for (const char* shown : { "Lucia Bianchi<br>Via Po 2<br>10100 Torino<br>Italia<br>lucia@example.it",
-                               "<td></td><td></td><td></td><td><br>L'ordine non corrisponde al catalogo del negozio:",
+                               "<td></td><td></td><td></td><td><br>L&#039;ordine non corrisponde al catalogo del negozio:",
                                "Dettaglio inviato dal browser (non verificato):<br>MAG002 Maglietta a righe x 2",
                                "Metodo di pagamento secondo il browser (non verificato): &quot;Bonifico bancario&quot;.",
                                "Spese di spedizione secondo il browser (non verificato): &quot;EUR 7,50&quot;.",
