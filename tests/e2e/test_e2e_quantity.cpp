@@ -55,13 +55,7 @@ TEST_F(PublishedShop, QuantityDiscountGivesOneTotalOnTheCartPageTheStoredOrderAn
     // The mails name it; the back office shows it in the shop's currency.
     const QString mailed = fromCp1252(readBytes(mails));
     EXPECT_EQ(mailed.count(QStringLiteral("Totale: EUR ") + shown), 4) << mailed.toStdString(); // summary and amount, twice
-    const QString bo = php.url(m_name + QStringLiteral("/bo/index.php"));
-    QByteArray headers;
-    httpFetch(bo, "utente=gestore&password=segreta", &headers);
-    const qsizetype at = headers.lastIndexOf("Set-Cookie: MXBO");
-    ASSERT_GE(at, 0) << headers.constData();
-    const QByteArray cookie = headers.mid(at + 12, headers.indexOf(';', at) - at - 12);
-    const QString orders = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
+    const QString orders = backOfficeOrders(php.url(m_name + QStringLiteral("/bo/index.php")));
     EXPECT_TRUE(orders.contains(QStringLiteral("<td>EUR ") + shown)) << orders.toStdString();
     EXPECT_TRUE(orders.contains(QStringLiteral("Importo: EUR 165,38")));
 }
