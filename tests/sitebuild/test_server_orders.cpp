@@ -51,7 +51,10 @@ protected:
         QByteArray h;
         const QString r = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), body, &h));
         if (headers) *headers = h;
-        if (h.contains(" 500 ")) ADD_FAILURE() << "DEBUG " << readBytes(m_root.file(QStringLiteral("sendmail.sh.log"))).right(3000).constData() << r.toStdString();
+        // A failing script shows the end of the server's log, where PHP writes why.
+        if (h.contains(" 500 "))
+            ADD_FAILURE() << "the order script failed:\n"
+                          << readBytes(m_root.file(QStringLiteral("sendmail.sh.log"))).right(3000).constData();
         return r;
     }
 
