@@ -3,7 +3,7 @@
 and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
 websocket with the standard library only.
 
-    e2e_cart.py [--option=TEXT] BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
+    e2e_cart.py [--option=TEXT] [--quantity=N] BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
 Prints the cart's text; exit status 0 when both products and a shipping line are in it. With
 NAME the cart is then ordered through the order page's form, as the customer NAME Rossi fills
 it in; the page the order ends on follows the cart's text (its screenshot is order_sent.png): the
@@ -11,7 +11,7 @@ thank-you page of the chosen method, or the order script's own page; the status 
 Its document is saved as order_sent.html. METHOD, the text of a payment method of the order page's
 list, is chosen there before the form is sent (the preselected one otherwise). With --option=TEXT
 each product's option lists are set, before its click, to their first value whose text begins
-with TEXT.
+with TEXT. With --quantity=N each product is added N times at once (its quantity box set to N).
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
@@ -20,7 +20,8 @@ import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib
 PATIENCE = 60
 
 choice = next((a[len("--option="):] for a in sys.argv[1:] if a.startswith("--option=")), "")
-args = [a for a in sys.argv[1:] if not a.startswith("--option=")]
+quantity = next((a[len("--quantity="):] for a in sys.argv[1:] if a.startswith("--quantity=")), "")
+args = [a for a in sys.argv[1:] if not a.startswith("--option=") and not a.startswith("--quantity=")]
 base, out = args[0], args[1]
 customer = args[2] if len(args) > 2 else None
 method = args[3] if len(args) > 3 else None
@@ -123,7 +124,8 @@ try:
     for k in range(2):
         found = tab.js(f"""(() => {{ window.mxClicked = true; window.confirm = () => false;
             window.alert = (t) => {{ window.mxAlert = t; }};
-            const choice = {json.dumps(choice)};
+            const choice = {json.dumps(choice)}, quantity = {json.dumps(quantity)};
+            if (quantity) for (const q of document.querySelectorAll('input[name^=qt]')) q.value = quantity;
             for (const s of (choice ? document.querySelectorAll('select') : []))
                 for (let i = 0; i < s.options.length; i++)
                     if (s.options[i].text.startsWith(choice)) {{ s.selectedIndex = i; break; }}

@@ -179,27 +179,36 @@ if (!isset($_SESSION['bo_ok']) || !hash_equals(hash('sha256', $bo['user'] . "\n"
 $link = bo_link();
 
 // The orders the order script kept, newest first. Their customer's fields, shipping and payment
-// method are the "Campo: valore" lines it stored in dati.
+// method are the "Campo: valore" lines it stored in dati, the customer's fields first: the first
+// line of a field counts (orders kept by earlier versions hold the note among these lines, where
+// a line of it must not pose as a field written before it).
 function bo_campi($dati) {
 	$f = array();
 	foreach (preg_split('/\r\n|\n/', (string)$dati) as $line) {
 		$c = strpos($line, ": ");
-		if ($c !== false) { $f[substr($line, 0, $c)] = substr($line, $c + 2); }
+		if ($c !== false && !isset($f[substr($line, 0, $c)])) { $f[substr($line, 0, $c)] = substr($line, $c + 2); }
 	}
 	return $f;
 }
-// An amount as the order form posts it (a plain number, "77.60") in the Italian way; any other text as it is.
-function bo_importo($s) { return preg_match('/^-?[0-9]+(\.[0-9]+)?$/', trim((string)$s)) ? number_format((float)$s, 2, ',', '.') : (string)$s; }
+// The shop's currency and number format (the shop's pages show amounts so).
+<<1-php_globals>>
+// An amount the order script kept (a plain number, "77.60") as the shop shows it; any other text as it is.
+function bo_importo($s) {
+	global $valuta, $visdec, $notazione;
+	if (!preg_match('/^-?[0-9]+(\.[0-9]+)?$/', trim((string)$s))) { return (string)$s; }
+	$dec = isset($visdec[0]) ? (int)$visdec[0] : 2;
+	return (isset($valuta[0]) ? $valuta[0] : "") . (!empty($notazione) ? number_format((float)$s, $dec, '.', ',') : number_format((float)$s, $dec, ',', '.'));
+}
 function bo_righe($s) { return str_replace(array("\r\n", "\n", "\r"), "<br>", bo_h(trim((string)$s))); }
 $t = "<h3>Ordini ricevuti</h3>";
 $r = mysqli_query($link, "SHOW TABLES LIKE 'mx_ordini'");
 $r = $r && mysqli_num_rows($r) > 0
-	? mysqli_query($link, "SELECT codice, data, email, totale, dati, dettaglio, verifica FROM mx_ordini ORDER BY ID DESC") : false;
+	? mysqli_query($link, "SELECT * FROM mx_ordini ORDER BY ID DESC") : false;
 if (!$r || mysqli_num_rows($r) == 0) {
 	$t .= "<p>Non \xE8 ancora arrivato nessun ordine.</p>";
 } else {
 	$t .= "<table border=\"1\" cellpadding=\"4\"><tr><th>Data</th><th>Ordine</th><th>Cliente</th><th>Articoli</th>"
-		. "<th>Spedizione</th><th>Pagamento</th><th>Totale</th></tr>";
+		. "<th>Spedizione</th><th>Pagamento</th><th>Totale</th><th>Note del cliente</th></tr>";
 	while ($row = mysqli_fetch_assoc($r)) {
 		$f = bo_campi($row['dati']);
 		$v = function ($k) use ($f) { return isset($f[$k]) ? $f[$k] : ""; };
@@ -208,7 +217,8 @@ if (!$r || mysqli_num_rows($r) == 0) {
 		$t .= "<tr class=\"ordine\"><td>" . bo_h($row['data']) . "</td><td>" . bo_h($row['codice']) . "</td><td>"
 			. bo_righe(implode("\n", array_filter($cliente, 'strlen'))) . "</td><td>" . bo_righe($row['dettaglio']) . "</td><td>"
 			. bo_h(bo_importo($v("Spese"))) . "</td><td>" . bo_h($v("Metodo")) . "</td><td>" . bo_h(bo_importo($row['totale']))
-			. ($row['verifica'] != "" ? "<br>" . bo_righe($row['verifica']) : "") . "</td></tr>";
+			. (isset($row['verifica']) && $row['verifica'] != "" ? "<br>" . bo_righe($row['verifica']) : "") . "</td><td>"
+			. (isset($row['note']) ? bo_righe($row['note']) : "") . "</td></tr>";
 	}
 	$t .= "</table>";
 }

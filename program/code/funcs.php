@@ -273,6 +273,34 @@ function mx_prezzo_listino() {
 	return $p;
 }
 
+// The quantity discount of the current product ($rowArt) for the customer's price list, when
+// the product grants one for that list: its tiers, array(quantity, factor), the second tier
+// before the first; none without one.
+function mx_sconti_quantita() {
+	global $rowArt, $listino;
+	$tiers = array();
+	if (empty($rowArt['scq' . mx_sfx($listino)])) { return $tiers; }
+	foreach (array(1, 0) as $k) {
+		$q = isset($rowArt['scqart' . $k]) ? (float)$rowArt['scqart' . $k] : 0;
+		$f = isset($rowArt['scqperc' . $k]) ? (float)$rowArt['scqperc' . $k] : 1;
+		if ($q > 0 && $f >= 0 && $f < 1) { $tiers[] = array($q, $f); }
+	}
+	return $tiers;
+}
+
+// The factor of a quantity: that of the first tier it reaches; 1 when it reaches none.
+function mx_fattore_quantita($tiers, $qta) {
+	foreach ($tiers as $t) { if ($qta >= $t[0]) { return $t[1]; } }
+	return 1;
+}
+
+// The tiers as the cart keeps them: "quantity:factor" pairs joined by ";".
+function mx_testo_sconti($tiers) {
+	$t = array();
+	foreach ($tiers as $s) { $t[] = rtrim(rtrim(sprintf('%.6F', $s[0]), '0'), '.') . ':' . rtrim(rtrim(sprintf('%.6F', $s[1]), '0'), '.'); }
+	return implode(';', $t);
+}
+
 // --- The department pages ---------------------------------------------------------------------
 // The value of a column of the current product for the page; prices follow the price list of
 // the customer (the build wrote the texts of price list 1).
@@ -297,6 +325,11 @@ function ArtAcquista() {
 	if ($listino > 0 && isset($rowArt["cart_prezzo"])) {
 		$Out = str_replace("','" . $rowArt["cart_prezzo"] . "','", "','" . number_format(mx_prezzo_listino(), 2, '.', '') . "','", $Out);
 	}
+	// The quantity discount of the customer's list goes to the cart with the product, as one
+	// more argument of the call.
+	$sconti = mx_testo_sconti(mx_sconti_quantita());
+	$fine = strrpos($Out, "')");
+	if ($sconti != "" && $fine !== false) { $Out = substr($Out, 0, $fine) . "','" . $sconti . substr($Out, $fine); }
 	return $Out;
 }
 
@@ -456,13 +489,77 @@ function IncludiFile($name) {
 	echo $Out;
 }
 
-// --- The payment gateways' pages ------------------------------------------------------------
-// The request towards a gateway: a form posting the gateway's fields, the order's amount and
-// code as the thank-you page sent them, and the shop's return pages; signed with the start
-// secret when there is one.
+// --- Orders and the payment gateways' pages ---------------------------------------------------
+// The orders the order script keeps: the customer's fields (one "Campo: valore" line each), the
+// note apart, the lines, summary and total the server worked out, what the browser posted that
+// the catalogue does not confirm (verifica), and the request password of the order's payment.
+function mx_tabella_ordini() {
+	$l = mx_link();
+	mysqli_query($l, "CREATE TABLE IF NOT EXISTS mx_ordini (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, codice VARCHAR(40) NOT NULL, "
+		. "data DATETIME NOT NULL, cliente INT NOT NULL DEFAULT 0, lingua VARCHAR(4) NOT NULL DEFAULT '', email VARCHAR(200) NOT NULL, "
+		. "totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL, "
+		. "verifica LONGTEXT NULL, note LONGTEXT NULL, otp VARCHAR(255) NULL) ENGINE=InnoDB");
+	// Tables made by earlier versions get the later columns.
+	foreach (array("verifica" => "LONGTEXT NULL", "note" => "LONGTEXT NULL", "otp" => "VARCHAR(255) NULL") as $col => $type) {
+		$c = mysqli_query($l, "SHOW COLUMNS FROM mx_ordini LIKE '" . $col . "'");
+		if ($c && mysqli_num_rows($c) == 0) { mysqli_query($l, "ALTER TABLE mx_ordini ADD COLUMN " . $col . " " . $type); }
+	}
+}
+
+// Whether the shop has kept any order; its table then has every column (checked once a request,
+// never inside a transaction, which a change of the table would end).
+function mx_ordini_presenti() {
+	static $presenti = null;
+	if ($presenti === null) {
+		$r = mysqli_query(mx_link(), "SHOW TABLES LIKE 'mx_ordini'");
+		$presenti = $r && mysqli_num_rows($r) > 0;
+		if ($presenti) { mx_tabella_ordini(); }
+	}
+	return $presenti;
+}
+
+// The stored order of a code that the catalogue confirmed (nothing noted), as an array with its
+// total as a plain number; null for any other code. lock: read it for update, within a transaction.
+function mx_ordine_confermato($codice, $lock = false) {
+	$codice = (string)$codice;
+	if ($codice === '' || strlen($codice) > 40) { return null; }
+	$l = mx_link();
+	if (!mx_ordini_presenti()) { return null; }
+	$q = mysqli_prepare($l, "SELECT ID, codice, totale, otp FROM mx_ordini WHERE codice = ? AND (verifica IS NULL OR verifica = '') "
+		. "ORDER BY ID LIMIT 1" . ($lock ? " FOR UPDATE" : ""));
+	if (!$q || !mysqli_stmt_bind_param($q, "s", $codice) || !mysqli_stmt_execute($q)) { return null; }
+	$row = mysqli_fetch_assoc(mysqli_stmt_get_result($q));
+	if (!$row || !preg_match('/^[0-9]+\.[0-9]{2}$/', $row['totale'])) { return null; }
+	return $row;
+}
+
+// The code of the order the thank-you page posts.
+function mx_codice_inviato() {
+	return isset($_REQUEST['codice']) && is_string($_REQUEST['codice']) ? substr(preg_replace('/[^A-Za-z0-9_-]/', '', $_REQUEST['codice']), 0, 40) : '';
+}
+
+// A page of the payment pages that says why it goes no further.
+function mx_pagamento_pagina($stato, $testo) {
+	if (!headers_sent()) {
+		header('HTTP/1.0 ' . $stato);
+		header('Content-Type: text/html; charset=windows-1252');
+	}
+	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Pagamento</title></head><body>\r\n<p>"
+		. htmlspecialchars($testo, ENT_QUOTES, 'ISO-8859-1') . "</p>\r\n</body></html>";
+}
+
+// The request towards a gateway: a form posting the gateway's fields, the code and the amount of
+// the stored, confirmed order (whatever amount the browser posts), and the shop's return pages;
+// signed with the start secret when there is one. An order the shop does not hold, or holds
+// with something noted, gets no form.
 function mx_pagamento_richiesta($url, $campi, $segreto = '') {
-	$importo = isset($_POST['importo']) ? preg_replace('/[^0-9.]/', '', (string)$_POST['importo']) : '';
-	$codice = isset($_POST['codice']) ? substr(preg_replace('/[^A-Za-z0-9_-]/', '', (string)$_POST['codice']), 0, 40) : '';
+	$ordine = mx_ordine_confermato(mx_codice_inviato());
+	if ($ordine === null) {
+		mx_pagamento_pagina('404 Not Found', "Il pagamento non pu\xF2 essere avviato: l'ordine indicato non \xE8 tra gli ordini confermati del negozio.");
+		return;
+	}
+	$codice = $ordine['codice'];
+	$importo = $ordine['totale'];
 	$campi['importo'] = $importo;
 	$campi['codice'] = $codice;
 	$campi['payok'] = mx_tag(<<<'MXTAG'
@@ -482,35 +579,76 @@ MXTAG);
 	echo "<input type=\"submit\" value=\"Procedi al pagamento\">\r\n</form>\r\n</body></html>";
 }
 
-// The gateway's answer: "payok" (signed with the answer secret when there is one, and valid for
-// the page) goes on to the shop's payok page, anything else to payerr.
-function mx_pagamento_esito($segreto = '', $valida = true) {
-	$esito = isset($_REQUEST['c']) ? (string)$_REQUEST['c'] : '';
-	$codice = isset($_REQUEST['codice']) ? (string)$_REQUEST['codice'] : '';
-	$firma = isset($_REQUEST['firma']) ? (string)$_REQUEST['firma'] : '';
-	if ($segreto != '' && !hash_equals(hash_hmac('sha256', $codice . $esito, $segreto), $firma)) { $valida = false; }
+// The gateway's answer: "payok" for a stored, confirmed order goes on to the shop's payok page
+// only when it is proven: signed with the answer secret (the signature covers the order's code,
+// its stored amount and the outcome), or, on a page without a secret, by the page's own proof
+// (an answer password: confermato true). Anything else goes to payerr; a payok that nothing
+// proves is told as not confirmed.
+function mx_pagamento_esito($segreto = '', $confermato = null) {
+	$esito = isset($_REQUEST['c']) && is_string($_REQUEST['c']) ? $_REQUEST['c'] : '';
+	$firma = isset($_REQUEST['firma']) && is_string($_REQUEST['firma']) ? $_REQUEST['firma'] : '';
 	$ok = mx_tag(<<<'MXTAG'
 =<<1-urldone>>
 MXTAG);
 	$err = mx_tag(<<<'MXTAG'
 =<<1-urlback>>
 MXTAG);
-	header('Location: ' . ($esito == 'payok' && $valida ? $ok : $err));
+	if ($esito != 'payok' || $confermato === false) {
+		header('Location: ' . $err);
+		return;
+	}
+	$ordine = mx_ordine_confermato(mx_codice_inviato());
+	if ($ordine === null) {
+		header('Location: ' . $err);
+		return;
+	}
+	if ($segreto != '') {
+		$valida = hash_equals(hash_hmac('sha256', $ordine['codice'] . $ordine['totale'] . $esito, $segreto), $firma);
+		header('Location: ' . ($valida ? $ok : $err));
+		return;
+	}
+	if ($confermato === true) {
+		header('Location: ' . $ok);
+		return;
+	}
+	mx_pagamento_pagina('200 OK', "L'esito del pagamento dell'ordine " . $ordine['codice'] . " non \xE8 confermato: "
+		. "il negozio verificher\xE0 il pagamento con la banca e la contatter\xE0.");
 }
 
-// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers),
-// used once: the password given, or any of the type when none is given; '' when there is none.
-function mx_otp($tipo, $pwd = null) {
+// The request password of a stored, confirmed order: taken from the list the shop loaded into
+// mx_OTP (type 1) once per order, in one transaction, and kept with the order, so that a reload
+// of the page shows the same one; '' for any other code or when the list is empty.
+function mx_otp_ordine($codice) {
 	$l = mx_link();
-	if ($pwd === null) {
-		$r = mysqli_query($l, "SELECT pwd FROM mx_OTP WHERE pwdtype = " . (int)$tipo . " AND pwd <> 'stop' LIMIT 1");
+	$t = mysqli_query($l, "SHOW TABLES LIKE 'mx_OTP'");
+	if (!$t || mysqli_num_rows($t) == 0 || !mx_ordini_presenti()) { return ''; }
+	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
+		if (!mysqli_begin_transaction($l)) { return ''; }
+		$ordine = mx_ordine_confermato($codice, true);
+		if ($ordine === null) { mysqli_rollback($l); return ''; }
+		if ((string)$ordine['otp'] !== '') { mysqli_commit($l); return $ordine['otp']; }
+		$r = mysqli_query($l, "SELECT pwd FROM mx_OTP WHERE pwdtype = 1 AND pwd <> 'stop' LIMIT 1 FOR UPDATE");
 		$riga = $r ? mysqli_fetch_row($r) : null;
-		if (!$riga) { return ''; }
-		$pwd = $riga[0];
+		if (!$riga) { mysqli_rollback($l); return ''; }
+		$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 1 AND pwd = ?");
+		$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp = ? WHERE ID = ?");
+		if ($q && $u && mysqli_stmt_bind_param($q, "s", $riga[0]) && mysqli_stmt_execute($q) && mysqli_stmt_affected_rows($q) == 1
+				&& mysqli_stmt_bind_param($u, "si", $riga[0], $ordine['ID']) && mysqli_stmt_execute($u) && mysqli_commit($l)) {
+			return $riga[0];
+		}
+		mysqli_rollback($l);
 	}
+	return '';
+}
+
+// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers):
+// a request password is the one of the order the page posts (mx_otp_ordine); an answer password
+// given is used once. '' when there is none.
+function mx_otp($tipo, $pwd = null) {
+	if ($pwd === null) { return (int)$tipo == 1 ? mx_otp_ordine(mx_codice_inviato()) : ''; }
+	$l = mx_link();
 	$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = ? AND pwd = ?");
-	mysqli_stmt_bind_param($q, "is", $tipo, $pwd);
-	mysqli_stmt_execute($q);
+	if (!$q || !mysqli_stmt_bind_param($q, "is", $tipo, $pwd) || !mysqli_stmt_execute($q)) { return ''; }
 	return mysqli_stmt_affected_rows($q) == 1 ? $pwd : '';
 }
 

@@ -12,10 +12,11 @@
 // discount in percent) and calls MostraCarrello.
 //
 // The cart lives in the cookie "MxCarrello" + shop code (the same for every language of the
-// shop): rows separated by "^", each row made of eight fields separated by "|", every field
-// encoded with encodeURIComponent: cart text, unit price, VAT rate (fraction), quantity,
-// options text, unit weight, option codes, price list. Prices and weights use "." as the
-// decimal point.
+// shop): rows separated by "^", each row made of eight or nine fields separated by "|", every
+// field encoded with encodeURIComponent: cart text, unit price, VAT rate (fraction), quantity,
+// options text, unit weight, option codes, price list and, when the product grants one, its
+// quantity discount ("quantity:factor" tiers joined by ";", the second tier first, as the
+// server's product page hands them over). Prices and weights use "." as the decimal point.
 //
 // The data of a registered customer arrive in the cookie "Mxprime_cliente" as a query string
 // (Nome=...&Cognome=...), which CaricaDati copies into the fields of the same names of the order
@@ -89,7 +90,8 @@ function LeggiCarrello() {
         var riga = {
             testo: Decodifica(c[0]), prezzo: NumeroDa(Decodifica(c[1])), iva: NumeroDa(Decodifica(c[2])),
             qta: parseInt(Decodifica(c[3]), 10), opzioni: Decodifica(c[4]), peso: NumeroDa(Decodifica(c[5])),
-            codici: Decodifica(c[6]), listino: parseInt(Decodifica(c[7]), 10) || 0
+            codici: Decodifica(c[6]), listino: parseInt(Decodifica(c[7]), 10) || 0,
+            sconti: c.length > 8 ? Decodifica(c[8]) : ""
         };
         if (riga.qta > 0) righe.push(riga);
     }
@@ -100,8 +102,9 @@ function SalvaCarrello(righe) {
     var elenco = [];
     for (var i = 0; i < righe.length; i++) {
         var r = righe[i];
-        elenco.push([r.testo, r.prezzo, r.iva, r.qta, r.opzioni, r.peso, r.codici, r.listino]
-            .map(function (v) { return encodeURIComponent(String(v)); }).join("|"));
+        var campi = [r.testo, r.prezzo, r.iva, r.qta, r.opzioni, r.peso, r.codici, r.listino];
+        if (r.sconti) campi.push(r.sconti);
+        elenco.push(campi.map(function (v) { return encodeURIComponent(String(v)); }).join("|"));
     }
     ScriviCookie(NomeCarrello(), elenco.join("^"), elenco.length ? 30 : -1);
 }
@@ -114,7 +117,25 @@ function LeggiOpzione(valore) {
     return { prezzo: NumeroDa(m[1]), peso: NumeroDa(m[2]), codice: m[3], testo: m[4] !== undefined ? m[4] : m[3] };
 }
 
-function Acquista(testo, prezzo, iva, qta, op1, op2, op3, peso) {
+// The quantity discount of a cart line: the factor of the first of its tiers that its quantity
+// reaches (the order script applies the same rule); 1 when it reaches none.
+function FattoreQuantita(r) {
+    var tiers = r.sconti ? String(r.sconti).split(";") : [];
+    for (var i = 0; i < tiers.length; i++) {
+        var t = tiers[i].split(":");
+        var quanti = NumeroDa(t[0]), fattore = NumeroDa(t[1]);
+        if (quanti > 0 && fattore >= 0 && fattore < 1 && r.qta >= quanti) return fattore;
+    }
+    return 1;
+}
+
+// The amount of a cart line: price times quantity, less its quantity discount to the cent.
+function ImportoRiga(r) {
+    var fattore = FattoreQuantita(r);
+    return fattore == 1 ? r.prezzo * r.qta : Arrotonda(r.prezzo * r.qta * fattore);
+}
+
+function Acquista(testo, prezzo, iva, qta, op1, op2, op3, peso, sconti) {
     var quante = parseInt(qta, 10);
     if (!(quante > 0)) {
         alert("<<4-js_quantita_non_valida>>");
@@ -122,7 +143,8 @@ function Acquista(testo, prezzo, iva, qta, op1, op2, op3, peso) {
     }
     var riga = {
         testo: String(testo).replace(/%22/g, "\"").replace(/%25/g, "%"), prezzo: NumeroDa(prezzo),
-        iva: NumeroDa(iva), qta: quante, opzioni: "", peso: NumeroDa(peso), codici: "", listino: mxListino
+        iva: NumeroDa(iva), qta: quante, opzioni: "", peso: NumeroDa(peso), codici: "", listino: mxListino,
+        sconti: sconti ? String(sconti) : ""
     };
     var nomi = [op1, op2, op3], testi = [], codici = [];
     for (var i = 0; i < nomi.length; i++) {
@@ -143,6 +165,7 @@ function Acquista(testo, prezzo, iva, qta, op1, op2, op3, peso) {
         var r = righe[j];
         if (r.testo == riga.testo && r.opzioni == riga.opzioni && r.prezzo == riga.prezzo) {
             r.qta += riga.qta;
+            r.sconti = riga.sconti;
             unita = true;
         }
     }
@@ -161,7 +184,7 @@ function MostraCarrello(listino) {
     var righe = LeggiCarrello(), pezzi = 0, totale = 0;
     for (var i = 0; i < righe.length; i++) {
         pezzi += righe[i].qta;
-        totale += righe[i].prezzo * righe[i].qta;
+        totale += ImportoRiga(righe[i]);
     }
     if (pezzi == 0) document.write("<div class='riepilogo vuoto'><<4-carrello_vuoto>></div>");
     else document.write("<div class='riepilogo'>" + pezzi + " <<4-js_pezzi>><br><b>" + FormatoValuta(totale) + "</b></div>");
@@ -186,11 +209,17 @@ function CarrelloDettaglio(modificabile) {
             : String(r.qta);
         t += "<tr><td>" + Html(r.testo) + (r.opzioni ? "<br><small>" + Html(r.opzioni) + "</small>" : "") + "</td>" +
             "<td class='numero'>" + FormatoValuta(r.prezzo) + "</td><td class='numero'>" + quantita + "</td>" +
-            "<td class='numero'>" + FormatoValuta(r.prezzo * r.qta) + "</td>" +
+            "<td class='numero'>" + FormatoValuta(ImportoRiga(r)) + ScontoRiga(r) + "</td>" +
             (modificabile ? "<td><a href='javascript:RimuoviArticolo(" + i + ")'><<4-carrello_rimuovi>></a></td>" : "") +
             "</tr>";
     }
     document.write(t + "</table>");
+}
+
+// The quantity discount a cart line gets, as its amount cell shows it.
+function ScontoRiga(r) {
+    var fattore = FattoreQuantita(r);
+    return fattore == 1 ? "" : "<br><small><<4-carrello_sconto>> -" + Math.round((1 - fattore) * 10000) / 100 + "%</small>";
 }
 
 function CambiaQuantita(indice, valore) {
@@ -244,7 +273,7 @@ function CalcolaTotali() {
     var righe = LeggiCarrello();
     var c = { pezzi: 0, merce: 0, iva: 0, peso: 0 };
     for (var i = 0; i < righe.length; i++) {
-        var imp = righe[i].prezzo * righe[i].qta;
+        var imp = ImportoRiga(righe[i]);
         c.pezzi += righe[i].qta;
         c.merce += imp;
         c.iva += imp * righe[i].iva;
@@ -402,7 +431,8 @@ function ControllaOrdine() {
     for (var j = 0; j < righe.length; j++) {
         var r = righe[j];
         dettaglio += "<<4-carrello_articolo>>: " + r.testo + (r.opzioni ? " (" + r.opzioni + ")" : "") +
-            "   <<4-quantita>>: " + r.qta + "   <<4-carrello_prezzo>>: " + FormatoValuta(r.prezzo) + "\n";
+            "   <<4-quantita>>: " + r.qta + "   <<4-carrello_prezzo>>: " + FormatoValuta(r.prezzo) +
+            (FattoreQuantita(r) != 1 ? "   <<4-carrello_importo>>: " + FormatoValuta(ImportoRiga(r)) : "") + "\n";
     }
     riepilogo = dettaglio + "\n<<4-carrello_merce>>: " + FormatoValuta(c.merce) + "\n";
     if (c.sconto > 0) riepilogo += "<<4-carrello_sconto>>: -" + FormatoValuta(c.sconto) + "\n";

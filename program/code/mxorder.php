@@ -6,6 +6,10 @@
 // Maggiorenne, Privacy, Metodo (payment), Spese (shipping), Riepilogo (the order summary for the
 // mail), Dettaglio (the cart lines as text), Righe (the cart lines for the check, below),
 // Totale_Ordine and, when the page made one, Codice_Ordine.
+// What the owner and the customer are shown (lines, summary, payment method, shipping, total)
+// is what this script works out from the checked lines and the shop's own tables; the posted
+// Dettaglio, Riepilogo, Metodo, Spese and Totale_Ordine are only compared with it, and a
+// difference is noted with the order, never taken as its content.
 $Lingua = "<<1-IDlingua>>";
 include("funcs<<1-IDlingua>>.php");
 $alldisp = "";
@@ -89,8 +93,6 @@ if ($mx_errori) {
 $codice = $mx_dati["Codice_Ordine"] != "" ? substr(preg_replace('/[^A-Za-z0-9_-]/', '', $mx_dati["Codice_Ordine"]), 0, 40) : "";
 if ($codice == "") { $codice = date("YmdHis") . "-" . mt_rand(1000, 9999); }
 $mail_valuta = isset($valuta[0]) ? $valuta[0] : "";
-$totale_lordo = $mx_dati["Totale_Ordine"];
-$riepilogo = $mx_dati["Riepilogo"];
 
 // --- The order against the catalogue --------------------------------------------------------
 // The order form posts the cart's lines (field Righe): the first line holds the zone and the
@@ -164,7 +166,8 @@ function mx_opzioni_scelte($testi) {
 	return null;
 }
 
-// One cart line priced from the catalogue: array(prezzo, iva, peso), or a text saying why not.
+// One cart line priced from the catalogue: array(prezzo, iva, peso, quantity-discount tiers),
+// or a text saying why not.
 function mx_riga_catalogo($testo, $opzioni) {
 	global $rowArt, $Lingua, $listino, $inaccessibile;
 	// The cart text as the build wrote it into the buy action (cart_articolo).
@@ -179,10 +182,17 @@ function mx_riga_catalogo($testo, $opzioni) {
 		if ($op === null) { $trovato = "le opzioni \"" . $opzioni . "\" non sono tra quelle dell'articolo"; continue; }
 		$base = $listino > 0 ? (float)number_format(mx_prezzo_listino(), 2, '.', '') : (float)$rowArt["cart_prezzo"];
 		mysql_free_result($r);
-		return array($base + $op[0], (float)$rowArt["cart_iva"], (float)$rowArt["cart_peso"] + $op[1]);
+		return array($base + $op[0], (float)$rowArt["cart_iva"], (float)$rowArt["cart_peso"] + $op[1], mx_sconti_quantita());
 	}
 	mysql_free_result($r);
 	return $trovato ? $trovato : "l'articolo non \xE8 nel catalogo (o non \xE8 ordinabile con il listino del cliente)";
+}
+
+// The amount of a checked line: price times quantity, less its quantity discount to the cent
+// (the cart's ImportoRiga).
+function mx_importo_riga($r) {
+	$f = mx_fattore_quantita($r["sconti"], $r["qta"]);
+	return $f == 1 ? $r["prezzo"] * $r["qta"] : mx_arrotonda($r["prezzo"] * $r["qta"] * $f);
 }
 
 // The cart's totals as the cart page works them out (CalcolaTotali of js2.js).
@@ -190,7 +200,7 @@ function mx_totali($righe, $zona, $posizione) {
 	global $scontocliente;
 	$c = array("pezzi" => 0, "merce" => 0, "iva" => 0, "peso" => 0);
 	foreach ($righe as $r) {
-		$imp = $r["prezzo"] * $r["qta"];
+		$imp = mx_importo_riga($r);
 		$c["pezzi"] += $r["qta"];
 		$c["merce"] += $imp;
 		$c["iva"] += $imp * $r["iva"];
@@ -238,67 +248,177 @@ function mx_totali($righe, $zona, $posizione) {
 	return $c;
 }
 
-// What of the order the catalogue does not confirm (empty: everything), and the total it gives.
-// The position the order names for its payment method (1..4, 0 when unreadable) goes into posizione.
-function mx_verifica($testo_righe, $totale_inviato, &$totale_catalogo, &$posizione) {
-	$totale_catalogo = null;
-	$posizione = 0;
+// The shop's texts of the cart and order pages, in the order's language.
+$mx_testi = explode("\n", str_replace("\r", "", substr(<<<'MX_TESTI_FINE_8Q3'
+=<<4-carrello_articolo>>
+<<4-quantita>>
+<<4-carrello_prezzo>>
+<<4-carrello_importo>>
+<<4-carrello_merce>>
+<<4-carrello_sconto>>
+<<4-carrello_iva>>
+<<4-carrello_spedizione>>
+<<4-carrello_iva_spedizione>>
+<<4-carrello_totale>>
+<<4-pagamento>>
+<<4-paese>>
+MX_TESTI_FINE_8Q3, 1)));
+function mx_testo($i) { global $mx_testi; return isset($mx_testi[$i]) ? $mx_testi[$i] : ""; }
+
+// A quoted text of the cart pages' settings.
+function mx_js_stringa($nome) {
+	global $mx_js;
+	return preg_match('/\bvar ' . $nome . '\s*=\s*"([^"]*)"/', $mx_js, $m) ? $m[1] : "";
+}
+
+// An amount as the cart page writes it (FormatoValuta of js2.js).
+function mx_valuta_js($x) {
+	$dec = mx_js_numero("PutDec") ? 2 : 0;
+	$testo = number_format(abs($x), $dec, '.', '');
+	$parti = explode('.', $testo);
+	$intero = strrev(implode(strrev(mx_js_stringa("sepmigl")), str_split(strrev($parti[0]), 3)));
+	$segno = ($x < 0 && (float)$testo != 0) ? "-" : "";
+	return mx_js_stringa("valuta") . $segno . $intero . ($dec > 0 ? mx_js_stringa("sepdec") . $parti[1] : "");
+}
+
+// The shop's payment methods in the order of the order page's list (the k-th is position k).
+function mx_metodi() {
+	$elenco = substr(<<<'MX_PAGAMENTI_FINE_5R2'
+=<<1-pagamento>>
+MX_PAGAMENTI_FINE_5R2, 1);
+	preg_match_all('#<option[^>]*>(.*?)</option>#is', $elenco, $m);
+	return array_map(function ($t) { return trim(html_entity_decode(strip_tags($t), ENT_QUOTES, 'ISO-8859-1')); }, $m[1]);
+}
+
+// A posted text compared with the server's: line ends and blanks at the ends of lines do not count.
+function mx_stesso_testo($a, $b) {
+	$norma = function ($s) { return trim(preg_replace('/[ \t]*\r?\n[ \t]*/', "\n", str_replace("\r\n", "\n", $s))); };
+	return $norma($a) === $norma($b);
+}
+
+// The order as the server works it out from the posted lines: what of them the catalogue does
+// not confirm (note), the checked lines, the detail and summary texts, the payment method, the
+// shipping and the total (plain numbers, "" when not worked out), the payment's position and
+// whether the method is allowed in the zone.
+function mx_ordine($testo_righe, $paese) {
+	$o = array("note" => array(), "righe" => array(), "dettaglio" => "", "riepilogo" => "", "metodo" => "", "spese" => "",
+		"totale" => "", "posizione" => 0, "t" => null);
 	$linee = preg_split('/\r?\n/', trim($testo_righe, "\r\n"));
 	$testa = explode("\t", array_shift($linee));
 	if ($testo_righe === "" || count($testa) != 2 || !$linee) {
-		return array("Le righe dell'ordine non sono state inviate: prezzi e totale non sono verificabili.");
+		$o["note"][] = "Le righe dell'ordine non sono state inviate: prezzi e totale non sono verificabili.";
+		return $o;
 	}
-	$note = array();
-	$righe = array();
 	foreach ($linee as $i => $l) {
 		$campi = explode("\t", $l);
 		if (count($campi) != 4 || !ctype_digit($campi[0]) || (int)$campi[0] < 1) {
-			$note[] = "Riga " . ($i + 1) . ": non leggibile.";
+			$o["note"][] = "Riga " . ($i + 1) . ": non leggibile.";
 			continue;
 		}
 		$qta = (int)$campi[0];
 		$inviato = (float)$campi[1];
 		$c = mx_riga_catalogo($campi[2], $campi[3]);
 		if (!is_array($c)) {
-			$note[] = "Riga " . ($i + 1) . " (" . $campi[2] . "): " . $c . ".";
+			$o["note"][] = "Riga " . ($i + 1) . " (" . $campi[2] . "): " . $c . ".";
 			continue;
 		}
 		if (abs($c[0] - $inviato) > 0.005) {
-			$note[] = "Riga " . ($i + 1) . " (" . $campi[2] . "): prezzo " . number_format($inviato, 2, ',', '.')
+			$o["note"][] = "Riga " . ($i + 1) . " (" . $campi[2] . "): prezzo " . number_format($inviato, 2, ',', '.')
 				. " invece di " . number_format($c[0], 2, ',', '.') . ".";
 		}
-		$righe[] = array("qta" => $qta, "prezzo" => $c[0], "iva" => $c[1], "peso" => $c[2]);
+		$o["righe"][] = array("qta" => $qta, "prezzo" => $c[0], "iva" => $c[1], "peso" => $c[2], "sconti" => $c[3],
+			"testo" => $campi[2], "opzioni" => $campi[3]);
 	}
-	if ($note) { return $note; }
-	$posizione = ctype_digit($testa[1]) ? (int)$testa[1] : 0;
-	$t = mx_totali($righe, (int)$testa[0], (int)$testa[1]);
-	$totale_catalogo = $t["totale"];
-	if (!$t["consentito"]) { $note[] = "Il metodo di pagamento non \xE8 ammesso nella zona di spedizione."; }
-	if (abs((float)str_replace(',', '.', $totale_inviato) - $t["totale"]) > 0.005) {
-		$note[] = "Totale " . $totale_inviato . " invece di " . number_format($t["totale"], 2, ',', '.') . ".";
+	// The lines the owner sees: the checked ones, written as the cart page writes them.
+	foreach ($o["righe"] as $r) {
+		$o["dettaglio"] .= mx_testo(0) . ": " . $r["testo"] . ($r["opzioni"] != "" ? " (" . $r["opzioni"] . ")" : "")
+			. "   " . mx_testo(1) . ": " . $r["qta"] . "   " . mx_testo(2) . ": " . mx_valuta_js($r["prezzo"])
+			. (mx_fattore_quantita($r["sconti"], $r["qta"]) != 1 ? "   " . mx_testo(3) . ": " . mx_valuta_js(mx_importo_riga($r)) : "")
+			. "\r\n";
 	}
-	return $note;
+	$o["posizione"] = ctype_digit($testa[1]) ? (int)$testa[1] : 0;
+	$t = mx_totali($o["righe"], (int)$testa[0], (int)$testa[1]);
+	$o["t"] = $t;
+	$metodi = mx_metodi();
+	$o["metodo"] = isset($metodi[$o["posizione"] - 1]) ? $metodi[$o["posizione"] - 1] : "";
+	if ($o["metodo"] == "") { $o["note"][] = "Il metodo di pagamento indicato non \xE8 tra quelli del negozio."; }
+	elseif (!$t["consentito"]) { $o["note"][] = "Il metodo di pagamento non \xE8 ammesso nella zona di spedizione."; }
+	$o["spese"] = number_format($t["spese"] + $t["ivaspese"], 2, '.', '');
+	$o["totale"] = number_format($t["totale"], 2, '.', '');
+	$r = $o["dettaglio"] . "\r\n" . mx_testo(4) . ": " . mx_valuta_js($t["merce"]) . "\r\n";
+	if ($t["sconto"] > 0) { $r .= mx_testo(5) . ": -" . mx_valuta_js($t["sconto"]) . "\r\n"; }
+	if ($t["iva"] > 0) { $r .= mx_testo(6) . ": " . mx_valuta_js($t["iva"]) . "\r\n"; }
+	$r .= mx_testo(7) . ": " . mx_valuta_js($t["spese"]) . "\r\n";
+	if ($t["ivaspese"] > 0) { $r .= mx_testo(8) . ": " . mx_valuta_js($t["ivaspese"]) . "\r\n"; }
+	$r .= mx_testo(9) . ": " . mx_valuta_js($t["totale"]) . "\r\n" . mx_testo(10) . ": " . $o["metodo"] . "\r\n"
+		. mx_testo(11) . ": " . $paese . "\r\n";
+	$o["riepilogo"] = $r;
+	return $o;
 }
 
-$mx_note = mx_verifica($mx_righe_post, $totale_lordo, $mx_totale_catalogo, $mx_posizione);
-$mx_verifica = $mx_note ? "L'ordine non corrisponde al catalogo del negozio:\r\n" . implode("\r\n", $mx_note)
-	. ($mx_totale_catalogo !== null ? "\r\nTotale secondo il catalogo: " . number_format($mx_totale_catalogo, 2, ',', '.') : "") : "";
+// What the browser posted beside the lines, compared with the server's order: each difference.
+function mx_differenze($o, $dati) {
+	$d = array();
+	if ($o["t"] === null) {
+		foreach (array("Totale_Ordine" => "Totale", "Metodo" => "Metodo di pagamento", "Spese" => "Spese di spedizione") as $f => $nome) {
+			if ($dati[$f] != "") { $d[] = $nome . " secondo il browser (non verificato): \"" . $dati[$f] . "\"."; }
+		}
+		if ($dati["Dettaglio"] != "") { $d[] = "Dettaglio inviato dal browser (non verificato):\r\n" . $dati["Dettaglio"]; }
+		return $d;
+	}
+	$inviato = (float)str_replace(',', '.', $dati["Totale_Ordine"]);
+	if (abs($inviato - (float)$o["totale"]) > 0.005) {
+		$d[] = "Totale " . $dati["Totale_Ordine"] . " invece di " . number_format((float)$o["totale"], 2, ',', '.') . ".";
+	}
+	if ($dati["Metodo"] !== $o["metodo"]) {
+		$d[] = "Metodo di pagamento secondo il browser: \"" . $dati["Metodo"] . "\" invece di \"" . $o["metodo"] . "\".";
+	}
+	if (abs((float)str_replace(',', '.', $dati["Spese"]) - (float)$o["spese"]) > 0.005 || !preg_match('/^-?[0-9]+([.,][0-9]*)?$/', $dati["Spese"])) {
+		$d[] = "Spese di spedizione secondo il browser: \"" . $dati["Spese"] . "\" invece di " . number_format((float)$o["spese"], 2, ',', '.') . ".";
+	}
+	if (!mx_stesso_testo($dati["Dettaglio"], $o["dettaglio"])) {
+		$d[] = "Dettaglio inviato dal browser, diverso dalle righe verificate:\r\n" . $dati["Dettaglio"];
+	}
+	if (!mx_stesso_testo($dati["Riepilogo"], $o["riepilogo"])) {
+		$d[] = "Riepilogo inviato dal browser, diverso da quello verificato:\r\n" . $dati["Riepilogo"];
+	}
+	return $d;
+}
 
-// The order is kept before any mail goes.
+$mx_ordine = mx_ordine($mx_righe_post, $mx_dati["Paese"]);
+$mx_posizione = $mx_ordine["posizione"];
+$mx_note = array_merge($mx_ordine["note"], mx_differenze($mx_ordine, $mx_dati));
+$mx_verifica = $mx_note ? "L'ordine non corrisponde al catalogo del negozio:\r\n" . implode("\r\n", $mx_note)
+	. ($mx_ordine["totale"] !== "" ? "\r\nTotale secondo il catalogo: " . number_format((float)$mx_ordine["totale"], 2, ',', '.') : "") : "";
+// The mail and the pages name the server's figures.
+$riepilogo = $mx_ordine["riepilogo"];
+if ($mx_ordine["totale"] !== "") {
+	$totale_lordo = mx_cifra((float)$mx_ordine["totale"]);
+} else {
+	$mail_valuta = "";
+	$totale_lordo = "non verificato";
+}
+
+// The order is kept before any mail goes. Its code is its own: a code the shop already holds
+// gets a new one. The customer's fields are one line each (none holds a line break); the note,
+// which may, is kept apart.
 $link = mx_link();
-mysqli_query($link, "CREATE TABLE IF NOT EXISTS mx_ordini (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, codice VARCHAR(40) NOT NULL, "
-	. "data DATETIME NOT NULL, cliente INT NOT NULL DEFAULT 0, lingua VARCHAR(4) NOT NULL DEFAULT '', email VARCHAR(200) NOT NULL, "
-	. "totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL, "
-	. "verifica LONGTEXT NULL)");
-// Tables made by earlier versions get the column of the check.
-$mx_c = mysqli_query($link, "SHOW COLUMNS FROM mx_ordini LIKE 'verifica'");
-if ($mx_c && mysqli_num_rows($mx_c) == 0) { mysqli_query($link, "ALTER TABLE mx_ordini ADD COLUMN verifica LONGTEXT NULL"); }
-$q = mysqli_prepare($link, "INSERT INTO mx_ordini (codice, data, cliente, lingua, email, totale, dati, dettaglio, riepilogo, verifica) "
-	. "VALUES (?, NOW(), ?, ?, ?, ?, ?, ?, ?, ?)");
+mx_tabella_ordini();
+$mx_dup = mysqli_prepare($link, "SELECT COUNT(*) FROM mx_ordini WHERE codice = ?");
+if ($mx_dup && mysqli_stmt_bind_param($mx_dup, "s", $codice) && mysqli_stmt_execute($mx_dup)) {
+	$mx_n = mysqli_fetch_row(mysqli_stmt_get_result($mx_dup));
+	if ($mx_n && $mx_n[0] > 0) { $codice = date("YmdHis") . "-" . bin2hex(random_bytes(4)); }
+}
+$q = mysqli_prepare($link, "INSERT INTO mx_ordini (codice, data, cliente, lingua, email, totale, dati, dettaglio, riepilogo, verifica, note) "
+	. "VALUES (?, NOW(), ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 $mx_righe = "";
-foreach ($mx_dati as $f => $v) { if ($f != "Dettaglio" && $f != "Riepilogo" && $f != "Righe") { $mx_righe .= $f . ": " . $v . "\r\n"; } }
-if (!$q || !mysqli_stmt_bind_param($q, "sisssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $totale_lordo, $mx_righe,
-		$mx_dati["Dettaglio"], $riepilogo, $mx_verifica) || !mysqli_stmt_execute($q)) {
+foreach ($mx_dati as $f => $v) {
+	if (in_array($f, array("Dettaglio", "Riepilogo", "Righe", "Note", "Metodo", "Spese", "Totale_Ordine", "Codice_Ordine"))) { continue; }
+	$mx_righe .= $f . ": " . $v . "\r\n";
+}
+$mx_righe .= "Metodo: " . $mx_ordine["metodo"] . "\r\n" . "Spese: " . $mx_ordine["spese"] . "\r\n";
+if (!$q || !mysqli_stmt_bind_param($q, "sissssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $mx_ordine["totale"], $mx_righe,
+		$mx_ordine["dettaglio"], $riepilogo, $mx_verifica, $mx_dati["Note"]) || !mysqli_stmt_execute($q)) {
 	mx_pagina($mx_negozio, "<h3>L'ordine non \xE8 stato registrato</h3><p>Si \xE8 verificato un errore del server: riprovare pi\xF9 tardi.</p>");
 }
 
@@ -310,7 +430,9 @@ if ($info == "") {
 }
 if ($mx_firma != "") { $info .= "\r\n" . $mx_firma . "\r\n"; }
 // The shop reads what the catalogue does not confirm first; the customer then gets no amount.
-$mx_info_negozio = $mx_verifica != "" ? "ATTENZIONE: " . $mx_verifica . "\r\n\r\n" . $info : $info;
+// The customer's note goes to the shop only, after the check.
+$mx_info_negozio = ($mx_verifica != "" ? "ATTENZIONE: " . $mx_verifica . "\r\n\r\n" : "")
+	. ($mx_dati["Note"] != "" ? "Note del cliente:\r\n" . $mx_dati["Note"] . "\r\n\r\n" : "") . $info;
 $mx_info_cliente = $info;
 if ($mx_verifica != "") {
 	$mx_info_cliente = "Abbiamo ricevuto il suo ordine n. " . $codice . ".\r\n"
@@ -332,7 +454,12 @@ $mx_inviate = @mail(mx_intestazione($mx_dati["email"]), $mx_oggetto, $mx_info_cl
 // An order the catalogue confirms, with its mails sent, goes on to the thank-you page of its
 // payment method: the k-th method of the order page's list has the page thankyou<k>, which shows
 // the method's text and the gateway's payment form. Any other order ends here, on this page.
+// The thank-you page fills the gateway's form with the code and the amount of the order as kept.
 $mx_grazie = "thankyou" . $mx_posizione . $Lingua . ".php";
+if ($mx_ordine["totale"] !== "") {
+	setcookie("Mxprime_ordine", $codice, time() + 86400, "/");
+	setcookie("Mxprime_totale", $mx_ordine["totale"], time() + 86400, "/");
+}
 if ($mx_verifica == "" && $mx_inviate && $mx_posizione >= 1 && $mx_posizione <= 4 && preg_match('/^(_l[2-4])?$/', $Lingua)
 		&& is_file(dirname(__FILE__) . "/" . $mx_grazie)) {
 	header("Location: " . $mx_grazie, true, 303);

@@ -121,6 +121,20 @@ protected:
         return QString::fromUtf8(browser.readAllStandardOutput());
     }
 
+    // The back office's page of orders at the address bo, after a login with the user "gestore"
+    // and the password "segreta"; "" when the login sets no session.
+    static QString backOfficeOrders(const QString& bo)
+    {
+        QByteArray headers;
+        httpFetch(bo, "utente=gestore&password=segreta", &headers);
+        const qsizetype at = headers.lastIndexOf("Set-Cookie: MXBO");
+        EXPECT_GE(at, 0) << headers.constData();
+        if (at < 0)
+            return QString();
+        const QByteArray cookie = headers.mid(at + 12, headers.indexOf(';', at) - at - 12);
+        return fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
+    }
+
     QString token() { return shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString(); }
     QString remote(const QString& path) const { return services().docRoot + QLatin1Char('/') + m_name + QLatin1Char('/') + path; }
     // A database script of the last build by its stem ("db", "dbdel_l2"): its published name.

@@ -101,16 +101,12 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
     EXPECT_TRUE(closed.contains(QStringLiteral("Nome utente"))) << closed.toStdString();
     for (const char* hidden : { "Anna", "Bruno", "77,60", "Ordini ricevuti" })
         EXPECT_FALSE(closed.contains(QLatin1String(hidden))) << hidden;
-    QByteArray headers;
-    httpFetch(bo, "utente=gestore&password=segreta", &headers);
-    const qsizetype at = headers.lastIndexOf("Set-Cookie: MXBO");
-    ASSERT_GE(at, 0) << headers.constData();
-    const QByteArray cookie = headers.mid(at + 12, headers.indexOf(';', at) - at - 12);
-    const QString orders = fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
+    const QString orders = backOfficeOrders(bo);
     const qsizetype bruno = orders.indexOf(QStringLiteral("Bruno Rossi")), anna = orders.indexOf(QStringLiteral("Anna Rossi"));
     EXPECT_TRUE(bruno > 0 && anna > bruno) << orders.toStdString();
-    EXPECT_EQ(orders.count(QStringLiteral("<td>77,60</td>")), 2) << orders.toStdString(); // posted as 77.60
-    EXPECT_EQ(orders.count(QStringLiteral("<td>37,80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
+    // The server's figures, in the shop's currency; nothing noted.
+    EXPECT_EQ(orders.count(QStringLiteral("<td>EUR 77,60</td>")), 2) << orders.toStdString();
+    EXPECT_EQ(orders.count(QStringLiteral("<td>EUR 37,80</td><td>Contrassegno</td>")), 2); // shipping with its VAT
 }
 
 } // namespace

@@ -3,14 +3,7 @@
 // the search finds a product, the order form's order is kept and its mail written (through a
 // sendmail stand-in), the back office shows the last load, the catalogue page lists every
 // product by department with its price; every generated script is valid PHP.
-#include "build_fixture.h"
-#include "common/phpserver.h"
-
-#include "platform/codepage.h"
-#include "platform/files.h"
-#include "publish/dbexport.h"
-#include "publish/test_server_support.h"
-#include "publish/updatedb.h"
+#include "server_shop.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -19,84 +12,6 @@
 
 namespace mx::test {
 namespace {
-
-class ServerShop : public BuildFixture {
-protected:
-    void SetUp() override
-    {
-        BuildFixture::SetUp();
-        useShippedTemplate();
-        // Price list 2 has a price of its own for the plain T-shirt.
-        shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo1 = 150000 WHERE ID = 2"));
-    }
-    void TearDown() override
-    {
-        m_php.reset();
-        if (!m_dbName.isEmpty())
-            mysql({}, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_dbName).toLatin1());
-        BuildFixture::TearDown();
-    }
-
-    // Builds the shop, writes its scripts and loads them through updatedb.php into a database of
-    // its own, with the shop folder served by a php -S of its own.
-    void buildAndServe()
-    {
-        const Services& s = services();
-        m_dbName = QStringLiteral("mxshop_%1").arg(QRandomGenerator::global()->bounded(1u << 30));
-        mysql({}, QStringLiteral("CREATE DATABASE %1 CHARACTER SET latin1").arg(m_dbName).toLatin1());
-        setGenerale(QStringLiteral("db_hostname"), Value(QStringLiteral("127.0.0.1:%1").arg(s.mysqlPort)));
-        setGenerale(QStringLiteral("db_username"), Value(s.mysqlUser));
-        setGenerale(QStringLiteral("db_password"), Value(s.mysqlPassword));
-        setGenerale(QStringLiteral("db_dbname"), Value(m_dbName));
-        ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
-        const QString token = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
-        ASSERT_TRUE(EsportaDB(ExportFolders{m_shopDir, m_state.CartellaSito}, token, SqlScriptOptions{}));
-
-        m_mail = m_root.file(QStringLiteral("mail.txt"));
-        m_php = std::make_unique<PhpServer>(m_shopDir, m_mail, m_root.file(QStringLiteral("sendmail.sh")));
-        UpdateDbInputs in;
-        in.shopFolder = m_shopDir;
-        in.siteFolder = m_state.CartellaSito;
-        in.siteUrl = url(QStringLiteral("online"));
-        in.token = token;
-        in.dbName = m_dbName;
-        UpdateDb job(in);
-        ASSERT_EQ(job.run(), QStringLiteral("OK")) << readBytes(shopFile(QStringLiteral("db1.log"))).constData()
-                                                   << readBytes(shopFile(QStringLiteral("db2.log"))).constData();
-    }
-
-    QString url(const QString& path) const { return m_php->url(path); }
-    QString page(const QString& path, const QByteArray& cookie = QByteArray()) const
-    {
-        return fromCp1252(httpFetch(url(path), QByteArray(), nullptr, cookie));
-    }
-
-    // Registers the customer Anna and moves her to price list 2; the registration's answer
-    // headers (it logs nobody in: it answers the same for a new and a known address).
-    QByteArray customerOfList2()
-    {
-        QByteArray h;
-        httpFetch(url(QStringLiteral("online/logcheck.php")), "registra=1&nome=Anna&us=anna%40example.it&pw=segreta1", &h);
-        EXPECT_TRUE(h.contains("Location: login.php?m=4")) << h.constData();
-        mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"),
-               QStringLiteral("UPDATE mx_clienti SET listino = 1 WHERE email = 'anna@example.it'")});
-        return h;
-    }
-
-    QString m_dbName, m_mail;
-    std::unique_ptr<PhpServer> m_php;
-};
-
-// The session cookie a login answer sets, "name=value" ("" when it sets none): the shop's
-// customers' (named MXS and the shop's identifier) or the back office's (MXBO...).
-QByteArray sessionCookie(const QByteArray& headers, const QByteArray& prefix = "MXS")
-{
-    const qsizetype at = headers.lastIndexOf("Set-Cookie: " + prefix);
-    if (at < 0)
-        return QByteArray();
-    const qsizetype from = at + 12;
-    return headers.mid(from, headers.indexOf(';', from) - from);
-}
 
 TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
 {
@@ -167,11 +82,13 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     EXPECT_TRUE(mails.contains("To: ordini@negozio.example"));
     EXPECT_TRUE(mails.contains("To: mario@example.it"));
     // Without the cart's lines (an order made by hand, not by the order form) nothing of it can
-    // be priced again: the shop is told so, the customer is told no amount.
+    // be priced again: the shop is told so, with what the browser posted, and no amount stands
+    // as the order's; the customer is told no amount.
     EXPECT_TRUE(mails.contains("ATTENZIONE: L'ordine non corrisponde al catalogo del negozio:")) << mails.constData();
     EXPECT_TRUE(mails.contains("Le righe dell'ordine non sono state inviate"));
-    EXPECT_EQ(mails.count("Totale: EUR 19,90"), 1);
-    EXPECT_TRUE(mails.contains("\r\n\r\n" + literal + "\r\nTotale: EUR 19,90\r\n")) << mails.constData();
+    EXPECT_TRUE(mails.contains("Totale secondo il browser (non verificato): \"19,90\"."));
+    EXPECT_EQ(mails.count("Totale: EUR 19,90"), 0);
+    EXPECT_TRUE(mails.contains("\r\n\r\n" + literal + "\r\nTotale: non verificato\r\n")) << mails.constData();
     EXPECT_TRUE(mails.contains("Abbiamo ricevuto il suo ordine n. A123."));
     EXPECT_EQ(mysql({QStringLiteral("-N"), dbName, QStringLiteral("-e"), QStringLiteral("SELECT codice, email FROM mx_ordini")}).out,
               "A123\tmario@example.it\n");
@@ -233,89 +150,17 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
     const qsizetype newer = status.indexOf(QStringLiteral("<td>B456</td>")), older = status.indexOf(QStringLiteral("<td>A123</td>"));
     EXPECT_TRUE(newer > 0 && older > newer) << status.toStdString();
     EXPECT_EQ(status.count(QStringLiteral("<tr class=\"ordine\">")), 2);
+    // Neither order's lines reached the server: what the browser posted shows only in the note.
     for (const char* shown : { "Lucia Bianchi<br>Via Po 2<br>10100 Torino<br>Italia<br>lucia@example.it",
-                               "MAG002 Maglietta a righe x 2", "<td>EUR 7,50</td><td>Bonifico bancario</td><td>57,30",
-                               "Mario Rossi<br>Via Roma 1<br>Verona<br>mario@example.it", "<td>19,90" })
-        EXPECT_TRUE(status.contains(QLatin1String(shown))) << shown;
+                               "<td></td><td></td><td></td><td><br>L&#039;ordine non corrisponde al catalogo del negozio:",
+                               "Dettaglio inviato dal browser (non verificato):<br>MAG002 Maglietta a righe x 2",
+                               "Metodo di pagamento secondo il browser (non verificato): &quot;Bonifico bancario&quot;.",
+                               "Spese di spedizione secondo il browser (non verificato): &quot;EUR 7,50&quot;.",
+                               "Mario Rossi<br>Via Roma 1<br>Verona<br>mario@example.it",
+                               "Totale secondo il browser (non verificato): &quot;19,90&quot;." })
+        EXPECT_TRUE(status.contains(QLatin1String(shown))) << shown << status.toStdString();
     EXPECT_TRUE(status.contains(QStringLiteral("articoli_l2 (")));
     EXPECT_EQ(status.count(QStringLiteral("<td>completo</td>")), 2);
-}
-
-// The orders of the order form priced again from the catalogue: a cart line or a total that the
-// catalogue does not give (an item of 12,00 ordered at 0,01, a total of 0,01) is noted in the
-// stored order and in the shop's mail, and the customer's mail names no amount; an honest order
-// goes as before, on to its method's thank-you page.
-TEST_F(ServerShop, OrderIsPricedAgainFromTheCatalogue)
-{
-    MX_REQUIRE_SERVICES();
-    setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-    ASSERT_NO_FATAL_FAILURE(buildAndServe());
-    // The cap's buy action on its department page, as a click hands it to the cart: the text
-    // (as the JavaScript string reads it) and the unit price.
-    const QString dept = page(QStringLiteral("online/cat003.php"));
-    const QRegularExpressionMatch buy =
-        QRegularExpression(QStringLiteral("Acquista\\('((?:[^'\\\\]|\\\\.)*)','([^']*)'")).match(dept);
-    ASSERT_TRUE(buy.hasMatch()) << dept.toStdString();
-    const QString text = buy.captured(1).replace(QStringLiteral("\\'"), QStringLiteral("'"));
-    const QString price = buy.captured(2);
-    ASSERT_EQ(price, QStringLiteral("12.00"));
-    // Two caps to Italy (zone 1), cash on delivery (payment 1): 24,00 of goods, 9,00 of shipping
-    // up to 50,00 and the shipping's VAT of 20 % (1,80), the goods' VAT included in their price.
-    const QString honest = QStringLiteral("1\t1\n2\t12\t") + text + QStringLiteral("\t");
-    struct Case {
-        const char* what;
-        QString righe;
-        const char* total;
-        const char* note; // nullptr: the catalogue confirms the order
-    };
-    const Case cases[] = {
-        {"honest", honest, "34.80", nullptr},
-        {"price of 0,01", QStringLiteral("1\t1\n2\t0.01\t") + text + QStringLiteral("\t"), "10.82",
-         "prezzo 0,01 invece di 12,00"},
-        {"total of 0,01", honest, "0.01", "Totale 0.01 invece di 34,80"},
-        {"unknown product", QStringLiteral("1\t1\n1\t12\tBorsa d'oro\t"), "22.80", "l'articolo non \xE8 nel catalogo"},
-    };
-    int n = 0;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QFile::remove(m_mail);
-        const QByteArray code = "V" + QByteArray::number(++n);
-        const QByteArray order = "Nome=Mario&Cognome=Rossi&Indirizzo=Via+Roma+1&Citta=Verona&email=mario%40example.it"
-                                 "&Dettaglio=Cappellino+x+2&Riepilogo=Cappellino&Codice_Ordine=" + code
-                                 + "&Totale_Ordine=" + QByteArray(c.total) + "&Righe="
-                                 + toCp1252(c.righe).toPercentEncoding();
-        QByteArray headers;
-        const QString thanks = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), order, &headers));
-        // A confirmed order passes to the thank-you page of its method (the first of the list);
-        // one the catalogue does not confirm ends on the order script's own page.
-        if (!c.note)
-            EXPECT_TRUE(headers.contains("303") && headers.contains("Location: thankyou1.php")) << headers.constData();
-        else
-            EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
-        const QString stored = fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
-                                                 QStringLiteral("SELECT verifica FROM mx_ordini WHERE codice = '%1'")
-                                                     .arg(QString::fromLatin1(code))}).out);
-        // The shop's mail first, then the customer's.
-        const QByteArray mails = readBytes(m_mail);
-        const qsizetype end = mails.indexOf("----\n");
-        ASSERT_GT(end, 0) << mails.constData();
-        const QByteArray toShop = mails.left(end), toCustomer = mails.mid(end + 5);
-        ASSERT_TRUE(toShop.startsWith("To: ordini@negozio.example")) << toShop.constData();
-        ASSERT_TRUE(toCustomer.contains("To: mario@example.it")) << toCustomer.constData();
-        if (!c.note) {
-            EXPECT_EQ(stored.trimmed(), QString()) << stored.toStdString();
-            EXPECT_FALSE(toShop.contains("ATTENZIONE"));
-            EXPECT_TRUE(toCustomer.contains("Totale: EUR " + QByteArray(c.total))) << toCustomer.constData();
-        } else {
-            const QByteArray note = toCp1252(QString::fromLatin1(c.note));
-            EXPECT_TRUE(toCp1252(stored).contains(note)) << stored.toStdString();
-            EXPECT_TRUE(toShop.contains("ATTENZIONE: L'ordine non corrisponde al catalogo del negozio:")) << toShop.constData();
-            EXPECT_TRUE(toShop.contains(note));
-            EXPECT_TRUE(toCustomer.contains("Abbiamo ricevuto il suo ordine n. " + code)) << toCustomer.constData();
-            EXPECT_FALSE(toCustomer.contains(c.total)) << toCustomer.constData();
-            EXPECT_FALSE(toCustomer.contains("0,01")) << toCustomer.constData();
-        }
-    }
 }
 
 // Shop data and templates never run as code nor publish a secret: a department's description
