@@ -175,11 +175,13 @@ void annotaRegistroMesso(const QString& folder, const QString& motivo)
                                         "invierà tutti i file.\r\n")));
 }
 
+// A database a shop folder brings beside its catalogue.
 struct Compagno {
     QString nome;
-    QString vuoto; // the program's empty database that replaces it when set aside ("" = none)
-    QString tmp;   // the finished conversion, or the empty database's copy
-    QString motivo;
+    QString modello; // the program's empty database its conversion starts from
+    bool sostituito; // one that cannot be read gives way to a copy of modello (else it only goes)
+    QString tmp;     // the finished conversion, or the copy of modello
+    QString motivo;  // why it could not be converted
 };
 
 } // namespace
@@ -226,13 +228,17 @@ EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QStrin
     const QString empty = joinPath(programFolder, QStringLiteral("new"));
     const QString catalog = joinPath(folder, QStringLiteral("catalog.mdb"));
     QList<Compagno> compagni;
-    for (const auto& [nome, vuoto] : { std::pair { "mxftp.mdb", "mxftp.mdb" }, std::pair { "source.new", "source.new" },
-                                       std::pair { "source.mdb", "" } }) {
-        const QString path = joinPath(folder, QLatin1String(nome));
-        if (isAccessFile(path))
-            compagni.append(Compagno { QLatin1String(nome), *vuoto ? joinPath(empty, QLatin1String(vuoto)) : QString(),
-                                       {}, {} });
-    }
+    // The record of sent files, and the empty tag and staging databases that every build copies;
+    // the tag database a build left is made anew by the next one.
+    const std::tuple<const char*, const char*, bool> nomi[] = {
+        { "mxftp.mdb", "mxftp.mdb", true },
+        { "source.new", "source.new", true },
+        { "new.mdb", "new.mdb", true },
+        { "source.mdb", "source.new", false },
+    };
+    for (const auto& [nome, modello, sostituito] : nomi)
+        if (isAccessFile(joinPath(folder, QLatin1String(nome))))
+            compagni.append(Compagno { QLatin1String(nome), joinPath(empty, QLatin1String(modello)), sostituito, {}, {} });
     QString catalogTmp;
     try {
         verificaOriginaleLibero(catalog);
@@ -242,15 +248,16 @@ EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QStrin
         for (Compagno& c : compagni) {
             const QString path = joinPath(folder, c.nome);
             try {
-                c.tmp = preparaConversione(path, joinPath(empty, c.nome == QLatin1String("source.mdb")
-                                                                      ? QStringLiteral("source.new")
-                                                                      : c.nome));
+                c.tmp = preparaConversione(path, c.modello);
             } catch (const ConversioneFallita& e) {
                 c.motivo = e.motivo;
-                if (!c.vuoto.isEmpty() && !copyFile(c.vuoto, path + kSuffissoProvvisorio))
-                    throw ConversioneFallita { QStringLiteral("impossibile creare il file %1 nella cartella del negozio.")
-                                                   .arg(c.nome + kSuffissoProvvisorio) };
-                c.tmp = c.vuoto.isEmpty() ? QString() : path + kSuffissoProvvisorio;
+                c.tmp.clear();
+                if (c.sostituito) {
+                    c.tmp = path + kSuffissoProvvisorio;
+                    if (!copyFile(c.modello, c.tmp))
+                        throw ConversioneFallita { QStringLiteral("impossibile creare il file %1 nella cartella del negozio.")
+                                                       .arg(nomeFile(c.tmp)) };
+                }
             }
         }
         // The companions first: the catalogue's new file comes last, so a folder whose

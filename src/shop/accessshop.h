@@ -36,11 +36,11 @@ struct EsitoConversioneAccess {
 // programFolder/new. catalog.mdb must convert: when it cannot (a damaged file, a value its column
 // cannot hold, a file that cannot be written), nothing of the folder changes and motivo says why.
 // The companions the folder brings as Access files are converted the same way first: mxftp.mdb
-// (the record of sent files, so the next publish does not send the whole site again) and the
-// tag databases source.new and source.mdb. One that cannot be read is set aside under its
-// ".access" name, the empty one of the program takes its place (source.mdb, which every build
-// makes anew, is only set aside), and for mxftp.mdb a line in the site upload's log says why
-// the next publish sends every file.
+// (the record of sent files, so the next publish does not send the whole site again), the empty
+// tag and staging databases source.new and new.mdb, and the tag database source.mdb. One that
+// cannot be read is set aside under its ".access" name, the empty one of the program takes its
+// place (source.mdb, which every build makes anew, is only set aside), and for mxftp.mdb a line
+// in the site upload's log says why the next publish sends every file.
 EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QString& programFolder);
 
 } // namespace mx

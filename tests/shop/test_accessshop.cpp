@@ -115,6 +115,15 @@ std::map<QString, QByteArray> folderBytes(const QString& folder)
     return out;
 }
 
+// The tables of a database file with their columns, as "table: column,column,...".
+QStringList layout(const QString& path)
+{
+    QStringList out;
+    for (const QString& table : Database::open(path, OpenMode::Shared, true).tableNames())
+        out << table + QStringLiteral(": ") + columnsOf(path, table).join(QLatin1Char(','));
+    return out;
+}
+
 // The rows of every table of the store at path, as "table: value|value|...", in stored order.
 QStringList storeRows(const QString& path, const QList<JetTable>& tables)
 {
@@ -143,13 +152,25 @@ QStringList tableRows(const QList<JetTable>& tables)
     return out;
 }
 
-// A shop folder whose databases are Access files: catalog.mdb made from tables, mxftp.mdb (the
-// record of sent files), and source.new of this program.
+// The tables of a database file, without rows.
+QList<JetTable> emptyTables(const QString& path)
+{
+    Database db = Database::open(path, OpenMode::Shared, true);
+    QList<JetTable> tables;
+    for (const QString& name : db.tableNames())
+        tables << vetusTable(db, name);
+    return tables;
+}
+
+// A shop folder whose databases are all Access files: catalog.mdb made from tables, mxftp.mdb
+// (the record of sent files), and the empty tag and staging databases of the empty shop.
 void writeAccessShop(const QString& folder, JetVersion version, const QList<JetTable>& tables, const QString& emptyShop)
 {
     writeVetusShop(folder, version, tables);
     writeJetDatabase(folder + QStringLiteral("/mxftp.mdb"), version, sentFilesTables());
-    ASSERT_TRUE(QFile::copy(emptyShop + QStringLiteral("/source.new"), folder + QStringLiteral("/source.new")));
+    for (const char* name : { "/source.new", "/new.mdb" })
+        if (QFileInfo::exists(emptyShop + QLatin1String(name)))
+            writeJetDatabase(folder + QLatin1String(name), version, emptyTables(emptyShop + QLatin1String(name)));
 }
 
 class AccessShop : public ::testing::Test {
@@ -183,8 +204,10 @@ TEST_F(AccessShop, ConversionKeepsEveryTableRowForRow)
         EXPECT_EQ(readBytes(shop + t("/catalog.mdb.access")), original);
         EXPECT_EQ(storeRows(shop + t("/catalog.mdb"), tables), tableRows(tables));
 
-        EXPECT_FALSE(isAccessFile(shop + t("/mxftp.mdb")));
-        EXPECT_TRUE(QFileInfo::exists(shop + t("/mxftp.mdb.access")));
+        for (const char* name : { "/mxftp.mdb", "/source.new", "/new.mdb" }) {
+            EXPECT_TRUE(isAccessFile(shop + QLatin1String(name) + t(".access"))) << name;
+            EXPECT_EQ(layout(shop + QLatin1String(name)), layout(builtProgramDir() + t("/new") + QLatin1String(name))) << name;
+        }
         Database sent = Database::open(shop + t("/mxftp.mdb"), OpenMode::Shared, true);
         EXPECT_EQ(sent.query(t("SELECT nome, data, peso FROM file ORDER BY rowid")).size(), 2);
         EXPECT_EQ(sent.scalar(t("SELECT peso FROM file WHERE nome = ?"), { t("FTP.esempio.it/www/perché.jpg") }).toInt(),
