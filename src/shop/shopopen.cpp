@@ -5,6 +5,7 @@
 #include "platform/db/recordset.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
+#include "shop/accessshop.h"
 #include "shop/compaction.h"
 #include "shop/dbopener.h"
 #include "shop/pageextension.h"
@@ -29,6 +30,26 @@ QString primoFileSovrascritto(const QString& source, const QString& folder)
         if (!line.startsWith(QLatin1Char('>')) && QFileInfo::exists(folder + line))
             return line.mid(1);
     return {};
+}
+
+// Why the opening refuses a shop of that format version; "" when it accepts it.
+QString rifiutoVersione(qint64 version)
+{
+    if (version < 299)
+        return QStringLiteral("Il negozio è stato realizzato con una versione Vetus\n"
+                              "e non può essere aperto direttamente.\n"
+                              "Utilizzare l'apposito comando del menu \"File\" per\n"
+                              "importare tutti i dati.");
+    if (!versioneAccettata(version))
+        return QStringLiteral("Versione non riconosciuta: il negozio non può essere aperto.");
+    return {};
+}
+
+void avvisoApertura(const DbError& e)
+{
+    MsgBox(QStringLiteral("Impossibile aprire il database:\n") + DbError::kindName(e.kind()) + QLatin1Char(' ')
+               + e.message(),
+           MsgIcon::Exclamation);
 }
 
 // Asks whether to import a folder of an exported shop into the program folder.
@@ -79,6 +100,26 @@ bool ShopStore::ApriNegozio(const QString& argument)
         for (const QString& name : { m_state.NomeFileCatalogo, QStringLiteral("/mxftp.mdb"), m_state.NomeFileSorgente })
             if (!fileExists(folder + name))
                 accepted = false;
+        // A shop folder whose database is an Access file is converted first, with the user's
+        // consent, before anything of the folder changes; a refusal leaves it as it was.
+        bool access = isAccessFile(folder + m_state.NomeFileCatalogo);
+        if (accepted && access) {
+            QString rifiuto;
+            try {
+                rifiuto = rifiutoVersione(versioneAccess(folder + m_state.NomeFileCatalogo));
+            } catch (const DbError& e) {
+                avvisoApertura(e);
+                m_state.CartelleVerificate = true;
+                return false;
+            }
+            if (!rifiuto.isEmpty())
+                MsgBox(rifiuto, MsgIcon::Exclamation);
+            if (!rifiuto.isEmpty() || !convertiAccess(folder)) {
+                m_state.CartelleVerificate = true;
+                return false;
+            }
+            access = false;
+        }
         Esito esito = Esito::Accettata;
         if (accepted) {
             const QStringList subfolders { m_state.CartellaLavoro, QStringLiteral("online"), QStringLiteral("scripts"),
@@ -95,32 +136,29 @@ bool ShopStore::ApriNegozio(const QString& argument)
 
         qint64 version = 0;
         try {
-            Database db = ApriDatabase(folder + m_state.NomeFileCatalogo, false);
-            Recordset generale = Recordset::open(db, QStringLiteral("generale"), RecordsetType::Dynaset);
-            try {
-                const Value v = generale.value(QStringLiteral("versione"));
-                if (!v.isNull())
-                    version = v.toInt();
-            } catch (const DbError&) {
+            if (access) {
+                // An Access file left here (the folder lacks another file) only tells its version.
+                version = versioneAccess(folder + m_state.NomeFileCatalogo);
+            } else {
+                Database db = ApriDatabase(folder + m_state.NomeFileCatalogo, false);
+                Recordset generale = Recordset::open(db, QStringLiteral("generale"), RecordsetType::Dynaset);
+                try {
+                    const Value v = generale.value(QStringLiteral("versione"));
+                    if (!v.isNull())
+                        version = v.toInt();
+                } catch (const DbError&) {
+                }
+                // The handles go out of scope here: the connection closes unless this is the open
+                // shop itself, whose database must stay open.
             }
-            // The handles go out of scope here: the connection closes unless this is the open
-            // shop itself, whose database must stay open.
         } catch (const DbError& e) {
-            MsgBox(QStringLiteral("Impossibile aprire il database:\n") + DbError::kindName(e.kind())
-                       + QLatin1Char(' ') + e.message(),
-                   MsgIcon::Exclamation);
+            avvisoApertura(e);
             m_state.CartelleVerificate = true;
             return false;
         }
 
-        if (version < 299) {
-            message = QStringLiteral("Il negozio è stato realizzato con una versione Vetus\n"
-                                     "e non può essere aperto direttamente.\n"
-                                     "Utilizzare l'apposito comando del menu \"File\" per\n"
-                                     "importare tutti i dati.");
-            accepted = false;
-        } else if (!versioneAccettata(version)) {
-            message = QStringLiteral("Versione non riconosciuta: il negozio non può essere aperto.");
+        if (const QString rifiuto = rifiutoVersione(version); !rifiuto.isEmpty()) {
+            message = rifiuto;
             accepted = false;
         }
         if (!accepted) {

@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
+#include "shop/accessshop.h"
 #include "shop/currency.h"
 #include "shop/dbopener.h"
 #include "shop/gatewayfiles.h"
@@ -73,10 +74,14 @@ int ShopStore::CaricaNegozio()
     if (folder.isEmpty())
         return 0;
 
+    const QString path = folder + m_state.NomeFileCatalogo;
+    if (isAccessFile(path))
+        if (const int result = caricaAccess(path); result >= 0)
+            return result;
+
     // Both work on the closed database. The gateway files skip their own failures; a database
     // error of the upgrade that its steps do not expect reaches the handler below.
     InstallaGateway(folder, m_program);
-    const QString path = folder + m_state.NomeFileCatalogo;
     try {
         AggiornaDatabase(folder, m_program);
         m_window.setCaption(TitoloFinestra(QStringLiteral("Mercatix - ") + folder));
@@ -134,6 +139,42 @@ int ShopStore::CaricaNegozio()
     } catch (const DbError& e) {
         return gestisciErrore(e.kind());
     }
+}
+
+int ShopStore::caricaAccess(const QString& path)
+{
+    qint64 version = 0;
+    try {
+        version = versioneAccess(path);
+    } catch (const DbError& e) {
+        return gestisciErrore(e.kind());
+    }
+    // As the load refuses a database of an older format (the import of the Vetus editions
+    // takes those).
+    if (version < kVersioneMinima) {
+        if (MsgBox(QStringLiteral("Negozio non compatibile con la versione Ultrion\n") + kAltroNegozio, MsgIcon::Question,
+                   MsgButtons::YesNo)
+            != MsgResult::Yes)
+            return 0;
+        return ApriNegozio(QStringLiteral("*")) ? 2 : 0;
+    }
+    if (convertiAccess(m_state.CartellaNegozio))
+        return -1;
+    if (MsgBox(kAltroNegozio, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return 0;
+    return ApriNegozio(QStringLiteral("*")) ? 2 : 0;
+}
+
+bool ShopStore::convertiAccess(const QString& folder)
+{
+    if (MsgBox(domandaConversioneAccess(), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+        return false;
+    const EsitoConversioneAccess esito = ConvertiNegozioAccess(folder, m_program);
+    if (!esito.convertito)
+        MsgBox(QStringLiteral("Non è stato possibile convertire il negozio: ") + esito.motivo
+                   + QStringLiteral("\nIl file catalog.mdb non è stato modificato."),
+               MsgIcon::Exclamation);
+    return esito.convertito;
 }
 
 int ShopStore::gestisciErrore(DbErrorKind kind)

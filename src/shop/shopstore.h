@@ -70,6 +70,12 @@ public:
 private:
     void chiudiDatabase();
     int gestisciErrore(DbErrorKind kind);
+    // A shop whose catalog.mdb is an Access file, met by the load: -1 when the load goes on
+    // (converted), otherwise the load's result.
+    int caricaAccess(const QString& path);
+    // The conversion of an Access shop folder, asked first: True when converted; False when
+    // the user declined it or it failed (the folder is then as it was; a failure is shown).
+    bool convertiAccess(const QString& folder);
     void riparaSolaLettura();
     void impostaCartelleLavoro();
     void verificaTemplate();

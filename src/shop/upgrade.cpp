@@ -31,6 +31,14 @@ const QString kFirstGenerale = QStringLiteral("WHERE rowid = (SELECT rowid FROM 
 
 } // namespace
 
+void PrimoValoreGenerale(Database& db, const QString& column)
+{
+    if (column.compare(QStringLiteral("p3p"), Qt::CaseInsensitive) == 0)
+        db.execute(QStringLiteral("UPDATE generale SET p3p = ? ") + kFirstGenerale, { QString::fromLatin1(kP3pPredefinito) });
+    else if (column.compare(QStringLiteral("showsigns"), Qt::CaseInsensitive) == 0)
+        db.execute(QStringLiteral("UPDATE generale SET showsigns = ? ") + kFirstGenerale, { true });
+}
+
 void RinumeraOrdinamenti(Database& db)
 {
     Transaction t(db);
@@ -60,12 +68,11 @@ UpgradeResult AggiornaDatabase(const QString& shopFolder, const QString& program
         // A Yes/No column added to existing records reads False there, as a new record's does.
         const auto yesNo = [](const char* name) { return campo(QLatin1String(name), JetType::YesNo, QStringLiteral("0")); };
         if (db.addField(generale, campo(QStringLiteral("p3p"), JetType::Memo)))
-            db.execute(QStringLiteral("UPDATE generale SET p3p = ? ") + kFirstGenerale,
-                       { QString::fromLatin1(kP3pPredefinito) });
+            PrimoValoreGenerale(db, QStringLiteral("p3p"));
         for (const char* name : { "subtitleincart", "regprices", "singleitem_search", "singleitem_vet", "reglist" })
             (void)db.addField(generale, yesNo(name));
         if (db.addField(generale, yesNo("showsigns")))
-            db.execute(QStringLiteral("UPDATE generale SET showsigns = ? ") + kFirstGenerale, { true });
+            PrimoValoreGenerale(db, QStringLiteral("showsigns"));
         db.execute(QStringLiteral("UPDATE generale SET versione = ? ") + kFirstGenerale, { kVersioneDatabase });
     } // the shop database is released here (the load opens it exclusively next)
 

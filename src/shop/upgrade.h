@@ -22,6 +22,12 @@ enum class UpgradeResult {
 // The token list a new p3p column receives.
 inline constexpr const char* kP3pPredefinito = "ALL CUR ADM CONi PHY ONL UNI PUR COM NAV INT OUR STP";
 
+// The first value the upgrade writes into the settings record when it creates the column (p3p
+// and showsigns; every other column keeps its default). A shop converted from a database that
+// lacks such a column gets the same.
+class Database;
+void PrimoValoreGenerale(Database& db, const QString& column);
+
 // Upgrades shopFolder, taking the current gateway files from programFolder/new/code. Never
 // shows a message. A database that cannot be opened or renumbered gives Failed (the load meets
 // the problem again when it opens the database itself). After that, a column that exists is
@@ -32,7 +38,6 @@ UpgradeResult AggiornaDatabase(const QString& shopFolder, const QString& program
 
 // The renumbering alone (one transaction): products by department, order and key, departments
 // by level, order and counter get 100, 105, 110 ... Throws DbError; nothing changes on failure.
-class Database;
 void RinumeraOrdinamenti(Database& db);
 
 } // namespace mx

@@ -28,7 +28,7 @@ Format formatOf(JetVersion v)
 {
     if (v == JetVersion::Jet4)
         return { true, 4096, 14, 64, 4096 - 14 - 2 };
-    return { false, 2048, 10, 128, 255 };
+    return { false, 2048, 10, 128, 2048 - 10 - 2 };
 }
 
 [[noreturn]] void refuse(const QString& what) { throw std::invalid_argument(what.toStdString()); }
@@ -202,6 +202,33 @@ QByteArray varBytes(const Value& v, const Col& c, const Format& f)
     return b + data;
 }
 
+// Jet 3 keeps each offset of a row's variable data in one byte: a row longer than 256 bytes
+// carries a jump table, one entry per 256-byte boundary the row crosses (its own length, the
+// table included, decides how many), each the index of the first variable column (the end of
+// the data counting as the last) at or past that boundary. The reader ignores the last entry
+// when the data ends before its boundary. Laid out last entry first.
+QByteArray jet3JumpTable(const QList<int>& offsets, int end, int lengthWithout)
+{
+    int count = 0;
+    while (count != (lengthWithout + count - 1) / 256)
+        count = (lengthWithout + count - 1) / 256;
+    if (count > 0 && end / 256 < count - 1)
+        refuse(QStringLiteral("a Jet 3 row whose offsets need more than one unused jump"));
+    QList<int> starts = offsets;
+    starts << end;
+    QByteArray table(count, '\0');
+    for (int j = 0; j < count; ++j) {
+        int first = int(starts.size()); // an unused entry
+        for (int i = 0; i < starts.size(); ++i)
+            if (starts[i] >= 256 * (j + 1)) {
+                first = i;
+                break;
+            }
+        table[count - 1 - j] = char(first);
+    }
+    return table;
+}
+
 QByteArray encodeRow(const QList<Col>& cols, const QList<Value>& values, const Format& f)
 {
     if (values.size() != cols.size())
@@ -240,9 +267,12 @@ QByteArray encodeRow(const QList<Col>& cols, const QList<Value>& values, const F
             row.append(varBytes(values[i], cols[i], f));
     }
     if (varCount > 0) {
-        put(row, quint64(row.size()), w); // end of the variable data
+        const int end = int(row.size()); // end of the variable data
+        put(row, quint64(end), w);
         for (int i = varCount - 1; i >= 0; --i)
             put(row, quint64(offsets[i]), w);
+        if (!f.jet4)
+            row.append(jet3JumpTable(offsets, end, int(row.size()) + 1 + int(mask.size())));
         put(row, quint64(varCount), w);
     }
     row.append(mask);

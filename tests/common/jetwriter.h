@@ -15,7 +15,7 @@
 //   255) and Memo. No OLE, binary, GUID or decimal columns of the tables' own.
 // - No indexes, relations, properties (default values, required flags) or deleted columns.
 // - Memo values are stored inline in their row: every row must fit in one data page (about
-//   2 KB for Jet 3, 4 KB for Jet 4). Jet 3 rows must stay under 256 bytes (no jump table).
+//   2 KB for Jet 3, 4 KB for Jet 4). Jet 3 rows longer than 256 bytes carry their jump table.
 // - Jet 3 texts are Windows-1252: a character outside it is refused. Jet 4 texts are written
 //   as plain UCS-2 (never compressed).
 // - Values must suit their column (Null anywhere; Bool for Yes/No; numbers for number columns;

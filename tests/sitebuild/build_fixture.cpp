@@ -7,6 +7,8 @@
 #include "shop/currency.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
 #include <QImage>
 
 namespace mx::test {
@@ -62,6 +64,68 @@ BuildEnd BuildFixture::build()
 {
     BuildSession session(m_state, m_generale, &m_view, m_program);
     return session.MakePages();
+}
+
+void BuildFixture::fullBuild()
+{
+    QFile::remove(shopFile(QStringLiteral("db/build.memo")));
+    for (const QString& folder : { m_state.CartellaSito, m_state.CartellaScript }) {
+        ASSERT_TRUE(QDir(folder).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(folder));
+    }
+    ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
+}
+
+BuildOutput BuildFixture::output()
+{
+    const QString t = shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString();
+    const QByteArray tokenBytes = t.toLatin1();
+    BuildOutput out;
+    const auto add = [&](const QString& name, const QString& path) {
+        QString key = name;
+        key.replace(t, QStringLiteral("<token>"));
+        out.files[key] = readBytes(path).replace(tokenBytes, "<token>");
+    };
+    for (const auto& [prefix, folder] : { std::pair { QStringLiteral("site/"), m_state.CartellaSito },
+                                          std::pair { QStringLiteral("scripts/"), m_state.CartellaScript } }) {
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            add(prefix + QDir(folder).relativeFilePath(path), path);
+        }
+    }
+    add(QStringLiteral("mxftp.dat"), shopFile(QStringLiteral("mxftp.dat")));
+    Database staging = Database::open(shopFile(QStringLiteral("db/sql.mdb")), OpenMode::Shared, true);
+    for (const QString& table : staging.tableNames())
+        for (const QList<Value>& row : staging.query(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) {
+            QStringList cells;
+            for (const Value& v : row)
+                cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
+            out.staging << table + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
+        }
+    out.staging.sort();
+    return out;
+}
+
+void BuildFixture::expectSameOutput(const BuildOutput& a, const BuildOutput& b, const char* aName, const char* bName)
+{
+    for (const auto& [name, bytes] : b.files) {
+        const auto it = a.files.find(name);
+        if (it == a.files.end())
+            ADD_FAILURE() << "missing after " << aName << ": " << name.toStdString();
+        else
+            EXPECT_TRUE(it->second == bytes) << "differs: " << name.toStdString();
+    }
+    for (const auto& [name, bytes] : a.files)
+        EXPECT_TRUE(b.files.count(name)) << "only after " << aName << ": " << name.toStdString();
+    // The staging rows that only one of the two builds wrote.
+    const QSet<QString> sa(a.staging.begin(), a.staging.end());
+    const QSet<QString> sb(b.staging.begin(), b.staging.end());
+    for (const QString& row : sa - sb)
+        ADD_FAILURE() << "staging row only after " << aName << ": " << row.toStdString();
+    for (const QString& row : sb - sa)
+        ADD_FAILURE() << "staging row only after " << bName << ": " << row.toStdString();
+    EXPECT_EQ(a.staging.size(), b.staging.size());
 }
 
 void BuildFixture::setGenerale(const QString& field, const Value& value)

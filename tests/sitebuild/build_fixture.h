@@ -12,6 +12,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 namespace mx::test {
@@ -29,6 +30,14 @@ public:
     int hidden = 0;
 };
 
+// Everything a build made: "site/…", "scripts/…" and "mxftp.dat" with their bytes, and the
+// staging database's rows ("table: value|value|...", sorted); the build token written as
+// "<token>".
+struct BuildOutput {
+    std::map<QString, QByteArray> files;
+    QStringList staging;
+};
+
 class BuildFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -36,6 +45,13 @@ protected:
 
     // Runs one whole build in a new session.
     BuildEnd build();
+    // A build without memo (one left is removed) into emptied work folders, which must complete.
+    void fullBuild();
+    // What the last build made.
+    BuildOutput output();
+    // Fails for every file and staging row that one of two outputs has and the other lacks or
+    // has otherwise; a and b name them in the messages.
+    static void expectSameOutput(const BuildOutput& a, const BuildOutput& b, const char* aName, const char* bName);
     // Sets a field of the settings record and saves it.
     void setGenerale(const QString& field, const Value& value);
     // Two languages: italiano and inglese.

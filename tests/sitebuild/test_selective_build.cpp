@@ -11,17 +11,13 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QSet>
 #include <map>
 #include <random>
 
 namespace mx::test {
 namespace {
-
-struct BuildOutput {
-    std::map<QString, QByteArray> files; // "site/…", "scripts/…", "mxftp.dat"
-    QStringList staging;                 // "table: row" of every staging table, sorted
-};
 
 class SelectiveBuild : public BuildFixture {
 protected:
@@ -56,70 +52,11 @@ protected:
         }
     }
 
-    QString token() { return shopDb().scalar(QStringLiteral("SELECT db_security FROM generale")).toString(); }
-
-    // Everything the build made, with the token written as "<token>".
-    BuildOutput output()
-    {
-        const QString t = token();
-        const QByteArray tokenBytes = t.toLatin1();
-        BuildOutput out;
-        const auto add = [&](const QString& name, const QString& path) {
-            QString key = name;
-            key.replace(t, QStringLiteral("<token>"));
-            out.files[key] = readBytes(path).replace(tokenBytes, "<token>");
-        };
-        for (const auto& [prefix, folder] : {std::pair{QStringLiteral("site/"), m_state.CartellaSito},
-                                             std::pair{QStringLiteral("scripts/"), m_state.CartellaScript}}) {
-            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-            while (it.hasNext()) {
-                const QString path = it.next();
-                add(prefix + QDir(folder).relativeFilePath(path), path);
-            }
-        }
-        add(QStringLiteral("mxftp.dat"), shopFile(QStringLiteral("mxftp.dat")));
-        Database staging = Database::open(shopFile(QStringLiteral("db/sql.mdb")), OpenMode::Shared, true);
-        for (const QString& table : staging.tableNames())
-            for (const QList<Value>& row : staging.query(QStringLiteral("SELECT * FROM \"%1\"").arg(table))) {
-                QStringList cells;
-                for (const Value& v : row)
-                    cells << (v.isNull() ? QStringLiteral("NULL") : v.toString());
-                out.staging << table + QStringLiteral(": ") + cells.join(QLatin1Char('|'));
-            }
-        out.staging.sort();
-        return out;
-    }
-
-    // A build with no memo into emptied work folders.
+    // A full build after a selective one, which left its memo.
     void fullBuild()
     {
-        ASSERT_TRUE(QFile::remove(shopFile(QStringLiteral("db/build.memo"))));
-        for (const QString& folder : {m_state.CartellaSito, m_state.CartellaScript}) {
-            ASSERT_TRUE(QDir(folder).removeRecursively());
-            ASSERT_TRUE(QDir().mkpath(folder));
-        }
-        ASSERT_EQ(build(), BuildEnd::Completed) << m_user->messageTexts().join(QLatin1Char('\n')).toStdString();
-    }
-
-    static void expectSame(const BuildOutput& selective, const BuildOutput& full)
-    {
-        for (const auto& [name, bytes] : full.files) {
-            const auto it = selective.files.find(name);
-            if (it == selective.files.end())
-                ADD_FAILURE() << "missing after the selective build: " << name.toStdString();
-            else
-                EXPECT_TRUE(it->second == bytes) << "differs: " << name.toStdString();
-        }
-        for (const auto& [name, bytes] : selective.files)
-            EXPECT_TRUE(full.files.count(name)) << "only after the selective build: " << name.toStdString();
-        // The staging rows that only one of the two builds wrote.
-        const QSet<QString> a(selective.staging.begin(), selective.staging.end());
-        const QSet<QString> b(full.staging.begin(), full.staging.end());
-        for (const QString& row : a - b)
-            ADD_FAILURE() << "staging row only after the selective build: " << row.toStdString();
-        for (const QString& row : b - a)
-            ADD_FAILURE() << "staging row only after the full build: " << row.toStdString();
-        EXPECT_EQ(selective.staging.size(), full.staging.size());
+        ASSERT_TRUE(QFileInfo::exists(shopFile(QStringLiteral("db/build.memo"))));
+        BuildFixture::fullBuild();
     }
 
     enum class Edit { Product, DepartmentTitle, Setting, Template };
@@ -178,7 +115,7 @@ TEST_F(SelectiveBuild, NoEditGivesTheBytesOfAFullBuild)
     EXPECT_EQ(fileStamp(shopFile(QStringLiteral("db/sql.mdb"))).value_or(FileStamp()).inode, staging->inode);
     const BuildOutput selective = output();
     fullBuild();
-    expectSame(selective, output());
+    expectSameOutput(selective, output(), "the selective build", "the full build");
 }
 
 // Each round: an edit of each kind in turn, a second edit of a random kind, a selective build
@@ -196,7 +133,7 @@ TEST_F(SelectiveBuild, RandomEditsGiveTheBytesOfAFullBuild)
         SCOPED_TRACE(done.join(QStringLiteral(", ")).toStdString());
         const BuildOutput selective = output();
         fullBuild();
-        expectSame(selective, output());
+        expectSameOutput(selective, output(), "the selective build", "the full build");
     }
 }
 
