@@ -4,6 +4,7 @@
 #include "platform/ui/windowservices.h"
 #include "publish/ui/frmesporta.h"
 #include "publish/ui/frmstoplogo.h"
+#include "shop/shopstate.h"
 
 #include <QLineEdit>
 
