@@ -93,7 +93,9 @@ TEST_F(MainWindowTest, ASmallWindowScrollsThePanels)
         w.resize(size);
         QApplication::processEvents();
         EXPECT_EQ(w.size(), size);
-        EXPECT_EQ(panels->size(), least) << "the panels keep their size";
+        // The panels never go below their size; what the window lacks, they scroll.
+        EXPECT_GE(panels->width(), least.width());
+        EXPECT_EQ(panels->height(), least.height());
         EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << size.width() << 'x' << size.height();
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());

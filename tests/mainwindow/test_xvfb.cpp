@@ -173,7 +173,7 @@ TEST_F(XvfbTest, PriceDialogsTakeThePercentageFromRealKeys)
         EXPECT_TRUE(attendi([&] { return box->hasFocus(); }));
         EXPECT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home"), QStringLiteral("BackSpace") }));
         EXPECT_TRUE(attendi([&] { return box->currentText().isEmpty(); }));
-        EXPECT_TRUE(xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), keys }));
+        EXPECT_TRUE(xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), keys }));
         QTest::qWait(150);
         return box->currentText();
     };
