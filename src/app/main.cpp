@@ -33,6 +33,7 @@ int main(int argc, char** argv)
         main->Form_Load();
         if (main->isUnloaded())
             return false;
+        main->ripristinaPosizione();
         main->show();
         main->activateWindow();
         return true;

@@ -11,6 +11,16 @@ namespace mx {
 
 namespace {
 
+qint64 numeroVarianteInserita(Database& db)
+{
+    // The store numbers opzioni.ID itself (highest + 1); the row number is another sequence,
+    // which differs from it as soon as the numbers have a gap.
+    const Value id = db.scalar(QStringLiteral("SELECT ID FROM opzioni WHERE rowid = ?"), { Value(db.lastInsertRowId()) });
+    if (id.isNull())
+        throw DbError(DbErrorKind::Other, QStringLiteral("la variante aggiunta non ha un numero"));
+    return id.toInt();
+}
+
 const QString kLingue[] = { QString(), QStringLiteral("_l2"), QStringLiteral("_l3"), QStringLiteral("_l4") };
 
 // "IFNULL(f, def)" for each field, and the fields themselves, for a copy by INSERT ... SELECT.
@@ -109,13 +119,22 @@ QString rifiutoEliminaVariante(Database& db, bool hasOption, qint64 id)
     return QString();
 }
 
+qint64 aggiungiVariante(Database& db)
+{
+    Transaction tx(db);
+    db.execute(QStringLiteral("INSERT INTO opzioni DEFAULT VALUES"));
+    const qint64 id = numeroVarianteInserita(db);
+    tx.commit();
+    return id;
+}
+
 Outcome duplicaVariante(Database& db, qint64 sourceId, qint64* newId)
 {
     try {
         Transaction tx(db);
         if (db.execute(sqlCopiaVariante(), { Value(sourceId) }) != 1)
             return Outcome::failure(QStringLiteral("La variante non è stata duplicata: la variante %1 non esiste più.").arg(sourceId));
-        const qint64 id = db.lastInsertRowId();
+        const qint64 id = numeroVarianteInserita(db);
         db.execute(sqlCopiaValori(), { Value(id), Value(sourceId) });
         tx.commit();
         *newId = id;

@@ -34,6 +34,10 @@ bool varianteUtilizzata(Database& db, qint64 id);
 // option 1, or a product holding it. Database errors reach the caller as DbError.
 QString rifiutoEliminaVariante(Database& db, bool hasOption, qint64 id);
 
+// Adds an empty option and returns the number the store gave it (not its row number, which
+// differs once the numbers have a gap). Database errors reach the caller as DbError.
+qint64 aggiungiVariante(Database& db);
+
 // Copies option sourceId with its names, legacy inline values (a Null text becomes "", a Null
 // number 0) and all its values (a Null code, text or mark becomes "", differences as stored)
 // into a new option, in one transaction; *newId is its number. A failure leaves both tables

@@ -94,7 +94,7 @@ std::optional<QString> zoneBoxChange(ZoneBox box, const QString& text, const QSt
 
 std::optional<QString> zoneBoxLeave(ZoneBox box, const QString& text)
 {
-    if (box == ZoneBox::WeightCost)
+    if (box != ZoneBox::Amount)
         return std::nullopt;
     const auto v = parseNumber(text);
     const QString result = v ? Format(*v) : QString();

@@ -50,8 +50,8 @@ EntryRule zoneBoxRule(ZoneBox box);
 // absolute value in every box. lastAccepted is what an amount box last held as accepted; the
 // caller keeps it as the text after this rule.
 std::optional<QString> zoneBoxChange(ZoneBox box, const QString& text, const QString& lastAccepted);
-// On leaving: limits and amounts show their number in the regional form ("5,50" -> "5,5") or
-// are emptied when they hold none; weight costs stay as they are.
+// On leaving: limits and costs by amount show their number in the regional form ("5,50" ->
+// "5,5") or are emptied when they hold none; weight limits and weight costs stay as typed.
 std::optional<QString> zoneBoxLeave(ZoneBox box, const QString& text);
 
 // Why a box's text cannot be written into its column ("è vuoto", "non è un numero", "è

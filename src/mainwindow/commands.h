@@ -6,8 +6,8 @@
 // The dispatcher works on the open-shop state and the window's data sources. What it needs of
 // the window's widgets (the tree, the build window, the back-office address box) comes through
 // ComandiHooks. The department and product procedures, the clipboard, the search, the
-// pictures and the option dialog are registered per command number by their owners; a command
-// without a procedure does nothing (and its controls stay disabled: nonRealizzati()).
+// pictures and the option dialog are registered per command number by their owners; every
+// command of a control has its procedure (a number without one does nothing).
 #include <QString>
 #include <functional>
 #include <map>

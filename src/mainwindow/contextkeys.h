@@ -33,9 +33,8 @@ struct ContextKey {
 // The 30 context keys, in the order of the table.
 const QList<ContextKey>& contextKeys();
 
-// The controls of the main window whose work is not built yet: each stays disabled whatever its
-// context enables, so that an enabled entry always does something. The issue that builds a
-// control's work takes its name out of this list.
+// Controls of the main window kept disabled whatever their context enables, so that an enabled
+// entry always does something. Every control's work is built: the list is empty.
 const QStringList& nonRealizzati();
 // Whether a control may be enabled: it is not one of those.
 bool realizzato(const QString& name);

@@ -23,10 +23,7 @@ void DeptTree::load(Database& db, int lingua)
     if (rows.eof())
         throw DbError(DbErrorKind::NoCurrentRecord, QStringLiteral("categorie: nessun reparto"));
 
-    m_nodes.clear();
-    m_children.clear();
-    m_parentSeen = false;
-    addNode(kRadice, QStringLiteral("Negozio"), -1);
+    soloRadice();
     for (; !rows.eof(); rows.moveNext()) {
         const QString key = rows.value(QStringLiteral("ID")).toString();
         const Value titolo = rows.value(QStringLiteral("titolo"));
@@ -42,6 +39,14 @@ void DeptTree::load(Database& db, int lingua)
         }
         addNode(key, titolo.isNull() ? QStringLiteral("(senza nome)") : titolo.toString(), parent);
     }
+}
+
+void DeptTree::soloRadice()
+{
+    m_nodes.clear();
+    m_children.clear();
+    m_parentSeen = false;
+    addNode(kRadice, QStringLiteral("Negozio"), -1);
 }
 
 int DeptTree::indexOf(const QString& key) const

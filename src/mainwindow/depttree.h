@@ -27,6 +27,8 @@ public:
     // DbError NotFound, and the tree keeps the nodes added until then.
     // expansionEnabled() tells whether a row had a non-Null genitore.
     void load(Database& db, int lingua);
+    // The tree of a shop without departments: the root alone.
+    void soloRadice();
 
     // The nodes in collection order: the root first, then the departments in the order they
     // were added (a move keeps this order; see displayOrder()).

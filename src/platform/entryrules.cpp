@@ -85,22 +85,22 @@ std::optional<QString> afterChange(const EntryRule& rule, const QString& text)
             const auto v = parseNumber(text);
             if (!v)
                 return std::nullopt;
-            const double value = toSingle(*v);
-            if (value < 0)
-                return numberText(std::fabs(value), true);
+            // Both steps in one pass: a negative becomes its absolute value, which is then capped.
+            double value = toSingle(*v);
+            const bool negative = value < 0;
+            value = std::fabs(value);
             if (rule.cap > 0 && value > rule.cap)
                 return numberText(rule.cap, true);
-            return std::nullopt;
+            return negative ? std::optional<QString>(numberText(value, true)) : std::nullopt;
         }
         case EntryRule::Change::Percent: {
             const auto v = parseNumber(text);
             if (!v)
                 return text.isEmpty() ? std::nullopt : std::optional<QString>(QStringLiteral("0"));
-            if (*v < 0)
-                return numberText(std::fabs(*v), false);
-            if (rule.cap > 0 && *v > rule.cap)
+            const double value = std::fabs(*v);
+            if (rule.cap > 0 && value > rule.cap)
                 return numberText(rule.cap, false);
-            return std::nullopt;
+            return *v < 0 ? std::optional<QString>(numberText(value, false)) : std::nullopt;
         }
         }
     } catch (const NumberOverflow&) {

@@ -30,9 +30,9 @@ struct EntryRule {
                         // from the trimmed text (nothing numeric reads 0); then a negative value
                         // becomes its absolute value
         Absolute,       // a negative number becomes the text of its absolute value (single
-                        // precision); above the cap the cap; text that is no number stays
+                        // precision), and then above the cap the cap; text that is no number stays
         Percent,        // a non-empty text that is no number becomes "0", a negative value its
-                        // absolute value, a value above the cap the cap
+                        // absolute value, and then a value above the cap the cap
         BlankWhenEmpty, // an empty text becomes one blank
     };
 

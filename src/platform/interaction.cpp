@@ -1,6 +1,8 @@
 #include "platform/interaction.h"
 
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -39,6 +41,13 @@ UserInteraction* g_installed = nullptr;
 thread_local UserInteraction* t_held = nullptr; // this thread's HeldMessages, if any
 
 } // namespace
+
+QString cartellaChooser(const QString& start)
+{
+    if (!start.isEmpty() && QFileInfo(start).isDir())
+        return start;
+    return QDir::homePath();
+}
 
 UserInteraction& ui()
 {

@@ -43,6 +43,10 @@ public:
     virtual bool openDocument(const QString& fileOrUrl) = 0;
 };
 
+// The folder a chooser opens in: start when it is an existing folder, else the user's home (never
+// the folder the program happened to be started from).
+QString cartellaChooser(const QString& start);
+
 // The installed implementation (the headless one when none has been installed).
 UserInteraction& ui();
 // Installs impl and returns the previous one (ownership stays with the caller). nullptr goes

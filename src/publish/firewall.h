@@ -17,7 +17,7 @@ struct FirewallForm {
     bool passive = true;          // optConn 1 (PASV) or 0 (PORT)
     bool disconnect = false;      // chkDisc
     QString host;                 // txtHost
-    int typeIndex = -1;           // cboType, -1 = nothing chosen
+    int typeIndex = 0;            // cboType, "Nessun firewall" until the file says otherwise
     QString port;                 // txtPort
     QString user;                 // txtUsername
     QString password;             // txtPassword

@@ -195,7 +195,7 @@ void ShopStore::NuovoNegozio()
 {
     const QString folder = ui().chooseFolder(
         QStringLiteral("Selezionare la cartella del nuovo negozio (la cartella deve essere preferibilmente vuota):"),
-        QString());
+        m_state.CartellaNegozio);
     if (isDriveRoot(folder)) {
         MsgBox(QStringLiteral("La cartella '") + folder
                    + QStringLiteral("' è la root di un disco, e non è consentito crearvi un nuovo negozio"),

@@ -209,6 +209,48 @@ TEST_F(FinestreListini, PercentageTypedAndRefused)
     EXPECT_EQ(aggiornamenti, 0);
 }
 
+// Keys go where a user's keys go: to the dialog's focus widget, the focused combo box, which
+// hands them on to its edit line itself.
+template <class Dialog>
+void digitaNellaVariazione(Dialog& f, const QString& keys)
+{
+    auto* box = child<QComboBox>(f, "cboVariazione");
+    box->setFocus(Qt::TabFocusReason);
+    box->clearEditText();
+    ASSERT_EQ(f.focusWidget(), box);
+    QTest::keyClicks(f.focusWidget(), keys);
+}
+
+TEST_F(FinestreListini, PercentageKeysThroughTheFocusedBoxInBothWindows)
+{
+    const struct { const char* keys; const char* shown; } cases[] = {
+        { "1.5", "1,5" },   // "." is the decimal comma, never a thousands mark
+        { "2-", "2" },      // a sign only at the start
+        { "-5", "-5" },     // no completion from the list ("-50")
+        { "+-5", "+5" },    // one sign
+        { "1.5.5x", "1,55" },
+    };
+    for (const auto& c : cases) {
+        frmReplicaListini r(s.db, [&] { ++aggiornamenti; });
+        r.show();
+        digitaNellaVariazione(r, QLatin1String(c.keys));
+        EXPECT_EQ(child<QComboBox>(r, "cboVariazione")->currentText(), QLatin1String(c.shown)) << "replica " << c.keys;
+        frmVariaPrezzi v(s.db, QStringLiteral("cat002"), 1, [&] { ++aggiornamenti; });
+        v.show();
+        digitaNellaVariazione(v, QLatin1String(c.keys));
+        EXPECT_EQ(child<QComboBox>(v, "cboVariazione")->currentText(), QLatin1String(c.shown)) << "variazione " << c.keys;
+    }
+
+    // "1.5" typed changes the prices by 1,5 %, not by 15 %: 19,90 becomes 20,20.
+    frmVariaPrezzi v(s.db, QStringLiteral("cat002"), 1, [&] { ++aggiornamenti; });
+    v.show();
+    digitaNellaVariazione(v, QStringLiteral("1.5"));
+    click(v, "cmdOK");
+    EXPECT_FALSE(v.isVisible());
+    EXPECT_EQ(s.get(QStringLiteral("SELECT prezzo FROM articoli WHERE ID = 2")), Value(Currency::fromDouble(20.20)));
+    EXPECT_TRUE(user.ok()) << qPrintable(user.report());
+}
+
 TEST_F(FinestreListini, ListOneIntoTenWithVariantsThenTheMainWindowFollows)
 {
     frmReplicaListini f(s.db, [&] { ++aggiornamenti; });

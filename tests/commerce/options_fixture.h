@@ -28,7 +28,7 @@ protected:
     qint64 option(const QString& name)
     {
         sql(QStringLiteral("INSERT INTO opzioni (nome) VALUES (?)"), { Value(name) });
-        return db().lastInsertRowId();
+        return db().scalar(QStringLiteral("SELECT ID FROM opzioni WHERE rowid = ?"), { Value(db().lastInsertRowId()) }).toInt();
     }
     // A new value of option opId with its text in language 1 and its price difference.
     qint64 value(qint64 opId, const QString& text, double price = 0, const QString& mark = QString())
@@ -36,6 +36,16 @@ protected:
         sql(QStringLiteral("INSERT INTO dettagliop (OpID, testo, prezzo, selezionato) VALUES (?, ?, ?, ?)"),
             { Value(opId), Value(text), Value(Currency::fromDouble(price)), mark.isNull() ? Value() : Value(mark) });
         return db().lastInsertRowId();
+    }
+    // Options 1, 5 and 7 only, the last with two values: numbers with gaps, so that the row
+    // numbers (1, 2, 3) are no longer the options' numbers.
+    void numeriConBuchi()
+    {
+        sql(QStringLiteral("DELETE FROM opzioni WHERE ID > 1"));
+        sql(QStringLiteral("DELETE FROM dettagliop"));
+        sql(QStringLiteral("INSERT INTO opzioni (ID, nome) VALUES (5, 'Colore'), (7, 'Misura')"));
+        value(7, QStringLiteral("S"));
+        value(7, QStringLiteral("M"), 0, QStringLiteral("."));
     }
     // Both option tables, row for row.
     QList<QList<Value>> tables()

@@ -81,6 +81,12 @@ TEST(ConfiguraPG, ChooserTextsAndHelp)
     for (int i = 0; i < 15; ++i)
         EXPECT_FALSE(control<QLabel>(&c, QStringLiteral("imgLogo_%1").arg(i).toLatin1().constData())->pixmap().isNull());
     EXPECT_EQ(control<QPushButton>(&c, "cmdChiudi")->text(), QStringLiteral("Chiudi"));
+    // Every caption has room on both sides, the longest too.
+    c.show();
+    QApplication::processEvents();
+    for (QPushButton* b : c.findChildren<QPushButton*>())
+        if (b->objectName().startsWith(QLatin1String("cmdConfigura_")))
+            EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 24) << b->text().toStdString();
     control<QPushButton>(&c, "cmdHelp")->click();
     QTest::keyClick(control<QPushButton>(&c, "cmdConfigura_3"), Qt::Key_F1);
     EXPECT_EQ(topics, QStringList(2, QStringLiteral("pagine/sistemi.htm")));

@@ -384,6 +384,28 @@ TEST_F(FrmOpzioni, DuplicaAndEliminaThroughTheDialog)
     EXPECT_EQ(tables(), before);
 }
 
+TEST_F(FrmOpzioni, NewAndDuplicatedOptionsTakeTheNumbersTheStoreGivesWithGaps)
+{
+    numeriConBuchi();
+    open(QStringLiteral("7"));
+    f->cmdNuova_Click();
+    EXPECT_EQ(current(), 8);
+    EXPECT_EQ(grid(2)->rowCount(), 0);
+
+    f->setTxtID(QStringLiteral("7"));
+    f->cmdDuplica_Click();
+    EXPECT_EQ(current(), 9);
+    EXPECT_EQ(grid(1)->cellText(grid(1)->currentRow(), 0), QStringLiteral("Misura"));
+    EXPECT_EQ(grid(2)->rowCount(), 2);
+    const auto valori = db().query(QStringLiteral("SELECT OpID, COUNT(*) FROM dettagliop GROUP BY OpID ORDER BY OpID"));
+    EXPECT_EQ(valori, (QList<QList<Value>> { { Value(7), Value(2) }, { Value(9), Value(2) } }));
+
+    f->setTxtID(QStringLiteral("8"));
+    c<QPushButton>("cmdOK")->click();
+    EXPECT_EQ(f->lblID(), QStringLiteral("8"));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
 TEST_F(FrmOpzioni, TheCarriedIconShowsTheTipBesideTheRowForHalfASecond)
 {
     state.NumeroLingue = 2;

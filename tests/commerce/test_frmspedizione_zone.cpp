@@ -112,13 +112,16 @@ TEST_F(Spedizione, NumericEntry)
     typed(amount, QStringLiteral("12,5"));
     EXPECT_EQ(pasted(amount, QStringLiteral("abc")), QStringLiteral("12,5"));
 
-    // Leaving: limits and amounts in the regional form, or emptied; weight costs as typed.
+    // Leaving: amounts in the regional form, or emptied; weight limits and costs as typed.
     typed(amount, QStringLiteral("5,50"));
     leave(amount);
     EXPECT_EQ(amount->text(), QStringLiteral("5,5"));
+    typed(limit, QStringLiteral("2,50"));
+    leave(limit);
+    EXPECT_EQ(limit->text(), QStringLiteral("2,50"));
     pasted(limit, QStringLiteral("abc"));
     leave(limit);
-    EXPECT_EQ(limit->text(), QString());
+    EXPECT_EQ(limit->text(), QStringLiteral("abc"));
     typed(cost, QStringLiteral("5,50"));
     leave(cost);
     EXPECT_EQ(cost->text(), QStringLiteral("5,50"));
@@ -168,10 +171,9 @@ TEST_F(Spedizione, AValueTheColumnCannotHoldIsRefusedWhenItsRecordIsWritten)
         EXPECT_EQ(c<QTabBar>(QStringLiteral("tabZona"))->currentIndex(), 0);
         EXPECT_EQ(f->zona(), 1);
         EXPECT_EQ(money(QStringLiteral("SELECT m1imp1 FROM zona1")), euro(50)); // nothing of the record
-        // OK and Annulla meet the same refusal; the dialog stays open.
+        // OK meets the same refusal; the dialog stays open.
         c<QPushButton>(QStringLiteral("cmdOK"))->click();
-        c<QPushButton>(QStringLiteral("cmdAnnulla"))->click();
-        EXPECT_EQ(warnings().size(), 2);
+        EXPECT_EQ(warnings().size(), 1);
         EXPECT_TRUE(f->isVisible());
         EXPECT_FALSE(state.SpedizioniConfermate);
         // Mended, the record goes.
@@ -183,6 +185,46 @@ TEST_F(Spedizione, AValueTheColumnCannotHoldIsRefusedWhenItsRecordIsWritten)
         EXPECT_TRUE(warnings().isEmpty());
         f.reset();
         sql(QStringLiteral("UPDATE zona1 SET m1imp1 = 500000"));
+    }
+}
+
+// Annulla and the close box close at once whatever a box holds, without a message and without
+// confirming; what can be written goes (the caller's copy undoes it), the rest is dropped.
+TEST_F(Spedizione, AnnullaAndTheCloseBoxCloseWhateverABoxHolds)
+{
+    struct Case {
+        const char* box;
+        int index;
+        const char* text; // "" empties the box
+        bool closeBox;
+    } cases[] = {
+        { "txtImporto", 0, "", false },   // m1imp1 emptied
+        { "txtImporto", 4, "", true },    // m1sp1 emptied
+        { "txtPeso", 0, "x", false },     // m1peso1 holding text
+        { "txtImoPeso", 0, "5 5", true }, // m1spp1 holding text
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(std::string(k.box) + (k.closeBox ? " close box" : " Annulla"));
+        open();
+        c<QRadioButton>(QStringLiteral("optImpPeso_1"))->click();
+        QLineEdit* b = box(k.box, k.index);
+        b->selectAll();
+        if (*k.text) {
+            QApplication::clipboard()->setText(QLatin1String(k.text));
+            b->paste();
+        } else {
+            QTest::keyClick(b, Qt::Key_Backspace);
+        }
+        if (k.closeBox)
+            f->close();
+        else
+            c<QPushButton>(QStringLiteral("cmdAnnulla"))->click();
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(f->tag(), QString());
+        EXPECT_FALSE(state.SpedizioniConfermate);
+        EXPECT_TRUE(warnings().isEmpty());
+        EXPECT_EQ(money(QStringLiteral("SELECT m1imp1 FROM zona1")), euro(50)) << "nothing of the refused record";
+        f.reset();
     }
 }
 

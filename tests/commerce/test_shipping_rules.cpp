@@ -157,10 +157,10 @@ TEST(ShippingRules, NumericEntry)
         const char* result;
     } leaves[] = {
         { ZoneBox::Amount, "5,50", "5,5" },
-        { ZoneBox::WeightLimit, "5,50", "5,5" },
+        { ZoneBox::WeightLimit, "5,50", nullptr }, // weight limits stay as typed
         { ZoneBox::Amount, "0,0", "0" },
         { ZoneBox::Amount, "12", nullptr },
-        { ZoneBox::WeightLimit, "abc", "" },
+        { ZoneBox::WeightLimit, "abc", nullptr }, // left for the check of the record's write
         { ZoneBox::WeightLimit, "", nullptr },
         { ZoneBox::WeightCost, "5,50", nullptr },
         { ZoneBox::WeightCost, "5 5", nullptr },

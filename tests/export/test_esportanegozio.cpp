@@ -6,6 +6,7 @@
 #include "platform/db/database.h"
 #include "platform/filesystem.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
@@ -44,7 +45,8 @@ TEST_F(ExportTest, DefaultsGiveTheTree)
     EXPECT_FALSE(layouts[0].tag);
     EXPECT_EQ(layouts[0].listaScript, QString());
     EXPECT_EQ(user.events().at(0).title, QStringLiteral("Selezionare una cartella vuota:"));
-    EXPECT_EQ(user.events().at(0).start, QString());
+    EXPECT_EQ(user.events().at(0).start, state.CartellaNegozio) << "the chooser starts in the shop's folder";
+    EXPECT_EQ(QDir(state.CartellaNegozio).canonicalPath(), QDir(shop).canonicalPath());
 
     // What the empty shop brings, the shop's own files over it, the template; nothing else.
     QStringList expected = tree(program + QStringLiteral("/new"));

@@ -217,10 +217,10 @@ QString osserva(frmMain& w, ScriptedInteraction& user, const QString& started, c
 
 } // namespace
 
-// The sweep: every menu entry, command button and picture button, and what the Part gives it to
-// run. Entries of a command carry its number to the dispatcher; the others are triggered with
-// spies on windows, programs, tabs and the user interaction. The entries whose window does not
-// exist yet stay disabled (nonRealizzati) and are listed there.
+// The sweep: every menu entry, command button and picture button, and what the menus' tables give
+// it to run. Entries of a command carry its number to the dispatcher; the others are triggered
+// with spies on windows, programs, tabs and the user interaction. Every enabled entry does
+// something; a control kept disabled by nonRealizzati() (none at present) stays disabled.
 TEST_F(EnabledTest, EachEntryAndButtonRunsWhatTheTableSays)
 {
     installEverything();

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QImage>
 #include <QPixmap>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 namespace mx::test {
@@ -73,6 +75,58 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
     uncut("picSito");
     if (!folder.isEmpty())
         EXPECT_TRUE(w.grab().toImage().save(folder + QStringLiteral("/tab_3_sito_grande.png")));
+}
+
+// A window smaller than the panels (a small screen) scrolls them instead of cutting them: the
+// bottom of the products tab can be brought into view; at the panels' size or larger there is
+// nothing to scroll.
+TEST_F(MainWindowTest, ASmallWindowScrollsThePanels)
+{
+    frmMain& w = loaded();
+    w.tabGestione()->setCurrentIndex(1);
+    auto* scroll = w.findChild<QScrollArea*>(QStringLiteral("scrollPannelli"));
+    ASSERT_TRUE(scroll);
+    QWidget* panels = scroll->widget();
+    QWidget* details = control(QStringLiteral("picArticoli_1"));
+    const QSize least = panels->minimumSize();
+    for (const QSize size : { QSize(800, 650), QSize(640, 480) }) {
+        w.resize(size);
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), size);
+        // The panels never go below their size; what the window lacks, they scroll.
+        EXPECT_GE(panels->width(), least.width());
+        EXPECT_EQ(panels->height(), least.height());
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible()) << size.width() << 'x' << size.height();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+        QApplication::processEvents();
+        // The bottom right corner of the product details is inside the visible part.
+        const QPoint corner = details->mapTo(scroll->viewport(), QPoint(details->width() - 1, details->height() - 1));
+        EXPECT_TRUE(scroll->viewport()->rect().contains(corner)) << corner.x() << ',' << corner.y();
+    }
+    w.resize(1260, 780);
+    QApplication::processEvents();
+    EXPECT_FALSE(scroll->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_GT(panels->width(), least.width());
+}
+
+// The window's size and place as the user left it come back at the next start; a close by the
+// program (an unload) keeps nothing.
+TEST_F(MainWindowTest, TheWindowsSizeAndPlaceAreRememberedForTheNextRun)
+{
+    frmMain& w = loaded();
+    w.setGeometry(QRect(QPoint(40, 30), QSize(1000, 720)));
+    QApplication::processEvents();
+    const QRect left = w.geometry();
+    w.menuEntry(QStringLiteral("mnuEsci"))->trigger();
+    ASSERT_FALSE(w.isVisible());
+    main.reset();
+
+    frmMain& again = window();
+    EXPECT_NE(again.geometry().size(), left.size()) << "a new window starts at the panels' size";
+    again.ripristinaPosizione();
+    EXPECT_EQ(again.geometry(), left);
 }
 
 } // namespace mx::test

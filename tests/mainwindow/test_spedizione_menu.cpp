@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -83,6 +85,29 @@ TEST_F(SpedizioneMenu, AnnullaPutsEveryTableBackAndOKKeepsTheEdits)
     EXPECT_EQ(queryShop(program, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'temp%'")).value(0).value(0),
               Value(0));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
+// A cost box emptied (the record cannot be written): Annulla still closes at once, and the
+// tables are what they were.
+TEST_F(SpedizioneMenu, AnnullaWithAnEmptiedCostBoxClosesAndRestores)
+{
+    loaded();
+    user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+    const QString before = tables();
+    const bool shown = withModal<frmSpedizione>(
+        [&] { main->menuEntry(QStringLiteral("mnuModSito_0"))->trigger(); },
+        [&](frmSpedizione& dialog) {
+            dialog.dataZona().setField(QStringLiteral("m1sp1"), Value(Currency::fromDouble(77.7)));
+            dialog.dataZona().updateRecord();
+            auto* cost = dialog.findChild<QLineEdit*>(QStringLiteral("txtImporto_0"));
+            cost->selectAll();
+            QTest::keyClick(cost, Qt::Key_Backspace);
+            dialog.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->click();
+        },
+        [&] { return user.messageTexts().join(QStringLiteral(" / ")).toStdString(); });
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(tables(), before);
+    EXPECT_TRUE(user.messages().isEmpty()) << user.report().toStdString();
 }
 
 } // namespace
@@ -155,6 +180,21 @@ TEST_F(OpzioniMenu, TheOptionsDialogFromTheMenuKeepsOrUndoesItsTables)
     }));
     EXPECT_EQ(slot(QStringLiteral("opzione1")).toInt(), chosen.toLongLong()) << qPrintable(chosen);
     expectNoSnapshotLeft();
+}
+
+// With a gap in the option numbers the row numbers are no longer the options' numbers: "Nuova"
+// still makes the new option current, and OK stores its number in the slot.
+TEST_F(OpzioniMenu, ANewOptionAfterAGapInTheNumbersIsStoredInTheSlot)
+{
+    state.DatabaseNegozio->execute(QStringLiteral("INSERT INTO opzioni (ID, nome) VALUES (40, 'Colore')"));
+    EXPECT_TRUE(run(QStringLiteral("mnuOpzione_1"), [](frmOpzioni& d) {
+        d.cmdNuova_Click();
+        EXPECT_EQ(d.lblID(), QStringLiteral("41"));
+        d.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
+    }));
+    EXPECT_EQ(slot(QStringLiteral("opzione1")), Value(41));
+    expectNoSnapshotLeft();
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 
 // Slot 2 of price list 3: OK writes opzione2_3 alone. Annulla after a new option with a new value,

@@ -145,6 +145,23 @@ TEST_F(TreeTest, WindowRebuildSwitchesTheExpandCommandsAndCollapseKeepsTheRoot)
     EXPECT_TRUE(w.tvwCategorie()->isEnabled());
 }
 
+// A shop without departments (an import can leave one) opens: the tree shows the root alone,
+// with nothing to expand, and the user is told nothing.
+TEST_F(TreeTest, AShopWithoutDepartmentsOpensWithTheRootAlone)
+{
+    execShop(program, QStringLiteral("DELETE FROM categorie"));
+    frmMain& w = loaded();
+    EXPECT_EQ(state.CartellaNegozio, program);
+    ASSERT_EQ(w.tvwCategorie()->topLevelItemCount(), 1);
+    QTreeWidgetItem* root = w.tvwCategorie()->topLevelItem(0);
+    EXPECT_EQ(root, w.tvwCategorie()->item(QStringLiteral("###")));
+    EXPECT_EQ(root->childCount(), 0);
+    EXPECT_EQ(root->text(0), QStringLiteral("Negozio"));
+    EXPECT_TRUE(w.tvwCategorie()->isEnabled());
+    EXPECT_FALSE(enabled(QStringLiteral("cmdButton_7")));
+    EXPECT_TRUE(user.messages().isEmpty()) << user.report().toStdString();
+}
+
 TEST_F(TreeTest, DropOntoADepartmentMovesItWithItsSubtree)
 {
     frmMain& w = loaded();

@@ -5,12 +5,17 @@
 // the mouse moves under the department it is dropped on. Elsewhere (the offscreen
 // runs of the suite) it is skipped. With MX_SCREENSHOT_DIR set, the enlarged window is saved
 // there for a person to look at.
+#include "catalogue/ui/frmreplicalistini.h"
+#include "catalogue/ui/frmvariaprezzi.h"
+#include "common/modalwait.h"
 #include "mainwindow/panels_fixture.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QStandardPaths>
 
 namespace mx::test {
@@ -151,6 +156,67 @@ TEST_F(XvfbTest, EnlargedWindowWithRealClicksAndKeys)
     clicRiga(1);
     EXPECT_TRUE(attendi([&] { return casella(QStringLiteral("txtPrezzo_0"))->text() == QStringLiteral("12,5"); }))
         << casella(QStringLiteral("txtPrezzo_0"))->text().toStdString();
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+}
+
+// The two price dialogs opened from their menus, the percentage typed with real keys into the
+// focused box: "." is the decimal comma, a sign after a digit or a second sign is refused, "-5"
+// stays as typed. OK with "1.5" then raises every product's price of list 1 by 1,5 %.
+TEST_F(XvfbTest, PriceDialogsTakeThePercentageFromRealKeys)
+{
+    frmMain& w = loaded();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
+    const auto digita = [](QDialog& d, const QString& keys) {
+        auto* box = d.findChild<QComboBox*>(QStringLiteral("cboVariazione"));
+        EXPECT_TRUE(clic(box, QPoint(8, box->height() / 2)));
+        EXPECT_TRUE(attendi([&] { return box->hasFocus(); }));
+        EXPECT_TRUE(xdotool({ QStringLiteral("key"), QStringLiteral("End"), QStringLiteral("shift+Home"), QStringLiteral("BackSpace") }));
+        EXPECT_TRUE(attendi([&] { return box->currentText().isEmpty(); }));
+        EXPECT_TRUE(xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), QStringLiteral("--"), keys }));
+        QTest::qWait(150);
+        return box->currentText();
+    };
+    const struct { const char* keys; const char* shown; } cases[] = {
+        { "1.5", "1,5" }, { "2-", "2" }, { "-5", "-5" }, { "+-5", "+5" },
+    };
+    const auto prova = [&](QDialog& d, const QString& shot) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+        for (const auto& c : cases)
+            EXPECT_EQ(digita(d, QLatin1String(c.keys)), QLatin1String(c.shown)) << d.objectName().toStdString() << ' ' << c.keys;
+        EXPECT_EQ(digita(d, QStringLiteral("1.5")), QStringLiteral("1,5"));
+        if (!folder.isEmpty()) {
+            QDir().mkpath(folder);
+            EXPECT_TRUE(d.grab().save(folder + QLatin1Char('/') + shot));
+        }
+    };
+
+    EXPECT_TRUE(withModal<frmReplicaListini>([&] { w.menuEntry(QStringLiteral("mnuReplicaListino"))->trigger(); },
+                                             [&](frmReplicaListini& d) {
+                                                 prova(d, QStringLiteral("xvfb_frmReplicaListini.png"));
+                                                 QPushButton* annulla = d.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"));
+                                                 EXPECT_TRUE(clic(annulla, annulla->rect().center()));
+                                                 EXPECT_TRUE(attendi([&] { return !d.isVisible(); }));
+                                             }));
+
+    const auto prezzi = [&] { return queryShop(program, QStringLiteral("SELECT ID, prezzo FROM articoli ORDER BY ID")); };
+    const auto prima = prezzi();
+    EXPECT_TRUE(withModal<frmVariaPrezzi>([&] { w.menuEntry(QStringLiteral("mnuVariaPrezzi2"))->trigger(); },
+                                          [&](frmVariaPrezzi& d) {
+                                              QRadioButton* tutti = d.findChild<QRadioButton*>(QStringLiteral("optEstensione_1"));
+                                              EXPECT_TRUE(clic(tutti, QPoint(6, tutti->height() / 2)));
+                                              EXPECT_TRUE(attendi([&] { return tutti->isChecked(); }));
+                                              prova(d, QStringLiteral("xvfb_frmVariaPrezzi.png"));
+                                              QPushButton* ok = d.findChild<QPushButton*>(QStringLiteral("cmdOK"));
+                                              EXPECT_TRUE(clic(ok, ok->rect().center()));
+                                              EXPECT_TRUE(attendi([&] { return !d.isVisible(); }));
+                                          }));
+    const auto dopo = prezzi();
+    ASSERT_EQ(dopo.size(), prima.size());
+    for (int i = 0; i < prima.size(); ++i) {
+        const double before = prima[i][1].toCurrency().toDouble();
+        EXPECT_NEAR(dopo[i][1].toCurrency().toDouble(), before * 1.015, 0.0051) << "product " << prima[i][0].toInt();
+    }
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
 

@@ -1,7 +1,9 @@
 #include "platform/interaction.h"
 #include "platform/pump.h"
 #include "platform/scripted_interaction.h"
+#include "common/testutil.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -179,4 +181,20 @@ TEST(Pump, HookReplacesEventProcessingUntilCleared)
     pump(); // processes Qt events again; the hook is gone
     EXPECT_EQ(steps, 3);
     EXPECT_EQ(calls, 3);
+}
+
+// A chooser opens in the folder it is given, or in the user's home: never in the folder the
+// program was started from.
+TEST(Interaction, ChoosersStartInTheGivenFolderOrTheHome)
+{
+    mx::test::TempDir dir;
+    mx::test::writeBytes(dir.file(QStringLiteral("catalog.mdb")), "x");
+    const struct { QString start; QString opens; } cases[] = {
+        { dir.path(), dir.path() },
+        { QString(), QDir::homePath() },
+        { dir.file(QStringLiteral("manca")), QDir::homePath() },
+        { dir.file(QStringLiteral("catalog.mdb")), QDir::homePath() }, // a file is no folder
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cartellaChooser(c.start), c.opens) << c.start.toStdString();
 }

@@ -42,11 +42,11 @@ TEST(Firewall, UntouchedDialogWritesTheEightDefaultLines)
         child<QPushButton>(dlg, "cmdOK")->click();
     }
     EXPECT_EQ(mx::test::readBytes(path),
-              QByteArray("MODE: 1\r\nHOST: \r\nTYPE: -1\r\nPORT: \r\nFPRT: 21\r\nUSER: \r\nPASS: \r\nDISC: 0\r\n"));
+              QByteArray("MODE: 1\r\nHOST: \r\nTYPE: 0\r\nPORT: \r\nFPRT: 21\r\nUSER: \r\nPASS: \r\nDISC: 0\r\n"));
     // Loaded again, the dialog shows the same state.
     frmFirewall again(path);
     EXPECT_TRUE(child<QRadioButton>(again, "optConn_1")->isChecked());
-    EXPECT_EQ(child<QComboBox>(again, "cboType")->currentIndex(), -1);
+    EXPECT_EQ(child<QComboBox>(again, "cboType")->currentText(), QStringLiteral("Nessun firewall"));
     EXPECT_EQ(child<QLineEdit>(again, "txtPort")->text(), QString());
     EXPECT_EQ(child<QLineEdit>(again, "txtFTPport")->text(), QStringLiteral("21"));
     EXPECT_FALSE(child<QCheckBox>(again, "chkDisc")->isChecked());
@@ -64,17 +64,17 @@ TEST(Firewall, DialogLoadReadsEachLineByItsRules)
     };
     const Case cases[] = {
         { "type: 3\r\n", true, 3, "", "21", false },                 // a key in lower case counts
-        { "TYPE: 9\r\n", true, -1, "", "21", false },                // out of the list: nothing chosen
-        { "TYPE: -1\r\n", true, -1, "", "21", false },
+        { "TYPE: 9\r\n", true, 0, "", "21", false },                 // out of the list: the first entry stays
+        { "TYPE: -1\r\n", true, 0, "", "21", false },
         { "TYPE: 2.5\r\n", true, 2, "", "21", false },               // halves to even
         { "TYPE: 6.6\r\n", true, 7, "", "21", false },
-        { "TYPE: 7.4\r\n", true, -1, "", "21", false },              // above the last entry, even though it rounds to it
-        { "TYPE: -0.4\r\n", true, -1, "", "21", false },
-        { "MODE: x\r\n", false, -1, "", "21", false },               // a letter reads as zero: active
-        { "MODE: 0\r\nMODE: 1\r\n", true, -1, "", "21", false },     // the later line wins
-        { "PORT:    \r\nFPRT: abc\r\n", true, -1, "", "21", false }, // empty port, FTP port not a number
-        { "PORT: 1080  \r\nFPRT: 2121\r\nDISC: 1\r\nXXXX: 5\r\n", true, -1, "1080", "2121", true },
-        { "PORT: 0\r\n", true, -1, "", "21", false },                // zero shows empty
+        { "TYPE: 7.4\r\n", true, 0, "", "21", false },               // above the last entry, even though it rounds to it
+        { "TYPE: -0.4\r\n", true, 0, "", "21", false },
+        { "MODE: x\r\n", false, 0, "", "21", false },                // a letter reads as zero: active
+        { "MODE: 0\r\nMODE: 1\r\n", true, 0, "", "21", false },      // the later line wins
+        { "PORT:    \r\nFPRT: abc\r\n", true, 0, "", "21", false },  // empty port, FTP port not a number
+        { "PORT: 1080  \r\nFPRT: 2121\r\nDISC: 1\r\nXXXX: 5\r\n", true, 0, "1080", "2121", true },
+        { "PORT: 0\r\n", true, 0, "", "21", false },                 // zero shows empty
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -323,6 +323,7 @@ TEST(StoreWithBuiltProgram, FirstStartNewShopAndBack)
     QDir().mkpath(created);
     user.folder(created);
     store.NuovoNegozio();
+    EXPECT_EQ(user.events().last().start, program) << "the chooser starts in the open shop's folder";
     EXPECT_EQ(state.CartellaNegozio, created);
     EXPECT_EQ(LeggiServerPath(program), created);
     for (const QString& g : gatewayFolders())

@@ -13,6 +13,10 @@
 
 namespace mx {
 
+namespace {
+constexpr int kMargineConfigura = 32; // pixels beside a chooser button's caption, both sides together
+} // namespace
+
 frmConfiguraPG::frmConfiguraPG(std::function<void(const QString&)> guida, QWidget* parent)
     : QDialog(parent), m_guida(std::move(guida))
 {
@@ -41,6 +45,9 @@ frmConfiguraPG::frmConfiguraPG(std::function<void(const QString&)> guida, QWidge
         logo->setPixmap(logoPG(g.index));
         auto* button = new QPushButton(g.button, frame);
         button->setObjectName(QStringLiteral("cmdConfigura_%1").arg(g.index));
+        // Room around the longest captions ("Configura Consorzio Triveneto Consortile..."),
+        // which the style's own hint leaves touching the button's edges.
+        button->setMinimumWidth(button->fontMetrics().horizontalAdvance(g.button) + kMargineConfigura);
         grid->addWidget(logo, r, c);
         grid->addWidget(button, r, c + 1);
         const int index = g.index;

@@ -96,8 +96,7 @@ void frmOpzioni::cmdNuova_Click()
         if (!m_opzioni.updateRecord())
             return;
         Database db = m_opzioni.database();
-        db.execute(QStringLiteral("INSERT INTO opzioni DEFAULT VALUES"));
-        const qint64 id = db.lastInsertRowId();
+        const qint64 id = aggiungiVariante(db);
         if (m_opzioni.refresh())
             trova(m_opzioni, id);
     } catch (const DbError&) {

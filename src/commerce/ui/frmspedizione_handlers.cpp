@@ -237,8 +237,10 @@ bool frmSpedizione::verificaZona()
         if (!m_bindZona->pending(box))
             continue;
         if (const auto problem = zoneValueProblem(box->text(), it->column == ZoneColumn::Peso)) {
-            avviso(zoneValueMessage(m_zonaMostrata, *it, *problem));
-            box->setFocus();
+            if (!m_chiusura) {
+                avviso(zoneValueMessage(m_zonaMostrata, *it, *problem));
+                box->setFocus();
+            }
             return false;
         }
     }
@@ -259,6 +261,8 @@ bool frmSpedizione::salvaTutto()
 
 void frmSpedizione::erroreDati(const QString& table, const DbError& error)
 {
+    if (m_chiusura)
+        return; // closing without confirming: the caller restores the tables
     avviso((m_caricato ? QStringLiteral("Le modifiche alla tabella \"%1\" non sono state salvate: ")
                        : QStringLiteral("La tabella \"%1\" non può essere letta: "))
                .arg(table)
@@ -318,13 +322,14 @@ bool frmSpedizione::eventFilter(QObject* watched, QEvent* event)
     return SettingsDialog::eventFilter(watched, event);
 }
 
+// Annulla and the close box always close: what is pending is written when it can be (the
+// caller puts its copy of the tables back all the same) and dropped without a word when not.
 void frmSpedizione::reject()
 {
     m_chiusura = true;
-    if (!salvaTutto()) {
-        m_chiusura = false;
-        return;
-    }
+    for (DataSource* source : { &m_zona, &m_pagamento, &m_paesi })
+        if (!source->updateRecord())
+            source->cancelUpdate();
     SettingsDialog::reject();
 }
 

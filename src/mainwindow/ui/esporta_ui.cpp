@@ -4,6 +4,7 @@
 #include "platform/ui/windowservices.h"
 #include "publish/ui/frmesporta.h"
 #include "publish/ui/frmstoplogo.h"
+#include "shop/shopstate.h"
 
 #include <QLineEdit>
 
@@ -13,7 +14,8 @@ EsportaHooks esportaHooks(frmMain& w)
 {
     const auto box = [&w](int index) { return w.findChild<QLineEdit*>(QStringLiteral("txtSetting_%1").arg(index)); };
     EsportaHooks hooks;
-    hooks.scegliCartella = [&w](const QString& title) { return BrowseFolder(&w, title, QString()); };
+    // The chooser starts in the shop's folder (the user's home when none is open).
+    hooks.scegliCartella = [&w](const QString& title) { return BrowseFolder(&w, title, w.state().CartellaNegozio); };
     hooks.opzioni = [&w](const EsportaLayout& layout) {
         frmEsporta dialog(&w);
         QObject::connect(&dialog, &frmEsporta::guida, &w, &frmMain::MostraGuida);

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
+#include "platform/settings.h"
 #include "platform/sysservices.h"
 #include "shop/shopstate.h"
 #include "shop/templatecheck.h"
@@ -29,11 +30,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QTabBar>
 
 namespace mx {
+
+namespace {
+// The user setting that keeps the main window's size and place between runs.
+const QString kPosizioneFinestra = QStringLiteral("PosizioneFinestra");
+} // namespace
 
 frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     : QMainWindow(parent), m_state(state), m_program(std::move(programFolder))
@@ -49,8 +56,9 @@ frmMain::frmMain(ShopState& state, QString programFolder, QWidget* parent)
     creaPannelli();
     creaMenu();
     collegaDati();
-    // The first size: the panels' own, enlarged as the user drags the window.
-    resize(minimumSizeHint());
+    // The first size: the panels' own with the menu bar, enlarged as the user drags the window
+    // (smaller, the panels scroll).
+    resize(m_pannelli->minimumSize() + QSize(0, menuBar()->sizeHint().height()));
     disponi();
 
     m_store = std::make_unique<ShopStore>(
@@ -135,11 +143,25 @@ void frmMain::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
 }
 
+void frmMain::ripristinaPosizione()
+{
+    const QString saved = GetSetting(QStringLiteral("AppIni"), kPosizioneFinestra);
+    if (!saved.isEmpty())
+        restoreGeometry(QByteArray::fromBase64(saved.toLatin1()));
+}
+
+void frmMain::salvaPosizione() const
+{
+    SaveSetting(QStringLiteral("AppIni"), kPosizioneFinestra, QString::fromLatin1(saveGeometry().toBase64()));
+}
+
 void frmMain::closeEvent(QCloseEvent* event)
 {
     // A close asked by the window system is the user's; the program's own unload is not.
     if (event->spontaneous())
         m_state.UscitaUtente = true;
+    if (m_state.UscitaUtente && isVisible())
+        salvaPosizione();
     if (!m_unloaded)
         scarica(m_state.UscitaUtente);
     QMainWindow::closeEvent(event);
@@ -289,7 +311,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event)
 {
     auto* widget = qobject_cast<QWidget*>(watched);
     const bool mine = widget && widget->window() == this;
-    if (watched == centralWidget() && event->type() == QEvent::Resize)
+    if (watched == m_pannelli && event->type() == QEvent::Resize)
         disponi();
     if (mine && event->type() == QEvent::KeyPress && isEnabled()) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -73,6 +73,10 @@ public:
     QAction* menuEntry(const QString& name) const { return m_actions.value(name); }
     QMenu* menu(const QString& name) const { return m_menus.value(name); }
     QString programFolder() const { return m_program; }
+    // The window's size and place of the user's last run (user settings, "AppIni"), put back at
+    // the start; a user's close keeps them for the next run.
+    void ripristinaPosizione();
+    void salvaPosizione() const;
     // The outside programs of the File menu and the update check (frmmain_esterni.cpp).
     ProgrammiEsterni& esterni() { return *m_esterni; }
     // "Cambia le cartelle di &lavoro...": the work-folder window, modally.
@@ -270,6 +274,7 @@ private:
 
     DeptTreeWidget* m_tvw = nullptr;
     QTabBar* m_tab = nullptr;
+    QWidget* m_pannelli = nullptr; // the panels, inside the window's scroll area
     frmImages* m_images = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, QMenu*> m_menus;

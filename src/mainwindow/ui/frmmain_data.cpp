@@ -212,13 +212,16 @@ void frmMain::RiempiAlbero(bool reload)
     try {
         m_tree.load(*m_state.DatabaseNegozio, m_state.LinguaCorrente);
     } catch (const DbError& e) {
-        // An empty table leaves the tree as it was; a broken parent link shows what was read.
-        if (e.kind() != DbErrorKind::NoCurrentRecord) {
+        // A shop without departments (an import can leave one) shows the root alone; a broken
+        // parent link shows what was read and reaches the caller.
+        if (e.kind() == DbErrorKind::NoCurrentRecord) {
+            m_tree.soloRadice();
+        } else {
             const QSignalBlocker block(m_tvw);
             m_tvw->mostra(m_tree);
+            m_tvw->setEnabled(true);
+            throw;
         }
-        m_tvw->setEnabled(true);
-        throw;
     }
     {
         const QSignalBlocker block(m_tvw);

@@ -27,7 +27,7 @@ constexpr int kBarra = 26;                          // the command buttons of a 
 
 void frmMain::disponi()
 {
-    QWidget* central = centralWidget();
+    QWidget* central = m_pannelli;
     auto w = [this](const char* name) { return findChild<QWidget*>(QString::fromUtf8(name)); };
     const int dx = qMax(0, central->width() - tw(kLarghezza));
     const int dy = qMax(0, central->height() - tw(kAltezza));

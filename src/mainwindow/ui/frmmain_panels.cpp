@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -100,9 +101,16 @@ QWidget* frmMain::comando(QWidget* parent, int index, const QString& tip, QPoint
 void frmMain::creaPannelli()
 {
     m_images = new frmImages(this);
-    auto* central = named(new QWidget(this), QStringLiteral("central"));
+    // The panels keep their first size as their least; a smaller window scrolls them rather
+    // than cut them.
+    auto* scroll = named(new QScrollArea(this), QStringLiteral("scrollPannelli"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    auto* central = named(new QWidget, QStringLiteral("central"));
     central->setMinimumSize(tw(11520), tw(10100));
-    setCentralWidget(central);
+    scroll->setWidget(central);
+    setCentralWidget(scroll);
+    m_pannelli = central;
 
     creaBarra(central);
     m_tab = named(new QTabBar(central), QStringLiteral("tabGestione"));

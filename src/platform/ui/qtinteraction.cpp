@@ -96,17 +96,17 @@ QString QtInteraction::inputText(const QString& prompt, const QString& def, bool
 
 QString QtInteraction::chooseFile(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(parentWindow(), windowTitle(title), folder, filter);
+    return QFileDialog::getOpenFileName(parentWindow(), windowTitle(title), cartellaChooser(folder), filter);
 }
 
 QStringList QtInteraction::chooseFiles(const QString& title, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileNames(parentWindow(), windowTitle(title), folder, filter);
+    return QFileDialog::getOpenFileNames(parentWindow(), windowTitle(title), cartellaChooser(folder), filter);
 }
 
 QString QtInteraction::chooseFolder(const QString& title, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), windowTitle(title), start,
+    return QFileDialog::getExistingDirectory(parentWindow(), windowTitle(title), cartellaChooser(start),
                                              QFileDialog::ShowDirsOnly);
 }
 
