@@ -269,29 +269,6 @@ TEST(Files, BackgroundSyncReportsLikeTheSyncAtTheEnd)
 
 namespace {
 
-// The warnings of the program's log while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::take);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-    // The lines that name a skipped entry, sorted.
-    QStringList skipped() const
-    {
-        QStringList out = s_lines.filter(QStringLiteral("Saltato perché"));
-        out.sort();
-        return out;
-    }
-
-private:
-    static void take(QtMsgType, const QMessageLogContext&, const QString& text) { s_lines << text; }
-    static inline QStringList s_lines;
-    QtMessageHandler m_previous = nullptr;
-};
-
 // A folder with an ordinary file and folder beside links to a private file and to a folder
 // outside it, a link to itself, a dangling link and a pipe.
 struct LinkedFolder {
@@ -303,9 +280,7 @@ struct LinkedFolder {
         makeFile(folder.file(QStringLiteral("a.txt")), "a");
         makeFile(folder.file(QStringLiteral("sotto/b.txt")), "b");
         const auto link = [&](const QString& target, const char* name) {
-            return ::symlink(QFile::encodeName(target).constData(),
-                             QFile::encodeName(folder.file(QString::fromLatin1(name))).constData())
-                == 0;
+            return test::makeSymlink(target, folder.file(QString::fromLatin1(name)));
         };
         ok = link(outside.file(QStringLiteral("segreto.txt")), "logo.jpg") && link(outside.path(), "fuori")
             && link(folder.file(QStringLiteral("giro")), "giro") && link(QStringLiteral("/nessuno/qui"), "rotto")
@@ -338,7 +313,7 @@ TEST(Files, LinksAndSpecialFilesAreReportedNeverFollowed)
 
     // A copy of the tree leaves the others out, each named in the log; nothing from outside.
     TempDir copy;
-    LogCapture log;
+    test::SkippedLog log;
     EXPECT_TRUE(copyFolder(f.folder.path(), copy.path()));
     QStringList copied;
     QDirIterator it(copy.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -349,6 +324,6 @@ TEST(Files, LinksAndSpecialFilesAreReportedNeverFollowed)
     EXPECT_EQ(copied, names({ "a.txt", "sotto", "sotto/b.txt" }));
     QStringList expected;
     for (const char* name : { "fuori", "giro", "logo.jpg", "rotto", "tubo" })
-        expected << QStringLiteral("Saltato perché non è un file né una cartella: ") + f.folder.file(QString::fromLatin1(name));
-    EXPECT_EQ(log.skipped(), expected);
+        expected << test::SkippedLog::lineFor(f.folder.file(QString::fromLatin1(name)));
+    EXPECT_EQ(log.lines(), expected);
 }
