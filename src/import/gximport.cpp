@@ -80,6 +80,7 @@ void importaGX(const EdizioneGX& e, const QString& opzioni, AmbienteGX& a)
 
     const std::optional<QString> iniziale = a.finestra.repartoCorrente();
     bool fallito = false;
+    QString dettaglio; // what makes a damaged Gestix file unreadable, told with the message
     std::optional<gx::Vista> vista;
     try {
         if (e.multiazienda) {
@@ -102,6 +103,9 @@ void importaGX(const EdizioneGX& e, const QString& opzioni, AmbienteGX& a)
             throw DbError(DbErrorKind::Other, QStringLiteral("the main window's edits cannot be saved"));
         vista.emplace(state, a.finestra.primoModello());
         importa(e, o, path, a, *vista);
+    } catch (const DamagedDatabaseError& damaged) {
+        fallito = true;
+        dettaglio = damaged.message();
     } catch (const std::exception&) {
         fallito = true;
     }
@@ -118,7 +122,8 @@ void importaGX(const EdizioneGX& e, const QString& opzioni, AmbienteGX& a)
     }
     a.progresso.ChiudiProgresso();
     if (fallito)
-        MsgBox(kNonImportati, MsgIcon::Exclamation);
+        MsgBox(dettaglio.isEmpty() ? kNonImportati : kNonImportati + QStringLiteral("\r\n") + dettaglio,
+               MsgIcon::Exclamation);
     else
         MsgBox(QStringLiteral("Importazione completata"), MsgIcon::Information);
 }

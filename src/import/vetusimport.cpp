@@ -23,12 +23,15 @@ void erroreImportazione(const QString& descrizione)
            MsgIcon::Exclamation);
 }
 
-// The source's settings record, and the reason it could not be read ("" when it could).
+// The source's settings record, and the reason it could not be read ("" when it could). A
+// damaged file is no question of version: its error is thrown on.
 ForeignTable leggiGenerale(const ForeignDatabase& source, QString* errore)
 {
     try {
         return source.readTable(QStringLiteral("generale"));
     } catch (const DbError& e) {
+        if (e.kind() == DbErrorKind::NotADatabase)
+            throw;
         *errore = e.message();
         return {};
     }
@@ -54,14 +57,15 @@ int ImportaNegozioPrecedente(ShopState& state, const QString& sourceCatalog)
 {
     // The source is opened for reading only: it is never written.
     std::unique_ptr<ForeignDatabase> source;
+    QString errore;
+    ForeignTable generale;
     try {
         source = ForeignDatabase::open(sourceCatalog);
+        generale = leggiGenerale(*source, &errore);
     } catch (const DbError& e) {
         erroreImportazione(e.message());
         return kNonImportato;
     }
-    QString errore;
-    const ForeignTable generale = leggiGenerale(*source, &errore);
     if (classeVersione(generale, &errore) != 2) {
         MsgBox(QStringLiteral("Impossibile importare: la versione del database di origine non è supportata") + kCrLf
                    + errore,

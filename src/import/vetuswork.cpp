@@ -15,8 +15,12 @@ namespace mx::vetus {
 QString preparaLavoro(const QString& sourceWork, const QString& shopFolder, quint32* numero)
 {
     QStringList names;
-    if (!sourceWork.isEmpty() && QFileInfo(sourceWork).isDir() && !fs::list(sourceWork, false, &names))
-        throw ErroreImportazione { fs::lastError() };
+    if (!sourceWork.isEmpty() && QFileInfo(sourceWork).isDir()) {
+        // Ordinary files only: a link is never followed out of the source's folder.
+        if (!fs::list(sourceWork, false, &names))
+            throw ErroreImportazione { fs::lastError() };
+        logSkippedEntries(sourceWork);
+    }
     const QString folder = nuovaCartellaLavoro(shopFolder, numero);
     if (folder.isEmpty())
         throw ErroreImportazione { fs::lastError() };

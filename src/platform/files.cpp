@@ -2,6 +2,7 @@
 
 #include "platform/filesystem.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -122,6 +123,23 @@ bool copyFileScratch(const QString& from, const QString& to)
         && fs::writeAtomic(to, bytes, fs::Durability::Scratch, QFileInfo(from).lastModified());
 }
 
+namespace {
+
+void logSkipped(const QString& path)
+{
+    qWarning().noquote() << QStringLiteral("Saltato perché non è un file né una cartella: ") + path;
+}
+
+} // namespace
+
+QStringList logSkippedEntries(const QString& folder)
+{
+    const QStringList names = fs::skippedEntries(folder);
+    for (const QString& name : names)
+        logSkipped(joinPath(folder, name));
+    return names;
+}
+
 bool copyFolder(const QString& from, const QString& to)
 {
     if (!folderExists(from) || !fs::makeFolder(to))
@@ -133,7 +151,12 @@ bool copyFolder(const QString& from, const QString& to)
     while (it.hasNext()) {
         const QString path = it.next();
         const QString target = joinPath(to, src.relativeFilePath(path));
-        if (it.fileInfo().isDir())
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink() || !(info.isDir() || info.isFile())) {
+            logSkipped(path);
+            continue;
+        }
+        if (info.isDir())
             ok = fs::makeFolder(target) && ok;
         else
             ok = copyFile(path, target) && ok;

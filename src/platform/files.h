@@ -43,9 +43,14 @@ bool folderExists(const QString& path); // a folder
 // copy). Written beside the target and renamed into place. False when it cannot.
 [[nodiscard]] bool copyFileScratch(const QString& from, const QString& to);
 // Copies a folder tree (hidden files included) into to, which is made when missing: every
-// sub-folder is made, every file copied over files of the same name. Failures are skipped;
-// returns false when anything failed.
+// sub-folder is made, every file copied over files of the same name; links and special files
+// are left out (named in the log, see logSkippedEntries). Failures are skipped; returns false
+// when anything failed.
 [[nodiscard]] bool copyFolder(const QString& from, const QString& to);
+// Names in the program's log (a warning line each: "Saltato perché non è un file né una
+// cartella: " and the path) the entries of folder that the listings leave out: links, whatever
+// they point to, and special files. Returns their names.
+QStringList logSkippedEntries(const QString& folder);
 
 // Replaces path with bytes atomically: writes a temporary file beside it, then renames it.
 // The temporary file is synced before the rename. On failure the old file (if any) is intact

@@ -327,9 +327,9 @@ bool syncFiles(const QStringList& paths)
     return syncFolders(paths) && ok;
 }
 
-bool list(const QString& folder, bool folders, QStringList* names)
+bool listEntries(const QString& folder, QList<DirEntry>* entries)
 {
-    names->clear();
+    entries->clear();
     if (failInjected(Op::List, folder))
         return false;
     const QByteArray dirPath = native(folder);
@@ -340,21 +340,46 @@ bool list(const QString& folder, bool folders, QStringList* names)
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        bool isDir = e->d_type == DT_DIR;
-        bool isFile = e->d_type == DT_REG;
-        if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+        unsigned char type = e->d_type;
+        if (type == DT_UNKNOWN) {
+            // The entry itself, never what a link points to.
             struct stat st {};
             const QByteArray full = dirPath + '/' + n;
-            if (::stat(full.constData(), &st) != 0)
-                continue; // a dangling link is neither
-            isDir = S_ISDIR(st.st_mode);
-            isFile = S_ISREG(st.st_mode);
+            if (::lstat(full.constData(), &st) != 0)
+                continue; // gone meanwhile
+            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
         }
-        if (folders ? isDir : isFile)
-            names->append(QFile::decodeName(n));
+        const EntryKind kind = type == DT_REG ? EntryKind::File
+            : type == DT_DIR                  ? EntryKind::Folder
+            : type == DT_LNK                  ? EntryKind::Link
+                                              : EntryKind::Other;
+        entries->append(DirEntry { QFile::decodeName(n), kind });
     }
     ::closedir(dir);
     return true;
+}
+
+bool list(const QString& folder, bool folders, QStringList* names)
+{
+    names->clear();
+    QList<DirEntry> entries;
+    if (!listEntries(folder, &entries))
+        return false;
+    for (const DirEntry& e : entries)
+        if (e.kind == (folders ? EntryKind::Folder : EntryKind::File))
+            names->append(e.name);
+    return true;
+}
+
+QStringList skippedEntries(const QString& folder)
+{
+    QList<DirEntry> entries;
+    QStringList names;
+    if (listEntries(folder, &entries))
+        for (const DirEntry& e : entries)
+            if (e.kind == EntryKind::Link || e.kind == EntryKind::Other)
+                names << e.name;
+    return names;
 }
 
 // Syncs recorded files one after the other on a thread of its own. Every file is tried (a

@@ -9,6 +9,7 @@
 // before the call (writes go to a temporary file beside the target and are renamed over it).
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -95,9 +96,23 @@ enum class Durability {
 // that put them in place are durable too). Every path is tried; false when any failed.
 [[nodiscard]] bool syncFiles(const QStringList& paths);
 
-// The entries of folder (names only, "." and ".." left out, in no order): files (with
-// folders = false) or sub-folders. False when the folder cannot be read.
+// What an entry of a folder is, as the entry itself says: a link is a link whatever it points
+// to (it is never followed), a device, pipe or socket is Other.
+enum class EntryKind { File, Folder, Link, Other };
+struct DirEntry {
+    QString name;
+    EntryKind kind = EntryKind::Other;
+};
+// The entries of folder ("." and ".." left out, in no order), each with its kind. False when
+// the folder cannot be read.
+[[nodiscard]] bool listEntries(const QString& folder, QList<DirEntry>* entries);
+// The entries of folder (names only, in no order): its ordinary files (with folders = false) or
+// its real sub-folders; links and special files are neither. False when the folder cannot be
+// read.
 [[nodiscard]] bool list(const QString& folder, bool folders, QStringList* names);
+// The names of the entries of folder that list() leaves out (links, special files), for a
+// caller that tells what it skipped; none when the folder cannot be read.
+QStringList skippedEntries(const QString& folder);
 
 // Records the files written with Durability::Deferred into it, and syncs them in one go. A
 // build makes one when it starts writing the site, hands it to every write of a page, and calls

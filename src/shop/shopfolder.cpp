@@ -23,11 +23,13 @@ const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 void appendList(const QString& root, const QString& relative, QString& list, int& skipped)
 {
     const QString folder = relative.startsWith(QLatin1Char('/')) ? root + relative : joinPath(root, relative);
+    // Ordinary files and real folders only: a link is never followed out of the tree.
     QStringList files, folders;
     if (!fs::list(folder, false, &files) || !fs::list(folder, true, &folders)) {
         ++skipped;
         return;
     }
+    skipped += int(logSkippedEntries(folder).size());
     struct Entry {
         QString name;
         bool folder;
@@ -45,8 +47,7 @@ void appendList(const QString& root, const QString& relative, QString& list, int
     for (const Entry& e : entries) {
         if (e.name.startsWith(QLatin1Char('.')))
             continue; // hidden
-        if (e.name.contains(QLatin1Char('\r')) || e.name.contains(QLatin1Char('\n'))
-            || (e.folder && QFileInfo(joinPath(folder, e.name)).isSymLink())) {
+        if (e.name.contains(QLatin1Char('\r')) || e.name.contains(QLatin1Char('\n'))) {
             ++skipped;
             continue;
         }

@@ -584,10 +584,14 @@ void BuildSession::wrapUp()
             throw BuildError(75, QStringLiteral("Errore di accesso al percorso/file: ") + target);
         m_upload.add(target);
     };
-    // The shop's work files, straight from its work folder (not its sub-folders).
+    // The shop's work files, straight from its work folder (not its sub-folders): ordinary
+    // files only, a link is never followed out of the shop.
     const QString work = joinPath(m_shop.CartellaNegozio, m_shop.CartellaLavoro);
     QStringList files;
-    ignoring([&] { files = listFiles(work); });
+    ignoring([&] {
+        files = listFiles(work);
+        logSkippedEntries(work);
+    });
     for (const QString& name : files) {
         pump();
         if (m_cancel.isCancelled())

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace mx::test {
 
@@ -126,6 +127,46 @@ OtherProcessLock::~OtherProcessLock()
     m_process.closeWriteChannel();
     if (!m_process.waitForFinished(5000))
         m_process.kill();
+}
+
+bool makeSymlink(const QString& target, const QString& link)
+{
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+namespace {
+
+QStringList s_skippedLines;
+QtMessageHandler s_previousHandler = nullptr;
+
+void takeSkippedLine(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (text.startsWith(QStringLiteral("Saltato perché")))
+        s_skippedLines << text;
+    else if (s_previousHandler)
+        s_previousHandler(type, context, text);
+}
+
+} // namespace
+
+SkippedLog::SkippedLog()
+{
+    s_skippedLines.clear();
+    s_previousHandler = qInstallMessageHandler(&takeSkippedLine);
+}
+
+SkippedLog::~SkippedLog() { qInstallMessageHandler(s_previousHandler); }
+
+QStringList SkippedLog::lines() const
+{
+    QStringList out = s_skippedLines;
+    out.sort();
+    return out;
+}
+
+QString SkippedLog::lineFor(const QString& path)
+{
+    return QStringLiteral("Saltato perché non è un file né una cartella: ") + path;
 }
 
 } // namespace mx::test

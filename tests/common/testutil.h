@@ -73,4 +73,20 @@ private:
     bool m_held = false;
 };
 
+// Makes link, a symbolic link to target (which need not exist); false when it cannot.
+bool makeSymlink(const QString& target, const QString& link);
+
+// The program's log while it lives: the lines that name an entry a listing or copy skipped
+// ("Saltato perché ..."), sorted.
+class SkippedLog {
+public:
+    SkippedLog();
+    ~SkippedLog();
+    SkippedLog(const SkippedLog&) = delete;
+    SkippedLog& operator=(const SkippedLog&) = delete;
+    QStringList lines() const;
+    // The line that names path.
+    static QString lineFor(const QString& path);
+};
+
 } // namespace mx::test

@@ -330,3 +330,30 @@ TEST_F(VetusImportTest, NoSourceWorkFolderLeavesWorkWithoutFiles)
 }
 
 } // namespace
+
+// Links in the source's work folder (to a private file and to the password file outside it, to
+// a folder outside it, to itself) are never followed: only the ordinary files arrive, and each
+// link is named in the log.
+TEST_F(VetusImportTest, LinksInTheSourceWorkFolderAreSkippedAndNamed)
+{
+    write(JetVersion::Jet4, fullVetusShop(db()));
+    const QString privato = tmp.path() + t("/privato");
+    writeFiles(privato, { { t("segreto.txt"), "segreto" } });
+    QFile::setPermissions(privato + t("/segreto.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    const QString work = vetus + t("/work");
+    const QList<std::pair<QString, QString>> links { { t("logo.jpg"), privato + t("/segreto.txt") },
+                                                     { t("banner.gif"), t("/etc/passwd") },
+                                                     { t("fuori"), privato },
+                                                     { t("giro"), work + t("/giro") } };
+    QStringList expected;
+    for (const auto& [name, target] : links) {
+        ASSERT_TRUE(makeSymlink(target, work + QLatin1Char('/') + name));
+        expected << SkippedLog::lineFor(work + QLatin1Char('/') + name);
+    }
+    expected.sort();
+
+    SkippedLog log;
+    ASSERT_EQ(importa(), kImportato) << user.report().toStdString();
+    EXPECT_EQ(folderContents(shop + t("/work")), importedWork());
+    EXPECT_EQ(log.lines(), expected);
+}

@@ -4,11 +4,15 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QMap>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 using namespace mx;
@@ -261,4 +265,65 @@ TEST(Files, BackgroundSyncReportsLikeTheSyncAtTheEnd)
                                         QDateTime(), dropped.get()));
         dropped.reset();
     }
+}
+
+namespace {
+
+// A folder with an ordinary file and folder beside links to a private file and to a folder
+// outside it, a link to itself, a dangling link and a pipe.
+struct LinkedFolder {
+    LinkedFolder()
+    {
+        makeFile(outside.file(QStringLiteral("segreto.txt")), "segreto");
+        QFile::setPermissions(outside.file(QStringLiteral("segreto.txt")), QFile::ReadOwner | QFile::WriteOwner);
+        makeFile(outside.file(QStringLiteral("altrove/dentro.txt")), "altrove");
+        makeFile(folder.file(QStringLiteral("a.txt")), "a");
+        makeFile(folder.file(QStringLiteral("sotto/b.txt")), "b");
+        const auto link = [&](const QString& target, const char* name) {
+            return test::makeSymlink(target, folder.file(QString::fromLatin1(name)));
+        };
+        ok = link(outside.file(QStringLiteral("segreto.txt")), "logo.jpg") && link(outside.path(), "fuori")
+            && link(folder.file(QStringLiteral("giro")), "giro") && link(QStringLiteral("/nessuno/qui"), "rotto")
+            && ::mkfifo(QFile::encodeName(folder.file(QStringLiteral("tubo"))).constData(), 0600) == 0;
+    }
+    TempDir outside, folder;
+    bool ok = false;
+};
+
+} // namespace
+
+TEST(Files, LinksAndSpecialFilesAreReportedNeverFollowed)
+{
+    LinkedFolder f;
+    ASSERT_TRUE(f.ok);
+    QList<fs::DirEntry> entries;
+    ASSERT_TRUE(fs::listEntries(f.folder.path(), &entries));
+    QMap<QString, fs::EntryKind> kinds;
+    for (const fs::DirEntry& e : entries)
+        kinds.insert(e.name, e.kind);
+    using K = fs::EntryKind;
+    EXPECT_EQ(kinds, (QMap<QString, K> { { QStringLiteral("a.txt"), K::File }, { QStringLiteral("sotto"), K::Folder },
+                                         { QStringLiteral("logo.jpg"), K::Link }, { QStringLiteral("fuori"), K::Link },
+                                         { QStringLiteral("giro"), K::Link }, { QStringLiteral("rotto"), K::Link },
+                                         { QStringLiteral("tubo"), K::Other } }));
+
+    // The listings take ordinary files and real folders only.
+    EXPECT_EQ(listFiles(f.folder.path()), names({ "a.txt" }));
+    EXPECT_EQ(listFolders(f.folder.path()), names({ "sotto" }));
+
+    // A copy of the tree leaves the others out, each named in the log; nothing from outside.
+    TempDir copy;
+    test::SkippedLog log;
+    EXPECT_TRUE(copyFolder(f.folder.path(), copy.path()));
+    QStringList copied;
+    QDirIterator it(copy.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        copied << QDir(copy.path()).relativeFilePath(it.next());
+    copied.sort();
+    EXPECT_EQ(copied, names({ "a.txt", "sotto", "sotto/b.txt" }));
+    QStringList expected;
+    for (const char* name : { "fuori", "giro", "logo.jpg", "rotto", "tubo" })
+        expected << test::SkippedLog::lineFor(f.folder.file(QString::fromLatin1(name)));
+    EXPECT_EQ(log.lines(), expected);
 }

@@ -2,13 +2,16 @@
 // written as a Jet 4 and a Jet 3 file (by the tests' own writer) and as a database of our layer;
 // each must read back the same columns and values, also under the Italian locale, whose number
 // and date forms a printed value would take.
+#include "common/jetdamage.h"
 #include "common/jetwriter.h"
 #include "platform/db_fixture.h"
 #include "platform/db/foreigndb.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <clocale>
+#include <cmath>
 
 using namespace mx;
 using namespace mx::test;
@@ -245,6 +248,115 @@ TEST(ForeignDb, FilesThatAreNoDatabase)
         EXPECT_EQ(errorKind([&] { ForeignDatabase::open(dir.file(txt(c.name))); }), c.kind);
     }
     EXPECT_EQ(ForeignDatabase::open(dir.file(txt("intero.mdb")))->tableNames(), QStringList { txt("Vuota") });
+}
+
+// Every table of the file, row by row, as text; the error's kind and message when it cannot be
+// read.
+QString readAll(const QString& path)
+{
+    try {
+        const auto db = ForeignDatabase::open(path);
+        QString out;
+        for (const QString& name : db->tableNames()) {
+            const ForeignTable t = db->readTable(name);
+            out += name + QLatin1Char('\n');
+            for (const ForeignColumn& c : t.columns)
+                out += c.name + QLatin1Char(' ') + QString::number(int(c.type)) + QLatin1Char(' ')
+                    + QString::number(c.size) + QLatin1Char('|');
+            out += QLatin1Char('\n');
+            for (const QList<Value>& row : t.rows) {
+                for (const Value& v : row)
+                    out += describe(v) + QLatin1Char('|');
+                out += QLatin1Char('\n');
+            }
+        }
+        return out;
+    } catch (const DbError& e) {
+        return DbError::kindName(e.kind()) + QStringLiteral(": ") + e.message();
+    }
+}
+
+// Rows over a dozen data pages.
+JetTable pagesTable()
+{
+    JetTable t = manyRowsTable();
+    t.rows.resize(400);
+    return t;
+}
+
+// A damaged copy is read whole, exactly as the clean file, or refused as damaged, naming the
+// file and a table; never read in part, never with shifted values.
+TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
+{
+    TempDir dir;
+    const QString cleanPath = dir.file(txt("pulito.mdb"));
+    const QString damagedPath = dir.file(txt("danneggiato.mdb"));
+    const QString refused = QStringLiteral("NotADatabase: Il file %1 è danneggiato: la tabella ")
+                                .arg(QDir::toNativeSeparators(damagedPath));
+    for (const JetVersion version : { JetVersion::Jet4, JetVersion::Jet3 }) {
+        SCOPED_TRACE(version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
+        writeJetDatabase(cleanPath, version, { typesTable(), emptyTable(), pagesTable(), wideTable() });
+        const QString clean = readAll(cleanPath);
+        ASSERT_TRUE(clean.startsWith(txt("Articoli\n"))) << clean.left(200).toStdString();
+        for (const JetDamage& d : damagedJetCopies(readBytes(cleanPath), version, 60)) {
+            SCOPED_TRACE(d.name.toStdString());
+            writeBytes(damagedPath, d.bytes);
+            const QString read = readAll(damagedPath);
+            if (read != clean) {
+                EXPECT_TRUE(read.startsWith(refused)) << read.left(300).toStdString();
+                EXPECT_TRUE(read.endsWith(txt(" non si legge per intero."))) << read.left(300).toStdString();
+            }
+        }
+    }
+}
+
+// Stored values no column of the type can hold are refused as damage: a Single or Double that is
+// no number, a date outside the years 100 to 9999, a text longer than its column.
+TEST(ForeignDb, ValuesOutsideTheirColumnTypeAreRefused)
+{
+    TempDir dir;
+    const QString path = dir.file(txt("valori.mdb"));
+    const auto oneValue = [](JetType type, const Value& v) {
+        JetTable t;
+        t.name = txt("Valori");
+        t.columns = { { txt("V"), type, type == JetType::Text ? 10 : 0 } };
+        t.rows = { { v } };
+        return t;
+    };
+    const struct {
+        const char* name;
+        JetTable table;
+        int textSizeAt; // where the text column's size in bytes is patched to 10 (5 characters); 0: kept
+    } cases[] = {
+        { "Single NaN", oneValue(JetType::Single, Value(std::nan(""))), 0 },
+        { "Double infinite", oneValue(JetType::Double, Value(HUGE_VAL)), 0 },
+        { "date in the year 10000", oneValue(JetType::DateTime, Value(QDateTime(QDate(10000, 1, 1), QTime(0, 0)))), 0 },
+        { "date in the year 99", oneValue(JetType::DateTime, Value(QDateTime(QDate(99, 12, 31), QTime(0, 0)))), 0 },
+        // The first column's entry of the definition on page 3 starts at 63; its size at 23 in it.
+        { "text longer than its column", oneValue(JetType::Text, Value(txt("abcdefghij"))), 3 * 4096 + 63 + 23 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeJetDatabase(path, JetVersion::Jet4, { c.table });
+        if (c.textSizeAt) {
+            QByteArray bytes = readBytes(path);
+            ASSERT_EQ(bytes.mid(c.textSizeAt, 2), QByteArray("\x14\x00", 2));
+            bytes[c.textSizeAt] = 10;
+            writeBytes(path, bytes);
+        }
+        const QString read = readAll(path);
+        EXPECT_EQ(read, QStringLiteral("NotADatabase: Il file %1 è danneggiato: la tabella Valori non si legge per intero.")
+                            .arg(QDir::toNativeSeparators(path)));
+    }
+    // The limits themselves are dates.
+    writeJetDatabase(path, JetVersion::Jet4,
+                     { oneValue(JetType::DateTime, Value(QDateTime(QDate(100, 1, 1), QTime(0, 0)))) });
+    EXPECT_EQ(ForeignDatabase::open(path)->readTable(txt("Valori")).rows.value(0).value(0),
+              Value(QDateTime(QDate(100, 1, 1), QTime(0, 0))));
+    writeJetDatabase(path, JetVersion::Jet4,
+                     { oneValue(JetType::DateTime, Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)))) });
+    EXPECT_EQ(ForeignDatabase::open(path)->readTable(txt("Valori")).rows.value(0).value(0),
+              Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <cerrno>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace mx::test {
@@ -75,6 +76,37 @@ TEST_F(BuildDriver, CompletedBuildLeavesListMarkerAndToken)
     EXPECT_FALSE(QDir(shopFile(QStringLiteral("tmp"))).exists());
     EXPECT_EQ(m_view.hidden, 1);
     EXPECT_EQ(m_view.value, m_view.maximum);
+}
+
+// Links in the shop's work folder (to a private file outside the shop, to a folder outside it,
+// to itself) are neither copied into the site nor put on the upload list; each is named in the
+// log.
+TEST_F(BuildDriver, LinksInTheWorkFolderAreNeitherBuiltNorListed)
+{
+    TempDir outside;
+    writeBytes(outside.file(QStringLiteral("segreto.txt")), QByteArray("segreto"));
+    QFile::setPermissions(outside.file(QStringLiteral("segreto.txt")), QFile::ReadOwner | QFile::WriteOwner);
+    writeBytes(shopFile(QStringLiteral("work/logo.jpg")), QByteArray("jpeg"));
+    const QList<std::pair<QString, QString>> links { { QStringLiteral("banner.gif"), outside.file(QStringLiteral("segreto.txt")) },
+                                                     { QStringLiteral("fuori"), outside.path() },
+                                                     { QStringLiteral("giro"), shopFile(QStringLiteral("work/giro")) } };
+    QStringList expected;
+    for (const auto& [name, target] : links) {
+        ASSERT_TRUE(makeSymlink(target, shopFile(QStringLiteral("work/") + name)));
+        expected << SkippedLog::lineFor(shopFile(QStringLiteral("work/") + name));
+    }
+    expected.sort();
+
+    SkippedLog log;
+    ASSERT_EQ(build(), BuildEnd::Completed);
+    EXPECT_EQ(readBytes(siteFile(QStringLiteral("logo.jpg"))), QByteArray("jpeg"));
+    const QString list = uploadList();
+    EXPECT_TRUE(list.contains(QStringLiteral("/logo.jpg#")));
+    for (const auto& [name, target] : links) {
+        EXPECT_FALSE(QFileInfo::exists(siteFile(name)) || QFileInfo(siteFile(name)).isSymLink()) << name.toStdString();
+        EXPECT_FALSE(list.contains(QLatin1Char('/') + name + QLatin1Char('#'))) << name.toStdString();
+    }
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(BuildDriver, SecondBuildDrawsNewTokenAndReplacesMarker)

@@ -26,6 +26,12 @@
 // Errors are DbError (dberror.h): NotFound (no such file), NotADatabase (a file that is
 // neither kind, an empty one included, or one the reader cannot make sense of), NoSuchTable,
 // NoSuchField; an SQLite file also gives what our layer's open gives (InUse, ...).
+// An Access file that is damaged (a copy cut short, a page overwritten, row offsets out of
+// place, a value no column of its type can hold) is never read in part: opening it or reading a
+// table throws NotADatabase with the message "Il file <path> è danneggiato: la tabella <name>
+// non si legge per intero." (the catalogue is the table MSysObjects), as a DamagedDatabaseError.
+// readRows may have handed on some rows before it throws; a caller that writes them keeps its
+// writes in a transaction.
 #include "platform/db/dberror.h"
 #include "platform/db/jettype.h"
 #include "platform/db/value.h"
@@ -37,6 +43,15 @@
 #include <memory>
 
 namespace mx {
+
+// The error of a damaged Access file (kind NotADatabase; see above).
+class DamagedDatabaseError : public DbError {
+public:
+    explicit DamagedDatabaseError(const QString& message)
+        : DbError(DbErrorKind::NotADatabase, message)
+    {
+    }
+};
 
 struct ForeignColumn {
     QString name;

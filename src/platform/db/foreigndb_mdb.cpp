@@ -7,19 +7,33 @@
 // types from their stored little-endian bytes, Yes/No from its mask bit, and only texts and
 // memos through libmdb's own conversion to UTF-8 (which reads Jet 3 texts as Windows-1252).
 //
+// libmdb reports what it cannot follow only as a warning on standard error, and goes on: a
+// page map it cannot read ends the table early, a page of another table is skipped. So the
+// reader does not take its word: the structure of each table is checked before libmdb walks it
+// (jetpages.h), what libmdb prints while it reads is caught and counts as a read error, the rows
+// read must be as many as the table's definition counts, and each value must be one the column
+// can hold. A read error names the file and the table; nothing read before it is kept.
+//
 // mdbtools.h includes <glib.h> inside its extern "C" block: glib's C++ parts must be seen
 // first, so <glib.h> comes before it. This is the one file that includes libmdb.
 #include <glib.h>
 #include <mdbtools.h>
 
 #include "platform/db/foreigndb.h"
+#include "platform/db/jetpages.h"
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTime>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace mx::foreigndb {
 
@@ -46,6 +60,84 @@ QDateTime jetDate(double stored)
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(int(seconds * 1000)));
 }
 
+// The dates the format can hold, 1 January 100 to 31 December 9999, as stored: days since
+// 30 December 1899, the time of day counted away from zero.
+constexpr double kBeforeFirstJetDay = -657435.0;
+constexpr double kAfterLastJetDay = 2958466.0;
+
+// The bytes a fixed-size column keeps in a row (0 for Yes/No, a bit of the null mask; -1 for
+// a type of variable size or one not read).
+int fixedSizeOf(int type)
+{
+    switch (type) {
+    case MDB_BOOL: return 0;
+    case MDB_BYTE: return 1;
+    case MDB_INT: return 2;
+    case MDB_LONGINT:
+    case MDB_FLOAT: return 4;
+    case MDB_MONEY:
+    case MDB_DOUBLE:
+    case MDB_DATETIME: return 8;
+    default: return -1;
+    }
+}
+
+// What libmdb writes on standard error while it reads: the descriptor is pointed at a file of
+// our own for the time of each call, and whatever came there is passed on to the real standard
+// error and reported. One capture at a time in the process.
+class MdbWarnings {
+public:
+    MdbWarnings()
+    {
+        static const int sink = memfd_create("mdbwarnings", MFD_CLOEXEC);
+        m_sink = sink;
+        std::fflush(stderr);
+        m_saved = m_sink < 0 ? -1 : dup(STDERR_FILENO);
+        if (m_saved >= 0)
+            dup2(m_sink, STDERR_FILENO);
+    }
+    ~MdbWarnings() { warned(); }
+    MdbWarnings(const MdbWarnings&) = delete;
+    MdbWarnings& operator=(const MdbWarnings&) = delete;
+
+    // Ends the capture; true when libmdb wrote anything.
+    bool warned()
+    {
+        restore();
+        const off_t size = lseek(m_sink, 0, SEEK_END);
+        if (m_saved == -1 || size <= 0)
+            return false;
+        QByteArray text(qsizetype(size), '\0');
+        if (pread(m_sink, text.data(), size_t(size), 0) == ssize_t(size))
+            std::fwrite(text.constData(), 1, size_t(size), stderr);
+        if (ftruncate(m_sink, 0) != 0)
+            std::fputs("mdb warnings: cannot clear the capture\n", stderr);
+        lseek(m_sink, 0, SEEK_SET);
+        return true;
+    }
+
+private:
+    void restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -2; // restored; warned() still looks
+    }
+
+    static std::mutex& gate()
+    {
+        static std::mutex m;
+        return m;
+    }
+
+    std::lock_guard<std::mutex> m_lock { gate() };
+    int m_sink = -1;
+    int m_saved = -1;
+};
+
 JetType jetType(const MdbColumn* c)
 {
     switch (c->col_type) {
@@ -66,13 +158,35 @@ JetType jetType(const MdbColumn* c)
 class MdbDatabase final : public ForeignDatabase {
 public:
     explicit MdbDatabase(const QString& path)
+        : m_path(path)
     {
-        // A zero-byte file opens (as Jet 3) and fails only when its catalogue is read.
-        m_mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-        if (!m_mdb || !mdb_read_catalog(m_mdb, MDB_TABLE)) {
-            if (m_mdb)
-                mdb_close(m_mdb);
-            throw DbError(DbErrorKind::NotADatabase, QStringLiteral("not an Access database: ") + path);
+        {
+            MdbWarnings warnings;
+            m_mdb.reset(mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS));
+            if (warnings.warned())
+                m_mdb.reset();
+        }
+        if (!m_mdb)
+            throw notAccess();
+        const MdbFormatConstants& fmt = *m_mdb->fmt;
+        m_pages = std::make_unique<foreigndb::JetPages>(
+            path, foreigndb::JetLayout { m_mdb->f->jet_version != MDB_VER_JET3, int(fmt.pg_size), fmt.row_count_offset,
+                                         fmt.tab_usage_map_offset, fmt.tab_free_map_offset });
+        // The catalogue is a table as the others: its structure is checked before libmdb reads
+        // it, and its rows are walked again with every check, so that no table goes missing.
+        // A zero-byte file opens (as Jet 3) and fails here.
+        const QString catalogue = QStringLiteral("MSysObjects");
+        constexpr quint32 kCataloguePage = 2;
+        QList<quint32> pages;
+        if (!m_pages->definitionChain(kCataloguePage) || !m_pages->mapPages(kCataloguePage, &pages))
+            throw damaged(catalogue);
+        {
+            MdbWarnings warnings;
+            const bool read = mdb_read_catalog(m_mdb.get(), MDB_TABLE) != nullptr;
+            if (warnings.warned())
+                throw damaged(catalogue);
+            if (!read)
+                throw notAccess();
         }
         for (unsigned int i = 0; i < m_mdb->num_catalog; ++i) {
             auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(m_mdb->catalog, i));
@@ -81,103 +195,209 @@ public:
                 m_entries << entry;
             }
         }
+        // The catalogue need not list itself: its entry is made here.
+        MdbCatalogEntry catalogueEntry {};
+        catalogueEntry.mdb = m_mdb.get();
+        std::strcpy(catalogueEntry.object_name, "MSysObjects");
+        catalogueEntry.object_type = MDB_TABLE;
+        catalogueEntry.table_pg = kCataloguePage;
+        Table t(*this, &catalogueEntry, catalogue);
+        walk(t, [](const QList<Value>&) { return true; });
     }
-    ~MdbDatabase() override { mdb_close(m_mdb); }
     MdbDatabase(const MdbDatabase&) = delete;
     MdbDatabase& operator=(const MdbDatabase&) = delete;
 
     Kind kind() const override { return m_mdb->f->jet_version == MDB_VER_JET3 ? Kind::Jet3 : Kind::Jet4; }
     QStringList tableNames() const override { return m_names; }
 
-    QList<ForeignColumn> columns(const QString& table) const override
-    {
-        Table t(*this, table);
-        return t.columns;
-    }
+    QList<ForeignColumn> columns(const QString& table) const override { return userTable(table).columns; }
 
     void readRows(const QString& table, const std::function<bool(const QList<Value>&)>& row) const override
     {
-        Table t(*this, table);
-        MdbField fields[MDB_MAX_COLS];
-        QList<Value> values(t.columns.size());
-        mdb_rewind_table(t.def);
-        while (mdb_fetch_row(t.def)) {
-            // The row just fetched is the one before the table's current row, on the page in
-            // the handle's buffer.
-            int start = 0;
-            size_t size = 0;
-            if (mdb_find_row(m_mdb, int(t.def->cur_row) - 1, &start, &size) != 0
-                || mdb_crack_row(t.def, start, size, fields) != int(t.def->num_cols))
-                throw DbError(DbErrorKind::NotADatabase,
-                              QStringLiteral("unreadable row in ") + QString::fromUtf8(t.def->name));
-            // Texts and memos last: reading a long memo may use the handle's page buffers.
-            for (int pass = 0; pass < 2; ++pass)
-                for (unsigned int i = 0; i < t.def->num_cols; ++i) {
-                    auto* c = static_cast<MdbColumn*>(g_ptr_array_index(t.def->columns, i));
-                    const bool text = c->col_type == MDB_TEXT || c->col_type == MDB_MEMO;
-                    if (text == (pass == 1))
-                        values[int(i)] = value(c, fields[i]);
-                }
-            if (!row(values))
-                return;
-        }
+        Table t = userTable(table);
+        walk(t, row);
     }
 
 private:
-    // A table's definition and columns, freed with it.
+    struct HandleCloser {
+        void operator()(MdbHandle* h) const { mdb_close(h); }
+    };
+    struct TableDefFree {
+        void operator()(MdbTableDef* t) const { mdb_free_tabledef(t); }
+    };
+
+    // A table's definition and columns, its structure checked.
     struct Table {
-        Table(const MdbDatabase& db, const QString& name)
+        Table(const MdbDatabase& db, MdbCatalogEntry* entry, const QString& tableName)
+            : name(tableName)
         {
-            const QString actual = db.tableName(name);
-            def = mdb_read_table(db.m_entries[db.m_names.indexOf(actual)]);
-            if (!def || !mdb_read_columns(def)) {
-                if (def)
-                    mdb_free_tabledef(def);
-                throw DbError(DbErrorKind::NotADatabase, QStringLiteral("unreadable table ") + actual);
+            if (!db.m_pages->definitionChain(quint32(entry->table_pg))
+                || !db.m_pages->mapPages(quint32(entry->table_pg), &pages))
+                throw db.damaged(name);
+            {
+                MdbWarnings warnings;
+                def.reset(mdb_read_table(entry));
+                const bool read = def && mdb_read_columns(def.get());
+                if (warnings.warned() || !read || def->num_cols == 0 || def->num_cols > MDB_MAX_COLS)
+                    throw db.damaged(name);
             }
             for (unsigned int i = 0; i < def->num_cols; ++i) {
                 auto* c = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
                 const JetType type = jetType(c);
+                const int fixedSize = fixedSizeOf(c->col_type);
+                // A fixed-size type whose definition gives another size, or a text without one.
+                if ((fixedSize > 0 && c->col_size != fixedSize) || (type == JetType::Text && c->col_size <= 0))
+                    throw db.damaged(name);
                 // Jet 4 stores texts as UCS-2: the definition counts bytes.
                 const int size = type != JetType::Text ? 0
                     : db.m_mdb->f->jet_version == MDB_VER_JET3 ? c->col_size : c->col_size / 2;
                 columns.append(ForeignColumn { QString::fromUtf8(c->name), type, size });
+                layout.append(foreigndb::JetRowColumn { c->row_col_num, bool(c->is_fixed), c->fixed_offset,
+                                                        c->is_fixed ? std::max(c->col_size, 0) : 0 });
+                if (c->col_type == MDB_BOOL)
+                    layout.back().fixedSize = 0;
             }
         }
-        ~Table() { mdb_free_tabledef(def); }
-        Table(const Table&) = delete;
-        Table& operator=(const Table&) = delete;
 
-        MdbTableDef* def = nullptr;
+        QString name;
+        std::unique_ptr<MdbTableDef, TableDefFree> def;
         QList<ForeignColumn> columns;
+        QList<foreigndb::JetRowColumn> layout;
+        QList<quint32> pages; // the data pages its usage map names
     };
 
-    Value value(MdbColumn* c, const MdbField& f) const
+    Table userTable(const QString& table) const
+    {
+        const QString actual = tableName(table);
+        return Table(*this, m_entries[m_names.indexOf(actual)], actual);
+    }
+
+    DamagedDatabaseError damaged(const QString& table) const
+    {
+        return DamagedDatabaseError(QStringLiteral("Il file %1 è danneggiato: la tabella %2 non si legge per intero.")
+                                        .arg(QDir::toNativeSeparators(m_path), table));
+    }
+    DbError notAccess() const
+    {
+        return DbError(DbErrorKind::NotADatabase, QStringLiteral("not an Access database: ") + m_path);
+    }
+
+    // Calls row with each row of t until it returns false; every row of the table is read, or
+    // the walk ends with the table's read error. Rows are read in batches, each under one
+    // capture of libmdb's warnings, and handed on outside it.
+    void walk(Table& t, const std::function<bool(const QList<Value>&)>& row) const
+    {
+        constexpr int kBatch = 256;
+        MdbTableDef* def = t.def.get();
+        MdbField fields[MDB_MAX_COLS];
+        QList<QList<Value>> batch;
+        const QSet<quint32> pages(t.pages.cbegin(), t.pages.cend());
+        quint32 checkedPage = 0; // none yet: page 0 is never a data page
+        unsigned int read = 0;
+        {
+            MdbWarnings warnings;
+            mdb_rewind_table(def);
+            if (warnings.warned())
+                throw damaged(t.name);
+        }
+        for (bool end = false; !end;) {
+            batch.clear();
+            {
+                MdbWarnings warnings;
+                while (batch.size() < kBatch) {
+                    if (!mdb_fetch_row(def)) {
+                        end = true;
+                        break;
+                    }
+                    // Each page libmdb reads rows from: one the usage map names, a data page
+                    // of this table with its row offsets in place.
+                    if (def->cur_phys_pg != checkedPage) {
+                        if (!pages.contains(def->cur_phys_pg)
+                            || !m_pages->dataPage(m_mdb->pg_buf, quint32(def->entry->table_pg)))
+                            throw damaged(t.name);
+                        checkedPage = def->cur_phys_pg;
+                    }
+                    if (++read > def->num_rows)
+                        throw damaged(t.name);
+                    // The row just fetched is the one before the table's current row, on the
+                    // page in the handle's buffer.
+                    int start = 0;
+                    size_t size = 0;
+                    if (mdb_find_row(m_mdb.get(), int(def->cur_row) - 1, &start, &size) != 0 || start < 0
+                        || size_t(start) + size > size_t(m_mdb->fmt->pg_size)
+                        || !m_pages->row(m_mdb->pg_buf, start, int(size), t.layout)
+                        || mdb_crack_row(def, start, size, fields) != int(def->num_cols))
+                        throw damaged(t.name);
+                    QList<Value> values(t.columns.size());
+                    // Texts and memos last: reading a long memo may use the handle's page
+                    // buffers.
+                    for (int pass = 0; pass < 2; ++pass)
+                        for (unsigned int i = 0; i < def->num_cols; ++i) {
+                            auto* c = static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i));
+                            const bool text = c->col_type == MDB_TEXT || c->col_type == MDB_MEMO;
+                            if (text == (pass == 1))
+                                values[int(i)] = value(t, int(i), c, fields[i], start, int(size));
+                        }
+                    batch.append(values);
+                }
+                if (warnings.warned())
+                    throw damaged(t.name);
+            }
+            for (const QList<Value>& values : std::as_const(batch))
+                if (!row(values))
+                    return;
+        }
+        if (read != def->num_rows)
+            throw damaged(t.name);
+    }
+
+    // The value of column i in the row at rowStart, refused when the column cannot hold it.
+    Value value(const Table& t, int i, MdbColumn* c, const MdbField& f, int rowStart, int rowSize) const
     {
         if (c->col_type == MDB_BOOL)
             return Value(!f.is_null); // a Yes/No is its null-mask bit
         if (f.is_null)
             return Value();
+        const int fixedSize = fixedSizeOf(c->col_type);
+        if (f.start < rowStart || f.siz < 0 || f.start + f.siz > rowStart + rowSize
+            || (fixedSize > 0 && f.siz != fixedSize))
+            throw damaged(t.name);
         switch (c->col_type) {
         case MDB_BYTE: return Value(rawValue<quint8>(f));
         case MDB_INT: return Value(rawValue<qint16>(f));
         case MDB_LONGINT: return Value(rawValue<qint32>(f));
         case MDB_MONEY: return Value(Currency::fromRaw(rawValue<qint64>(f)));
-        case MDB_FLOAT: return Value(rawValue<float>(f));
-        case MDB_DOUBLE: return Value(rawValue<double>(f));
-        case MDB_DATETIME: return Value(jetDate(rawValue<double>(f)));
+        case MDB_FLOAT:
+        case MDB_DOUBLE: {
+            const double v = c->col_type == MDB_FLOAT ? double(rawValue<float>(f)) : rawValue<double>(f);
+            if (!std::isfinite(v))
+                throw damaged(t.name);
+            return Value(v);
+        }
+        case MDB_DATETIME: {
+            const double stored = rawValue<double>(f);
+            if (!(stored > kBeforeFirstJetDay && stored < kAfterLastJetDay))
+                throw damaged(t.name);
+            return Value(jetDate(stored));
+        }
         case MDB_TEXT:
         case MDB_MEMO: {
-            char* text = mdb_col_to_string(m_mdb, m_mdb->pg_buf, f.start, c->col_type, f.siz);
-            const Value v(QString::fromUtf8(text ? text : ""));
+            if (c->col_type == MDB_MEMO && !m_pages->memo(m_mdb->pg_buf + f.start, f.siz))
+                throw damaged(t.name);
+            char* text = mdb_col_to_string(m_mdb.get(), m_mdb->pg_buf, f.start, c->col_type, f.siz);
+            const QString s = QString::fromUtf8(text ? text : "");
             g_free(text);
-            return v;
+            if (c->col_type == MDB_TEXT && s.size() > t.columns[i].size)
+                throw damaged(t.name);
+            return Value(s);
         }
         default: return Value(); // the contents of Unknown columns are not read
         }
     }
 
-    MdbHandle* m_mdb = nullptr;
+    QString m_path;
+    std::unique_ptr<MdbHandle, HandleCloser> m_mdb;
+    std::unique_ptr<foreigndb::JetPages> m_pages;
     QStringList m_names;
     QList<MdbCatalogEntry*> m_entries;
 };
