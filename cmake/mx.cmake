@@ -49,7 +49,7 @@ function(mx_test_support)
   endif()
   add_library(mx_testsupport STATIC
     ${t}/common/test_main.cpp ${t}/common/testutil.cpp ${t}/common/childprocess.cpp
-    ${t}/common/jetwriter.cpp ${t}/common/vetusshop.cpp ${t}/common/gestixdb.cpp
+    ${t}/common/jetwriter.cpp ${t}/common/jetdamage.cpp ${t}/common/vetusshop.cpp ${t}/common/gestixdb.cpp
     ${t}/mainwindow/mainwindow_fixture.cpp ${t}/sitebuild/build_fixture.cpp)
   target_include_directories(mx_testsupport PUBLIC ${t})
   target_link_libraries(mx_testsupport PUBLIC ${MX_LIBRARIES} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
