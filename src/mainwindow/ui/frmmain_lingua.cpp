@@ -20,7 +20,7 @@ namespace mx {
 
 namespace {
 
-QLabel* etichetta(const QWidget* w, const QString& name) { return w->findChild<QLabel*>(name); }
+QLabel* etichettaDi(const QWidget* w, const QString& name) { return w->findChild<QLabel*>(name); }
 
 } // namespace
 
@@ -35,7 +35,7 @@ void frmMain::SetLingua(int lingua)
     // Every step runs even when an earlier one failed.
     m_state.LinguaCorrente = lingua;
     if (lingua >= 1 && lingua <= 4)
-        etichetta(this, QStringLiteral("lblLingua"))->setText(m_state.NomiLingue[size_t(lingua - 1)]);
+        etichettaDi(this, QStringLiteral("lblLingua"))->setText(m_state.NomiLingue[size_t(lingua - 1)]);
     for (int k = 1; k <= 4; ++k)
         m_actions.value(QStringLiteral("mnuLingua_%1").arg(k))->setChecked(k == lingua);
 
@@ -90,7 +90,7 @@ void frmMain::ShowMenuLingua()
     for (int i = 0; i < 4; ++i) {
         auto* item = findChild<QLabel*>(QStringLiteral("picLinguaItem_%1").arg(i));
         item->setPixmap(m_images->imgLingua(i + 1 == m_state.LinguaCorrente ? 2 : 1));
-        etichetta(item, QStringLiteral("lblLinguaItem_%1").arg(i))->setText(m_state.NomiLingue[size_t(i)]);
+        etichettaDi(item, QStringLiteral("lblLinguaItem_%1").arg(i))->setText(m_state.NomiLingue[size_t(i)]);
         item->setVisible(i < m_state.NumeroLingue);
     }
     const int height = (m_state.NumeroLingue * 240 + 75) / 15;
@@ -99,7 +99,7 @@ void frmMain::ShowMenuLingua()
     menu->resize(menu->width(), height);
     menu->setVisible(true);
     findChild<QLabel*>(QStringLiteral("picLingua"))->setPixmap(m_images->imgLingua(3));
-    etichetta(this, QStringLiteral("lblLingua"))->setVisible(false);
+    etichettaDi(this, QStringLiteral("lblLingua"))->setVisible(false);
     menu->raise();
     menu->setFocus();
 }
@@ -108,7 +108,7 @@ void frmMain::HideMenuLingua()
 {
     findChild<QWidget*>(QStringLiteral("picMenuLingua"))->setVisible(false);
     findChild<QLabel*>(QStringLiteral("picLingua"))->setPixmap(m_images->imgLingua(0));
-    etichetta(this, QStringLiteral("lblLingua"))->setVisible(true);
+    etichettaDi(this, QStringLiteral("lblLingua"))->setVisible(true);
     update();
     pump();
 }
