@@ -191,8 +191,7 @@ bool isAccessFile(const QString& path)
     QByteArray head;
     if (!QFileInfo(path).isFile() || !fs::readFile(path, &head, 20))
         return false;
-    const QByteArray engine = head.mid(4, 16);
-    return engine == QByteArray("Standard Jet DB\0", 16) || engine == QByteArray("Standard ACE DB\0", 16);
+    return isAccessHead(head);
 }
 
 qint64 versioneAccess(const QString& path)

@@ -19,13 +19,18 @@ FileKind sniff(const QString& path)
     const QByteArray head = f.read(20);
     if (head.startsWith(QByteArray("SQLite format 3\0", 16)))
         return FileKind::Sqlite;
-    const QByteArray engine = head.mid(4, 16);
-    if (engine == QByteArray("Standard Jet DB\0", 16) || engine == QByteArray("Standard ACE DB\0", 16))
+    if (isAccessHead(head))
         return FileKind::Jet;
     return FileKind::Other;
 }
 
 } // namespace
+
+bool isAccessHead(const QByteArray& head)
+{
+    const QByteArray engine = head.mid(4, 16);
+    return engine == QByteArray("Standard Jet DB\0", 16) || engine == QByteArray("Standard ACE DB\0", 16);
+}
 
 int ForeignTable::field(const QString& column) const
 {

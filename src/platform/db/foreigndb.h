@@ -100,6 +100,9 @@ protected:
     QString tableName(const QString& table) const;
 };
 
+// Whether a file's first 20 bytes carry an Access engine's name (Jet or ACE) from the fifth on.
+bool isAccessHead(const QByteArray& head);
+
 namespace foreigndb {
 // The backends (foreigndb_mdb.cpp, foreigndb_sqlite.cpp); the caller has checked the kind.
 std::unique_ptr<ForeignDatabase> openJet(const QString& path);
