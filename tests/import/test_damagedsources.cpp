@@ -29,7 +29,7 @@ QMap<QString, QByteArray> shopFiles(const QString& shop)
     return files;
 }
 
-class DamagedVetusSource : public ::testing::Test {
+class DamagedVetusSource : public VetusSourceTest {
 protected:
     // A fresh copy of the demo shop, opened.
     void apri()
@@ -41,13 +41,6 @@ protected:
         state.CartellaNegozio = shop;
         state.DatabaseNegozio = std::make_shared<Database>(Database::open(shop + t("/catalog.mdb"), OpenMode::Exclusive));
     }
-    QString catalog() const { return vetus + t("/catalog.mdb"); }
-
-    TempDir tmp;
-    QString shop = tmp.path() + t("/negozio");
-    QString vetus = tmp.path() + t("/vetus");
-    ShopState state;
-    ScriptedInteraction user;
 };
 
 TEST_F(DamagedVetusSource, IsImportedWholeOrRefusedLeavingTheShopAsItWas)

@@ -1,12 +1,16 @@
 #pragma once
 // The Vetus shops of the import's tests, and what they read back as after an import.
+#include "common/testutil.h"
 #include "common/vetusshop.h"
 #include "platform/db/database.h"
 #include "platform/db/foreigndb.h"
+#include "platform/scripted_interaction.h"
+#include "shop/shopstate.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <gtest/gtest.h>
 
 namespace mx::test {
 
@@ -40,5 +44,18 @@ QString snapshot(Database& db);
 // name starts with one of ignored are not compared.
 void expectImported(const ForeignDatabase& source, Database& db, const QString& table, const QList<int>& skipRows = {},
                     const QStringList& ignored = {});
+
+// What an import test starts from: the shop's folder and the Vetus shop's, side by side in a
+// temporary folder, the shop's state and a scripted user.
+class VetusSourceTest : public ::testing::Test {
+protected:
+    QString catalog() const { return vetus + QStringLiteral("/catalog.mdb"); }
+
+    TempDir tmp;
+    QString shop = tmp.path() + QStringLiteral("/negozio");
+    QString vetus = tmp.path() + QStringLiteral("/vetus");
+    ShopState state;
+    ScriptedInteraction user;
+};
 
 } // namespace mx::test
