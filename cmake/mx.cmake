@@ -77,8 +77,33 @@ function(mx_tests name)
   target_link_libraries(test_${name} PRIVATE mx_testsupport)
   mx_use_pch(test_${name} test)
   mx_test_options(test_${name})
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON)
   add_dependencies(test_${name} mx_program_pristine)
-  gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  if(MX_TESTS_PER_SUITE)
+    mx_add_suites(${name} "${srcs}")
+  else()
+    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  endif()
+endfunction()
+
+# With MX_TESTS_PER_SUITE, CTest runs each test suite of a program in one process, its tests one
+# after the other (test_main gives each test empty settings), as "<folder>/<suite>". The
+# sanitizer build takes it: there a process start costs more than most tests. The suites are
+# read from the sources (TEST, TEST_F and TEST_P at the start of a line); the filter also takes
+# the instances of a parameterised suite ("Prefix/Suite.Test/0").
+function(mx_add_suites name srcs)
+  set(suites)
+  foreach(src ${srcs})
+    file(STRINGS ${src} lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+    foreach(line ${lines})
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND suites ${suite})
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES suites)
+  foreach(suite ${suites})
+    add_test(NAME ${name}/${suite} COMMAND test_${name} --gtest_filter=${suite}.*:*/${suite}.*)
+    set_tests_properties(${name}/${suite} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)
+  endforeach()
 endfunction()

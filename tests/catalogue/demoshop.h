@@ -32,7 +32,3 @@ struct DemoDb {
 };
 
 } // namespace mx::test
-
-namespace mx {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
-} // namespace mx

@@ -59,8 +59,3 @@ protected:
 };
 
 } // namespace mx::test
-
-namespace mx {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
-} // namespace mx
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -106,7 +106,5 @@ protected:
 } // namespace mx::test
 
 namespace mx {
-inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
 inline void PrintTo(const Currency& c, std::ostream* os) { *os << Format(c, QString()).toStdString(); }
 } // namespace mx
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

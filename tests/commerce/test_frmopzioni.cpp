@@ -200,9 +200,10 @@ TEST_F(FrmOpzioni, PreselectionMarksOneValueAndTheMarkerShowsOnlyOnTheFirstSixte
         ASSERT_EQ(grid(2)->rowAt(0), k.firstRow);
         ASSERT_GT(grid(2)->rowAt(grid(2)->viewport()->height() - 1), 17);
         EXPECT_EQ(marker->isVisible(), k.marker) << "row " << k.row << " first shown " << k.firstRow;
-        if (k.marker)
+        if (k.marker) {
             EXPECT_EQ(marker->geometry().center().y(),
                       grid(2)->visualRect(grid(2)->model()->index(k.row, kColSel)).center().y());
+        }
     }
 }
 

@@ -5,12 +5,23 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
 
+#include "platform/db/value.h"
 #include "platform/filesystem.h"
 
 class QWidget;
 
+// How GoogleTest shows a text and a stored value in a failure.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+namespace mx {
+inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
+} // namespace mx
+
 namespace mx::test {
+
+// A text written in UTF-8 in a test's source.
+inline QString t(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Folder of the checked-in fixtures (tests/data).
 QString dataDir();

@@ -26,8 +26,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 TEST_F(PublishedShop, AGestixCatalogueImportedFromTheMenuIsBuiltAndPublished)
 {
     MX_REQUIRE_SERVICES();

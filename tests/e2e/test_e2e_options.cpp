@@ -26,8 +26,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 // An amount of the cart's text ("EUR 1.234,50") in cents.
 qint64 cents(const QString& text, const QString& label)
 {

@@ -15,8 +15,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 // Sets values of a row of t by column name.
 void set(const JetTable& table, QList<Value>& row, const QList<std::pair<QString, Value>>& values)
 {

@@ -8,10 +8,9 @@
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 
 // Settings of the options window: nodiff (show differences) and showsigns.
@@ -38,7 +37,7 @@ TEST(CartArticolo, CodeAndTitleWithoutMarkupEncodedForTheCart)
     EXPECT_EQ(CartArticolo(QString(), QStringLiteral("Vaso")), QStringLiteral("Vaso"));
     EXPECT_EQ(CartArticolo(QStringLiteral("A1"), QStringLiteral("Vaso")), QStringLiteral("A1 Vaso"));
     EXPECT_EQ(CartArticolo(QStringLiteral("<b>A1</b>"), QStringLiteral("Vaso <i>blu</i>")), QStringLiteral("A1 Vaso blu"));
-    EXPECT_EQ(CartArticolo(QStringLiteral("A'1"), s("Vaso \"100%\"; [blu]")), s("A\\'1 Vaso %22100%25%22,  blu "));
+    EXPECT_EQ(CartArticolo(QStringLiteral("A'1"), t("Vaso \"100%\"; [blu]")), t("A\\'1 Vaso %22100%25%22,  blu "));
 }
 
 TEST(CampoRicerca, SearchKeys)
@@ -58,7 +57,7 @@ TEST(CampoRicerca, SearchKeys)
         {"Ñandú", "#and#"},        // letters outside the list are dropped
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CampoRicerca(s(c.text)), s(c.key)) << c.text;
+        EXPECT_EQ(CampoRicerca(t(c.text)), t(c.key)) << c.text;
 }
 
 TEST(OptionCodes, InterpretaCodiceAndStripCodice)
@@ -101,7 +100,7 @@ TEST(InserisciOpzione, ElementOfTheDocumentedExample)
     OptionShop shop;
     shop.addValue(Value(QStringLiteral("R1")), Value(QStringLiteral("Rosso")), test::money(2.5), Value(0.1), Value(QString()));
     EXPECT_EQ(InserisciOpzione(shop.db, shop.state, diffSettings(Value(true), Value(true)), 7, QString(), QStringLiteral("Colore")),
-              s("<option value=\"<<2.50>>=.1#R1|Colore: R1 Rosso\">Rosso ( + € <<importo>> )</option>"));
+              t("<option value=\"<<2.50>>=.1#R1|Colore: R1 Rosso\">Rosso ( + € <<importo>> )</option>"));
 }
 
 TEST(InserisciOpzione, DifferenceModesOfTheSettings)
@@ -124,9 +123,9 @@ TEST(InserisciOpzione, DifferenceModesOfTheSettings)
         {Value(true), Value(), " ( € <<importo>> )", " ( - € <<importo>> )"},
     };
     for (const Case& c : cases) {
-        const QString expected = s("<option value=\"<<2.50>>=.1#R1|Colore: R1 Rosso\">Rosso") + s(c.plus) + QStringLiteral("</option>")
-            + s("<option value=\"<<-1.25>>=.5#B|Colore: B Blu\">Blu") + s(c.minus) + QStringLiteral("</option>")
-            + s("<option value=\"<<0.00>>=#|Colore: Nero\">Nero</option>"); // zero never shows; no weight, no code
+        const QString expected = t("<option value=\"<<2.50>>=.1#R1|Colore: R1 Rosso\">Rosso") + t(c.plus) + QStringLiteral("</option>")
+            + t("<option value=\"<<-1.25>>=.5#B|Colore: B Blu\">Blu") + t(c.minus) + QStringLiteral("</option>")
+            + t("<option value=\"<<0.00>>=#|Colore: Nero\">Nero</option>"); // zero never shows; no weight, no code
         EXPECT_EQ(InserisciOpzione(shop.db, shop.state, diffSettings(c.nodiff, c.showsigns), 7, QString(), QStringLiteral("Colore")),
                   expected)
             << describe(c.nodiff).toStdString() << " " << describe(c.showsigns).toStdString();
@@ -159,7 +158,7 @@ TEST(InserisciOpzione, EdgeCasesOfTheValues)
         OptionShop shop;
         shop.addValue(c.code, c.text, c.price, c.weight, c.selected);
         EXPECT_EQ(InserisciOpzione(shop.db, shop.state, diffSettings(Value(true), Value(true)), 7, QString(), QStringLiteral("Colore")),
-                  s(c.element))
+                  t(c.element))
             << c.what;
     }
 }
@@ -201,8 +200,8 @@ TEST(CreaOpzione, SelectOfTheGroupsOwnSlots)
     for (const Case& c : cases) {
         shop.sql(QStringLiteral("UPDATE opzioni SET nome = ? WHERE ID = 7"), {Value(c.name)});
         const QString expected = QStringLiteral("<select size=\"1\" name=\"op34\">")
-            + s("<option value=\"3.00=0#Blu\">Blu") + s(c.first) + QStringLiteral("</option>")
-            + s("<option selected value=\"-1234.50=1.5#Rosso\"scuro *\">Rosso\"scuro *") + s(c.second) + QStringLiteral("</option>")
+            + t("<option value=\"3.00=0#Blu\">Blu") + t(c.first) + QStringLiteral("</option>")
+            + t("<option selected value=\"-1234.50=1.5#Rosso\"scuro *\">Rosso\"scuro *") + t(c.second) + QStringLiteral("</option>")
             + QStringLiteral("<option value=\"0.00=#Oro\">Oro</option></select>"); // empty slot 3 adds nothing
         EXPECT_EQ(CreaOpzione(shop.db, shop.state, diffSettings(c.nodiff, c.showsigns), 7, 4, 3, 1.0f, 0.0f, false, QString()), expected)
             << c.name.toStdString();
@@ -218,16 +217,16 @@ TEST(CreaOpzione, PriceFactorVatLanguagesAndGroupOne)
     // 10 x 0.9 = 9; VAT 20 % of 9 = 1.8, added when prices include VAT. A Null preselection
     // counts as 0: the first slot is preselected.
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 0.9f, 0.2f, true, QString()),
-              s("<select size=\"1\" name=\"op21\"><option selected value=\"10.80=.25#Blu *\">Blu * ( + € 10,80 )</option></select>"));
+              t("<select size=\"1\" name=\"op21\"><option selected value=\"10.80=.25#Blu *\">Blu * ( + € 10,80 )</option></select>"));
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 0.9f, 0.2f, false, QString()),
-              s("<select size=\"1\" name=\"op21\"><option selected value=\"9.00=.25#Blu *\">Blu * ( + € 9,00 )</option></select>"));
+              t("<select size=\"1\" name=\"op21\"><option selected value=\"9.00=.25#Blu *\">Blu * ( + € 9,00 )</option></select>"));
     // English notation and no decimals.
     shop.state.SeparatoreDecimali = QStringLiteral(".");
     shop.state.SeparatoreMigliaia = QStringLiteral(",");
     shop.state.FormatoDecimali1 = QStringLiteral("0");
     shop.sql(QStringLiteral("UPDATE opzioni SET prezzo1 = ? WHERE ID = 7"), {test::money(12345.6)});
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 1.0f, 0.0f, false, QString()),
-              s("<select size=\"1\" name=\"op21\"><option selected value=\"12346=.25#Blu *\">Blu * ( + € 12,346 )</option></select>"));
+              t("<select size=\"1\" name=\"op21\"><option selected value=\"12346=.25#Blu *\">Blu * ( + € 12,346 )</option></select>"));
     // The language view of opzioni has no slots: the list is empty.
     EXPECT_EQ(CreaOpzione(shop.db, shop.state, signs, 7, 1, 2, 1.0f, 0.0f, false, QStringLiteral("_l2")),
               QStringLiteral("<select size=\"1\" name=\"op21\"></select>"));

@@ -15,9 +15,6 @@
 #include <QStandardPaths>
 #include <ostream>
 
-// Texts print as text in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace mx::test {
 
 // catalog.mdb of a new shop (with its sample payment, countries, zones and options), copied

@@ -7,58 +7,57 @@
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 using mx::test::record;
 using mx::test::TempDir;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 } // namespace
 
 TEST(ExpanderDb, StagingRowsSkipRefusedValuesAndMissingColumns)
 {
     TempDir dir;
-    const QString path = dir.file(s("sql.mdb"));
+    const QString path = dir.file(t("sql.mdb"));
     {
         Database db = Database::create(path);
-        db.executeScript(s("CREATE TABLE articoli (pagina TEXT(10), sottopagina LONG, ID LONG, peso DOUBLE);"
+        db.executeScript(t("CREATE TABLE articoli (pagina TEXT(10), sottopagina LONG, ID LONG, peso DOUBLE);"
                            "CREATE TABLE dettaglio (ID LONG NOT NULL, beforecode LONGTEXT);"
                            "CREATE TABLE ordinamento (ID LONG)"));
     }
     ExpanderDatabases dbs;
     StagingTarget& staging = dbs.staging(path);
     EXPECT_NO_THROW(staging.checkTables(QString()));
-    EXPECT_THROW(staging.checkTables(s("_l2")), DbError);
+    EXPECT_THROW(staging.checkTables(t("_l2")), DbError);
 
     staging.begin();
-    staging.addRow(s("articoli"), record({{"pagina", Value(s("cat001"))}, {"ID", Value(1)}, {"peso", Value(s("2.5"))},
-                                          {"nessuna", Value(s("x"))}}));
-    staging.addRow(s("Articoli"), record({{"pagina", Value(s("troppo lungo"))}, {"ID", Value(2)}, {"peso", Value(s("pesante"))}}));
-    staging.addRow(s("articoli"), record({{"ID", Value(3)}, {"id", Value(4)}}));
+    staging.addRow(t("articoli"), record({{"pagina", Value(t("cat001"))}, {"ID", Value(1)}, {"peso", Value(t("2.5"))},
+                                          {"nessuna", Value(t("x"))}}));
+    staging.addRow(t("Articoli"), record({{"pagina", Value(t("troppo lungo"))}, {"ID", Value(2)}, {"peso", Value(t("pesante"))}}));
+    staging.addRow(t("articoli"), record({{"ID", Value(3)}, {"id", Value(4)}}));
     staging.commit();
     Database db = Database::open(path);
     // The language's rows are written in one transaction, open until the language commits.
     EXPECT_TRUE(db.inTransaction());
     dbs.commit();
     EXPECT_FALSE(db.inTransaction());
-    EXPECT_EQ(db.query(s("SELECT pagina, ID, peso FROM articoli ORDER BY rowid")),
-              (QList<QList<Value>>{{Value(s("cat001")), Value(1), Value(2.5)},
+    EXPECT_EQ(db.query(t("SELECT pagina, ID, peso FROM articoli ORDER BY rowid")),
+              (QList<QList<Value>>{{Value(t("cat001")), Value(1), Value(2.5)},
                                    {Value(), Value(2), Value()},
                                    {Value(), Value(4), Value()}}));
 
     // A row the table cannot take (a required column left Null) fails the whole sub-page; the
     // sub-pages before it keep their rows.
     staging.begin();
-    staging.addRow(s("ordinamento"), record({{"ID", Value(6)}}));
+    staging.addRow(t("ordinamento"), record({{"ID", Value(6)}}));
     staging.commit();
     staging.begin();
-    staging.addRow(s("ordinamento"), record({{"ID", Value(5)}}));
-    staging.addRow(s("dettaglio"), record({{"beforecode", Value(s("<tr>"))}}));
+    staging.addRow(t("ordinamento"), record({{"ID", Value(5)}}));
+    staging.addRow(t("dettaglio"), record({{"beforecode", Value(t("<tr>"))}}));
     EXPECT_THROW(staging.commit(), DbError);
     dbs.close();
-    EXPECT_EQ(db.query(s("SELECT ID FROM ordinamento")), (QList<QList<Value>>{{Value(6)}}));
-    EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM dettaglio")), Value(0));
+    EXPECT_EQ(db.query(t("SELECT ID FROM ordinamento")), (QList<QList<Value>>{{Value(6)}}));
+    EXPECT_EQ(db.scalar(t("SELECT COUNT(*) FROM dettaglio")), Value(0));
 }
 
 // Rows not committed when the databases are dropped (a build stopped on an error) are rolled
@@ -66,20 +65,20 @@ TEST(ExpanderDb, StagingRowsSkipRefusedValuesAndMissingColumns)
 TEST(ExpanderDb, StagingRowsBeyondOneStatementAndAnAbandonedLanguage)
 {
     TempDir dir;
-    const QString path = dir.file(s("sql.mdb"));
+    const QString path = dir.file(t("sql.mdb"));
     {
         Database db = Database::create(path);
-        db.executeScript(s("CREATE TABLE ordinamento (ID LONG, nome TEXT(20), prezzo DOUBLE)"));
+        db.executeScript(t("CREATE TABLE ordinamento (ID LONG, nome TEXT(20), prezzo DOUBLE)"));
     }
     {
         ExpanderDatabases dbs;
         StagingTarget& staging = dbs.staging(path);
         staging.begin();
-        staging.addRow(s("ordinamento"), record({{"ID", Value(1)}}));
+        staging.addRow(t("ordinamento"), record({{"ID", Value(1)}}));
         staging.commit();
     }
     Database db = Database::open(path);
-    EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM ordinamento")), Value(0));
+    EXPECT_EQ(db.scalar(t("SELECT COUNT(*) FROM ordinamento")), Value(0));
 
     constexpr int kRows = 700; // 3 columns a row: 2,100 parameters, three statements
     {
@@ -87,11 +86,11 @@ TEST(ExpanderDb, StagingRowsBeyondOneStatementAndAnAbandonedLanguage)
         StagingTarget& staging = dbs.staging(path);
         staging.begin();
         for (int i = 0; i < kRows; ++i)
-            staging.addRow(s("ordinamento"), record({{"ID", Value(i)}, {"nome", Value(QString::number(i))}, {"prezzo", Value(i / 2.0)}}));
+            staging.addRow(t("ordinamento"), record({{"ID", Value(i)}, {"nome", Value(QString::number(i))}, {"prezzo", Value(i / 2.0)}}));
         staging.commit();
         dbs.close();
     }
-    const QList<QList<Value>> rows = db.query(s("SELECT ID, nome, prezzo FROM ordinamento ORDER BY rowid"));
+    const QList<QList<Value>> rows = db.query(t("SELECT ID, nome, prezzo FROM ordinamento ORDER BY rowid"));
     ASSERT_EQ(rows.size(), kRows);
     for (int i : {0, 332, 333, 666, 699})
         EXPECT_EQ(rows[i], (QList<Value>{Value(i), Value(QString::number(i)), Value(i / 2.0)})) << i;
@@ -100,9 +99,9 @@ TEST(ExpanderDb, StagingRowsBeyondOneStatementAndAnAbandonedLanguage)
 TEST(ExpanderDb, TagRecordsByNameAndCounterOrder)
 {
     TempDir dir;
-    const QString path = dir.file(s("source.mdb"));
+    const QString path = dir.file(t("source.mdb"));
     Database db = Database::create(path);
-    db.executeScript(s("CREATE TABLE categoria (titolo TEXT(50), prezzo DOUBLE, php_vars LONGTEXT);"
+    db.executeScript(t("CREATE TABLE categoria (titolo TEXT(50), prezzo DOUBLE, php_vars LONGTEXT);"
                        "CREATE TABLE articoli (ID LONG, contatore TEXT(5));"
                        "INSERT INTO articoli VALUES (1, '10'); INSERT INTO articoli VALUES (2, '9');"
                        "INSERT INTO articoli VALUES (3, '100')"));
@@ -112,18 +111,18 @@ TEST(ExpanderDb, TagRecordsByNameAndCounterOrder)
     // No page record yet: the fields exist, reading one is an error.
     const TagRecord none = source.pageRecord();
     EXPECT_FALSE(none.hasCurrent());
-    EXPECT_EQ(none.text(s("nessuno")), std::nullopt);
-    EXPECT_THROW(none.text(s("titolo")), DbError);
+    EXPECT_EQ(none.text(t("nessuno")), std::nullopt);
+    EXPECT_THROW(none.text(t("titolo")), DbError);
 
     // The record is read again for every page.
-    db.execute(s("INSERT INTO categoria VALUES ('Vasi', 1234.5, NULL)"));
+    db.execute(t("INSERT INTO categoria VALUES ('Vasi', 1234.5, NULL)"));
     const TagRecord page = source.pageRecord();
-    EXPECT_EQ(page.text(s("TITOLO")), s("Vasi"));
-    EXPECT_EQ(page.text(s("prezzo")), s("1234,5"));
-    EXPECT_EQ(page.text(s("php_vars")), s(""));
+    EXPECT_EQ(page.text(t("TITOLO")), t("Vasi"));
+    EXPECT_EQ(page.text(t("prezzo")), t("1234,5"));
+    EXPECT_EQ(page.text(t("php_vars")), t(""));
     QList<qint64> ids;
     for (const TagRecord& item : source.itemRecords())
-        ids << item.find(s("id"))->toInt();
+        ids << item.find(t("id"))->toInt();
     EXPECT_EQ(ids, (QList<qint64>{2, 1, 3}));
 }
 
@@ -136,10 +135,10 @@ TEST(ExpanderDb, BackgroundStagingWritesTheSameRowsAndReportsAFailureLater)
     QList<QList<Value>> written[2];
     for (const bool background : {false, true}) {
         SCOPED_TRACE(background);
-        const QString path = dir.file(background ? s("bg.mdb") : s("fg.mdb"));
+        const QString path = dir.file(background ? t("bg.mdb") : t("fg.mdb"));
         {
             Database db = Database::create(path);
-            db.executeScript(s("CREATE TABLE articoli (pagina TEXT(10), sottopagina LONG, ID LONG, peso DOUBLE);"
+            db.executeScript(t("CREATE TABLE articoli (pagina TEXT(10), sottopagina LONG, ID LONG, peso DOUBLE);"
                                "CREATE TABLE dettaglio (ID LONG NOT NULL, beforecode LONGTEXT);"
                                "CREATE TABLE ordinamento (ID LONG)"));
         }
@@ -150,22 +149,22 @@ TEST(ExpanderDb, BackgroundStagingWritesTheSameRowsAndReportsAFailureLater)
                 staging.checkTables(QString());
                 staging.begin();
                 for (int i = 0; i < 25; ++i)
-                    staging.addRowAfter(s("articoli"), {{s("pagina"), Value(s("cat001")), s("pagina")},
-                                                         {s("sottopagina"), Value(page), s("sottopagina")}},
+                    staging.addRowAfter(t("articoli"), {{t("pagina"), Value(t("cat001")), t("pagina")},
+                                                         {t("sottopagina"), Value(page), t("sottopagina")}},
                                         record({{"ID", Value(page * 100 + i)}, {"peso", Value(i / 4.0)}}));
                 staging.commit();
             }
             dbs.close();
         }
         Database db = Database::open(path);
-        written[background] = db.query(s("SELECT pagina, sottopagina, ID, peso FROM articoli ORDER BY rowid"));
+        written[background] = db.query(t("SELECT pagina, sottopagina, ID, peso FROM articoli ORDER BY rowid"));
         EXPECT_EQ(written[background].size(), 1000);
 
         ExpanderDatabases dbs(background);
         StagingTarget& staging = dbs.staging(path);
         staging.begin();
-        staging.addRow(s("ordinamento"), record({{"ID", Value(7)}}));
-        staging.addRow(s("dettaglio"), record({{"beforecode", Value(s("<tr>"))}})); // ID is required
+        staging.addRow(t("ordinamento"), record({{"ID", Value(7)}}));
+        staging.addRow(t("dettaglio"), record({{"beforecode", Value(t("<tr>"))}})); // ID is required
         if (background) {
             EXPECT_NO_THROW(staging.commit());
             EXPECT_THROW(dbs.close(), DbError);
@@ -173,7 +172,7 @@ TEST(ExpanderDb, BackgroundStagingWritesTheSameRowsAndReportsAFailureLater)
             EXPECT_THROW(staging.commit(), DbError);
             dbs.close();
         }
-        EXPECT_EQ(db.scalar(s("SELECT COUNT(*) FROM ordinamento")), Value(0));
+        EXPECT_EQ(db.scalar(t("SELECT COUNT(*) FROM ordinamento")), Value(0));
     }
     EXPECT_EQ(written[0], written[1]);
 }

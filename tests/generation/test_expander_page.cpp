@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 using mx::test::readBytes;
 using mx::test::record;
 using mx::test::TempDir;
@@ -23,7 +24,6 @@ using mx::test::writeBytes;
 
 namespace {
 
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 const QString CRLF = QStringLiteral("\r\n");
 
 // Merges text as the template at templatePath (flag off) with a small page record.
@@ -31,14 +31,14 @@ QString merge(const QString& text, const QString& templatePath, bool priceListOn
 {
     PageOptions o;
     o.templatePath = templatePath;
-    o.suffix = s("_l2");
+    o.suffix = t("_l2");
     o.priceListOneRestricted = priceListOne;
     test::MemoryStaging staging;
-    const TagRecord page = record({{"titolo", Value(s("Negozio"))}, {"ric", Value(s("R"))}});
+    const TagRecord page = record({{"titolo", Value(t("Negozio"))}, {"ric", Value(t("R"))}});
     return expandPage(text, o, page, {}, staging).value();
 }
 
-const QString kPrologue = s("<?php\r\ninclude(\"funcs_l2.php\");\r\n$Lingua = \"_l2\";\r\n?>");
+const QString kPrologue = t("<?php\r\ninclude(\"funcs_l2.php\");\r\n$Lingua = \"_l2\";\r\n?>");
 
 } // namespace
 
@@ -59,9 +59,9 @@ TEST(ExpanderAddress, OutputPathGivesPageRootAndSubPage)
         {"/sito.php/a.php?n=", "/sito.php/a.php", "sito", 0},
     };
     for (const Case& c : cases) {
-        const PageAddress a = parsePageAddress(s(c.path));
-        EXPECT_EQ(a.path, s(c.written)) << c.path;
-        EXPECT_EQ(a.pageRoot, s(c.root)) << c.path;
+        const PageAddress a = parsePageAddress(t(c.path));
+        EXPECT_EQ(a.path, t(c.written)) << c.path;
+        EXPECT_EQ(a.pageRoot, t(c.root)) << c.path;
         EXPECT_EQ(a.subPage, c.subPage) << c.path;
     }
 }
@@ -85,8 +85,8 @@ TEST(ExpanderPage, PrologueOfGeneralPages)
         {"/t/script.php", "<html>", false, false},
     };
     for (const Case& c : cases) {
-        const QString out = merge(s(c.text), s(c.templatePath));
-        QString body = s(c.text).replace(s("<<1-titolo>>"), s("Negozio"));
+        const QString out = merge(t(c.text), t(c.templatePath));
+        QString body = t(c.text).replace(t("<<1-titolo>>"), t("Negozio"));
         const QString expected = c.prologue ? kPrologue + (c.lineBreak ? CRLF : QString()) + body : body;
         EXPECT_EQ(out, expected) << c.templatePath << " " << c.text;
         EXPECT_PHP_SYNTAX_OK(out.toLatin1());
@@ -103,23 +103,23 @@ TEST(PhpLint, Installed)
 
 TEST(ExpanderPage, OrderAndCartBlocksFollowThePrologue)
 {
-    const QString registration = s("\r\n<?php\r\nif ($cliente==0 && $regobbl) {\r\n"
+    const QString registration = t("\r\n<?php\r\nif ($cliente==0 && $regobbl) {\r\n"
                                    "header(\"Location: login$Lingua.php?m=23\");\r\n}\r\n?>");
-    const QString priceListOne = s("\r\n<?php\r\nif ($cliente > 0 && $listino==0 && $regobbl) {\r\n"
+    const QString priceListOne = t("\r\n<?php\r\nif ($cliente > 0 && $listino==0 && $regobbl) {\r\n"
                                    "header(\"Location: login$Lingua.php?m=37&t=.37.\");\r\n}\r\n?>");
-    const QString availability = s("\r\n<?php\r\n$cartdisp = CheckDispCart();\r\n"
+    const QString availability = t("\r\n<?php\r\n$cartdisp = CheckDispCart();\r\n"
                                    "if (is_integer(strpos($cartdisp, \"0\"))) {\r\n"
                                    "header(\"Location: login$Lingua.php?m=53\");\r\n}\r\n"
                                    "$ordercliente = LoadDatiCliente();\r\n?>");
-    const QString cart = s("\r\n<?php\r\n$cartdisp = CheckDispCart();\r\n$ordercliente = \"\";\r\n?>");
-    const QString body = s("<p>x</p>");
-    EXPECT_EQ(merge(body, s("/t/order.htm")), kPrologue + registration + availability + CRLF + body);
-    EXPECT_EQ(merge(body, s("/t/Order.HTM"), true),
+    const QString cart = t("\r\n<?php\r\n$cartdisp = CheckDispCart();\r\n$ordercliente = \"\";\r\n?>");
+    const QString body = t("<p>x</p>");
+    EXPECT_EQ(merge(body, t("/t/order.htm")), kPrologue + registration + availability + CRLF + body);
+    EXPECT_EQ(merge(body, t("/t/Order.HTM"), true),
               kPrologue + registration + priceListOne + availability + CRLF + body);
-    EXPECT_EQ(merge(body, s("/t/cart.htm"), true), kPrologue + cart + CRLF + body);
-    EXPECT_EQ(merge(body, s("/t/neworder.htm"), true), kPrologue + CRLF + body);
-    EXPECT_PHP_SYNTAX_OK(merge(body, s("/t/order.htm"), true).toLatin1());
-    EXPECT_PHP_SYNTAX_OK(merge(body, s("/t/cart.htm")).toLatin1());
+    EXPECT_EQ(merge(body, t("/t/cart.htm"), true), kPrologue + cart + CRLF + body);
+    EXPECT_EQ(merge(body, t("/t/neworder.htm"), true), kPrologue + CRLF + body);
+    EXPECT_PHP_SYNTAX_OK(merge(body, t("/t/order.htm"), true).toLatin1());
+    EXPECT_PHP_SYNTAX_OK(merge(body, t("/t/cart.htm")).toLatin1());
 
     EXPECT_TRUE(priceListOneRestricted(1, 0, 1));
     EXPECT_TRUE(priceListOneRestricted(0, 2, 1));
@@ -130,29 +130,29 @@ TEST(ExpanderPage, OrderAndCartBlocksFollowThePrologue)
 TEST(ExpanderPage, GeneratorTagGoesBeforeTheFirstTitle)
 {
     const QString gen = generatorTag(false);
-    EXPECT_TRUE(gen.startsWith(s("<meta name=\"generator\" content=\"Mercatix "))) << gen.toStdString();
-    EXPECT_TRUE(gen.contains(s(".01."))) << gen.toStdString();
-    EXPECT_TRUE(generatorTag(true).startsWith(s("<meta name=\"generator\" content=\"Mercatix x.x.x.01.")));
+    EXPECT_TRUE(gen.startsWith(t("<meta name=\"generator\" content=\"Mercatix "))) << gen.toStdString();
+    EXPECT_TRUE(gen.contains(t(".01."))) << gen.toStdString();
+    EXPECT_TRUE(generatorTag(true).startsWith(t("<meta name=\"generator\" content=\"Mercatix x.x.x.01.")));
 
-    const QString page = s("<head><title>a</title><TITLE>b</TITLE></head>");
-    EXPECT_EQ(merge(page, s("/t/a.php")), page); // not an HTML template
-    const QString withTag = merge(page, s("/t/a.htm"));
-    EXPECT_EQ(withTag, kPrologue + CRLF + s("<head>") + gen + CRLF + s("<title>a</title><TITLE>b</TITLE></head>"));
-    const QString already = s("<head>") + gen + s("<title>a</title></head>");
-    EXPECT_EQ(merge(already, s("/t/a.htm")), kPrologue + CRLF + already);
-    EXPECT_EQ(merge(s("<p>no title</p>"), s("/t/a.htm")), kPrologue + CRLF + s("<p>no title</p>"));
+    const QString page = t("<head><title>a</title><TITLE>b</TITLE></head>");
+    EXPECT_EQ(merge(page, t("/t/a.php")), page); // not an HTML template
+    const QString withTag = merge(page, t("/t/a.htm"));
+    EXPECT_EQ(withTag, kPrologue + CRLF + t("<head>") + gen + CRLF + t("<title>a</title><TITLE>b</TITLE></head>"));
+    const QString already = t("<head>") + gen + t("<title>a</title></head>");
+    EXPECT_EQ(merge(already, t("/t/a.htm")), kPrologue + CRLF + already);
+    EXPECT_EQ(merge(t("<p>no title</p>"), t("/t/a.htm")), kPrologue + CRLF + t("<p>no title</p>"));
 }
 
 TEST(ExpanderPage, OldPhpNamesModernisedWhenSet)
 {
-    const QString php = s("<?php $a=$HTTP_GET_VARS['x']; $b=$HTTP_POST_VARS; $c=$HTTP_COOKIE_VARS; "
+    const QString php = t("<?php $a=$HTTP_GET_VARS['x']; $b=$HTTP_POST_VARS; $c=$HTTP_COOKIE_VARS; "
                           "$d=$HTTP_SERVER_VARS; $e=$HTTP_POST_FILES; $f=$HTTP_ENV_VARS; $g=$http_get_vars; ?>");
-    const QString modern = s("<?php $a=$_GET['x']; $b=$_POST; $c=$_COOKIE; $d=$_SERVER; $e=$_FILES; "
+    const QString modern = t("<?php $a=$_GET['x']; $b=$_POST; $c=$_COOKIE; $d=$_SERVER; $e=$_FILES; "
                              "$f=$_ENV; $g=$http_get_vars; ?>");
     EXPECT_EQ(modernisePhpVars(php), modern);
 
     PageOptions o;
-    o.templatePath = s("/t/a.php");
+    o.templatePath = t("/t/a.php");
     o.php41Vars = true;
     test::MemoryStaging staging;
     EXPECT_EQ(expandPage(php, o, TagRecord(), {}, staging).value(), modern);
@@ -162,15 +162,15 @@ TEST(ExpanderPage, OldPhpNamesModernisedWhenSet)
 
 TEST(ExpanderPage, ResultsPassOnlyOnTheResultsPage)
 {
-    const QString text = s("<<1-titolo>>/<<3-ric>>");
-    EXPECT_EQ(merge(text, s("/t/results.htm")), s("Negozio/R"));
-    EXPECT_EQ(merge(text, s("/t/a.php")), s("Negozio/<<3-ric>>"));
+    const QString text = t("<<1-titolo>>/<<3-ric>>");
+    EXPECT_EQ(merge(text, t("/t/results.htm")), t("Negozio/R"));
+    EXPECT_EQ(merge(text, t("/t/a.php")), t("Negozio/<<3-ric>>"));
 }
 
 TEST(ExpanderWrite, SelectiveBuildLeavesAnEqualPageAlone)
 {
     TempDir dir;
-    const QString path = dir.file(s("p.php"));
+    const QString path = dir.file(t("p.php"));
     struct Case {
         const char* old; // nullptr: no file
         bool selective;
@@ -190,13 +190,13 @@ TEST(ExpanderWrite, SelectiveBuildLeavesAnEqualPageAlone)
         QFile::remove(path);
         if (c.old)
             writeBytes(path, QByteArray(c.old));
-        EXPECT_EQ(writePage(path, s("abc"), c.selective), c.written) << (c.old ? c.old : "none");
+        EXPECT_EQ(writePage(path, t("abc"), c.selective), c.written) << (c.old ? c.old : "none");
         EXPECT_EQ(readBytes(path), c.written ? QByteArray("abc\r\n") : QByteArray(c.old));
     }
     // Characters outside the code page become character references; the euro is in it.
-    writePage(path, s("€ \u4e2d"), false);
+    writePage(path, t("€ \u4e2d"), false);
     EXPECT_EQ(readBytes(path), QByteArray("\x80 &#20013;\r\n"));
-    EXPECT_THROW(writePage(dir.file(s("missing/p.php")), s("x"), false), PageWriteError);
+    EXPECT_THROW(writePage(dir.file(t("missing/p.php")), t("x"), false), PageWriteError);
 }
 
 TEST(ExpanderMerge, ElaboraFileReadsWritesAndReports)
@@ -207,44 +207,44 @@ TEST(ExpanderMerge, ElaboraFileReadsWritesAndReports)
     ExpanderEnv env;
     env.shop = &shop;
     test::MemorySource source;
-    source.page = record({{"titolo", Value(s("Negozio"))}});
+    source.page = record({{"titolo", Value(t("Negozio"))}});
     test::MemoryStaging staging;
     ScriptedInteraction user;
 
     // A missing template: the message names the file without its folders.
-    EXPECT_EQ(ElaboraFile(env, source, staging, dir.file(s("manca.htm?n=2")), dir.file(s("out.php")), 0, s(""), 1), 0);
-    EXPECT_EQ(user.lastMessage().text, s("Il file manca.htm non è presente nel template selezionato.\r"
+    EXPECT_EQ(ElaboraFile(env, source, staging, dir.file(t("manca.htm?n=2")), dir.file(t("out.php")), 0, t(""), 1), 0);
+    EXPECT_EQ(user.lastMessage().text, t("Il file manca.htm non è presente nel template selezionato.\r"
                                          "Selezionare un altro template per il sito o un altro modello per i reparti."));
     EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
-    EXPECT_FALSE(QFileInfo::exists(dir.file(s("out.php"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(t("out.php"))));
 
     // The second merge of a sub-page reads and rewrites the same file.
-    const QString page = dir.file(s("cat001.php"));
+    const QString page = dir.file(t("cat001.php"));
     writeBytes(page, "<p><<1-titolo>> <<1-elenco>></p>\r\n");
-    EXPECT_EQ(ElaboraFile(env, source, staging, page + s("?n=1"), page + s("?n=1"), 0, s(""), 1), -1);
+    EXPECT_EQ(ElaboraFile(env, source, staging, page + t("?n=1"), page + t("?n=1"), 0, t(""), 1), -1);
     EXPECT_EQ(readBytes(page), QByteArray("<p>Negozio <<1-elenco>></p>\r\n\r\n"));
 
     // From the second sub-page on nothing is written.
-    const QString other = dir.file(s("cat002.php"));
-    EXPECT_EQ(ElaboraFile(env, source, staging, page, other + s("?n=2"), 0, s(""), 1), -1);
+    const QString other = dir.file(t("cat002.php"));
+    EXPECT_EQ(ElaboraFile(env, source, staging, page, other + t("?n=2"), 0, t(""), 1), -1);
     EXPECT_FALSE(QFileInfo::exists(other));
 
     // A missing staging table fails every merge.
-    staging.tables.removeAll(s("ordinamento"));
-    EXPECT_THROW(ElaboraFile(env, source, staging, page, other, 0, s(""), 1), DbError);
+    staging.tables.removeAll(t("ordinamento"));
+    EXPECT_THROW(ElaboraFile(env, source, staging, page, other, 0, t(""), 1), DbError);
 
     // An unclosed tag names the template and the place of the tag in it.
-    staging.tables << s("ordinamento");
-    const QString bad = dir.file(s("bad.htm"));
+    staging.tables << t("ordinamento");
+    const QString bad = dir.file(t("bad.htm"));
     writeBytes(bad, "<html>\r\n<title><<1-titolo>></title>\r\n<p>\r\n\t<<4-saluto\r\n</html>");
     try {
-        ElaboraFile(env, source, staging, bad, other, 0, s(""), 1);
+        ElaboraFile(env, source, staging, bad, other, 0, t(""), 1);
         FAIL() << "no error";
     } catch (const TemplateError& e) {
         EXPECT_EQ(e.file(), bad);
         EXPECT_EQ(e.line(), 4);
         EXPECT_EQ(e.column(), 2);
-        EXPECT_TRUE(e.message().contains(s("<<4-saluto"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(t("<<4-saluto"))) << e.message().toStdString();
     }
     EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }
@@ -258,23 +258,23 @@ TEST(ExpanderMerge, TemplateErrorInsideTheItemBlock)
     ExpanderEnv env;
     env.shop = &shop;
     test::MemorySource source;
-    source.page = record({{"titolo", Value(s("Reparto"))}});
-    source.items = {record({{"ID", Value(1)}, {"titolo", Value(s("Vaso"))}})};
+    source.page = record({{"titolo", Value(t("Reparto"))}});
+    source.items = {record({{"ID", Value(1)}, {"titolo", Value(t("Vaso"))}})};
     test::MemoryStaging staging;
-    const QString tpl = dir.file(s("modello.htm"));
+    const QString tpl = dir.file(t("modello.htm"));
     writeBytes(tpl, "<html>\r\n<h1><<1-titolo>></h1>\r\n<MX_START>\r\n<b><<2-titolo>></b> <<2-prezzo\r\n<MX_END>\r\n</html>\r\n");
     try {
-        ElaboraFile(env, source, staging, tpl, dir.file(s("cat001.php?n=1")), -1, s(""), 1);
+        ElaboraFile(env, source, staging, tpl, dir.file(t("cat001.php?n=1")), -1, t(""), 1);
         FAIL() << "no error";
     } catch (const TemplateError& e) {
         EXPECT_EQ(e.kind(), TemplateError::Kind::Unclosed);
         EXPECT_EQ(e.file(), tpl);
         EXPECT_EQ(e.line(), 4);
         EXPECT_EQ(e.column(), 21);
-        EXPECT_TRUE(e.message().contains(s("<<2-prezzo"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(t("<<2-prezzo"))) << e.message().toStdString();
     }
     EXPECT_TRUE(staging.rows.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(dir.file(s("cat001.php"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.file(t("cat001.php"))));
 }
 
 // A page whose write or rename fails half-way leaves the previous page whole and is reported;
@@ -282,20 +282,20 @@ TEST(ExpanderMerge, TemplateErrorInsideTheItemBlock)
 TEST(ExpanderWrite, AFailedWriteKeepsThePreviousPageAndIsReported)
 {
     TempDir dir;
-    const QString path = dir.file(s("index.php"));
+    const QString path = dir.file(t("index.php"));
     writeBytes(path, "previous\r\n");
     for (const fs::Op op : {fs::Op::Write, fs::Op::Rename}) {
         fs::FaultInjection fault([op](fs::Op o, const QString&) { return o == op; });
-        EXPECT_THROW(writePage(path, s("new page"), false), PageWriteError);
+        EXPECT_THROW(writePage(path, t("new page"), false), PageWriteError);
         EXPECT_EQ(fault.failures(), 1);
         EXPECT_EQ(readBytes(path), QByteArray("previous\r\n"));
-        EXPECT_FALSE(QFileInfo::exists(path + s(".mxnew")));
+        EXPECT_FALSE(QFileInfo::exists(path + t(".mxnew")));
     }
     fs::SyncCollector written;
     {
         // No sync happens for a page recorded by a collector.
         fs::FaultInjection noSync([](fs::Op o, const QString&) { return o == fs::Op::Sync; });
-        EXPECT_TRUE(writePage(path, s("new page"), false, &written));
+        EXPECT_TRUE(writePage(path, t("new page"), false, &written));
         EXPECT_EQ(noSync.failures(), 0);
     }
     EXPECT_EQ(written.pending(), QStringList{path});

@@ -11,30 +11,29 @@
 #include <random>
 
 using namespace mx;
+using mx::test::t;
 using mx::test::record;
 
 namespace {
 
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
-
 TagRecord pageRecord()
 {
-    return record({{"IDlingua", Value(s("it"))},
+    return record({{"IDlingua", Value(t("it"))},
                    {"vuoto", Value()},
                    {"prezzo", Value(1.5)},
                    {"quanti", Value(12)},
-                   {"conTag", Value(s("x<<1-IDlingua>>"))},
-                   {"inizioTag", Value(s("<<1-IDlingua>>"))},
-                   {"apertura", Value(s("y<<1-"))},
-                   {"se", Value(s("z<<1-se>>"))},
-                   {"ping", Value(s("a<<1-pong>>"))},
-                   {"pong", Value(s("b<<1-ping>>"))}});
+                   {"conTag", Value(t("x<<1-IDlingua>>"))},
+                   {"inizioTag", Value(t("<<1-IDlingua>>"))},
+                   {"apertura", Value(t("y<<1-"))},
+                   {"se", Value(t("z<<1-se>>"))},
+                   {"ping", Value(t("a<<1-pong>>"))},
+                   {"pong", Value(t("b<<1-ping>>"))}});
 }
 
 QString pass(const char* text, int p, qint64 counter = 0, int phpFlag = 0, const TagTables* tags = nullptr)
 {
     const TagRecord r = pageRecord();
-    return InterpretaTag(s(text), &r, p, counter, phpFlag, tags);
+    return InterpretaTag(t(text), &r, p, counter, phpFlag, tags);
 }
 
 } // namespace
@@ -59,7 +58,7 @@ TEST(NormalizzaTag, EscapedBracketsBecomePlainInOrder)
         {"", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(NormalizzaTag(s(c.in)), s(c.out)) << c.in;
+        EXPECT_EQ(NormalizzaTag(t(c.in)), t(c.out)) << c.in;
 }
 
 // The normalisation goes over the text once; it must give exactly what its steps give when
@@ -98,11 +97,11 @@ TEST(NormalizzaTag, OnePassEqualsTheStepsOneAfterTheOther)
 
 TEST(PutSuffisso, SuffixGoesBeforeTheLastDot)
 {
-    EXPECT_EQ(PutSuffisso(s("thankyou.htm"), s("_l3")), s("thankyou_l3.htm"));
-    EXPECT_EQ(PutSuffisso(s("index.htm"), s("")), s("index.htm"));
-    EXPECT_EQ(PutSuffisso(s("senzapunto"), s("_l2")), s("senzapunto"));
-    EXPECT_EQ(PutSuffisso(s("/shop/sito.v2/pagina"), s("_l2")), s("/shop/sito_l2.v2/pagina"));
-    EXPECT_EQ(PutSuffisso(s("a.tar.gz"), s("_l4")), s("a.tar_l4.gz"));
+    EXPECT_EQ(PutSuffisso(t("thankyou.htm"), t("_l3")), t("thankyou_l3.htm"));
+    EXPECT_EQ(PutSuffisso(t("index.htm"), t("")), t("index.htm"));
+    EXPECT_EQ(PutSuffisso(t("senzapunto"), t("_l2")), t("senzapunto"));
+    EXPECT_EQ(PutSuffisso(t("/shop/sito.v2/pagina"), t("_l2")), t("/shop/sito_l2.v2/pagina"));
+    EXPECT_EQ(PutSuffisso(t("a.tar.gz"), t("_l4")), t("a.tar_l4.gz"));
 }
 
 TEST(TagPass, PageRecordValues)
@@ -126,7 +125,7 @@ TEST(TagPass, PageRecordValues)
         {"<<1-/COUNTER/>>", "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(pass(c.in, 1), s(c.out)) << c.in;
+        EXPECT_EQ(pass(c.in, 1), t(c.out)) << c.in;
 }
 
 // The opening is found wherever it stands: at every distance from the start and the end of the
@@ -139,69 +138,69 @@ TEST(TagPass, OpeningFoundAtEveryPosition)
             const QString a(before, QLatin1Char('<'));
             const QString b(after, QLatin1Char('-'));
             const TagRecord r = pageRecord();
-            EXPECT_EQ(InterpretaTag(a + s("<<1-IDlingua>>") + b, &r, 1, 0, 0, nullptr), a + s("it") + b)
+            EXPECT_EQ(InterpretaTag(a + t("<<1-IDlingua>>") + b, &r, 1, 0, 0, nullptr), a + t("it") + b)
                 << before << " " << after;
-            EXPECT_EQ(InterpretaTag(a + s("<<2-IDlingua>> <1-x") + b, &r, 1, 0, 0, nullptr),
-                      a + s("<<2-IDlingua>> <1-x") + b);
+            EXPECT_EQ(InterpretaTag(a + t("<<2-IDlingua>> <1-x") + b, &r, 1, 0, 0, nullptr),
+                      a + t("<<2-IDlingua>> <1-x") + b);
         }
     }
 }
 
 TEST(TagPass, CounterAndItemFields)
 {
-    EXPECT_EQ(pass("n=<<2-/COUNTER/>>", 2, 7), s("n=7"));
-    EXPECT_EQ(pass("<<2-/COUNTER/>>", 2, 7, -1), s("<?php echo $Contatore; ?>"));
-    EXPECT_EQ(pass("<<1-/COUNTER/>>", 1, 0, -1), s("<?php echo $Contatore; ?>"));
-    EXPECT_EQ(pass("<<1-/counter/>>", 1), s("<<1-/counter/>>")); // exact case only
+    EXPECT_EQ(pass("n=<<2-/COUNTER/>>", 2, 7), t("n=7"));
+    EXPECT_EQ(pass("<<2-/COUNTER/>>", 2, 7, -1), t("<?php echo $Contatore; ?>"));
+    EXPECT_EQ(pass("<<1-/COUNTER/>>", 1, 0, -1), t("<?php echo $Contatore; ?>"));
+    EXPECT_EQ(pass("<<1-/counter/>>", 1), t("<<1-/counter/>>")); // exact case only
     // Item fields become ViewArt calls whether or not the record has them; the name is
     // escaped for the PHP string literal.
-    EXPECT_EQ(pass("<<2-titolo>>", 2, 1, -1), s("<?php echo ViewArt(\"titolo\"); ?>"));
-    EXPECT_EQ(pass("<<2-a\"b$c\\d>>", 2, 1, -1), s("<?php echo ViewArt(\"a\\\"b\\$c\\\\d\"); ?>"));
+    EXPECT_EQ(pass("<<2-titolo>>", 2, 1, -1), t("<?php echo ViewArt(\"titolo\"); ?>"));
+    EXPECT_EQ(pass("<<2-a\"b$c\\d>>", 2, 1, -1), t("<?php echo ViewArt(\"a\\\"b\\$c\\\\d\"); ?>"));
 }
 
 TEST(TagPass, LanguageAndCustomTags)
 {
     TagTables tags;
-    tags.IndiceTagLingua = s("001<<4-saluto>>002<<4-firma>>003<<4-vuota>>");
-    tags.TestiTagLingua = QStringList{QString(), s("Ciao <<4-firma>> <<1-IDlingua>>"), s("Mario"), QString()};
-    tags.IndiceTagPersonali = s("001<<5-banner>>");
-    tags.TestiTagPersonali = QStringList{QString(), s("<b>banner</b>")};
-    EXPECT_EQ(pass("<<4-saluto>>", 4, 0, 0, &tags), s("Ciao Mario <<1-IDlingua>>"));
-    EXPECT_EQ(pass("[<<4-vuota>>]<<4-ignota>>", 4, 0, 0, &tags), s("[]<<4-ignota>>"));
-    EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), s("<b>banner</b> <<5-altro>>"));
-    EXPECT_EQ(pass("<<4-saluto>>", 4), s("<<4-saluto>>")); // no module loaded
+    tags.IndiceTagLingua = t("001<<4-saluto>>002<<4-firma>>003<<4-vuota>>");
+    tags.TestiTagLingua = QStringList{QString(), t("Ciao <<4-firma>> <<1-IDlingua>>"), t("Mario"), QString()};
+    tags.IndiceTagPersonali = t("001<<5-banner>>");
+    tags.TestiTagPersonali = QStringList{QString(), t("<b>banner</b>")};
+    EXPECT_EQ(pass("<<4-saluto>>", 4, 0, 0, &tags), t("Ciao Mario <<1-IDlingua>>"));
+    EXPECT_EQ(pass("[<<4-vuota>>]<<4-ignota>>", 4, 0, 0, &tags), t("[]<<4-ignota>>"));
+    EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), t("<b>banner</b> <<5-altro>>"));
+    EXPECT_EQ(pass("<<4-saluto>>", 4), t("<<4-saluto>>")); // no module loaded
 
     // A change to a table after lookups is seen by the next lookup: text, index and emptying.
-    tags.TestiTagLingua[2] = s("Anna");
-    EXPECT_EQ(pass("<<4-firma>>", 4, 0, 0, &tags), s("Anna"));
-    tags.IndiceTagLingua.replace(s("<<4-firma>>"), s("<<4-nome>>"));
-    EXPECT_EQ(pass("<<4-firma>> <<4-nome>>", 4, 0, 0, &tags), s("<<4-firma>> Anna"));
+    tags.TestiTagLingua[2] = t("Anna");
+    EXPECT_EQ(pass("<<4-firma>>", 4, 0, 0, &tags), t("Anna"));
+    tags.IndiceTagLingua.replace(t("<<4-firma>>"), t("<<4-nome>>"));
+    EXPECT_EQ(pass("<<4-firma>> <<4-nome>>", 4, 0, 0, &tags), t("<<4-firma>> Anna"));
     const TagTables copy = tags;
     tags.IndiceTagLingua.clear();
-    EXPECT_EQ(pass("<<4-nome>>", 4, 0, 0, &tags), s("<<4-nome>>"));
-    EXPECT_EQ(pass("<<4-nome>>", 4, 0, 0, &copy), s("Anna"));
-    tags.IndiceTagPersonali = s("001<<5-altro>>");
-    EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), s("<<5-banner>> <b>banner</b>"));
+    EXPECT_EQ(pass("<<4-nome>>", 4, 0, 0, &tags), t("<<4-nome>>"));
+    EXPECT_EQ(pass("<<4-nome>>", 4, 0, 0, &copy), t("Anna"));
+    tags.IndiceTagPersonali = t("001<<5-altro>>");
+    EXPECT_EQ(pass("<<5-banner>> <<5-altro>>", 5, 0, 0, &tags), t("<<5-banner>> <b>banner</b>"));
 }
 
 TEST(TagPass, UnclosedOpeningIsATemplateErrorWithItsPosition)
 {
     const TagRecord r = pageRecord();
-    const QString text = s("<html>\r\n<<1-IDlingua>>\r\n  <<1-titolo\r\n</html>");
+    const QString text = t("<html>\r\n<<1-IDlingua>>\r\n  <<1-titolo\r\n</html>");
     try {
         InterpretaTag(text, &r, 1, 0, 0);
         FAIL() << "no error";
     } catch (TemplateError& e) {
         EXPECT_EQ(e.kind(), TemplateError::Kind::Unclosed);
-        EXPECT_EQ(e.tag(), s("<<1-titolo"));
-        e.locate(s("/t/index.htm"), text, text);
+        EXPECT_EQ(e.tag(), t("<<1-titolo"));
+        e.locate(t("/t/index.htm"), text, text);
         EXPECT_EQ(e.line(), 3);
         EXPECT_EQ(e.column(), 3);
-        EXPECT_EQ(e.message(), s("Errore nel template: il tag <<1-titolo non è chiuso da >> "
+        EXPECT_EQ(e.message(), t("Errore nel template: il tag <<1-titolo non è chiuso da >> "
                                  "(file '/t/index.htm', riga 3, colonna 3)"));
     }
     // An opening of another pass is plain text to this one.
-    EXPECT_EQ(pass("<<4-aperto", 1), s("<<4-aperto"));
+    EXPECT_EQ(pass("<<4-aperto", 1), t("<<4-aperto"));
 }
 
 TEST(TagPass, ValueThatExpandsItselfStops)
@@ -221,21 +220,21 @@ TEST(TagPass, ValueThatExpandsItselfStops)
         TagRecord r;
         for (int i = 0; i < levels - 1; ++i)
             r.add(QStringLiteral("v%1").arg(i), Value(QStringLiteral("%1<<1-v%2>>").arg(i % 10).arg(i + 1)));
-        r.add(QStringLiteral("v%1").arg(levels - 1), Value(s("!")));
+        r.add(QStringLiteral("v%1").arg(levels - 1), Value(t("!")));
         return r;
     };
     const TagRecord deepest = chain(kMaxTagNesting);
-    const QString out = InterpretaTag(s("<<1-v0>>"), &deepest, 1, 0, 0);
+    const QString out = InterpretaTag(t("<<1-v0>>"), &deepest, 1, 0, 0);
     EXPECT_TRUE(out.endsWith(QLatin1Char('!'))) << out.toStdString();
     EXPECT_EQ(out.size(), kMaxTagNesting);
     const TagRecord tooDeep = chain(kMaxTagNesting + 1);
-    EXPECT_THROW(InterpretaTag(s("<<1-v0>>"), &tooDeep, 1, 0, 0), TemplateError);
+    EXPECT_THROW(InterpretaTag(t("<<1-v0>>"), &tooDeep, 1, 0, 0), TemplateError);
 
     // Tags that each take the last character of a value and the rest from the page are no
     // nesting: a long run of them is expanded in full.
-    const TagRecord open = record({{"a", Value(s("a<"))}});
-    QString page = s("<<1-a>>");
+    const TagRecord open = record({{"a", Value(t("a<"))}});
+    QString page = t("<<1-a>>");
     for (int i = 0; i < 2 * kMaxTagNesting; ++i)
-        page += s("<1-a>>");
-    EXPECT_EQ(InterpretaTag(page, &open, 1, 0, 0), QString(2 * kMaxTagNesting + 1, QLatin1Char('a')) + s("<"));
+        page += t("<1-a>>");
+    EXPECT_EQ(InterpretaTag(page, &open, 1, 0, 0), QString(2 * kMaxTagNesting + 1, QLatin1Char('a')) + t("<"));
 }

@@ -1,17 +1,16 @@
 // Order-form rules and the order e-mail statements: the mandatory-field and redirection lines,
 // the e-mail text as PHP and Perl statements, and the Perl and quote clean-ups.
 #include "generation/ordermail.h"
+#include "platform/text.h"
 #include "test_cart_support.h"
 
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Runs the PHP statements of an order text with sample order values and returns the mail
 // body they build in $info.
@@ -105,9 +104,9 @@ TEST(CreaMail, StatementsOfBothForms)
          kCrLf + head + QStringLiteral("\".$FORM{'Codice_Ordine'}.\" \".$FORM{'Codice_Ordine'}.\" \".$FORM{'Riepilogo'}.\"\".$FORM{'Riepilogo'}.\"") + perlEnd},
         // Quotes: escaped in PHP, backslash and apostrophe in Perl; "@" escaped in Perl only;
         // backslash and dollar escaped in PHP, unchanged in Perl.
-        {s("Il \"negozio\" @ 5$ C:\\dati"),
-         kCrLf + head + s("Il \\\"negozio\\\" @ 5\\$ C:\\\\dati") + phpEnd,
-         kCrLf + head + s("Il \\'negozio\\' \\@ 5$ C:\\dati") + perlEnd},
+        {t("Il \"negozio\" @ 5$ C:\\dati"),
+         kCrLf + head + t("Il \\\"negozio\\\" @ 5\\$ C:\\\\dati") + phpEnd,
+         kCrLf + head + t("Il \\'negozio\\' \\@ 5$ C:\\dati") + perlEnd},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CreaMail(c.text, true), c.php) << c.text.toStdString();
@@ -129,12 +128,12 @@ TEST(CreaMail, PhpStatementsRebuildTheTextExactly)
         {QStringLiteral("Gentile cliente,") + kCrLf + QStringLiteral("totale <<importo>>, ordine <<codice>>:") + kCrLf
              + QStringLiteral("<<riepilogo>>") + kCrLf,
          QStringLiteral("Gentile cliente,\r\ntotale EUR 10,50, ordine A-7:\r\n2 x Vaso\r\n")},
-        {s("Prezzo \"speciale\": 5$ e $info = 'x'; {$codice} ${riepilogo}"),
-         s("Prezzo \"speciale\": 5$ e $info = 'x'; {$codice} ${riepilogo}\r\n")},
+        {t("Prezzo \"speciale\": 5$ e $info = 'x'; {$codice} ${riepilogo}"),
+         t("Prezzo \"speciale\": 5$ e $info = 'x'; {$codice} ${riepilogo}\r\n")},
         {QStringLiteral("C:\\cartella\\") + kCrLf + QStringLiteral("fine \\\"; echo 1; //"),
          QStringLiteral("C:\\cartella\\\r\nfine \\\"; echo 1; //\r\n")},
         {QStringLiteral("a lone\nline feed and a lone\rreturn"), QStringLiteral("a lone\nline feed and a lone\rreturn\r\n")},
-        {s("Accenti: è à ù; apostrofo ' e chiocciola @"), s("Accenti: è à ù; apostrofo ' e chiocciola @\r\n")},
+        {t("Accenti: è à ù; apostrofo ' e chiocciola @"), t("Accenti: è à ù; apostrofo ' e chiocciola @\r\n")},
     };
     for (const Case& c : cases) {
         const QString statements = CreaMail(c.text, true);
@@ -148,10 +147,10 @@ TEST(CreaMail, PhpStatementsRebuildTheTextExactly)
 
 TEST(MakePerl, AtSignsAndQuotes)
 {
-    EXPECT_EQ(MakePerl(s("ordini@negozio.it")), s("ordini\\@negozio.it"));
-    EXPECT_EQ(MakePerl(s("Il \"Vaso\" @ casa")), s("Il 'Vaso' \\@ casa"));
+    EXPECT_EQ(MakePerl(t("ordini@negozio.it")), t("ordini\\@negozio.it"));
+    EXPECT_EQ(MakePerl(t("Il \"Vaso\" @ casa")), t("Il 'Vaso' \\@ casa"));
     EXPECT_EQ(MakePerl(QString()), QString());
-    EXPECT_EQ(NoVirgolette(s("Il \"Vaso\" @ casa")), s("Il 'Vaso' @ casa"));
+    EXPECT_EQ(NoVirgolette(t("Il \"Vaso\" @ casa")), t("Il 'Vaso' @ casa"));
 }
 
 TEST(OrderFormRules, LinesPassNodeCheck)

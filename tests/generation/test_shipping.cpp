@@ -3,18 +3,17 @@
 // once-per-build cache), the currency script, and the messages for settings that cannot work.
 #include "generation/shipping.h"
 #include "platform/db/dberror.h"
+#include "platform/text.h"
 #include "test_cart_support.h"
 
 #include <QMap>
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // 32 elements in slot order: the given slots, every other slot holding rest.
 QStringList perSlot(const QMap<int, QString>& given, const QString& rest)
@@ -456,7 +455,7 @@ TEST(JavaValuta, CurrencyScript)
                                 {QStringLiteral("scimp4"), Value(QStringLiteral("7,5"))}};
     // Exchange rate 0: written as 1 and the second currency off, even with the box ticked.
     EXPECT_EQ(JavaValuta(shop.state, test::settings(values)),
-              s("var valuta=\"€ \";\r\n"
+              t("var valuta=\"€ \";\r\n"
                 "var valuta2=\"$ \";\r\n"
                 "var exch= 1;\r\n"
                 "var SecVal= 0;\r\n"
@@ -499,8 +498,8 @@ TEST(JavaValuta, SymbolsStayInsideTheirStrings)
     if (!test::toolAvailable("node"))
         GTEST_SKIP() << "nodejs is not installed";
     test::CheckoutShop shop;
-    shop.state.SimboloValuta1 = s("\"€\" ");
-    shop.state.SimboloValuta2 = s("US\\ ");
+    shop.state.SimboloValuta1 = t("\"€\" ");
+    shop.state.SimboloValuta2 = t("US\\ ");
     shop.state.SeparatoreMigliaia = QStringLiteral("|");
     shop.state.CambioValuta = 1936.27;
     const QString script = JavaValuta(shop.state, test::settings({{QStringLiteral("usa_cambio"), Value(true)}}));
@@ -511,6 +510,6 @@ TEST(JavaValuta, SymbolsStayInsideTheirStrings)
     node.start(QStringLiteral("node"), {path});
     ASSERT_TRUE(node.waitForFinished(30000));
     EXPECT_EQ(QString::fromUtf8(node.readAllStandardOutput()).trimmed(),
-              s("[\"\\\"€\\\" \",\"US\\\\ \",1936.27,1,\"|\",\",\",1,10,1]"))
+              t("[\"\\\"€\\\" \",\"US\\\\ \",1936.27,1,\"|\",\",\",1,10,1]"))
         << QString::fromUtf8(node.readAllStandardError()).toStdString();
 }

@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 using mx::test::readBytes;
 using mx::test::TempDir;
 using mx::test::writeBytes;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // A private copy of the fixture: program folder and shop folder.
 class TagFilesTest : public ::testing::Test {
@@ -49,15 +48,15 @@ TEST(TagFileLines, LineEndsAtCrOrCrLf)
         QStringList lines;
     };
     const Case cases[] = {
-        { "a\r\nb", { s("a"), s("b") } },
-        { "a\rb\r", { s("a"), s("b") } },
-        { "a\nb\r\n", { s("a\nb") } }, // a lone LF stays inside the line
-        { "a\r\n\r\n", { s("a"), s("") } },
-        { "\r\n", { s("") } },
+        { "a\r\nb", { t("a"), t("b") } },
+        { "a\rb\r", { t("a"), t("b") } },
+        { "a\nb\r\n", { t("a\nb") } }, // a lone LF stays inside the line
+        { "a\r\n\r\n", { t("a"), t("") } },
+        { "\r\n", { t("") } },
         { "", {} },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(splitTagFileLines(s(c.text)), c.lines) << c.text;
+        EXPECT_EQ(splitTagFileLines(t(c.text)), c.lines) << c.text;
 }
 
 TEST_F(TagFilesTest, ModuleLineFormsAndIndex)
@@ -67,7 +66,7 @@ TEST_F(TagFilesTest, ModuleLineFormsAndIndex)
     EXPECT_EQ(readBytes(module("inglese.lng")), before); // has its default entry: untouched
 
     EXPECT_EQ(tags.IndiceTagLingua,
-              s("001<<4-pay_ok>>002<<4-pay_ko>>003<<4-carrello_iva>>004<<4-pay_ok>>"
+              t("001<<4-pay_ok>>002<<4-pay_ko>>003<<4-carrello_iva>>004<<4-pay_ok>>"
                 "005<<4-Pay_ok>>006<<4-multi>>007<<4-listino_obbligatorio>>"));
     ASSERT_EQ(tags.TestiTagLingua.size(), 8);
     EXPECT_EQ(tags.TestiTagLingua.at(0), QString()); // comment and section before any header
@@ -89,7 +88,7 @@ TEST_F(TagFilesTest, ModuleLineFormsAndIndex)
         { "pay", "<<4-pay>>" },                 // no partial matches
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tags.TestoTagLingua(s(c.tag)), s(c.text)) << c.tag;
+        EXPECT_EQ(tags.TestoTagLingua(t(c.tag)), t(c.text)) << c.tag;
 }
 
 TEST_F(TagFilesTest, DefaultEntryAppendedAndFileRewritten)
@@ -104,7 +103,7 @@ TEST_F(TagFilesTest, DefaultEntryAppendedAndFileRewritten)
     EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("listino_obbligatorio")),
               QString::fromLatin1(kItalianDefault));
     EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ko")),
-              s("Pagamento non riuscito: è possibile riprovare"));
+              t("Pagamento non riuscito: è possibile riprovare"));
     EXPECT_EQ(QDir(programDir() + QStringLiteral("/languages")).entryList(QDir::Files).size(), 3)
         << "no temporary file left beside the module";
 
@@ -147,8 +146,8 @@ TEST_F(TagFilesTest, EntryMentionedInACommentIsNotAdded)
     ASSERT_TRUE(tags.CaricaLngFile(QStringLiteral("commento"), programDir()));
     EXPECT_EQ(readBytes(module("commento.lng")), before);
     EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("listino_obbligatorio")),
-              s("<<4-listino_obbligatorio>>"));
-    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ok")), s("OK"));
+              t("<<4-listino_obbligatorio>>"));
+    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ok")), t("OK"));
 }
 
 TEST_F(TagFilesTest, ModuleThatCannotBeRewrittenIsLoadedAsItIs)
@@ -164,8 +163,8 @@ TEST_F(TagFilesTest, ModuleThatCannotBeRewrittenIsLoadedAsItIs)
     ASSERT_TRUE(loaded);
     EXPECT_EQ(readBytes(path), before) << "an interrupted write leaves the module intact";
     EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("listino_obbligatorio")),
-              s("<<4-listino_obbligatorio>>"));
-    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ok")), s("Pagamento riuscito"));
+              t("<<4-listino_obbligatorio>>"));
+    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ok")), t("Pagamento riuscito"));
 }
 
 TEST_F(TagFilesTest, MissingOrUnsafeModuleLoadsNothing)
@@ -175,7 +174,7 @@ TEST_F(TagFilesTest, MissingOrUnsafeModuleLoadsNothing)
         EXPECT_FALSE(tags.CaricaLngFile(QString::fromLatin1(name), programDir())) << name;
         EXPECT_EQ(tags.IndiceTagLingua, QString());
         EXPECT_EQ(tags.TestiTagLingua, QStringList(1));
-        EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ok")), s("<<4-pay_ok>>"));
+        EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("pay_ok")), t("<<4-pay_ok>>"));
     }
     EXPECT_FALSE(QFileInfo::exists(module("manca.lng")));
 }
@@ -185,10 +184,10 @@ TEST_F(TagFilesTest, CustomTagsShopFileFirst)
     tags.CaricaTagFile(shop, programDir());
 
     EXPECT_EQ(tags.IndiceTagPersonali,
-              s("001<<5-common>>002<<5-shop_only>>003<<5-common>>004<<5-footer>>005<<5-spaced>>"));
-    EXPECT_EQ(tags.TagDelNegozio, s("#001#002"));
+              t("001<<5-common>>002<<5-shop_only>>003<<5-common>>004<<5-footer>>005<<5-spaced>>"));
+    EXPECT_EQ(tags.TagDelNegozio, t("#001#002"));
     EXPECT_EQ(tags.NomiTagPersonali,
-              QStringList({ s(""), s("common"), s("shop_only"), s("common"), s("footer"), s("spaced") }));
+              QStringList({ t(""), t("common"), t("shop_only"), t("common"), t("footer"), t("spaced") }));
     EXPECT_TRUE(tags.isShopTag(2));
     EXPECT_FALSE(tags.isShopTag(3));
 
@@ -207,36 +206,36 @@ TEST_F(TagFilesTest, CustomTagsShopFileFirst)
         { "<<4-common>>", "<<4-common>>" },                 // a whole tag of another pass: as is
     };
     for (const Case& c : cases)
-        EXPECT_EQ(tags.TestoTagPersonale(s(c.tag)), s(c.text)) << c.tag;
+        EXPECT_EQ(tags.TestoTagPersonale(t(c.tag)), t(c.text)) << c.tag;
 }
 
 TEST_F(TagFilesTest, CustomTagsOffOrMissingFiles)
 {
     tags.CaricaTagFile(shop, programDir());
     tags.IndiceTagPersonali.clear(); // the build switched custom tags off
-    EXPECT_EQ(tags.TestoTagPersonale(QStringLiteral("common")), s("<<5-common>>"));
+    EXPECT_EQ(tags.TestoTagPersonale(QStringLiteral("common")), t("<<5-common>>"));
 
     // No shop file: the program file alone, numbered from 1, nothing belongs to the shop.
     QFile::remove(shopDir() + QStringLiteral("/shoptag.tag"));
     tags.CaricaTagFile(shop, programDir());
-    EXPECT_TRUE(tags.IndiceTagPersonali.startsWith(s("001<<5-common>>002<<5-footer>>")));
+    EXPECT_TRUE(tags.IndiceTagPersonali.startsWith(t("001<<5-common>>002<<5-footer>>")));
     EXPECT_EQ(tags.TagDelNegozio, QString());
-    EXPECT_EQ(tags.TestiTagPersonali.at(0), s("orphan line"));
-    EXPECT_EQ(tags.TestoTagPersonale(QStringLiteral("common")), s("program body"));
+    EXPECT_EQ(tags.TestiTagPersonali.at(0), t("orphan line"));
+    EXPECT_EQ(tags.TestoTagPersonale(QStringLiteral("common")), t("program body"));
 
     // No program file: what the shop file gave (reloading resets the table first).
     writeBytes(shopDir() + QStringLiteral("/ShopTag.TAG"), "<<5-a>>\r\nx\r\n");
     QFile::remove(programDir() + QStringLiteral("/personal.tag"));
     tags.CaricaTagFile(shop, programDir());
-    EXPECT_EQ(tags.IndiceTagPersonali, s("001<<5-a>>"));
-    EXPECT_EQ(tags.TagDelNegozio, s("#001"));
-    EXPECT_EQ(tags.TestiTagPersonali, QStringList({ s(""), s("x") }));
+    EXPECT_EQ(tags.IndiceTagPersonali, t("001<<5-a>>"));
+    EXPECT_EQ(tags.TagDelNegozio, t("#001"));
+    EXPECT_EQ(tags.TestiTagPersonali, QStringList({ t(""), t("x") }));
 
     // Neither file.
     QFile::remove(shopDir() + QStringLiteral("/ShopTag.TAG"));
     tags.CaricaTagFile(shop, programDir());
     EXPECT_EQ(tags.IndiceTagPersonali, QString());
-    EXPECT_EQ(tags.TestoTagPersonale(QStringLiteral("a")), s("<<5-a>>"));
+    EXPECT_EQ(tags.TestoTagPersonale(QStringLiteral("a")), t("<<5-a>>"));
 }
 
 TEST_F(TagFilesTest, AtMost999Entries)
@@ -249,8 +248,8 @@ TEST_F(TagFilesTest, AtMost999Entries)
 
     ASSERT_TRUE(tags.CaricaLngFile(QStringLiteral("grande"), programDir()));
     EXPECT_EQ(tags.TestiTagLingua.size(), 1000);
-    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("e1")), s("t1"));
-    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("e999")), s("t999"));
-    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("e1000")), s("<<4-e1000>>"));
-    EXPECT_TRUE(tags.IndiceTagLingua.endsWith(s("999<<4-e999>>")));
+    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("e1")), t("t1"));
+    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("e999")), t("t999"));
+    EXPECT_EQ(tags.TestoTagLingua(QStringLiteral("e1000")), t("<<4-e1000>>"));
+    EXPECT_TRUE(tags.IndiceTagLingua.endsWith(t("999<<4-e999>>")));
 }

@@ -7,10 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace mx;
+using mx::test::t;
 
 namespace {
-
-QString s(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // The shop's notation as the settings field sets it: 0 Italian, 1 English.
 ShopState shopWithNotation(int notation, const char* decimals = "0.00")
@@ -29,7 +28,7 @@ TEST(TestoHTML, EveryLatin1LetterBecomesItsNamedEntity)
     QString letters;
     for (char16_t c = 0xC0; c <= 0xFF; ++c)
         letters += QChar(c);
-    const QString expected = s(
+    const QString expected = t(
         "&Agrave;&Aacute;&Acirc;&Atilde;&Auml;&Aring;&AElig;&Ccedil;"
         "&Egrave;&Eacute;&Ecirc;&Euml;&Igrave;&Iacute;&Icirc;&Iuml;"
         "&ETH;&Ntilde;&Ograve;&Oacute;&Ocirc;&Otilde;&Ouml;×"
@@ -46,7 +45,7 @@ TEST(TestoHTML, NeighboursOfTheLettersStayAsTheyAre)
 {
     // Signs just before the letters, the two excluded signs, letters of the code page outside
     // Latin-1 and the euro stay; an ampersand already in the text is not escaped.
-    const QString text = s("¿ ¾ × ÷ Š š Ÿ Œ € & &amp; ASCII az");
+    const QString text = t("¿ ¾ × ÷ Š š Ÿ Œ € & &amp; ASCII az");
     EXPECT_EQ(TestoHTML(text, true), text);
 }
 
@@ -66,29 +65,29 @@ TEST(TestoHTML, LineBreaksMarkupAndTheSetting)
         { "", true, "" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TestoHTML(s(c.in), c.entities), s(c.out)) << c.in;
+        EXPECT_EQ(TestoHTML(t(c.in), c.entities), t(c.out)) << c.in;
 }
 
 TEST(TestoHTML, MacCodesOffTurnsOnlyTheEntitiesOff)
 {
-    const QString text = s("più\r\nè");
+    const QString text = t("più\r\nè");
     DeleteSetting(QStringLiteral("AppIni"), QStringLiteral("MacCodes"));
-    EXPECT_EQ(TestoHTML(text), s("pi&ugrave;<BR>&egrave;"));
+    EXPECT_EQ(TestoHTML(text), t("pi&ugrave;<BR>&egrave;"));
     SaveSetting(QStringLiteral("AppIni"), QStringLiteral("MacCodes"), QStringLiteral("OFF"));
-    EXPECT_EQ(TestoHTML(text), s("pi&ugrave;<BR>&egrave;")); // only exactly "off" counts
+    EXPECT_EQ(TestoHTML(text), t("pi&ugrave;<BR>&egrave;")); // only exactly "off" counts
     SaveSetting(QStringLiteral("AppIni"), QStringLiteral("MacCodes"), QStringLiteral("off"));
-    EXPECT_EQ(TestoHTML(text), s("più<BR>è"));
-    EXPECT_EQ(CampoHTML(Value(text)), s("più<BR>è"));
+    EXPECT_EQ(TestoHTML(text), t("più<BR>è"));
+    EXPECT_EQ(CampoHTML(Value(text)), t("più<BR>è"));
     DeleteSetting(QStringLiteral("AppIni"), QStringLiteral("MacCodes"));
 }
 
 TEST(CampoHTML, FieldValuesAsText)
 {
     EXPECT_EQ(CampoHTML(Value(), true), QString());
-    EXPECT_EQ(CampoHTML(Value(s("Novità\r\n")), true), s("Novit&agrave;<BR>"));
-    EXPECT_EQ(CampoHTML(Value(12.5), true), s("12,5"));
-    EXPECT_EQ(CampoHTML(Value(Currency::fromRaw(30000)), true), s("3"));
-    EXPECT_EQ(CampoHTML(Value(42), true), s("42"));
+    EXPECT_EQ(CampoHTML(Value(t("Novità\r\n")), true), t("Novit&agrave;<BR>"));
+    EXPECT_EQ(CampoHTML(Value(12.5), true), t("12,5"));
+    EXPECT_EQ(CampoHTML(Value(Currency::fromRaw(30000)), true), t("3"));
+    EXPECT_EQ(CampoHTML(Value(42), true), t("42"));
 }
 
 TEST(FormatoPrezzo, PointDecimalsWhateverTheNotation)
@@ -110,34 +109,34 @@ TEST(FormatoPrezzo, PointDecimalsWhateverTheNotation)
     };
     for (int notation : { 0, 1 })
         for (const Case& c : cases)
-            EXPECT_EQ(FormatoPrezzo(c.value, shopWithNotation(notation, c.decimals)), s(c.out))
+            EXPECT_EQ(FormatoPrezzo(c.value, shopWithNotation(notation, c.decimals)), t(c.out))
                 << c.value << " " << c.decimals << " notation " << notation;
 }
 
 TEST(FormatoPrezzo, CurrencyAmountsRoundExactly)
 {
     const ShopState shop = shopWithNotation(0);
-    EXPECT_EQ(FormatoPrezzo(Currency::fromRaw(12345050), shop), s("1234.51")); // 1234.505
-    EXPECT_EQ(FormatoPrezzo(Currency::fromRaw(12345000), shopWithNotation(1, "0")), s("1235"));
+    EXPECT_EQ(FormatoPrezzo(Currency::fromRaw(12345050), shop), t("1234.51")); // 1234.505
+    EXPECT_EQ(FormatoPrezzo(Currency::fromRaw(12345000), shopWithNotation(1, "0")), t("1235"));
 }
 
 TEST(PuntoDecimale, PointBecomesTheShopSeparator)
 {
-    EXPECT_EQ(PuntoDecimale(s("12.50"), shopWithNotation(0)), s("12,50"));
-    EXPECT_EQ(PuntoDecimale(s("12.50"), shopWithNotation(1)), s("12.50"));
-    EXPECT_EQ(PuntoDecimale(s(" -.5"), shopWithNotation(0)), s(" -,5"));
-    EXPECT_EQ(PuntoDecimale(s("1.2d3"), shopWithNotation(0)), s("1,2,3")); // a "d" too
-    EXPECT_EQ(PuntoDecimale(s("12.50"), ShopState()), s("12.50"));       // no shop open
+    EXPECT_EQ(PuntoDecimale(t("12.50"), shopWithNotation(0)), t("12,50"));
+    EXPECT_EQ(PuntoDecimale(t("12.50"), shopWithNotation(1)), t("12.50"));
+    EXPECT_EQ(PuntoDecimale(t(" -.5"), shopWithNotation(0)), t(" -,5"));
+    EXPECT_EQ(PuntoDecimale(t("1.2d3"), shopWithNotation(0)), t("1,2,3")); // a "d" too
+    EXPECT_EQ(PuntoDecimale(t("12.50"), ShopState()), t("12.50"));       // no shop open
 }
 
 TEST(SeparatoriNegozio, RegionalSeparatorsBecomeTheShops)
 {
     const QString regional = Format(1234.5, QStringLiteral("###,###,###,##0.00"));
-    ASSERT_EQ(regional, s("1.234,50"));
-    EXPECT_EQ(SeparatoriNegozio(regional, shopWithNotation(1)), s("1,234.50"));
-    EXPECT_EQ(SeparatoriNegozio(regional, shopWithNotation(0)), s("1.234,50"));
-    EXPECT_EQ(SeparatoriNegozio(s("1.234.567,8"), shopWithNotation(1)), s("1,234,567.8"));
-    EXPECT_EQ(SeparatoriNegozio(s("1dm2"), shopWithNotation(0)), s("1,.2"));
+    ASSERT_EQ(regional, t("1.234,50"));
+    EXPECT_EQ(SeparatoriNegozio(regional, shopWithNotation(1)), t("1,234.50"));
+    EXPECT_EQ(SeparatoriNegozio(regional, shopWithNotation(0)), t("1.234,50"));
+    EXPECT_EQ(SeparatoriNegozio(t("1.234.567,8"), shopWithNotation(1)), t("1,234,567.8"));
+    EXPECT_EQ(SeparatoriNegozio(t("1dm2"), shopWithNotation(0)), t("1,.2"));
 }
 
 TEST(SiteURL, AddressAndFolder)
@@ -160,21 +159,21 @@ TEST(SiteURL, AddressAndFolder)
         { "\tx.it", "", "http://\tx.it" }, // only blanks are trimmed
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(SiteURL(s(c.url), s(c.folder)), s(c.out)) << c.url << " | " << c.folder;
-        EXPECT_EQ(ScriptURL(s(c.url), s(c.folder)), s(c.out)) << c.url << " | " << c.folder;
+        EXPECT_EQ(SiteURL(t(c.url), t(c.folder)), t(c.out)) << c.url << " | " << c.folder;
+        EXPECT_EQ(ScriptURL(t(c.url), t(c.folder)), t(c.out)) << c.url << " | " << c.folder;
     }
 }
 
 TEST(HashURL, WeightedChecksumOfTheAddress)
 {
     // "ab": 1 * 97 + 2 * 98 = 293 = 0x125.
-    EXPECT_EQ(HashURL(s("ab"), QString(), s("_l2")), s("125_l2"));
-    EXPECT_EQ(HashURL(s("http://ab/"), QString(), QString()), s("125"));
+    EXPECT_EQ(HashURL(t("ab"), QString(), t("_l2")), t("125_l2"));
+    EXPECT_EQ(HashURL(t("http://ab/"), QString(), QString()), t("125"));
     // The folder takes part; "è" counts with its code-page code 232.
-    EXPECT_EQ(HashURL(s("a"), s("è"), QString()), QString::number(97 + 2 * 47 + 3 * 232, 16).toUpper());
+    EXPECT_EQ(HashURL(t("a"), t("è"), QString()), QString::number(97 + 2 * 47 + 3 * 232, 16).toUpper());
     // "https://" keeps its last "/" in the sum: 1 * 47 + 2 * 120 = 287.
-    EXPECT_EQ(HashURL(s("https://x"), QString(), QString()), s("11F"));
-    EXPECT_EQ(HashURL(QString(), QString(), s("_l3")), s("0_l3"));
+    EXPECT_EQ(HashURL(t("https://x"), QString(), QString()), t("11F"));
+    EXPECT_EQ(HashURL(QString(), QString(), t("_l3")), t("0_l3"));
 }
 
 TEST(HashURL, OverflowBeyondTheLongRange)
@@ -201,31 +200,31 @@ TEST(TogliTag, MarkupRemovedFromTheInsideOut)
         { "", "" },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TogliTag(s(c.in)), s(c.out)) << c.in;
+        EXPECT_EQ(TogliTag(t(c.in)), t(c.out)) << c.in;
 }
 
 TEST(CodificaCarrello, EachCharacterMapped)
 {
-    EXPECT_EQ(CodificaCarrello(s("L'uomo; 10%")), s("L\\'uomo, 10%25"));
-    EXPECT_EQ(CodificaCarrello(s("\"[a]|£\\b€")), s("%22 a   \\\\b€"));
+    EXPECT_EQ(CodificaCarrello(t("L'uomo; 10%")), t("L\\'uomo, 10%25"));
+    EXPECT_EQ(CodificaCarrello(t("\"[a]|£\\b€")), t("%22 a   \\\\b€"));
 }
 
 TEST(JsVirgolette, QuotesEscapedBackslashesKept)
 {
-    EXPECT_EQ(JsVirgolette(s("Dice \"c'è\"")), s("Dice \\\"c\\'è\\\""));
-    EXPECT_EQ(JsVirgolette(s("C:\\dir")), s("C:\\dir"));
+    EXPECT_EQ(JsVirgolette(t("Dice \"c'è\"")), t("Dice \\\"c\\'è\\\""));
+    EXPECT_EQ(JsVirgolette(t("C:\\dir")), t("C:\\dir"));
 }
 
 TEST(PhpString, LiteralHoldsExactlyTheText)
 {
-    EXPECT_EQ(phpString(s("a\"b$c\\d'e")), s("a\\\"b\\$c\\\\d'e"));
-    EXPECT_EQ(phpString(s("a\"b$c\\d'e"), QLatin1Char('\'')), s("a\"b$c\\\\d\\'e"));
-    EXPECT_EQ(phpString(s("pass\\")), s("pass\\\\")); // a final backslash cannot end the literal
+    EXPECT_EQ(phpString(t("a\"b$c\\d'e")), t("a\\\"b\\$c\\\\d'e"));
+    EXPECT_EQ(phpString(t("a\"b$c\\d'e"), QLatin1Char('\'')), t("a\"b$c\\\\d\\'e"));
+    EXPECT_EQ(phpString(t("pass\\")), t("pass\\\\")); // a final backslash cannot end the literal
 }
 
 TEST(TrimBlanks, OnlySpaces)
 {
-    EXPECT_EQ(trimBlanks(s("  a b  ")), s("a b"));
-    EXPECT_EQ(trimBlanks(s("\t a\r\n")), s("\t a\r\n"));
-    EXPECT_EQ(trimBlanks(s("   ")), QString());
+    EXPECT_EQ(trimBlanks(t("  a b  ")), t("a b"));
+    EXPECT_EQ(trimBlanks(t("\t a\r\n")), t("\t a\r\n"));
+    EXPECT_EQ(trimBlanks(t("   ")), QString());
 }

@@ -15,8 +15,6 @@
 
 namespace mx::test {
 
-inline QString t(const char* s) { return QString::fromUtf8(s); }
-
 // The progress window as the engine drives it: every call, in order, as text ("mostra",
 // "fase Importazione reparti... 3", "avanza 1", "scegli 2", "scarica", "chiudi"), and whether
 // the main window is visible.

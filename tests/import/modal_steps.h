@@ -4,13 +4,24 @@
 // up when no step expects them are recorded and closed.
 #include <QApplication>
 #include <QObject>
+#include <QPushButton>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace mx::test {
+
+// The button called name in window w; a failure of the test when there is none.
+inline QPushButton* button(QWidget* w, const char* name)
+{
+    QPushButton* b = w->findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!b)
+        ADD_FAILURE() << "no button " << name;
+    return b;
+}
 
 class ModalSteps : public QObject {
 public:

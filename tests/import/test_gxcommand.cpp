@@ -21,11 +21,8 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
-
-const QString kDomanda = t("procedere comunque all'importazione?");
+const QString kDomandaGestix = t("procedere comunque all'importazione?");
 
 // Chooses the edition's line in the chooser.
 ModalSteps::Step scegli(const char* testo)
@@ -140,13 +137,13 @@ TEST_F(GestixCommandTest, Backups)
         fs::FaultInjection full([](fs::Op op, const QString& path) {
             return op == fs::Op::Open && path.contains(t("/catalog.0"));
         });
-        user.answer(MsgResult::No, kDomanda);
+        user.answer(MsgResult::No, kDomandaGestix);
         ModalSteps steps({ scegli("Gestix 3"), opzioni("frmImportaGX3", true) });
         run();
         EXPECT_TRUE(steps.done());
     }
     ASSERT_EQ(user.messages().size(), 1);
-    EXPECT_EQ(user.lastMessage().text, t("Non è possibile creare un backup del negozio:\r\n") + kDomanda);
+    EXPECT_EQ(user.lastMessage().text, t("Non è possibile creare un backup del negozio:\r\n") + kDomandaGestix);
     EXPECT_EQ(user.lastMessage().buttons, MsgButtons::YesNo);
     EXPECT_EQ(user.lastMessage().defaultButton, 1);
     EXPECT_FALSE(duranteLImportazione);
@@ -181,7 +178,7 @@ TEST_F(GestixCommandTest, MultiCompany)
     setPathRete(t("GXMA2002"), registro);
     loaded();
     fs::FaultInjection full([](fs::Op op, const QString& path) { return op == fs::Op::Open && path.contains(t("/catalog.0")); });
-    user.answer(MsgResult::Yes, kDomanda);
+    user.answer(MsgResult::Yes, kDomandaGestix);
     ModalSteps steps({ scegli("Gestix 2 Multiazienda"), opzioni("frmImportaGX", true),
                        { t("frmImportaGXMAProg"), [](QWidget* d) {
                             EXPECT_TRUE(d->findChild<QWidget*>(t("picSelect"))->isVisible());
@@ -191,7 +188,7 @@ TEST_F(GestixCommandTest, MultiCompany)
     run();
     EXPECT_TRUE(steps.done()) << steps.seen().join(t(", ")).toStdString();
     EXPECT_EQ(user.messageTexts(),
-              (QStringList { t("Non è possibile creare un backup:\r\n") + kDomanda, t("Importazione completata") }));
+              (QStringList { t("Non è possibile creare un backup:\r\n") + kDomandaGestix, t("Importazione completata") }));
     EXPECT_EQ(*duranteLImportazione, std::make_pair(false, true));
     expectShown();
     EXPECT_TRUE(main->tvwCategorie()->item(t("qgx3")));

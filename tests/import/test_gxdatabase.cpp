@@ -15,8 +15,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 QString nonApribile(const QString& path)
 {
     return t("Il database \"") + path + t("\" non può essere aperto");

@@ -11,8 +11,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 // The controls' state, written position by position.
 TEST(GestixOptions, BuiltFromTheControls)
 {

@@ -2,6 +2,7 @@
 // the two options dialogs with their options files, and the two progress windows.
 #include "common/gestixdb.h"
 #include "common/testutil.h"
+#include "import/modal_steps.h"
 #include "import/ui/frmgxchoose.h"
 #include "import/ui/frmimportagx.h"
 #include "import/ui/frmimportagxprog.h"
@@ -23,8 +24,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 template <typename W>
 W* child(QWidget* w, const QString& name)
 {
@@ -33,7 +32,6 @@ W* child(QWidget* w, const QString& name)
         ADD_FAILURE() << "no control " << name.toStdString();
     return c;
 }
-QPushButton* button(QWidget* w, const char* name) { return child<QPushButton>(w, t(name)); }
 QCheckBox* check(QWidget* w, const QString& name) { return child<QCheckBox>(w, name); }
 QComboBox* combo(QWidget* w, const char* name) { return child<QComboBox>(w, t(name)); }
 QRadioButton* opt(QWidget* w, int i) { return child<QRadioButton>(w, QStringLiteral("optAggiornamento_%1").arg(i)); }

@@ -21,12 +21,9 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 const QString kNonNegozio = t("La cartella selezionata non contiene un negozio");
 const QString kDomanda = t("Non è possibile creare un backup del negozio:\r\nprocedere comunque all'importazione?");
 
-QPushButton* button(QWidget* w, const char* name) { return w->findChild<QPushButton*>(QString::fromLatin1(name)); }
 QLineEdit* txtCart(QWidget* w) { return w->findChild<QLineEdit*>(t("txtCart")); }
 
 class VetusCommandTest : public MainWindowTest {

@@ -21,9 +21,7 @@ namespace {
 const QString kErrore = QStringLiteral("Impossibile importare a causa del seguente errore: \r\n");
 const QString kVersione = QStringLiteral("Impossibile importare: la versione del database di origine non è supportata\r\n");
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
-class VetusImportTest : public ::testing::Test {
+class VetusImportTest : public VetusSourceTest {
 protected:
     VetusImportTest()
     {
@@ -40,7 +38,6 @@ protected:
     }
 
     Database& db() { return *state.DatabaseNegozio; }
-    QString catalog() const { return vetus + t("/catalog.mdb"); }
     int importa() { return ImportaNegozioPrecedente(state, catalog()); }
     void write(JetVersion version, const QList<JetTable>& tables)
     {
@@ -66,12 +63,6 @@ protected:
         return { { t("a.jpg"), "immagine a" }, { t("b.gif"), "immagine b" }, { t(".tenuto"), "nascosto" },
                  { t("miei"), "<dir>" },       { t("miei/foto.jpg"), "foto" } };
     }
-
-    TempDir tmp;
-    QString shop = tmp.path() + t("/negozio");
-    QString vetus = tmp.path() + t("/vetus");
-    ShopState state;
-    ScriptedInteraction user;
 };
 
 TEST_F(VetusImportTest, Jet4ShopReplacesTablesConvertsOptionsAndKeepsTheShopsOwnSettings)

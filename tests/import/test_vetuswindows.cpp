@@ -15,8 +15,6 @@
 namespace mx::test {
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 void save(QWidget& w, const char* name) { EXPECT_TRUE(saveScreenshot(w, QString::fromLatin1(name))); }
 
 // Every label shows its whole text at the window's present size.

@@ -13,7 +13,6 @@ namespace {
 
 using Values = QList<std::pair<QString, Value>>;
 
-QString t(const char* s) { return QString::fromUtf8(s); }
 Value txt(const char* s) { return Value(QString::fromUtf8(s)); }
 Value euro(qint64 tenThousandths) { return Value(Currency::fromRaw(tenThousandths)); }
 

@@ -12,8 +12,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace mx::test {
 
 // A copy of the built demo shop at folder, with generale.template = template ("" leaves it).

@@ -51,5 +51,4 @@ DbErrorKind errorKind(F&& f)
 
 namespace mx {
 inline void PrintTo(DbErrorKind k, std::ostream* os) { *os << DbError::kindName(k).toStdString(); }
-inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
 } // namespace mx

@@ -15,31 +15,29 @@ struct TypeCase {
     bool refused = false;
 };
 
-QString txt(const char* s) { return QString::fromUtf8(s); }
-
 std::vector<TypeCase> typeCases()
 {
     const QDateTime when(QDate(2024, 3, 1), QTime(10, 20, 30));
     return {
         // TEXT(10)
-        {"codice", Value(txt("abcdefghij")), Value(txt("abcdefghij"))},
-        {"codice", Value(txt("abcdefghijk")), Value(), true},
-        {"codice", Value(12), Value(txt("12"))},
-        {"codice", Value(true), Value(txt("True"))},
+        {"codice", Value(t("abcdefghij")), Value(t("abcdefghij"))},
+        {"codice", Value(t("abcdefghijk")), Value(), true},
+        {"codice", Value(12), Value(t("12"))},
+        {"codice", Value(true), Value(t("True"))},
         // LONGTEXT: number-like text stays text
-        {"descrizione", Value(txt("0012")), Value(txt("0012"))},
+        {"descrizione", Value(t("0012")), Value(t("0012"))},
         {"descrizione", Value(QString(70000, QLatin1Char('m'))), Value(QString(70000, QLatin1Char('m')))},
         // CURRENCY: exact ten-thousandths
         {"prezzo", Value(Currency::fromRaw(9223372036854775807LL)), Value(Currency::fromRaw(9223372036854775807LL))},
         {"prezzo", Value(0.1), Value(Currency::fromRaw(1000))},
-        {"prezzo", Value(txt("12.34565")), Value(Currency::fromRaw(123456))},
+        {"prezzo", Value(t("12.34565")), Value(Currency::fromRaw(123456))},
         {"prezzo", Value(7), Value(Currency::fromRaw(70000))},
-        {"prezzo", Value(txt("dieci")), Value(), true},
+        {"prezzo", Value(t("dieci")), Value(), true},
         {"prezzo", Value(1e300), Value(), true},
         // SINGLE rounds to single precision, DOUBLE keeps the double
         {"peso", Value(0.1), Value(double(0.1f))},
         {"peso", Value(1e39), Value(), true},
-        {"peso", Value(txt("x")), Value(), true},
+        {"peso", Value(t("x")), Value(), true},
         {"rapporto", Value(0.1), Value(0.1)},
         {"rapporto", Value(Currency::fromRaw(15000)), Value(1.5)},
         // BYTE, INTEGER, LONG: ranges, rounding half to even, number text
@@ -52,18 +50,18 @@ std::vector<TypeCase> typeCases()
         {"quantita", Value(32768), Value(), true},
         {"visite", Value(2147483647LL), Value(2147483647LL)},
         {"visite", Value(2147483648LL), Value(), true},
-        {"visite", Value(txt(" 42 ")), Value(42)},
-        {"visite", Value(txt("42 pezzi")), Value(), true},
+        {"visite", Value(t(" 42 ")), Value(42)},
+        {"visite", Value(t("42 pezzi")), Value(), true},
         {"visite", Value(when), Value(), true},
         // YESNO
         {"offerta", Value(true), Value(true)},
         {"offerta", Value(-1), Value(true)},
         {"offerta", Value(0), Value(false)},
-        {"offerta", Value(txt("forse")), Value(), true},
+        {"offerta", Value(t("forse")), Value(), true},
         // DATETIME: ISO text
         {"aggiunto", Value(when), Value(when)},
-        {"aggiunto", Value(txt("2024-03-01")), Value(QDateTime(QDate(2024, 3, 1), QTime(0, 0)))},
-        {"aggiunto", Value(txt("ieri")), Value(), true},
+        {"aggiunto", Value(t("2024-03-01")), Value(QDateTime(QDate(2024, 3, 1), QTime(0, 0)))},
+        {"aggiunto", Value(t("ieri")), Value(), true},
         {"aggiunto", Value(5), Value(), true},
         // Null goes everywhere that is not required
         {"prezzo", Value(), Value()},
@@ -84,7 +82,7 @@ protected:
 TEST_F(DbTypes, RecordsetWritesAreCheckedAndReadBackByType)
 {
     for (const auto& c : typeCases()) {
-        const QString field = txt(c.field);
+        const QString field = t(c.field);
         SCOPED_TRACE(c.field + std::string(" <- ") + describe(c.in).toStdString());
         Recordset rs = m_db.openRecordset(QStringLiteral("prodotti"), RecordsetType::Dynaset);
         rs.addNew();
@@ -107,7 +105,7 @@ TEST_F(DbTypes, SqlWritesAreRefusedLikeRecordsetWrites)
     for (const auto& c : typeCases()) {
         if (!c.refused)
             continue;
-        const QString field = txt(c.field);
+        const QString field = t(c.field);
         SCOPED_TRACE(c.field + std::string(" <- ") + describe(c.in).toStdString());
         EXPECT_EQ(errorKind([&] { m_db.execute(QStringLiteral("UPDATE prodotti SET %1 = ?").arg(field), {c.in}); }),
                   DbErrorKind::TypeMismatch);
@@ -133,18 +131,18 @@ TEST_F(DbTypes, ConvertedWritesLeaveTheChecksOnForEveryOtherWrite)
     EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
 
     EXPECT_EQ(m_db.executeConverted(QStringLiteral("INSERT INTO prodotti (codice, scorta) VALUES (?, ?)"),
-                                    {Value(txt("conv")), Value(9)}), 1);
+                                    {Value(t("conv")), Value(9)}), 1);
     errorKind([&] { m_db.executeConverted(QStringLiteral("INSERT INTO nessuna (x) VALUES (?)"), {Value(1)}); });
     EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT scorta FROM prodotti WHERE codice = 'conv'")), Value(9));
 
     // One statement over several rows: each row gets its own values (texts included, which
     // are bound without a copy of their own), and the checks are on again afterwards.
-    const QList<Value> a{Value(txt("riga-a")), Value(1)}, b{Value(txt("riga-b è")), Value()}, c{Value(txt("riga-c")), Value(3)};
+    const QList<Value> a{Value(t("riga-a")), Value(1)}, b{Value(t("riga-b è")), Value()}, c{Value(t("riga-c")), Value(3)};
     EXPECT_EQ(m_db.executeConvertedRows(QStringLiteral("INSERT INTO prodotti (codice, scorta) VALUES (?, ?)"), {&a, &b, &c}), 3);
     EXPECT_EQ(m_db.scalar(QStringLiteral("SELECT group_concat(codice || '=' || ifnull(scorta, 'null'), ';') FROM "
                                          "(SELECT * FROM prodotti WHERE codice LIKE 'riga-%' ORDER BY codice)")),
-              Value(txt("riga-a=1;riga-b è=null;riga-c=3")));
+              Value(t("riga-a=1;riga-b è=null;riga-c=3")));
     EXPECT_EQ(errorKind([&] { m_db.execute(bad); }), DbErrorKind::TypeMismatch);
 }
 

@@ -30,24 +30,22 @@ const char* backendName(Backend b)
     return "";
 }
 
-QString txt(const char* s) { return QString::fromUtf8(s); }
-
 // Every type, Null beside the empty text and memo, a memo with CR LF, "è" and "€", the limits
 // of the whole-number types and a date before the format's day zero.
 JetTable typesTable()
 {
     JetTable t;
-    t.name = txt("Articoli");
-    t.columns = { { txt("Id"), JetType::Counter },         { txt("Descrizione"), JetType::Text, 50 },
-                  { txt("Attivo"), JetType::YesNo },       { txt("Scorta"), JetType::Byte },
-                  { txt("Quantita"), JetType::Integer },   { txt("Visite"), JetType::Long },
-                  { txt("Peso"), JetType::Single },        { txt("Rapporto"), JetType::Double },
-                  { txt("Vendita1"), JetType::Currency },  { txt("Creato"), JetType::DateTime },
-                  { txt("Note"), JetType::Memo } };
+    t.name = mx::test::t("Articoli");
+    t.columns = { { mx::test::t("Id"), JetType::Counter },         { mx::test::t("Descrizione"), JetType::Text, 50 },
+                  { mx::test::t("Attivo"), JetType::YesNo },       { mx::test::t("Scorta"), JetType::Byte },
+                  { mx::test::t("Quantita"), JetType::Integer },   { mx::test::t("Visite"), JetType::Long },
+                  { mx::test::t("Peso"), JetType::Single },        { mx::test::t("Rapporto"), JetType::Double },
+                  { mx::test::t("Vendita1"), JetType::Currency },  { mx::test::t("Creato"), JetType::DateTime },
+                  { mx::test::t("Note"), JetType::Memo } };
     t.rows = {
-        { Value(1), Value(txt("Caffè all'€uro")), Value(true), Value(255), Value(-32768), Value(2147483647),
+        { Value(1), Value(mx::test::t("Caffè all'€uro")), Value(true), Value(255), Value(-32768), Value(2147483647),
           Value(0.1f), Value(-2.5e-3), Value(Currency::fromRaw(26750)),
-          Value(QDateTime(QDate(2003, 5, 17), QTime(10, 30, 0))), Value(txt("prima riga\r\nseconda riga")) },
+          Value(QDateTime(QDate(2003, 5, 17), QTime(10, 30, 0))), Value(mx::test::t("prima riga\r\nseconda riga")) },
         { Value(2), Value(), Value(false), Value(), Value(), Value(), Value(), Value(), Value(), Value(), Value() },
         { Value(3), Value(QString()), Value(true), Value(0), Value(32767), Value(-2147483647 - 1), Value(-1.5f),
           Value(1e300), Value(Currency::fromRaw(-9999)), Value(QDateTime(QDate(1850, 1, 1), QTime(6, 0, 0))),
@@ -61,8 +59,8 @@ JetTable typesTable()
 JetTable manyRowsTable()
 {
     JetTable t;
-    t.name = txt("Molte");
-    t.columns = { { txt("N"), JetType::Long }, { txt("T"), JetType::Text, 60 } };
+    t.name = mx::test::t("Molte");
+    t.columns = { { mx::test::t("N"), JetType::Long }, { mx::test::t("T"), JetType::Text, 60 } };
     for (int i = 0; i < 30000; ++i)
         t.rows.append(QList<Value> { Value(i), Value(QString(60, QChar(u'a' + i % 26))) });
     return t;
@@ -72,7 +70,7 @@ JetTable manyRowsTable()
 JetTable wideTable()
 {
     JetTable t;
-    t.name = txt("Larga");
+    t.name = mx::test::t("Larga");
     QList<Value> row;
     for (int i = 0; i < 100; ++i) {
         t.columns.append(JetColumn { QStringLiteral("colonna_%1").arg(i, 3, 10, QLatin1Char('0')), JetType::Byte });
@@ -85,8 +83,8 @@ JetTable wideTable()
 JetTable emptyTable()
 {
     JetTable t;
-    t.name = txt("Vuota");
-    t.columns = { { txt("Codice"), JetType::Text, 10 } };
+    t.name = mx::test::t("Vuota");
+    t.columns = { { mx::test::t("Codice"), JetType::Text, 10 } };
     return t;
 }
 
@@ -150,7 +148,7 @@ void expectContract(Backend b, const QString& path)
     const ForeignDatabase::Kind kinds[] = { ForeignDatabase::Kind::Jet4, ForeignDatabase::Kind::Jet3,
                                             ForeignDatabase::Kind::Sqlite };
     EXPECT_EQ(db->kind(), kinds[int(b)]);
-    EXPECT_EQ(db->tableNames(), (QStringList { txt("Articoli"), txt("Vuota"), txt("Molte"), txt("Larga") }));
+    EXPECT_EQ(db->tableNames(), (QStringList { mx::test::t("Articoli"), mx::test::t("Vuota"), mx::test::t("Molte"), mx::test::t("Larga") }));
 
     for (const JetTable& expected : contractTables()) {
         SCOPED_TRACE(expected.name.toStdString());
@@ -172,16 +170,16 @@ void expectContract(Backend b, const QString& path)
                     << "row " << r << " " << t.columns[i].name.toStdString();
     }
 
-    const ForeignTable articoli = db->readTable(txt("Articoli"));
-    EXPECT_EQ(articoli.value(0, txt("note")).toString(), txt("prima riga\r\nseconda riga"));
-    EXPECT_EQ(errorKind([&] { articoli.value(0, txt("Vendita7")); }), DbErrorKind::NoSuchField);
-    EXPECT_EQ(errorKind([&] { db->readTable(txt("Manca")); }), DbErrorKind::NoSuchTable);
-    EXPECT_EQ(errorKind([&] { db->columns(txt("Manca")); }), DbErrorKind::NoSuchTable);
-    EXPECT_TRUE(db->hasTable(txt("vuota")));
+    const ForeignTable articoli = db->readTable(mx::test::t("Articoli"));
+    EXPECT_EQ(articoli.value(0, mx::test::t("note")).toString(), mx::test::t("prima riga\r\nseconda riga"));
+    EXPECT_EQ(errorKind([&] { articoli.value(0, mx::test::t("Vendita7")); }), DbErrorKind::NoSuchField);
+    EXPECT_EQ(errorKind([&] { db->readTable(mx::test::t("Manca")); }), DbErrorKind::NoSuchTable);
+    EXPECT_EQ(errorKind([&] { db->columns(mx::test::t("Manca")); }), DbErrorKind::NoSuchTable);
+    EXPECT_TRUE(db->hasTable(mx::test::t("vuota")));
 
     // A walk stops when asked.
     int seen = 0;
-    db->readRows(txt("Molte"), [&](const QList<Value>& row) {
+    db->readRows(mx::test::t("Molte"), [&](const QList<Value>& row) {
         EXPECT_EQ(row[0], Value(seen));
         return ++seen < 5;
     });
@@ -225,15 +223,15 @@ TEST_F(ForeignDbContract, ValuesDoNotDependOnTheItalianLocale)
 TEST(ForeignDb, FilesThatAreNoDatabase)
 {
     TempDir dir;
-    writeBytes(dir.file(txt("testo.mdb")), "Questo non è un database\r\n");
+    writeBytes(dir.file(mx::test::t("testo.mdb")), "Questo non è un database\r\n");
     QByteArray random(5000, '\0');
     for (int i = 0; i < random.size(); ++i)
         random[i] = char((i * 7919 + 13) % 251);
-    writeBytes(dir.file(txt("casuale.mdb")), random);
-    writeBytes(dir.file(txt("vuoto.mdb")), QByteArray());
+    writeBytes(dir.file(mx::test::t("casuale.mdb")), random);
+    writeBytes(dir.file(mx::test::t("vuoto.mdb")), QByteArray());
     // The first bytes of an Access file, and nothing more.
-    writeJetDatabase(dir.file(txt("intero.mdb")), JetVersion::Jet4, { emptyTable() });
-    writeBytes(dir.file(txt("troncato.mdb")), readBytes(dir.file(txt("intero.mdb"))).left(100));
+    writeJetDatabase(dir.file(mx::test::t("intero.mdb")), JetVersion::Jet4, { emptyTable() });
+    writeBytes(dir.file(mx::test::t("troncato.mdb")), readBytes(dir.file(mx::test::t("intero.mdb"))).left(100));
 
     const struct {
         const char* name;
@@ -245,9 +243,9 @@ TEST(ForeignDb, FilesThatAreNoDatabase)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(errorKind([&] { ForeignDatabase::open(dir.file(txt(c.name))); }), c.kind);
+        EXPECT_EQ(errorKind([&] { ForeignDatabase::open(dir.file(t(c.name))); }), c.kind);
     }
-    EXPECT_EQ(ForeignDatabase::open(dir.file(txt("intero.mdb")))->tableNames(), QStringList { txt("Vuota") });
+    EXPECT_EQ(ForeignDatabase::open(dir.file(mx::test::t("intero.mdb")))->tableNames(), QStringList { mx::test::t("Vuota") });
 }
 
 // Every table of the file, row by row, as text; the error's kind and message when it cannot be
@@ -289,22 +287,22 @@ JetTable pagesTable()
 TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
 {
     TempDir dir;
-    const QString cleanPath = dir.file(txt("pulito.mdb"));
-    const QString damagedPath = dir.file(txt("danneggiato.mdb"));
+    const QString cleanPath = dir.file(mx::test::t("pulito.mdb"));
+    const QString damagedPath = dir.file(mx::test::t("danneggiato.mdb"));
     const QString refused = QStringLiteral("NotADatabase: Il file %1 è danneggiato: la tabella ")
                                 .arg(QDir::toNativeSeparators(damagedPath));
     for (const JetVersion version : { JetVersion::Jet4, JetVersion::Jet3 }) {
         SCOPED_TRACE(version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
         writeJetDatabase(cleanPath, version, { typesTable(), emptyTable(), pagesTable(), wideTable() });
         const QString clean = readAll(cleanPath);
-        ASSERT_TRUE(clean.startsWith(txt("Articoli\n"))) << clean.left(200).toStdString();
+        ASSERT_TRUE(clean.startsWith(mx::test::t("Articoli\n"))) << clean.left(200).toStdString();
         for (const JetDamage& d : damagedJetCopies(readBytes(cleanPath), version, 60)) {
             SCOPED_TRACE(d.name.toStdString());
             writeBytes(damagedPath, d.bytes);
             const QString read = readAll(damagedPath);
             if (read != clean) {
                 EXPECT_TRUE(read.startsWith(refused)) << read.left(300).toStdString();
-                EXPECT_TRUE(read.endsWith(txt(" non si legge per intero."))) << read.left(300).toStdString();
+                EXPECT_TRUE(read.endsWith(mx::test::t(" non si legge per intero."))) << read.left(300).toStdString();
             }
         }
     }
@@ -315,11 +313,11 @@ TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
 TEST(ForeignDb, ValuesOutsideTheirColumnTypeAreRefused)
 {
     TempDir dir;
-    const QString path = dir.file(txt("valori.mdb"));
+    const QString path = dir.file(mx::test::t("valori.mdb"));
     const auto oneValue = [](JetType type, const Value& v) {
         JetTable t;
-        t.name = txt("Valori");
-        t.columns = { { txt("V"), type, type == JetType::Text ? 10 : 0 } };
+        t.name = mx::test::t("Valori");
+        t.columns = { { mx::test::t("V"), type, type == JetType::Text ? 10 : 0 } };
         t.rows = { { v } };
         return t;
     };
@@ -333,7 +331,7 @@ TEST(ForeignDb, ValuesOutsideTheirColumnTypeAreRefused)
         { "date in the year 10000", oneValue(JetType::DateTime, Value(QDateTime(QDate(10000, 1, 1), QTime(0, 0)))), 0 },
         { "date in the year 99", oneValue(JetType::DateTime, Value(QDateTime(QDate(99, 12, 31), QTime(0, 0)))), 0 },
         // The first column's entry of the definition on page 3 starts at 63; its size at 23 in it.
-        { "text longer than its column", oneValue(JetType::Text, Value(txt("abcdefghij"))), 3 * 4096 + 63 + 23 },
+        { "text longer than its column", oneValue(JetType::Text, Value(mx::test::t("abcdefghij"))), 3 * 4096 + 63 + 23 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -351,11 +349,11 @@ TEST(ForeignDb, ValuesOutsideTheirColumnTypeAreRefused)
     // The limits themselves are dates.
     writeJetDatabase(path, JetVersion::Jet4,
                      { oneValue(JetType::DateTime, Value(QDateTime(QDate(100, 1, 1), QTime(0, 0)))) });
-    EXPECT_EQ(ForeignDatabase::open(path)->readTable(txt("Valori")).rows.value(0).value(0),
+    EXPECT_EQ(ForeignDatabase::open(path)->readTable(mx::test::t("Valori")).rows.value(0).value(0),
               Value(QDateTime(QDate(100, 1, 1), QTime(0, 0))));
     writeJetDatabase(path, JetVersion::Jet4,
                      { oneValue(JetType::DateTime, Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)))) });
-    EXPECT_EQ(ForeignDatabase::open(path)->readTable(txt("Valori")).rows.value(0).value(0),
+    EXPECT_EQ(ForeignDatabase::open(path)->readTable(mx::test::t("Valori")).rows.value(0).value(0),
               Value(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))));
 }
 

@@ -13,7 +13,7 @@ using mx::test::TempDir;
 
 namespace {
 
-const QString AppIni = QStringLiteral("AppIni");
+const QString kAppIni = QStringLiteral("AppIni");
 const QString PreviewRetry = QStringLiteral("previewretry");
 
 } // namespace
@@ -21,10 +21,10 @@ const QString PreviewRetry = QStringLiteral("previewretry");
 TEST(ApriDocumento, EmptyFileOpensNothingButWritesTheRetrySwitch)
 {
     ScriptedInteraction user;
-    DeleteSetting(AppIni, PreviewRetry);
+    DeleteSetting(kAppIni, PreviewRetry);
     EXPECT_FALSE(ApriDocumento(QString(), QStringLiteral("/home/negozio")));
     EXPECT_EQ(user.count(ScriptedInteraction::Kind::Open), 0);
-    EXPECT_EQ(GetSetting(AppIni, PreviewRetry), QStringLiteral("on"));
+    EXPECT_EQ(GetSetting(kAppIni, PreviewRetry), QStringLiteral("on"));
 }
 
 TEST(ApriDocumento, AttemptsAndResult)
@@ -54,7 +54,7 @@ TEST(ApriDocumento, AttemptsAndResult)
         SCOPED_TRACE(c.name);
         ScriptedInteraction user;
         user.openResult(c.opens);
-        SaveSetting(AppIni, PreviewRetry, QString::fromLatin1(c.setting));
+        SaveSetting(kAppIni, PreviewRetry, QString::fromLatin1(c.setting));
         EXPECT_EQ(ApriDocumento(QString::fromLatin1(c.file), QString::fromLatin1(c.folder)), c.failed);
         QStringList expected;
         for (const char* a : c.attempts)
@@ -62,7 +62,7 @@ TEST(ApriDocumento, AttemptsAndResult)
         EXPECT_EQ(user.openedDocuments().join(QLatin1Char('|')).toStdString(),
                   expected.join(QLatin1Char('|')).toStdString());
         const QString setting = QString::fromLatin1(c.setting);
-        EXPECT_EQ(GetSetting(AppIni, PreviewRetry), setting.isEmpty() ? QStringLiteral("on") : setting);
+        EXPECT_EQ(GetSetting(kAppIni, PreviewRetry), setting.isEmpty() ? QStringLiteral("on") : setting);
     }
 }
 

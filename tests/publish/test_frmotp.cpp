@@ -50,7 +50,7 @@ struct Rig {
 };
 
 template <typename T>
-T* child(QWidget& w, const char* name)
+T* controllo(QWidget& w, const char* name)
 {
     T* c = w.findChild<T*>(QString::fromLatin1(name));
     EXPECT_TRUE(c) << name;
@@ -65,17 +65,17 @@ TEST(FrmOTP, ControlsAndTheirTexts)
     frmOTP w(r.in);
     w.show();
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Mercatix - Aggiornamento password Banca Sella"));
-    EXPECT_EQ(child<QPushButton>(w, "cmdCerca")->text(), QStringLiteral("Seleziona i file "));
-    EXPECT_EQ(child<QPushButton>(w, "cmdAggiorna")->text(), QStringLiteral("Aggiorna "));
-    EXPECT_FALSE(child<QPushButton>(w, "cmdAggiorna")->isEnabled());
-    EXPECT_EQ(child<QPushButton>(w, "cmdChiudi")->text(), QStringLiteral("Chiudi"));
-    EXPECT_TRUE(child<QRadioButton>(w, "optOperazione_0")->isChecked());
-    EXPECT_EQ(child<QRadioButton>(w, "optOperazione_1")->text(),
+    EXPECT_EQ(controllo<QPushButton>(w, "cmdCerca")->text(), QStringLiteral("Seleziona i file "));
+    EXPECT_EQ(controllo<QPushButton>(w, "cmdAggiorna")->text(), QStringLiteral("Aggiorna "));
+    EXPECT_FALSE(controllo<QPushButton>(w, "cmdAggiorna")->isEnabled());
+    EXPECT_EQ(controllo<QPushButton>(w, "cmdChiudi")->text(), QStringLiteral("Chiudi"));
+    EXPECT_TRUE(controllo<QRadioButton>(w, "optOperazione_0")->isChecked());
+    EXPECT_EQ(controllo<QRadioButton>(w, "optOperazione_1")->text(),
               QStringLiteral("Accoda le password a quelle presenti sul server"));
-    EXPECT_EQ(child<QLineEdit>(w, "txtHost")->text(), QStringLiteral("127.0.0.1"));
-    EXPECT_EQ(child<QLineEdit>(w, "txtCartella")->text(), QStringLiteral("/www"));
+    EXPECT_EQ(controllo<QLineEdit>(w, "txtHost")->text(), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(controllo<QLineEdit>(w, "txtCartella")->text(), QStringLiteral("/www"));
     for (const char* box : { "txtRic", "txtRis", "txtHost", "txtCartella" })
-        EXPECT_TRUE(child<QLineEdit>(w, box)->isReadOnly()) << box;
+        EXPECT_TRUE(controllo<QLineEdit>(w, box)->isReadOnly()) << box;
     QStringList frames;
     for (QGroupBox* g : w.findChildren<QGroupBox*>())
         frames << g->title();
@@ -94,23 +94,23 @@ TEST(FrmOTP, ChoosingTheFilesAndTheFolderWarning)
     Rig r;
     frmOTP w(r.in);
     w.show();
-    auto* aggiorna = child<QPushButton>(w, "cmdAggiorna");
+    auto* aggiorna = controllo<QPushButton>(w, "cmdAggiorna");
     // A refused choice: the message, nothing filled.
     r.user.files({ r.bank.file(QStringLiteral("a.ric")) });
-    child<QPushButton>(w, "cmdCerca")->click();
+    controllo<QPushButton>(w, "cmdCerca")->click();
     EXPECT_EQ(r.user.lastMessage().text, messaggioSceltaPassword());
     EXPECT_FALSE(aggiorna->isEnabled());
     // The pair, answers first.
     r.user.files(r.pair());
-    child<QPushButton>(w, "cmdCerca")->click();
+    controllo<QPushButton>(w, "cmdCerca")->click();
     EXPECT_EQ(r.user.events().last().title, QStringLiteral("Selezionare i file password"));
-    EXPECT_EQ(child<QLineEdit>(w, "txtRic")->text(), r.bank.file(QStringLiteral("a.ric")));
-    EXPECT_EQ(child<QLineEdit>(w, "txtRis")->text(), r.bank.file(QStringLiteral("a.ris")));
-    EXPECT_EQ(child<QLabel>(w, "lblRic")->text(), QStringLiteral("a.ric"));
+    EXPECT_EQ(controllo<QLineEdit>(w, "txtRic")->text(), r.bank.file(QStringLiteral("a.ric")));
+    EXPECT_EQ(controllo<QLineEdit>(w, "txtRis")->text(), r.bank.file(QStringLiteral("a.ris")));
+    EXPECT_EQ(controllo<QLabel>(w, "lblRic")->text(), QStringLiteral("a.ric"));
     EXPECT_TRUE(aggiorna->isEnabled());
 
     // The folder box warns at its first key, once for each opening, and stays as it was.
-    auto* cartella = child<QLineEdit>(w, "txtCartella");
+    auto* cartella = controllo<QLineEdit>(w, "txtCartella");
     const int before = int(r.user.messages().size());
     QTest::keyClick(cartella, Qt::Key_A);
     QTest::keyClick(cartella, Qt::Key_B);
@@ -122,7 +122,7 @@ TEST(FrmOTP, ChoosingTheFilesAndTheFolderWarning)
     EXPECT_EQ(cartella->text(), QStringLiteral("/www"));
     frmOTP again(r.in);
     again.show();
-    QTest::keyClick(child<QLineEdit>(again, "txtCartella"), Qt::Key_A);
+    QTest::keyClick(controllo<QLineEdit>(again, "txtCartella"), Qt::Key_A);
     EXPECT_EQ(r.user.messages().size(), before + 2);
     EXPECT_TRUE(r.user.ok()) << r.user.report().toStdString();
 }
@@ -143,7 +143,7 @@ TEST(FrmOTP, AggiornaWritesTheLoaderAndDeletesIt)
     });
     r.user.files(r.pair());
     w.cmdCerca_Click();
-    child<QRadioButton>(w, "optOperazione_1")->setChecked(true);
+    controllo<QRadioButton>(w, "optOperazione_1")->setChecked(true);
     w.cmdAggiorna_Click();
     ASSERT_EQ(uploads, 1);
     EXPECT_EQ(text, testoCaricatore({ QStringLiteral("r1"), QStringLiteral("r2") }, { QStringLiteral("s1") }, false));
@@ -180,12 +180,12 @@ TEST(FrmFTPOTP, RunsOnceAndClosesItself)
         EXPECT_TRUE(up.avviato());
         EXPECT_FALSE(up.isVisible());
         EXPECT_FALSE(up.barra().timer().isActive());
-        const QString log = child<QPlainTextEdit>(up, "txtLog")->toPlainText();
+        const QString log = controllo<QPlainTextEdit>(up, "txtLog")->toPlainText();
         EXPECT_TRUE(log.contains(QStringLiteral("PASS (hidden)")));
         EXPECT_FALSE(log.contains(QStringLiteral("segreta")));
         EXPECT_TRUE(log.contains(QStringLiteral("DELE ") + l));
-        EXPECT_EQ(child<QLineEdit>(up, "txtLogFile")->text(), r.shop.file(QStringLiteral("mxftp4.log")));
-        EXPECT_EQ(child<QFrame>(up, "Shape1")->width(), 0);
+        EXPECT_EQ(controllo<QLineEdit>(up, "txtLogFile")->text(), r.shop.file(QStringLiteral("mxftp4.log")));
+        EXPECT_EQ(controllo<QFrame>(up, "Shape1")->width(), 0);
         EXPECT_EQ(up.windowTitle(), QStringLiteral("Mercatix - Rimozione file di aggiornamento"));
     });
     r.user.files(r.pair());
@@ -220,10 +220,10 @@ TEST(FrmFTPOTP, AnnullaAndTheCloseBoxEndWithoutAMessage)
         Rig r;
         mx::test::TempDir dir;
         frmFTPOTP up(r.in, dir.path(), loader);
-        QTimer::singleShot(0, &up, [&] { child<QPushButton>(up, "cmdAnnulla")->click(); });
+        QTimer::singleShot(0, &up, [&] { controllo<QPushButton>(up, "cmdAnnulla")->click(); });
         up.exec();
         EXPECT_FALSE(up.avviato());
-        EXPECT_FALSE(child<QPushButton>(up, "cmdAnnulla")->isEnabled());
+        EXPECT_FALSE(controllo<QPushButton>(up, "cmdAnnulla")->isEnabled());
         EXPECT_EQ(r.ftp.connections(), 0);
         EXPECT_TRUE(r.user.messages().isEmpty());
     }
@@ -258,7 +258,7 @@ TEST(FrmFTPOTP, TheBarAndTheLayout)
     up.setStatus(QStringLiteral("Connessione a 127.0.0.1/www"));
     up.setLogFile(r.shop.file(QStringLiteral("mxftp3.log")));
     for (const char* name : { "txtLog", "txtLogFile", "lblFile", "cmdAnnulla" })
-        EXPECT_TRUE(child<QWidget>(up, name)->isVisible()) << name;
+        EXPECT_TRUE(controllo<QWidget>(up, name)->isVisible()) << name;
     for (int i = 0; i < 60; ++i)
         bar.step();
     EXPECT_TRUE(test::saveScreenshot(up, QStringLiteral("frmFTPOTP.png")));

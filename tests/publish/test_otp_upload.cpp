@@ -19,7 +19,7 @@ namespace {
 
 const QString kLoader = QStringLiteral("abcdefghijklmnopqrst.php");
 const QByteArray kLoaderBytes = "<?php echo 'OK'; ?>\r\n";
-const QString kCompletato = QStringLiteral("Aggiornamento password completato.");
+const QString kPasswordAggiornata = QStringLiteral("Aggiornamento password completato.");
 
 class Recorder : public UploadView {
 public:
@@ -83,7 +83,7 @@ TEST(OtpUpload, UploadRequestRemovalAndTheLogs)
     r.answer(" OK \r\n");
     r.run();
     EXPECT_TRUE(r.user.ok()) << r.user.report().toStdString();
-    EXPECT_EQ(r.user.messageTexts(), QStringList { kCompletato });
+    EXPECT_EQ(r.user.messageTexts(), QStringList { kPasswordAggiornata });
     EXPECT_EQ(r.user.lastMessage().icon, MsgIcon::Information);
     // Upload: connect, log in, PWD, CWD, the size, binary, STOR, QUIT; removal: the same with DELE.
     const QStringList expected { QStringLiteral("USER"), QStringLiteral("PASS"), QStringLiteral("PWD"), QStringLiteral("CWD"),
@@ -141,7 +141,7 @@ TEST(OtpUpload, HostAndFolderRules)
         r.run();
         EXPECT_TRUE(r.ftp.commands().contains(QString::fromLatin1(c.cwd)));
         EXPECT_TRUE(r.view.statuses.contains(QString::fromLatin1(c.status)));
-        EXPECT_EQ(r.user.messageTexts(), QStringList { kCompletato });
+        EXPECT_EQ(r.user.messageTexts(), QStringList { kPasswordAggiornata });
     }
 }
 
@@ -192,9 +192,9 @@ TEST(OtpUpload, Refusals)
         { "login", "PASS", "530 Login incorrect", QStringLiteral("Errore: 530 Login incorrect"), false },
         { "transfer, other mode advised", "STOR", "503 Bad sequence", QStringLiteral("Errore: 503 Bad sequence") + advice,
           false },
-        { "size announcement 5xx is ignored", "ALLO", "502 ALLO not implemented", kCompletato, true },
+        { "size announcement 5xx is ignored", "ALLO", "502 ALLO not implemented", kPasswordAggiornata, true },
         { "size announcement, other refusal", "ALLO", "421 Closing", QStringLiteral("Errore: 421 Closing"), false },
-        { "removal refused: only logged", "DELE", "550 Permission denied", kCompletato, true },
+        { "removal refused: only logged", "DELE", "550 Permission denied", kPasswordAggiornata, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -257,7 +257,7 @@ TEST(OtpUpload, ManualTransfer)
                   QStringLiteral("Se il file \"%1\" è ancora presente sul server \" 127.0.0.1 \" nella cartella:\r\n"
                                  "\"/www/negozio\"\r\n\r\neliminarlo manualmente: contiene le password appena caricate.")
                       .arg(kLoader));
-        EXPECT_EQ(r.user.lastMessage().text, kCompletato);
+        EXPECT_EQ(r.user.lastMessage().text, kPasswordAggiornata);
         EXPECT_EQ(r.ftp.connections(), 0);
         EXPECT_EQ(r.http.requests.size(), 1);
         EXPECT_EQ(GetSetting(QStringLiteral("AppIni"), QStringLiteral("QS2")), QStringLiteral(";\\g"));

@@ -25,7 +25,6 @@ const QString kDomanda = QStringLiteral(
     "Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato; il file originale "
     "sarà conservato come catalog.mdb.access. Continuare?");
 
-QString t(const char* s) { return QString::fromUtf8(s); }
 Value euro(qint64 tenThousandths) { return Value(Currency::fromRaw(tenThousandths)); }
 
 // Sets values of a row of table by column name.

@@ -13,9 +13,6 @@
 #include <memory>
 #include <ostream>
 
-// Readable texts in test output.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace mx::test {
 
 class StoreTest : public ::testing::Test {

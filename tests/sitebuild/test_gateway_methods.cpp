@@ -11,9 +11,6 @@
 namespace mx::test {
 namespace {
 
-const QString kDone =
-    QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche.");
-
 bool phpLint(const QString& path, QString* output)
 {
     ChildOptions options;
@@ -48,7 +45,7 @@ TEST_F(GatewayMethods, EachMethodBuildsEveryPageItsSettingsName)
         setPayment(2, false, QString());
         m_user->clear();
         ASSERT_EQ(build(), BuildEnd::Completed) << shown();
-        EXPECT_EQ(m_user->messageTexts(), QStringList{kDone});
+        EXPECT_EQ(m_user->messageTexts(), QStringList{kCreazioneTerminata});
 
         const ConfFile conf = readConf(shopFile(QStringLiteral("code/") + r.folder + QStringLiteral("/conf.ini")));
         ASSERT_EQ(conf.state, ConfFile::State::Read);

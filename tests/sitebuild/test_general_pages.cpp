@@ -9,9 +9,6 @@
 namespace mx::test {
 namespace {
 
-const QString kDone =
-    QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche.");
-
 TEST(GeneralPageKind, NamesAreComparedExactly)
 {
     const struct {
@@ -36,7 +33,7 @@ TEST_F(GeneralPages, PageNamesAndLanguageLinksOfTwoLanguages)
     setPayment(1, false, QString());
     setPayment(2, false, QString());
     ASSERT_EQ(build(), BuildEnd::Completed) << shown();
-    EXPECT_EQ(m_user->messageTexts(), QStringList{kDone});
+    EXPECT_EQ(m_user->messageTexts(), QStringList{kCreazioneTerminata});
 
     // Pages merged, under their names; department models and the special pages are not.
     for (const char* name : {"index.php", "index_l2.php", "Modello2.php", "Modello2_l2.php", "modello2.html",
@@ -85,7 +82,7 @@ TEST_F(GeneralPages, ThankYouPagesAreNumberedAfterTheActiveMethods)
     setPayment(3, false, QStringLiteral("Prova"));
     setPayment(4, true, QString());
     ASSERT_EQ(build(), BuildEnd::Completed) << shown();
-    EXPECT_EQ(m_user->messageTexts(), QStringList{kDone});
+    EXPECT_EQ(m_user->messageTexts(), QStringList{kCreazioneTerminata});
 
     // Method 2: its description, whose own tag the second merge expands, and its action page.
     EXPECT_TRUE(site(QStringLiteral("thankyou1.php"))
@@ -114,7 +111,7 @@ TEST_F(GeneralPages, MissingDescriptionWarnsInEveryLanguageAndThePagesAreStillMa
     ASSERT_EQ(build(), BuildEnd::Completed) << shown();
 
     const QString warning = QStringLiteral("Impossibile trovare il file 'Manca.xpg'");
-    EXPECT_EQ(m_user->messageTexts(), (QStringList{warning, warning, kDone}));
+    EXPECT_EQ(m_user->messageTexts(), (QStringList{warning, warning, kCreazioneTerminata}));
     EXPECT_EQ(m_user->messages().first().icon, MsgIcon::Exclamation);
     EXPECT_TRUE(m_user->messages().first().title.isEmpty());
     EXPECT_TRUE(site(QStringLiteral("thankyou1.php")).contains(QStringLiteral("T= A= M=Metodo 1")));
@@ -131,7 +128,7 @@ TEST_F(GeneralPages, TemplateWithoutPaymentPagesMakesNone)
     EXPECT_TRUE(fileExists(siteFile(QStringLiteral("index.php"))));
     for (const char* name : {"payok.php", "payerr.php", "thankyou1.php", "thankyou2.php"})
         EXPECT_FALSE(fileExists(siteFile(QString::fromLatin1(name)))) << name;
-    EXPECT_EQ(m_user->messageTexts(), QStringList{kDone});
+    EXPECT_EQ(m_user->messageTexts(), QStringList{kCreazioneTerminata});
 }
 
 TEST_F(GeneralPages, CancelFinishesThePageInHandAndStopsBeforeTheNext)

@@ -9,6 +9,10 @@
 
 namespace mx::test {
 
+// The message that ends a build with nothing to warn of.
+inline const QString kCreazioneTerminata =
+    QStringLiteral("Creazione del negozio terminata. Aggiornare il sito per rendere effettive le modifiche.");
+
 class ProveBuild : public BuildFixture {
 protected:
     void SetUp() override
