@@ -64,9 +64,11 @@ function(mx_test_support)
 endfunction()
 
 # One test executable per tests/<name> folder, discovered by CTest. The fixtures that other
-# folders share are in mx_testsupport. Test files are compiled one by one (no unity build):
-# each keeps its fixtures and helpers in an anonymous namespace under short names, and the
-# precompiled headers already spare them the Qt and GoogleTest headers.
+# folders share are in mx_testsupport. Test files are compiled eight to a unit, like the
+# libraries: a unit that uses the precompiled headers pays some seconds for the templates they
+# leave to instantiate, whatever its size. Files of one folder therefore never give two helpers
+# or fixtures of their anonymous namespaces the same name (the compiler refuses two of one
+# kind; two overloads would pass silently): what several files need is in a shared header.
 function(mx_tests name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/*.cpp)
   list(FILTER srcs EXCLUDE REGEX "/(mainwindow_fixture|build_fixture)\\.cpp$")
@@ -77,7 +79,6 @@ function(mx_tests name)
   target_link_libraries(test_${name} PRIVATE mx_testsupport)
   mx_use_pch(test_${name} test)
   mx_test_options(test_${name})
-  set_target_properties(test_${name} PROPERTIES UNITY_BUILD ON)
   add_dependencies(test_${name} mx_program_pristine)
   if(MX_TESTS_PER_SUITE)
     mx_add_suites(${name} "${srcs}")
