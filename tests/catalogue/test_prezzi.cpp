@@ -62,8 +62,9 @@ TEST(PercentualeVariazione, KeyFilterAndCheck)
         if (!v)
             continue;
         EXPECT_EQ(percentualeValida(*v), t.valid) << t.text;
-        if (t.valid)
+        if (t.valid) {
             EXPECT_FLOAT_EQ(fattoreVariazione(*v), t.factor) << t.text;
+        }
     }
     EXPECT_EQ(vociVariazione().size(), 17);
     EXPECT_EQ(vociVariazione().first(), QStringLiteral("-50"));

@@ -85,8 +85,9 @@ TEST(ConfiguraPG, ChooserTextsAndHelp)
     c.show();
     QApplication::processEvents();
     for (QPushButton* b : c.findChildren<QPushButton*>())
-        if (b->objectName().startsWith(QLatin1String("cmdConfigura_")))
+        if (b->objectName().startsWith(QLatin1String("cmdConfigura_"))) {
             EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 24) << b->text().toStdString();
+        }
     control<QPushButton>(&c, "cmdHelp")->click();
     QTest::keyClick(control<QPushButton>(&c, "cmdConfigura_3"), Qt::Key_F1);
     EXPECT_EQ(topics, QStringList(2, QStringLiteral("pagine/sistemi.htm")));

@@ -353,8 +353,9 @@ TEST_F(FrmOpzioni, DuplicaAndEliminaThroughTheDialog)
         f->cmdElimina_Click();
         ASSERT_EQ(user.messages().size(), 1);
         EXPECT_EQ(user.messages()[0].text, k.message);
-        if (k.answer != MsgResult::Ok)
+        if (k.answer != MsgResult::Ok) {
             EXPECT_EQ(user.messages()[0].defaultButton, 1) << "No the default";
+        }
         EXPECT_TRUE(user.ok()) << user.report().toStdString();
         if (k.gone) {
             EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM dettagliop WHERE OpID = ?"), { Value(copy) }).toInt(), 0);
@@ -466,11 +467,13 @@ TEST_F(FrmOpzioni, TheWindowShowsItsTextsWholeAtEachSize)
         f->resize(size);
         QApplication::processEvents();
         for (QAbstractButton* b : f->findChildren<QAbstractButton*>())
-            if (b->isVisible() && !b->text().isEmpty())
+            if (b->isVisible() && !b->text().isEmpty()) {
                 EXPECT_GE(b->width(), b->sizeHint().width() - 2) << b->objectName().toStdString();
+            }
         for (QLabel* l : f->findChildren<QLabel*>())
-            if (l->isVisible() && !l->text().isEmpty() && l->objectName() != QLatin1String("picSel"))
+            if (l->isVisible() && !l->text().isEmpty() && l->objectName() != QLatin1String("picSel")) {
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            }
         EXPECT_LE(c("DBGrid2")->geometry().right(), c("Frame2")->width());
         QTest::qWait(30);
         // "Variaz. prezzo" ends over the end of its column.

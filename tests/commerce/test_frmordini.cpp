@@ -63,8 +63,9 @@ protected:
         f.show();
         QTest::qWait(20);
         for (QLabel* l : f.findChildren<QLabel*>())
-            if (!l->wordWrap() && !l->text().isEmpty())
+            if (!l->wordWrap() && !l->text().isEmpty()) {
                 EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+            }
     }
 
     TempDir dir;

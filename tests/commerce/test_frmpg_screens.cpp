@@ -28,8 +28,9 @@ void expectWhole(QWidget* w)
             EXPECT_GE(l->width(), l->sizeHint().width()) << w->objectName().toStdString() << " " << l->text().toStdString();
     }
     for (const QAbstractButton* b : w->findChildren<QAbstractButton*>())
-        if (b->isVisibleTo(w) && !b->text().isEmpty())
+        if (b->isVisibleTo(w) && !b->text().isEmpty()) {
             EXPECT_GE(b->width(), b->sizeHint().width()) << w->objectName().toStdString() << " " << b->text().toStdString();
+        }
 }
 
 void save(QWidget* w, const QString& name)

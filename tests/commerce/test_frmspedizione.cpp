@@ -66,8 +66,9 @@ TEST_F(Spedizione, TheLoadShowsTheTablesAndAnswersThroughTheShopState)
     EXPECT_EQ(c<QComboBox>(QStringLiteral("cboIvaSpese"))->currentText(), QStringLiteral("20"));
     // Every label shows its whole text.
     for (QLabel* l : f->findChildren<QLabel*>())
-        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && !qobject_cast<ElidedLabel*>(l))
+        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && !qobject_cast<ElidedLabel*>(l)) {
             EXPECT_GE(l->width(), l->sizeHint().width()) << l->text().toStdString();
+        }
 
     const QString folder = qEnvironmentVariable("MX_SCREENSHOT_DIR");
     if (!folder.isEmpty()) {

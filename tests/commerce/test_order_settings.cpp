@@ -24,8 +24,9 @@ TEST(OrderSettings, MandatoryFieldsMask)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(caselleObbligatori(c.stored), c.boxes) << c.stored.toString().toStdString();
-        if (c.stored.isNumber())
+        if (c.stored.isNumber()) {
             EXPECT_EQ(mascheraObbligatori(c.boxes), c.stored.toInt());
+        }
     }
     EXPECT_EQ(caselleObbligatori(Value(kObbligatoriDefault)), (CaselleObbligatori { false, false, false, true }));
 }

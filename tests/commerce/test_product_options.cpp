@@ -234,8 +234,9 @@ TEST(OptionValueKeys, PriceAndWeightTakeOneSeparatorAndOneMinusTheMarkNothing)
     for (const Case& c : cases) {
         const KeyOutcome out = tastoValore(c.column, QString::fromUtf8(c.text), QChar(c.key));
         EXPECT_EQ(out.kind, c.kind) << c.column << " '" << c.text << "' + " << int(c.key);
-        if (c.kind == K::Insert)
+        if (c.kind == K::Insert) {
             EXPECT_EQ(out.text, QString::fromUtf8(c.inserted));
+        }
     }
 }
 

@@ -76,8 +76,9 @@ TEST(ShippingRules, Refusals)
     for (const Case& c : methods) {
         const auto r = rifiutoMetodo(c.method, c.selezionato, c.ticked);
         EXPECT_EQ(r.has_value(), c.refusal != nullptr) << c.method;
-        if (r && c.refusal)
+        if (r && c.refusal) {
             EXPECT_EQ(*r, *c.refusal);
+        }
     }
 
     EXPECT_EQ(rifiutoEliminaPaese(QStringLiteral("1"), QStringLiteral("1"), 5),
@@ -123,8 +124,9 @@ TEST(ShippingRules, NumericEntry)
     for (const Key& c : keys) {
         const KeyOutcome o = applyKey(zoneBoxRule(c.box), QString::fromLatin1(c.text), QChar(c.key));
         EXPECT_EQ(o.kind, c.kind) << c.text << " + " << char(c.key);
-        if (c.inserted)
+        if (c.inserted) {
             EXPECT_EQ(o.text, QLatin1String(c.inserted));
+        }
     }
     EXPECT_TRUE(zoneBoxRule(ZoneBox::Amount).selectAllOnFocus);
 
@@ -147,8 +149,9 @@ TEST(ShippingRules, NumericEntry)
     for (const Change& c : changes) {
         const auto r = zoneBoxChange(c.box, QString::fromLatin1(c.text), QString::fromLatin1(c.last));
         EXPECT_EQ(r.has_value(), c.result != nullptr) << c.text;
-        if (r && c.result)
+        if (r && c.result) {
             EXPECT_EQ(*r, QLatin1String(c.result)) << c.text;
+        }
     }
 
     struct Leave {
@@ -168,8 +171,9 @@ TEST(ShippingRules, NumericEntry)
     for (const Leave& c : leaves) {
         const auto r = zoneBoxLeave(c.box, QString::fromLatin1(c.text));
         EXPECT_EQ(r.has_value(), c.result != nullptr) << c.text;
-        if (r && c.result)
+        if (r && c.result) {
             EXPECT_EQ(*r, QLatin1String(c.result)) << c.text;
+        }
     }
 }
 
@@ -194,8 +198,9 @@ TEST(ShippingRules, WhatAColumnCannotHold)
     for (const Case& c : cases) {
         const auto p = zoneValueProblem(QString::fromLatin1(c.text), c.single);
         EXPECT_EQ(p.has_value(), c.problem != nullptr) << c.text;
-        if (p && c.problem)
+        if (p && c.problem) {
             EXPECT_EQ(*p, QString::fromUtf8(c.problem)) << c.text;
+        }
     }
 }
 

@@ -245,8 +245,9 @@ TEST_F(GestixWindowsTest, DialogsFollowTheirSize)
         c.dialog->resize(c.dialog->width() + 150, c.dialog->height() + 60);
         QApplication::processEvents();
         EXPECT_EQ(c.follows->width(), before.width() + 150);
-        if (c.dialog == &chooser)
+        if (c.dialog == &chooser) {
             EXPECT_GE(c.follows->height(), before.height() + 60); // more when the label wraps less
+        }
         QPushButton* annulla = button(c.dialog, "cmdAnnulla");
         EXPECT_GE(annulla->geometry().right(), c.dialog->width() - 24);
         expectNothingCut(c.dialog);

@@ -34,8 +34,9 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
         QWidget* panel = control(QString::fromUtf8(panels[tab]));
         EXPECT_TRUE(panel->isVisible()) << panels[tab];
         EXPECT_GT(panel->childrenRect().height(), 100) << panels[tab];
-        if (tab == 0)
+        if (tab == 0) {
             EXPECT_FALSE(control(QStringLiteral("txtCategorie_14"))->property("text").toString().isEmpty());
+        }
         if (tab == 1) {
             EXPECT_TRUE(control(QStringLiteral("fraPrezzi_3"))->isVisible());
             EXPECT_EQ(w.findChild<QLineEdit*>(QStringLiteral("txtVariante_0"))->text(), QStringLiteral("Taglia"));
@@ -56,14 +57,16 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
             if (!c->isVisible() || qobject_cast<QTabBar*>(c->parentWidget()))
                 continue; // a tab strip's own scroll arrows
             const auto* label = qobject_cast<QLabel*>(c);
-            if ((label && !label->wordWrap() && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(c))
+            if ((label && !label->wordWrap() && !label->text().isEmpty()) || qobject_cast<QAbstractButton*>(c)) {
                 EXPECT_GE(c->width(), c->sizeHint().width()) << panelName << " " << c->objectName().toStdString() << " "
                                                              << c->property("text").toString().toStdString();
+            }
         }
     };
     uncut("picNegozio");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(w.grab().toImage().save(folder + QStringLiteral("/tab_5_negozio.png")));
+    }
     for (int tab : { 2, 3 }) {
         w.tabGestione()->setCurrentIndex(tab);
         uncut(tab == 2 ? "picSito" : "picGenerale");
@@ -73,8 +76,9 @@ TEST_F(MainWindowTest, EachTabShowsItsPanel)
     w.tabGestione()->setCurrentIndex(2);
     EXPECT_GT(control(QStringLiteral("picSito"))->width(), 11295 / 15 + 200);
     uncut("picSito");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(w.grab().toImage().save(folder + QStringLiteral("/tab_3_sito_grande.png")));
+    }
 }
 
 // A window smaller than the panels (a small screen) scrolls them instead of cutting them: the

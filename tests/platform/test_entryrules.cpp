@@ -119,10 +119,12 @@ TEST(EntryRules, ChangeAndLeavingTable)
         const auto changed = afterChange(c.rule, c.text);
         const auto left = afterLeaving(c.rule, c.text);
         EXPECT_EQ(changed.has_value(), c.changed != nullptr) << c.name;
-        if (changed && c.changed)
+        if (changed && c.changed) {
             EXPECT_EQ(*changed, QString::fromUtf8(c.changed)) << c.name;
+        }
         EXPECT_EQ(left.has_value(), c.left != nullptr) << c.name;
-        if (left && c.left)
+        if (left && c.left) {
             EXPECT_EQ(*left, QString::fromUtf8(c.left)) << c.name;
+        }
     }
 }

@@ -69,8 +69,9 @@ TEST(WorkSwap, RepairFinishesACommittedSwapAndUndoesAnUncommittedOne)
         if (c.stop != Stop::BeforeCommit)
             segnaCartellaLavoro(db, numero);
         const QString aside = shop + QStringLiteral("/.work-old-1");
-        if (c.stop == Stop::BetweenTheRenames)
+        if (c.stop == Stop::BetweenTheRenames) {
             ASSERT_TRUE(QDir().rename(work, aside));
+        }
         if (c.stop == Stop::DuringTheClearUp) {
             ASSERT_TRUE(QDir().rename(work, aside));
             ASSERT_TRUE(QDir().rename(prepared, work));
