@@ -131,7 +131,8 @@ char login(const LoginKind& k, const CustomerShop& shop, const QByteArray& body,
 char afterTheWait(const LoginKind& k, const CustomerShop& shop)
 {
     char seen = 'a';
-    QTest::qWaitFor([&] { return (seen = login(k, shop, k.right)) != 'a'; }, 15000);
+    // The answer seen tells whether the wait ended.
+    static_cast<void>(QTest::qWaitFor([&] { return (seen = login(k, shop, k.right)) != 'a'; }, 15000));
     return seen;
 }
 
