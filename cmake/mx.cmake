@@ -105,6 +105,8 @@ function(mx_add_suites name srcs)
   list(REMOVE_DUPLICATES suites)
   foreach(suite ${suites})
     add_test(NAME ${name}/${suite} COMMAND test_${name} --gtest_filter=${suite}.*:*/${suite}.*)
-    set_tests_properties(${name}/${suite} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800)
+    # A suite name misread from the sources selects no test: that fails, it never passes empty.
+    set_tests_properties(${name}/${suite} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800
+                         FAIL_REGULAR_EXPRESSION "Running 0 tests from")
   endforeach()
 endfunction()
