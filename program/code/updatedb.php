@@ -782,8 +782,26 @@ function mx_record_load($link, $lingua, $result) {
 	}
 }
 
+// The web server's opcode cache may go on running a copy of this script compiled before the
+// last upload, with an earlier build's token, until it next looks at the file (every
+// opcache.revalidate_freq seconds, or never where timestamps are not checked). When the file as
+// uploaded holds the token posted, the copy drops itself from the cache and says so: the program
+// then posts again.
+function mx_stale_copy($sec) {
+	global $mx_token;
+	$text = @file_get_contents(__FILE__);
+	if (!is_string($text) || !preg_match("/'MXTAG'\r?\n(.*?)\r?\nMXTAG;/s", $text, $m)) { return false; }
+	if (strlen($m[1]) < 20 || hash_equals($mx_token, $m[1]) || !hash_equals($m[1], $sec)) { return false; }
+	if (function_exists('opcache_invalidate')) { @opcache_invalidate(__FILE__, true); }
+	return true;
+}
+
 $mx_sec = isset($_POST['sec']) && is_string($_POST['sec']) ? $_POST['sec'] : "";
 if (strlen($mx_token) < 20 || !hash_equals($mx_token, $mx_sec)) {
+	if (mx_stale_copy($mx_sec)) {
+		mx_answer("accesso al database non autorizzato: il server esegue ancora la copia precedente di "
+			. basename(__FILE__) . "; ripetere l'aggiornamento tra qualche minuto.");
+	}
 	mx_answer("accesso al database non autorizzato");
 }
 if (isset($_GET['w']) && $_GET['w'] == 'phpinfo') {

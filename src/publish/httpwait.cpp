@@ -7,6 +7,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 namespace mx {
@@ -20,6 +21,20 @@ void HttpWait::cancel()
     m_cancelled = true;
     if (m_running)
         m_running->abort();
+}
+
+void HttpWait::pause(int ms)
+{
+    bool done = false;
+    QTimer timer; // goes with this frame: a cancelled pause leaves no timer behind
+    timer.setSingleShot(true);
+    connect(&timer, &QTimer::timeout, this, [&done] { done = true; });
+    timer.start(ms);
+    while (!done && !m_cancelled) {
+        pump();
+        if (!done && !m_cancelled && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 }
 
 HttpWait::Answer HttpWait::request(const QString& address, const QByteArray* postBody)

@@ -27,7 +27,10 @@ public:
     // A GET, or a POST of postBody (form-encoded) when it is given.
     Answer request(const QString& address, const QByteArray* postBody = nullptr);
 
-    // Stops the running request (it then answers at once); later requests still run.
+    // Waits ms milliseconds, pumping events; ends at once after cancel().
+    void pause(int ms);
+
+    // Stops the running request (it then answers at once) or pause; later requests still run.
     void cancel();
     bool cancelled() const { return m_cancelled; }
 

@@ -66,6 +66,12 @@ bool isRefusal(const QString& text)
     return text.left(35).trimmed().toLower() == QLatin1String("accesso al database non autorizzato");
 }
 
+bool isStaleCopy(const QString& judged)
+{
+    return judged.startsWith(
+        QLatin1String("accesso al database non autorizzato: il server esegue ancora la copia precedente di "));
+}
+
 QString updateScriptName(int language)
 {
     return QStringLiteral("updatedb") + languageSuffix(language) + QStringLiteral(".php");
@@ -105,8 +111,19 @@ QString UpdateDb::UpdateDB()
     emit busy(true);
     for (int i = 1; i <= m_languages && !m_cancelled; ++i) {
         const QString url = m_in.siteUrl + QLatin1Char('/') + updateScriptName(i);
-        const QByteArray body = "rnd=" + randomLetters().toLatin1() + "&sec=" + toCp1252(m_in.token);
-        const HttpWait::Answer a = m_http->request(url, &body);
+        const auto post = [&] {
+            const QByteArray body = "rnd=" + randomLetters().toLatin1() + "&sec=" + toCp1252(m_in.token);
+            return m_http->request(url, &body);
+        };
+        HttpWait::Answer a = post();
+        // A web server's opcode cache may go on running the script of the previous upload, with
+        // the previous build's token, until it next looks at the file. That copy drops itself
+        // from the cache when the file holds the token posted; a few more posts reach the file.
+        for (int retry = 0; retry < 3 && !m_cancelled && a.responded && isStaleCopy(judgeAnswer(a.text)); ++retry) {
+            m_http->pause(m_retryPauseMs);
+            if (!m_cancelled)
+                a = post();
+        }
         if (m_cancelled)
             break;
         if (!a.started) {

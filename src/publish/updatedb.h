@@ -35,6 +35,9 @@ UpdateDbInputs updateDbInputs(const QString& shopFolder, const QString& siteFold
 QString judgeAnswer(const QString& answer);
 // The server refused the access: the text, trimmed and lower-cased, begins with the refusal.
 bool isRefusal(const QString& text);
+// The refusal of a copy of the script that the server's opcode cache kept from before the last
+// upload: the copy has dropped itself from the cache and the same post is made again.
+bool isStaleCopy(const QString& judged);
 // The script of language i (1..4): "updatedb.php", "updatedb_l2.php", ...
 QString updateScriptName(int language);
 
@@ -46,6 +49,8 @@ public:
 
     // Time-out of every request, in milliseconds (default ten minutes: a large load is slow).
     void setTimeoutMs(int ms);
+    // The pause before a language is posted again after its script answered as a stale copy.
+    void setRetryPauseMs(int ms) { m_retryPauseMs = ms; }
 
     // The build marker's first line and the number of languages it announces (0: missing or
     // unreadable). Read when the job starts.
@@ -80,6 +85,7 @@ private:
     QString m_markerLine;
     int m_languages = 0;
     bool m_cancelled = false;
+    int m_retryPauseMs = 1000;
     HttpWait* m_http;
 };
 

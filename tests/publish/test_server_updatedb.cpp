@@ -1,7 +1,8 @@
 // updatedb.php on the loopback servers (php -S and MariaDB), driven by the database upload:
 // the scripts of the MySQL script writer for two languages, a wrong token, a stale script, an
 // SQL error half-way through a full and an incremental load (the previous catalogue still
-// serves), a hanging server, credentials with quotes and the short diagnostic. The scripts lie
+// serves), a hanging server, a copy of the script that the server's opcode cache still runs
+// after an upload, credentials with quotes and the short diagnostic. The scripts lie
 // on the server under the names only the build token gives (publishedScriptName).
 #include "common/services.h"
 #include "platform/codepage.h"
@@ -10,6 +11,7 @@
 #include "publish/test_sql_support.h"
 #include "publish/updatedb.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -249,6 +251,78 @@ TEST(ServerUpdateDb, HangingServerEndsWithTheTimeOut)
     const QString reply = job.run();
     EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
     EXPECT_TRUE(readBytes(shop.folders.shop + QStringLiteral("/db1.log")).startsWith("Nessuna risposta dal server entro 1 secondi"));
+    EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("last.mdb"))));
+}
+
+// The web server's opcode cache keeps running a compiled script until it next looks at the
+// file, every two seconds on a stock PHP, and it takes only files older than two seconds. So a
+// script of an earlier build, dated an hour back and run once, is what the server still runs
+// when the new one (dated half an hour back) has just been uploaded and is posted at once.
+TEST(ServerUpdateDb, AScriptOfTheLastUploadThatTheServerStillRunsGivesWayToTheNewOne)
+{
+    MX_REQUIRE_SERVICES();
+    Published p;
+    const QString file = p.site.file(QStringLiteral("updatedb.php"));
+    const QString url = p.site.url() + QStringLiteral("/updatedb.php");
+    const QByteArray refusal = "accesso al database non autorizzato";
+    const auto uploadScript = [&](const QString& token, int minutesAgo) {
+        p.site.token = token;
+        p.site.merge(QStringLiteral("updatedb.php"), QString());
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-60 * minutesAgo), QFileDevice::FileModificationTime));
+    };
+    const auto runTheEarlierBuildsScript = [&] {
+        uploadScript(QStringLiteral("abcdefghijabcdefghij"), 60);
+        EXPECT_EQ(httpFetch(url, "rnd=x&sec=aaaaaaaaaaaaaaaaaaaa"), refusal); // now compiled and kept
+        uploadScript(p.shop.token, 30);
+    };
+    const QByteArray posted = "rnd=x&sec=" + p.shop.token.toLatin1();
+
+    // The copy refuses a token that the file does not hold either; for the file's own token it
+    // drops itself and says so, and the next post runs the file as uploaded.
+    p.upload();
+    runTheEarlierBuildsScript();
+    EXPECT_EQ(httpFetch(url, "rnd=x&sec=aaaaaaaaaaaaaaaaaaaa"), refusal);
+    const QByteArray stale = httpFetch(url, posted);
+    if (stale.trimmed() == "OK")
+        GTEST_SKIP() << "this PHP keeps no compiled scripts (opcache is off)";
+    EXPECT_EQ(stale, "accesso al database non autorizzato: il server esegue ancora la copia precedente di updatedb.php; "
+                     "ripetere l'aggiornamento tra qualche minuto.");
+    EXPECT_TRUE(isStaleCopy(QString::fromLatin1(stale)));
+    EXPECT_EQ(httpFetch(url, posted).trimmed(), "OK");
+
+    // The upload posts again after the copy's answer: the load goes through.
+    p.upload();
+    runTheEarlierBuildsScript();
+    EXPECT_EQ(p.load(), QStringLiteral("OK")) << p.log(1).constData();
+    EXPECT_EQ(p.log(1), "OK\r\n");
+    EXPECT_EQ(p.log(2), "OK\r\n");
+}
+
+// A server that keeps answering as a stale copy is posted a few times, then its answer is the
+// reply, as any refusal's is.
+TEST(ServerUpdateDb, AStaleCopyThatStaysIsPostedAFewTimesThenReported)
+{
+    MX_REQUIRE_SERVICES();
+    ServerSite site;
+    const QByteArray answer = "accesso al database non autorizzato: il server esegue ancora la copia precedente di updatedb.php; "
+                              "ripetere l'aggiornamento tra qualche minuto.";
+    writeBytes(site.file(QStringLiteral("updatedb.php")),
+               "<?php file_put_contents(__DIR__ . '/posts.txt', $_POST['sec'] . \"\\n\", FILE_APPEND); echo \"" + answer + "\";");
+    BuiltShop shop(1);
+    UpdateDbInputs in;
+    in.shopFolder = shop.folders.shop;
+    in.siteFolder = shop.folders.site;
+    in.siteUrl = site.url();
+    in.token = shop.token;
+    UpdateDb job(in);
+    job.setRetryPauseMs(10);
+    EXPECT_EQ(job.run(), QString::fromLatin1(answer + "\r\n\r\n"));
+    const QByteArray line = shop.token.toLatin1() + "\n";
+    // The first post, three more, and the diagnostic's after the failure.
+    EXPECT_EQ(readBytes(site.file(QStringLiteral("posts.txt"))), line.repeated(5));
+    EXPECT_EQ(readBytes(shop.folders.shop + QStringLiteral("/db1.log")), answer + "\r\n");
     EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("last.mdb"))));
 }
 
