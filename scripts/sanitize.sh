@@ -41,8 +41,12 @@ if [ "$MODE" = thread ]; then STEP="ThreadSanitizer"; else STEP="AddressSanitize
 # process (MX_TESTS_PER_SUITE), and the programs are linked at fixed addresses (-no-pie), since
 # the loader would otherwise apply some two million relocations of the sanitizers' data at
 # every start. The code stays position-independent, as Qt requires. ThreadSanitizer keeps one
-# process per test: with the site build's suites in one process it reports a race on a
-# language's event list in a suite's second build, which no test alone or repeated shows.
+# process per test: Qt starts a child process (QProcess: php -l, the servers' scripts) with a
+# clone that shares the parent's memory (CLONE_VM|CLONE_VFORK), which ThreadSanitizer does not
+# see; until its exec the child runs ThreadSanitizer's hooks on the parent's thread state, and
+# the parent then loses track of its own locks. A build after a php -l in the same process is
+# reported as a race on a language's event list, which the same tests with php -l run through
+# fork() do not show.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
   -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" -DMX_TESTS_PER_SUITE=$PER_SUITE \
   -DCMAKE_EXE_LINKER_FLAGS="$LINK" \
