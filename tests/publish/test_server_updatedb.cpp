@@ -85,6 +85,22 @@ struct Published {
     }
 };
 
+// A load of shop's languages from the update script alone that a test wrote into site.
+UpdateDbInputs scriptInputs(const ServerSite& site, const BuiltShop& shop)
+{
+    UpdateDbInputs in;
+    in.shopFolder = shop.folders.shop;
+    in.siteFolder = shop.folders.site;
+    in.siteUrl = site.url();
+    in.token = shop.token;
+    return in;
+}
+
+// What a copy of updatedb.php that the server's opcode cache kept from before the last upload
+// answers the post of the uploaded file's token.
+const QByteArray kStaleCopyAnswer = "accesso al database non autorizzato: il server esegue ancora la copia precedente di "
+                                    "updatedb.php; ripetere l'aggiornamento tra qualche minuto.";
+
 } // namespace
 
 TEST(ServerUpdateDb, TwoLanguagesLoadedThenScriptsGone)
@@ -241,12 +257,7 @@ TEST(ServerUpdateDb, HangingServerEndsWithTheTimeOut)
     ServerSite site;
     writeBytes(site.file(QStringLiteral("updatedb.php")), "<?php sleep(3); echo 'OK';");
     BuiltShop shop(1);
-    UpdateDbInputs in;
-    in.shopFolder = shop.folders.shop;
-    in.siteFolder = shop.folders.site;
-    in.siteUrl = site.url();
-    in.token = shop.token;
-    UpdateDb job(in);
+    UpdateDb job(scriptInputs(site, shop));
     job.setTimeoutMs(1000);
     const QString reply = job.run();
     EXPECT_TRUE(reply.startsWith(QStringLiteral("Si sono verificati errori"))) << reply.toStdString();
@@ -287,8 +298,7 @@ TEST(ServerUpdateDb, AScriptOfTheLastUploadThatTheServerStillRunsGivesWayToTheNe
     const QByteArray stale = httpFetch(url, posted);
     if (stale.trimmed() == "OK")
         GTEST_SKIP() << "this PHP keeps no compiled scripts (opcache is off)";
-    EXPECT_EQ(stale, "accesso al database non autorizzato: il server esegue ancora la copia precedente di updatedb.php; "
-                     "ripetere l'aggiornamento tra qualche minuto.");
+    EXPECT_EQ(stale, kStaleCopyAnswer);
     EXPECT_TRUE(isStaleCopy(QString::fromLatin1(stale)));
     EXPECT_EQ(httpFetch(url, posted).trimmed(), "OK");
 
@@ -306,17 +316,11 @@ TEST(ServerUpdateDb, AStaleCopyThatStaysIsPostedAFewTimesThenReported)
 {
     MX_REQUIRE_SERVICES();
     ServerSite site;
-    const QByteArray answer = "accesso al database non autorizzato: il server esegue ancora la copia precedente di updatedb.php; "
-                              "ripetere l'aggiornamento tra qualche minuto.";
+    const QByteArray& answer = kStaleCopyAnswer;
     writeBytes(site.file(QStringLiteral("updatedb.php")),
                "<?php file_put_contents(__DIR__ . '/posts.txt', $_POST['sec'] . \"\\n\", FILE_APPEND); echo \"" + answer + "\";");
     BuiltShop shop(1);
-    UpdateDbInputs in;
-    in.shopFolder = shop.folders.shop;
-    in.siteFolder = shop.folders.site;
-    in.siteUrl = site.url();
-    in.token = shop.token;
-    UpdateDb job(in);
+    UpdateDb job(scriptInputs(site, shop));
     job.setRetryPauseMs(10);
     EXPECT_EQ(job.run(), QString::fromLatin1(answer + "\r\n\r\n"));
     const QByteArray line = shop.token.toLatin1() + "\n";
