@@ -12,7 +12,9 @@
 #include "publish/updatedb.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -328,6 +330,19 @@ TEST(ServerUpdateDb, AStaleCopyThatStaysIsPostedAFewTimesThenReported)
     EXPECT_EQ(readBytes(site.file(QStringLiteral("posts.txt"))), line.repeated(5));
     EXPECT_EQ(readBytes(shop.folders.shop + QStringLiteral("/db1.log")), answer + "\r\n");
     EXPECT_FALSE(QFile::exists(shop.db(QStringLiteral("last.mdb"))));
+
+    // Cancel during the pause before the next post ends the wait at once, and nothing more is
+    // posted.
+    QFile::remove(site.file(QStringLiteral("posts.txt")));
+    UpdateDb cancelled(scriptInputs(site, shop));
+    cancelled.setRetryPauseMs(600000);
+    QTimer::singleShot(300, &cancelled, [&cancelled] { cancelled.cancel(); });
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(cancelled.run(), QString());
+    EXPECT_TRUE(cancelled.cancelled());
+    EXPECT_LT(waited.elapsed(), 60000); // not the ten minutes' pause
+    EXPECT_EQ(readBytes(site.file(QStringLiteral("posts.txt"))), line);
 }
 
 TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
