@@ -23,6 +23,15 @@ void HttpWait::cancel()
         m_running->abort();
 }
 
+void HttpWait::waitWhile(const std::function<bool()>& going)
+{
+    while (going()) {
+        pump();
+        if (going() && QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
 void HttpWait::pause(int ms)
 {
     bool done = false;
@@ -30,11 +39,7 @@ void HttpWait::pause(int ms)
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, this, [&done] { done = true; });
     timer.start(ms);
-    while (!done && !m_cancelled) {
-        pump();
-        if (!done && !m_cancelled && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    waitWhile([&] { return !done && !m_cancelled; });
 }
 
 HttpWait::Answer HttpWait::request(const QString& address, const QByteArray* postBody)
@@ -59,11 +64,7 @@ HttpWait::Answer HttpWait::request(const QString& address, const QByteArray* pos
     m_running = reply;
     bool done = reply->isFinished();
     connect(reply, &QNetworkReply::finished, this, [&done] { done = true; });
-    while (!done) {
-        pump();
-        if (!done && QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    waitWhile([&done] { return !done; });
     m_running = nullptr;
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -35,6 +37,9 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
+    // Lets events run (a window's progress bar, its Cancel button) while going() holds.
+    void waitWhile(const std::function<bool()>& going);
+
     QNetworkAccessManager* m_net;
     QNetworkReply* m_running = nullptr;
     int m_timeoutMs = 600000;

@@ -16,6 +16,11 @@ namespace mx {
 
 namespace {
 
+const QLatin1String kRefusal("accesso al database non autorizzato");
+// A web server's opcode cache may go on running the script of the previous upload for a while:
+// how many more times a language is posted after that copy's answer.
+constexpr int kStaleCopyPosts = 3;
+
 QString fieldText(const DataSource& ds, const char* name)
 {
     const Value v = ds.field(QLatin1String(name));
@@ -63,13 +68,12 @@ QString judgeAnswer(const QString& answer)
 
 bool isRefusal(const QString& text)
 {
-    return text.left(35).trimmed().toLower() == QLatin1String("accesso al database non autorizzato");
+    return text.left(35).trimmed().toLower() == kRefusal;
 }
 
 bool isStaleCopy(const QString& judged)
 {
-    return judged.startsWith(
-        QLatin1String("accesso al database non autorizzato: il server esegue ancora la copia precedente di "));
+    return judged.startsWith(kRefusal + QLatin1String(": il server esegue ancora la copia precedente di "));
 }
 
 QString updateScriptName(int language)
@@ -119,7 +123,7 @@ QString UpdateDb::UpdateDB()
         // A web server's opcode cache may go on running the script of the previous upload, with
         // the previous build's token, until it next looks at the file. That copy drops itself
         // from the cache when the file holds the token posted; a few more posts reach the file.
-        for (int retry = 0; retry < 3 && !m_cancelled && a.responded && isStaleCopy(judgeAnswer(a.text)); ++retry) {
+        for (int retry = 0; retry < kStaleCopyPosts && !m_cancelled && a.responded && isStaleCopy(judgeAnswer(a.text)); ++retry) {
             m_http->pause(m_retryPauseMs);
             if (!m_cancelled)
                 a = post();
