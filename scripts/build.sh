@@ -10,4 +10,4 @@ if command -v ccache >/dev/null; then
   LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${MX_BUILD_TYPE:-RelWithDebInfo} "${LAUNCHER[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" ${1:+--target "$@"}
+cmake --build "$BUILD_DIR" -j "${MX_JOBS:-$(nproc)}" ${1:+--target "$@"}

@@ -58,7 +58,7 @@ if [ "$MODE" = thread ]; then
   targets="test_sitebuild mx_program_pristine"
 fi
 # shellcheck disable=SC2086
-mx_step "$STEP build" cmake --build "$BUILD_DIR" -j "$(nproc)" --target $targets
+mx_step "$STEP build" cmake --build "$BUILD_DIR" -j "${MX_JOBS:-$(nproc)}" --target $targets
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}
@@ -71,7 +71,7 @@ cd "$BUILD_DIR"
 if [ "$MODE" = thread ]; then
   # The tests of the build's own binary, each in a process of its own.
   suites=$(bin/test_sitebuild --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p' | paste -sd'|')
-  mx_step "$STEP tests" ctest --output-on-failure -j "$(nproc)" -R "^(${suites})\\." "$@"
+  mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" -R "^(${suites})\\." "$@"
 else
-  mx_step "$STEP tests" ctest --output-on-failure -j "$(nproc)" "$@"
+  mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" "$@"
 fi

@@ -12,4 +12,4 @@ stop_started_services_on_exit "$BUILD_DIR"
 . scripts/testcost.sh
 give_slow_tests_the_cores_first "$BUILD_DIR"
 cd "$BUILD_DIR"
-mx_step "tests" ctest --output-on-failure -j "$(nproc)" "$@"
+mx_step "tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" "$@"
