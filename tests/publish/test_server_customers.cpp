@@ -80,6 +80,7 @@ struct CustomerShop {
         const auto text = expandPage(fromCp1252(readBytes(o.templatePath)), o, r, {}, staging);
         EXPECT_TRUE(text.has_value());
         EXPECT_TRUE(writePage(site.file(QStringLiteral("bo/index.php")), *text, false));
+        site.merge(QStringLiteral("mxaccessi.php"), QString(), r, QStringLiteral("bo"));
     }
     TagRecord page() const
     {
