@@ -157,11 +157,15 @@ $inaccessibile = array_fill(0, 10, 0);
 $scontorep = array_fill(0, 10, 1);
 $ivarep = 0;
 
-// The customers' table, made on first use.
+// The customers' table, made on first use. conferma: the digest (SHA-256) of the code that the
+// mail of a registration carries, while the account waits for it; NULL for an account in use
+// (the customers of earlier versions, which had no such column, among them).
 function mx_clienti() {
 	mysql_query("CREATE TABLE IF NOT EXISTS mx_clienti (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
 		. "email VARCHAR(100) NOT NULL, password VARCHAR(255) NOT NULL, nome VARCHAR(100) NOT NULL DEFAULT '', "
-		. "listino TINYINT NOT NULL DEFAULT 0, sconto FLOAT NOT NULL DEFAULT 0, UNIQUE KEY (email))");
+		. "listino TINYINT NOT NULL DEFAULT 0, sconto FLOAT NOT NULL DEFAULT 0, conferma CHAR(64) NULL, UNIQUE KEY (email))");
+	$c = mysql_query("SHOW COLUMNS FROM mx_clienti LIKE 'conferma'");
+	if ($c && mysql_num_rows($c) == 0) { mysql_query("ALTER TABLE mx_clienti ADD COLUMN conferma CHAR(64) NULL"); }
 }
 
 // --- Logins -----------------------------------------------------------------------------------
