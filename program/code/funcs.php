@@ -432,7 +432,8 @@ function mx_tabella_ordini() {
 		. "totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL, "
 		. "verifica LONGTEXT NULL, note LONGTEXT NULL, otp VARCHAR(255) NULL) ENGINE=InnoDB");
 	// Tables made by earlier versions get the later columns.
-	foreach (array("verifica" => "LONGTEXT NULL", "note" => "LONGTEXT NULL", "otp" => "VARCHAR(255) NULL") as $col => $type) {
+	// otp_risposta: the answer password that proved the answer of the order's payment.
+	foreach (array("verifica" => "LONGTEXT NULL", "note" => "LONGTEXT NULL", "otp" => "VARCHAR(255) NULL", "otp_risposta" => "VARCHAR(255) NULL") as $col => $type) {
 		$c = mysqli_query($l, "SHOW COLUMNS FROM mx_ordini LIKE '" . $col . "'");
 		if ($c && mysqli_num_rows($c) == 0) { mysqli_query($l, "ALTER TABLE mx_ordini ADD COLUMN " . $col . " " . $type); }
 	}
@@ -549,15 +550,22 @@ MXTAG);
 
 // The request password of a stored, confirmed order: taken from the list the shop loaded into
 // mx_OTP (type 1) once per order, in one transaction, and kept with the order, so that a reload
-// of the page shows the same one; '' for any other code or when the list is empty.
+// of the page shows the same one. The orders that take a password are counted per address as
+// failed logins are (mx_accesso): ten from one address, then the logins' waits, so that nobody
+// empties the list for the customers after him. '' when none can be given now (the list empty,
+// the address waiting, the database failing); null for a code that is no stored, confirmed order.
 function mx_otp_ordine($codice) {
 	$l = mx_link();
+	$ordine = mx_ordine_confermato($codice);
+	if ($ordine === null) { return null; }
+	if ((string)$ordine['otp'] !== '') { return $ordine['otp']; }
 	$t = mysqli_query($l, "SHOW TABLES LIKE 'mx_OTP'");
-	if (!$t || mysqli_num_rows($t) == 0 || !mx_ordini_presenti()) { return ''; }
+	if (!$t || mysqli_num_rows($t) == 0) { return ''; }
+	if (mx_accesso($l, "otp", null, function () { return false; })[0] != "errato") { return ''; }
 	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
 		if (!mysqli_begin_transaction($l)) { return ''; }
 		$ordine = mx_ordine_confermato($codice, true);
-		if ($ordine === null) { mysqli_rollback($l); return ''; }
+		if ($ordine === null) { mysqli_rollback($l); return null; }
 		if ((string)$ordine['otp'] !== '') { mysqli_commit($l); return $ordine['otp']; }
 		$r = mysqli_query($l, "SELECT pwd FROM mx_OTP WHERE pwdtype = 1 AND pwd <> 'stop' LIMIT 1 FOR UPDATE");
 		$riga = $r ? mysqli_fetch_row($r) : null;
@@ -573,15 +581,65 @@ function mx_otp_ordine($codice) {
 	return '';
 }
 
-// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers):
-// a request password is the one of the order the page posts (mx_otp_ordine); an answer password
-// given is used once. '' when there is none.
-function mx_otp($tipo, $pwd = null) {
-	if ($pwd === null) { return (int)$tipo == 1 ? mx_otp_ordine(mx_codice_inviato()) : ''; }
+// The page of a confirmed order whose payment form can carry no request password now: card
+// payment is not available at the moment (the text of the page's language module; the Italian
+// one when the module has none).
+function mx_carta_non_disponibile() {
+	$testo = trim(substr(<<<'MXTAG'
+=<<4-pagamento_non_disponibile>>
+MXTAG, 1));
+	if ($testo === '' || strpos($testo, '<<') !== false) {
+		$testo = "Il pagamento con carta non \xE8 al momento disponibile. L'ordine \xE8 stato registrato: puoi riprovare pi\xF9 tardi o contattarci.";
+	}
+	mx_pagamento_pagina('503 Service Unavailable', html_entity_decode($testo, ENT_QUOTES, 'ISO-8859-1'));
+}
+
+// Whether an answer password proves the answer to the payment of the order of a code: the order
+// must be stored, confirmed, have taken its request password and have had no answer yet; only
+// then is the password looked for, and it is used up with that order alone (kept in the order's
+// otp_risposta, in the transaction that counts the try). An answer for any other order touches
+// no password. Wrong passwords are counted as failed logins are, per order and per address.
+// true: proven; false: not proven; null: the order's answers, or those from the address, wait
+// after too many wrong passwords, or the database cannot tell.
+function mx_otp_risposta($codice, $pwd) {
+	$pwd = (string)$pwd;
+	if ($pwd === '' || strlen($pwd) > 255) { return false; }
 	$l = mx_link();
-	$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = ? AND pwd = ?");
-	if (!$q || !mysqli_stmt_bind_param($q, "is", $tipo, $pwd) || !mysqli_stmt_execute($q)) { return ''; }
-	return mysqli_stmt_affected_rows($q) == 1 ? $pwd : '';
+	$ordine = mx_ordine_confermato($codice);
+	if ($ordine === null || (string)$ordine['otp'] === '') { return false; }
+	$q = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ?");
+	if (!$q || !mysqli_stmt_bind_param($q, "i", $ordine['ID']) || !mysqli_stmt_execute($q)) { return null; }
+	$riga = mysqli_fetch_row(mysqli_stmt_get_result($q));
+	if (!$riga || (string)$riga[0] !== '') { return false; }
+	$esito = mx_accesso($l, "risposta", "ordine:" . $ordine['ID'], function () use ($l, $ordine, $pwd) {
+		// The order first: a password not in the list undoes its mark.
+		mysqli_query($l, "SAVEPOINT mx_risposta");
+		$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp_risposta = ? WHERE ID = ? AND (otp_risposta IS NULL OR otp_risposta = '')");
+		$d = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 2 AND pwd = ?");
+		if ($u && $d && mysqli_stmt_bind_param($u, "si", $pwd, $ordine['ID']) && mysqli_stmt_execute($u) && mysqli_stmt_affected_rows($u) == 1
+				&& mysqli_stmt_bind_param($d, "s", $pwd) && mysqli_stmt_execute($d) && mysqli_stmt_affected_rows($d) == 1) {
+			return true;
+		}
+		mysqli_query($l, "ROLLBACK TO SAVEPOINT mx_risposta");
+		return false;
+	});
+	return $esito[0] == "ok" ? true : ($esito[0] == "errato" ? false : null);
+}
+
+// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers),
+// for the Banca Sella pages, those of earlier versions among them: the request password of the
+// order the page posts (mx_otp_ordine), where a confirmed order that can be given none ends the
+// page with mx_carta_non_disponibile instead of a form without one; the answer password given,
+// when it proves the answer for the order the page posts (mx_otp_risposta). '' otherwise.
+function mx_otp($tipo, $pwd = null) {
+	if ($pwd !== null) { return (int)$tipo == 2 && mx_otp_risposta(mx_codice_inviato(), $pwd) === true ? (string)$pwd : ''; }
+	if ((int)$tipo != 1) { return ''; }
+	$otp = mx_otp_ordine(mx_codice_inviato());
+	if ($otp === '') {
+		mx_carta_non_disponibile();
+		exit;
+	}
+	return (string)$otp;
 }
 
 }
