@@ -157,88 +157,20 @@ $inaccessibile = array_fill(0, 10, 0);
 $scontorep = array_fill(0, 10, 1);
 $ivarep = 0;
 
-// The customers' table, made on first use.
+// The customers' table, made on first use. conferma: the digest (SHA-256) of the code that the
+// mail of a registration carries, while the account waits for it; NULL for an account in use
+// (the customers of earlier versions, which had no such column, among them).
 function mx_clienti() {
 	mysql_query("CREATE TABLE IF NOT EXISTS mx_clienti (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, "
 		. "email VARCHAR(100) NOT NULL, password VARCHAR(255) NOT NULL, nome VARCHAR(100) NOT NULL DEFAULT '', "
-		. "listino TINYINT NOT NULL DEFAULT 0, sconto FLOAT NOT NULL DEFAULT 0, UNIQUE KEY (email))");
+		. "listino TINYINT NOT NULL DEFAULT 0, sconto FLOAT NOT NULL DEFAULT 0, conferma CHAR(64) NULL, UNIQUE KEY (email))");
+	$c = mysql_query("SHOW COLUMNS FROM mx_clienti LIKE 'conferma'");
+	if ($c && mysql_num_rows($c) == 0) { mysql_query("ALTER TABLE mx_clienti ADD COLUMN conferma CHAR(64) NULL"); }
 }
 
 // --- Logins -----------------------------------------------------------------------------------
-// Logins are limited per account and per address. After 10 failed logins in a row of an
-// account, or from an address, every login of it is refused until a wait is over; the wait
-// doubles with each further failure (5 seconds, 10, 20, ... up to an hour), and the right
-// password after the wait still works and clears the account's count. An address's count is
-// not cleared by a login (one's own account would clear it for guesses at others'): a count
-// left alone for a day starts again. The rows of both keys are locked (FOR UPDATE) from the
-// check to the count, so logins sent at once are judged one after the other. The keys are
-// digests: the table holds no typed name.
-// $ambito: whose logins ("clienti", "backoffice"); $verifica: the check of the password.
-// Returns array(esito, seconds): "ok", "errato", "attesa" (refused, seconds of wait left) or
-// "errore" (the database could not tell: refused as well).
-function mx_accesso($link, $ambito, $account, $verifica) {
-	$limite = 10;
-	mysqli_query($link, "CREATE TABLE IF NOT EXISTS mx_accessi (chiave CHAR(64) NOT NULL PRIMARY KEY, "
-		. "errori INT NOT NULL DEFAULT 0, ultimo BIGINT NOT NULL DEFAULT 0, fino BIGINT NOT NULL DEFAULT 0, KEY (ultimo)) ENGINE=InnoDB");
-	$ip = isset($_SERVER['REMOTE_ADDR']) ? (string)$_SERVER['REMOTE_ADDR'] : "";
-	$chiavi = array(hash('sha256', $ambito . "|account|" . strtolower(trim((string)$account))), hash('sha256', $ambito . "|indirizzo|" . $ip));
-	for ($prova = 0; $prova < 3; $prova++) {
-		// The rows first, each in a statement of its own: the lock below then finds them.
-		foreach ($chiavi as $k) {
-			$q = mysqli_prepare($link, "INSERT IGNORE INTO mx_accessi (chiave) VALUES (?)");
-			if (!$q || !mysqli_stmt_bind_param($q, "s", $k) || !mysqli_stmt_execute($q)) { return array("errore", 0); }
-			mysqli_stmt_close($q);
-		}
-		if (!mysqli_query($link, "START TRANSACTION")) { return array("errore", 0); }
-		$q = mysqli_prepare($link, "SELECT chiave, errori, ultimo, fino, UNIX_TIMESTAMP() FROM mx_accessi WHERE chiave IN (?, ?) FOR UPDATE");
-		$righe = array();
-		if ($q && mysqli_stmt_bind_param($q, "ss", $chiavi[0], $chiavi[1]) && mysqli_stmt_execute($q)) {
-			$r = mysqli_stmt_get_result($q);
-			while ($r && ($riga = mysqli_fetch_row($r))) { $righe[$riga[0]] = $riga; }
-		}
-		if (count($righe) == 2) { break; }
-		// A row went in between (the clearing of old counts): again from the start.
-		mysqli_query($link, "ROLLBACK");
-		if ($prova == 2) { return array("errore", 0); }
-	}
-	$adesso = (int)$righe[$chiavi[0]][4];
-	$attesa = 0;
-	foreach ($righe as $riga) { $attesa = max($attesa, (int)$riga[3] - $adesso); }
-	if ($attesa > 0) {
-		mysqli_query($link, "COMMIT");
-		return array("attesa", $attesa);
-	}
-	$ok = (bool)$verifica();
-	foreach ($chiavi as $i => $k) {
-		list(, $errori, $ultimo) = $righe[$k];
-		if ($ok) {
-			if ($i > 0) { continue; }
-			$errori = 0;
-			$fino = 0;
-		} else {
-			$errori = ($adesso - (int)$ultimo > 86400 ? 0 : (int)$errori) + 1;
-			$fino = $errori >= $limite ? $adesso + min(3600, 5 << min(10, $errori - $limite)) : 0;
-		}
-		$q = mysqli_prepare($link, "UPDATE mx_accessi SET errori = ?, ultimo = ?, fino = ? WHERE chiave = ?");
-		$ultimo = $ok ? (int)$ultimo : $adesso;
-		if (!$q || !mysqli_stmt_bind_param($q, "iiis", $errori, $ultimo, $fino, $k) || !mysqli_stmt_execute($q)) {
-			mysqli_query($link, "ROLLBACK");
-			return array("errore", 0);
-		}
-	}
-	if (!mysqli_query($link, "COMMIT")) { return array("errore", 0); }
-	if (!$ok) {
-		// Counts left alone for a day are over.
-		mysqli_query($link, "DELETE FROM mx_accessi WHERE ultimo > 0 AND ultimo < " . ($adesso - 86400) . " AND fino < " . $adesso);
-	}
-	return array($ok ? "ok" : "errato", 0);
-}
-
-// The message of a refused login's wait.
-function mx_attesa_testo($secondi) {
-	$t = $secondi >= 120 ? ceil($secondi / 60) . " minuti" : $secondi . ($secondi == 1 ? " secondo" : " secondi");
-	return "Troppi tentativi di accesso non riusciti: riprovare tra " . $t . ".";
-}
+// The count of logins and other tries (mx_accesso, mx_attesa_testo), shared with the back office.
+require_once(dirname(__FILE__) . "/mxaccessi<<1-IDlingua>>.php");
 
 // --- Prices -----------------------------------------------------------------------------------
 // The column suffix of price list k (0..9): "" for list 1, "1".."9" for lists 2 to 10.
@@ -500,7 +432,8 @@ function mx_tabella_ordini() {
 		. "totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL, "
 		. "verifica LONGTEXT NULL, note LONGTEXT NULL, otp VARCHAR(255) NULL) ENGINE=InnoDB");
 	// Tables made by earlier versions get the later columns.
-	foreach (array("verifica" => "LONGTEXT NULL", "note" => "LONGTEXT NULL", "otp" => "VARCHAR(255) NULL") as $col => $type) {
+	// otp_risposta: the answer password that proved the answer of the order's payment.
+	foreach (array("verifica" => "LONGTEXT NULL", "note" => "LONGTEXT NULL", "otp" => "VARCHAR(255) NULL", "otp_risposta" => "VARCHAR(255) NULL") as $col => $type) {
 		$c = mysqli_query($l, "SHOW COLUMNS FROM mx_ordini LIKE '" . $col . "'");
 		if ($c && mysqli_num_rows($c) == 0) { mysqli_query($l, "ALTER TABLE mx_ordini ADD COLUMN " . $col . " " . $type); }
 	}
@@ -617,15 +550,22 @@ MXTAG);
 
 // The request password of a stored, confirmed order: taken from the list the shop loaded into
 // mx_OTP (type 1) once per order, in one transaction, and kept with the order, so that a reload
-// of the page shows the same one; '' for any other code or when the list is empty.
+// of the page shows the same one. The orders that take a password are counted per address as
+// failed logins are (mx_accesso): ten from one address, then the logins' waits, so that nobody
+// empties the list for the customers after him. '' when none can be given now (the list empty,
+// the address waiting, the database failing); null for a code that is no stored, confirmed order.
 function mx_otp_ordine($codice) {
 	$l = mx_link();
+	$ordine = mx_ordine_confermato($codice);
+	if ($ordine === null) { return null; }
+	if ((string)$ordine['otp'] !== '') { return $ordine['otp']; }
 	$t = mysqli_query($l, "SHOW TABLES LIKE 'mx_OTP'");
-	if (!$t || mysqli_num_rows($t) == 0 || !mx_ordini_presenti()) { return ''; }
+	if (!$t || mysqli_num_rows($t) == 0) { return ''; }
+	if (mx_accesso($l, "otp", null, function () { return false; })[0] != "errato") { return ''; }
 	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
 		if (!mysqli_begin_transaction($l)) { return ''; }
 		$ordine = mx_ordine_confermato($codice, true);
-		if ($ordine === null) { mysqli_rollback($l); return ''; }
+		if ($ordine === null) { mysqli_rollback($l); return null; }
 		if ((string)$ordine['otp'] !== '') { mysqli_commit($l); return $ordine['otp']; }
 		$r = mysqli_query($l, "SELECT pwd FROM mx_OTP WHERE pwdtype = 1 AND pwd <> 'stop' LIMIT 1 FOR UPDATE");
 		$riga = $r ? mysqli_fetch_row($r) : null;
@@ -641,15 +581,65 @@ function mx_otp_ordine($codice) {
 	return '';
 }
 
-// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers):
-// a request password is the one of the order the page posts (mx_otp_ordine); an answer password
-// given is used once. '' when there is none.
-function mx_otp($tipo, $pwd = null) {
-	if ($pwd === null) { return (int)$tipo == 1 ? mx_otp_ordine(mx_codice_inviato()) : ''; }
+// The page of a confirmed order whose payment form can carry no request password now: card
+// payment is not available at the moment (the text of the page's language module; the Italian
+// one when the module has none).
+function mx_carta_non_disponibile() {
+	$testo = trim(substr(<<<'MXTAG'
+=<<4-pagamento_non_disponibile>>
+MXTAG, 1));
+	if ($testo === '' || strpos($testo, '<<') !== false) {
+		$testo = "Il pagamento con carta non \xE8 al momento disponibile. L'ordine \xE8 stato registrato: puoi riprovare pi\xF9 tardi o contattarci.";
+	}
+	mx_pagamento_pagina('503 Service Unavailable', html_entity_decode($testo, ENT_QUOTES, 'ISO-8859-1'));
+}
+
+// Whether an answer password proves the answer to the payment of the order of a code: the order
+// must be stored, confirmed, have taken its request password and have had no answer yet; only
+// then is the password looked for, and it is used up with that order alone (kept in the order's
+// otp_risposta, in the transaction that counts the try). An answer for any other order touches
+// no password. Wrong passwords are counted as failed logins are, per order and per address.
+// true: proven; false: not proven; null: the order's answers, or those from the address, wait
+// after too many wrong passwords, or the database cannot tell.
+function mx_otp_risposta($codice, $pwd) {
+	$pwd = (string)$pwd;
+	if ($pwd === '' || strlen($pwd) > 255) { return false; }
 	$l = mx_link();
-	$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = ? AND pwd = ?");
-	if (!$q || !mysqli_stmt_bind_param($q, "is", $tipo, $pwd) || !mysqli_stmt_execute($q)) { return ''; }
-	return mysqli_stmt_affected_rows($q) == 1 ? $pwd : '';
+	$ordine = mx_ordine_confermato($codice);
+	if ($ordine === null || (string)$ordine['otp'] === '') { return false; }
+	$q = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ?");
+	if (!$q || !mysqli_stmt_bind_param($q, "i", $ordine['ID']) || !mysqli_stmt_execute($q)) { return null; }
+	$riga = mysqli_fetch_row(mysqli_stmt_get_result($q));
+	if (!$riga || (string)$riga[0] !== '') { return false; }
+	$esito = mx_accesso($l, "risposta", "ordine:" . $ordine['ID'], function () use ($l, $ordine, $pwd) {
+		// The order first: a password not in the list undoes its mark.
+		mysqli_query($l, "SAVEPOINT mx_risposta");
+		$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp_risposta = ? WHERE ID = ? AND (otp_risposta IS NULL OR otp_risposta = '')");
+		$d = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 2 AND pwd = ?");
+		if ($u && $d && mysqli_stmt_bind_param($u, "si", $pwd, $ordine['ID']) && mysqli_stmt_execute($u) && mysqli_stmt_affected_rows($u) == 1
+				&& mysqli_stmt_bind_param($d, "s", $pwd) && mysqli_stmt_execute($d) && mysqli_stmt_affected_rows($d) == 1) {
+			return true;
+		}
+		mysqli_query($l, "ROLLBACK TO SAVEPOINT mx_risposta");
+		return false;
+	});
+	return $esito[0] == "ok" ? true : ($esito[0] == "errato" ? false : null);
+}
+
+// One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers),
+// for the Banca Sella pages, those of earlier versions among them: the request password of the
+// order the page posts (mx_otp_ordine), where a confirmed order that can be given none ends the
+// page with mx_carta_non_disponibile instead of a form without one; the answer password given,
+// when it proves the answer for the order the page posts (mx_otp_risposta). '' otherwise.
+function mx_otp($tipo, $pwd = null) {
+	if ($pwd !== null) { return (int)$tipo == 2 && mx_otp_risposta(mx_codice_inviato(), $pwd) === true ? (string)$pwd : ''; }
+	if ((int)$tipo != 1) { return ''; }
+	$otp = mx_otp_ordine(mx_codice_inviato());
+	if ($otp === '') {
+		mx_carta_non_disponibile();
+		exit;
+	}
+	return (string)$otp;
 }
 
 }

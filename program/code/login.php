@@ -6,8 +6,8 @@ $Lingua = "<<1-IDlingua>>";
 $mx_messaggi = array(
 	1 => "E-mail o password non corretti.",
 	2 => "Registrazione non riuscita: indicare nome, un indirizzo e-mail valido e una password di almeno 6 caratteri.",
-	4 => "Registrazione ricevuta. Se l'indirizzo non era gi\xE0 registrato, ora pu\xF2 accedere con il suo indirizzo e-mail "
-		. "e la password scelta; se lo era, gliel'abbiamo comunicato per e-mail a quell'indirizzo.",
+	4 => "Registrazione ricevuta: le abbiamo scritto all'indirizzo indicato. Per completare la registrazione apra il collegamento "
+		. "del messaggio e vi acceda con il suo indirizzo e-mail e la password scelta.",
 	5 => "Il servizio non \xE8 al momento disponibile: riprovare tra qualche minuto.",
 	11 => "Il reparto richiesto non \xE8 accessibile con il suo listino.",
 	23 => "Per ordinare \xE8 necessario registrarsi o accedere.",
@@ -15,6 +15,9 @@ $mx_messaggi = array(
 	53 => "Alcuni articoli del carrello non sono pi\xF9 disponibili.",
 );
 $mx_m = isset($HTTP_GET_VARS['m']) ? (int)$HTTP_GET_VARS['m'] : 0;
+// The code of a registration's mail (the link it carries leads here): the login that uses it
+// completes the registration.
+$mx_c = isset($HTTP_GET_VARS['c']) && is_string($HTTP_GET_VARS['c']) ? preg_replace('/[^0-9a-f]/', '', substr($HTTP_GET_VARS['c'], 0, 64)) : "";
 if ($mx_m == 6) {
 	$mx_messaggi[6] = mx_attesa_testo(max(1, isset($HTTP_GET_VARS['s']) ? (int)$HTTP_GET_VARS['s'] : 1));
 }
@@ -29,7 +32,18 @@ if ($mx_m == 6) {
 include "output<<1-IDlingua>>.php";
 if (isset($mx_messaggi[$mx_m])) { echo '<p class="mxmessaggio">' . $mx_messaggi[$mx_m] . '</p>'; }
 include "lognew<<1-IDlingua>>.php";
-if ($cliente == 0) {
+if ($cliente == 0 && $mx_c !== "") {
+?>
+<h3>Conferma della registrazione</h3>
+<p>Per completare la registrazione acceda con il suo indirizzo e-mail e la password scelta.</p>
+<form method="post" action="logcheck<<1-IDlingua>>.php">
+	<input type="hidden" name="c" value="<?php echo $mx_c; ?>">
+	E-mail <input type="text" name="us" maxlength="100"><br>
+	Password <input type="password" name="pw" maxlength="100"><br>
+	<input type="submit" value="Accedi">
+</form>
+<?php
+} elseif ($cliente == 0) {
 ?>
 <h3>Nuovo cliente</h3>
 <form method="post" action="logcheck<<1-IDlingua>>.php">

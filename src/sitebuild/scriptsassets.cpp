@@ -62,6 +62,13 @@ void buildBackOffice(LanguageSession& session)
         }
         session.addUploadEntry(joinPath(scripts, name));
     }
+    // The scripts of the pool that the back office includes: it lives in a folder of its own on
+    // the server, which may not reach the site's folder, so it gets a copy of its own.
+    for (const QString& name : backOfficeSharedScripts()) {
+        session.poll();
+        mergeUnsuffixed(session, joinPath(session.pool().CartellaPoolScript, name), scripts, name, QString(), true);
+        session.addUploadEntry(joinPath(scripts, name));
+    }
 }
 
 void buildPoolScripts(LanguageSession& session)
@@ -112,6 +119,12 @@ void copyTemplateAssets(LanguageSession& session)
 }
 
 } // namespace
+
+const QStringList& backOfficeSharedScripts()
+{
+    static const QStringList names{QStringLiteral("mxaccessi.php")};
+    return names;
+}
 
 bool isBackOfficePage(const QString& name)
 {

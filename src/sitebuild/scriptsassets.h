@@ -3,12 +3,17 @@
 // (scriptsassets.cpp).
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace mx {
 
 // Back-office files merged as pages: names ending in ".php" or ".htm" (any case); the others
 // are copied as they are.
 bool isBackOfficePage(const QString& name);
+
+// The scripts of the pool that the back office includes (the count of the logins): merged
+// without a language suffix into the script folder too, beside the back office.
+const QStringList& backOfficeSharedScripts();
 
 // Whether the pool scripts of a listing (its pattern) run on the server (Perl, ASP, PHP), so
 // that the credential tags expand in them; the JavaScript goes to every visitor.

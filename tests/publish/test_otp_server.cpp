@@ -1,6 +1,8 @@
 // One-time-password loads on the loopback rig: the loader written from the bank's files goes by
 // FTP into a shop folder of the php -S document root, runs against MariaDB through the shop's
-// funcs.php, and is gone afterwards whatever it answered.
+// funcs.php, and is gone afterwards whatever it answered. Then the pages of the Banca Sella
+// gateway that spend the passwords, as anyone can call them.
+#include "generation/tagfiles.h"
 #include "platform/codepage.h"
 #include "platform/scripted_interaction.h"
 #include "publish/otplists.h"
@@ -9,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -208,4 +212,202 @@ TEST(OtpServer, ManualModeAndTheAnswer)
         EXPECT_EQ(o.run(name, user).last(), c.message);
         QFile::remove(o.site.file(name));
     }
+}
+
+namespace {
+
+// The one-time-password pages of Banca Sella in a shop of two languages on the loopback rig:
+// funcs.php merged with each language's module, the request page of each language and the
+// answer page, as the build writes them into the site, and orders stored as the order script
+// stores the ones the catalogue confirms.
+struct OtpPages {
+    ServerSite site;
+    TempDir program;
+
+    OtpPages()
+    {
+        copyTree(QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/program/languages"), program.file(QStringLiteral("languages")));
+        const std::pair<const char*, QString> languages[] = {{"italiano", QString()}, {"inglese", QStringLiteral("_l2")}};
+        for (const auto& [module, suffix] : languages) {
+            TagTables tags;
+            EXPECT_TRUE(tags.CaricaLngFile(QString::fromLatin1(module), program.path()));
+            TagRecord r = site.page(suffix);
+            r.add(QStringLiteral("urldone"), Value(QStringLiteral("http://negozio.example/payok") + suffix + QStringLiteral(".php")));
+            r.add(QStringLiteral("urlback"), Value(QStringLiteral("http://negozio.example/payerr") + suffix + QStringLiteral(".php")));
+            site.merge(QStringLiteral("funcs.php"), suffix, r, QString(), &tags);
+            for (const char* page : {"gestpayotp", "s2sotp"}) {
+                QByteArray text = readBytes(QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/program/new/code/Banca Sella/")
+                                            + QLatin1String(page) + QStringLiteral(".php"));
+                text.replace("<<1-IDlingua>>", suffix.toLatin1());
+                writeBytes(site.file(QLatin1String(page) + suffix + QStringLiteral(".php")), text);
+            }
+        }
+        writeBytes(site.file(QStringLiteral("tabella.php")),
+                   "<?php define('MX_NO_SESSION', 1); include 'funcs.php'; mx_tabella_ordini(); echo 'OK';");
+        EXPECT_EQ(httpFetch(site.url() + QStringLiteral("/tabella.php")), "OK");
+    }
+    // The passwords as the loader leaves them: requests r1.., answers a1.., and the end row.
+    void passwords(int requests, int answers) const
+    {
+        QByteArray load = "CREATE TABLE mx_OTP (pwd varchar(50) binary NOT NULL default '', pwdtype tinyint(4) NOT NULL "
+                          "default '0', UNIQUE KEY pwd (pwd), KEY pwdtype (pwdtype)); INSERT INTO mx_OTP VALUES ('stop', 3)";
+        for (int i = 1; i <= requests; ++i)
+            load += ", ('r" + QByteArray::number(i) + "', 1)";
+        for (int i = 1; i <= answers; ++i)
+            load += ", ('a" + QByteArray::number(i) + "', 2)";
+        ASSERT_EQ(mysql({site.name}, load + ";").exitCode, 0);
+    }
+    // An order of 48,30 that the catalogue confirmed.
+    void order(const QByteArray& code) const
+    {
+        ASSERT_EQ(mysql({site.name}, "SET SESSION sql_mode = ''; INSERT INTO mx_ordini (codice, data, email, totale, dati, "
+                                     "dettaglio, riepilogo) VALUES ('" + code + "', NOW(), 'cliente@example.it', '48.30', '', '', '');")
+                      .exitCode,
+                  0);
+    }
+    // The request page of a language for the order of a code, sent from the local address from.
+    QString request(const QByteArray& code, const QString& from, const QString& suffix = QString(), QByteArray* headers = nullptr) const
+    {
+        return fromCp1252(httpFetch(site.url() + QStringLiteral("/gestpayotp") + suffix + QStringLiteral(".php"), "codice=" + code,
+                                    headers, QByteArray(), from));
+    }
+    // Where the answer page sends the customer: "payok", "payerr", or "" when it says so itself.
+    QString answer(const QByteArray& query, const QString& from = QString()) const
+    {
+        QByteArray headers;
+        httpFetch(site.url() + QStringLiteral("/s2sotp.php?") + QString::fromLatin1(query), QByteArray(), &headers, QByteArray(), from);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Location: http://negozio.example/(pay[a-z]+)\\.php"))
+                                              .match(QString::fromLatin1(headers));
+        return m.captured(1);
+    }
+    // The passwords of a type still in the list, sorted.
+    QByteArray left(int type) const
+    {
+        return site.query(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(pwd ORDER BY pwd), '') FROM mx_OTP WHERE pwdtype = %1").arg(type))
+            .trimmed();
+    }
+};
+
+// The request password a form carries (empty without a form, or with an empty one).
+QString formPassword(const QString& page)
+{
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("name=\"otp\" value=\"([^\"]*)\"")).match(page);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+} // namespace
+
+// An answer password proves only the answer of the order that took a request password and has
+// none yet: sent without an order, with an unknown one, or with an order that never asked the
+// bank, it is refused and stays in the list; with its order it is used up, and that order takes
+// no second answer.
+TEST(OtpPages, AnAnswerPasswordIsUsedOnlyWithItsOrder)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(5, 2));
+    ASSERT_NO_FATAL_FAILURE(p.order("O1"));
+    ASSERT_NO_FATAL_FAILURE(p.order("O2"));
+    ASSERT_EQ(formPassword(p.request("O1", QString())), QStringLiteral("r1"));
+    struct Case {
+        const char* what;
+        QByteArray query;
+        const char* to;
+        QByteArray answersLeft;
+    };
+    const Case cases[] = {
+        {"failure without an order", "c=payerr&pwd=a1", "payerr", "a1,a2"},
+        {"success without an order", "c=payok&pwd=a1", "payerr", "a1,a2"},
+        {"an unknown order", "c=payok&codice=ZZZ&pwd=a1", "payerr", "a1,a2"},
+        {"an order that asked the bank nothing", "c=payok&codice=O2&pwd=a1", "payerr", "a1,a2"},
+        {"a password not in the list", "c=payok&codice=O1&pwd=a9", "payerr", "a1,a2"},
+        {"its order", "c=payok&codice=O1&pwd=a1", "payok", "a2"},
+        {"its order once more", "c=payok&codice=O1&pwd=a2", "payerr", "a2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(p.answer(c.query), QLatin1String(c.to));
+        EXPECT_EQ(p.left(2), c.answersLeft);
+    }
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT codice, otp, otp_risposta FROM mx_ordini WHERE otp_risposta <> '' ORDER BY codice")),
+              "O1\tr1\ta1\n");
+}
+
+// Wrong answer passwords are counted as wrong logins are: after ten for an order, from ten
+// addresses, its right answer is not taken as proven (the page says the outcome is not
+// confirmed) and its password stays, until the wait is over.
+TEST(OtpPages, WrongAnswerPasswordsWaitAsLoginsDo)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(2, 1));
+    ASSERT_NO_FATAL_FAILURE(p.order("O1"));
+    ASSERT_EQ(formPassword(p.request("O1", QString())), QStringLiteral("r1"));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_EQ(p.answer("c=payok&codice=O1&pwd=x" + QByteArray::number(i), QStringLiteral("127.0.1.%1").arg(i + 1)),
+                  QStringLiteral("payerr"))
+            << i;
+    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1")), QString());
+    EXPECT_EQ(p.left(2), "a1");
+    QString seen;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (seen = p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1"))) != QString(); }, 15000));
+    EXPECT_EQ(seen, QStringLiteral("payok"));
+    EXPECT_EQ(p.left(2), "");
+}
+
+// Orders sent from one address cannot empty the list of request passwords: 31 orders, each with
+// its request page, take ten passwords (an eleventh when the wait after the tenth is over), the
+// others are told that card payment is not available now, and the next customer's form carries
+// a password.
+TEST(OtpPages, OrdersFromOneAddressLeavePasswordsForTheNextCustomer)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(30, 1));
+    int taken = 0, refused = 0;
+    for (int i = 1; i <= 31; ++i) {
+        const QByteArray code = "A" + QByteArray::number(i);
+        ASSERT_NO_FATAL_FAILURE(p.order(code));
+        const QString page = p.request(code, QStringLiteral("127.0.3.1"));
+        if (!formPassword(page).isEmpty())
+            ++taken;
+        else if (!page.contains(QStringLiteral("<form")) && page.contains(QStringLiteral("non \xE8 al momento disponibile")))
+            ++refused;
+    }
+    EXPECT_TRUE(taken == 10 || taken == 11) << taken;
+    EXPECT_EQ(taken + refused, 31);
+    ASSERT_NO_FATAL_FAILURE(p.order("B1"));
+    EXPECT_FALSE(formPassword(p.request("B1", QStringLiteral("127.0.3.2"))).isEmpty());
+}
+
+// When the list is empty, a confirmed order's request page says, in the page's language, that
+// card payment is not available now, with no form; an order the shop does not hold gets no form
+// either, as before.
+TEST(OtpPages, AnEmptyListTellsThatCardPaymentIsNotAvailable)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(1, 1));
+    for (const char* code : {"O1", "O2"})
+        ASSERT_NO_FATAL_FAILURE(p.order(code));
+    ASSERT_EQ(formPassword(p.request("O1", QString())), QStringLiteral("r1"));
+    const struct {
+        QString suffix;
+        QString text;
+    } cases[] = {
+        {QString(), QStringLiteral("Il pagamento con carta non \xE8 al momento disponibile.")},
+        {QStringLiteral("_l2"), QStringLiteral("Card payment is not available at the moment.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.suffix.toStdString());
+        QByteArray headers;
+        const QString page = p.request("O2", QString(), c.suffix, &headers);
+        EXPECT_TRUE(page.contains(c.text)) << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("<form"))) << page.toStdString();
+        EXPECT_TRUE(headers.contains(" 503 ")) << headers.constData();
+    }
+    const QString unknown = p.request("ZZZ", QString());
+    EXPECT_FALSE(unknown.contains(QStringLiteral("<form")));
+    EXPECT_TRUE(unknown.contains(QStringLiteral("non \xE8 tra gli ordini confermati del negozio"))) << unknown.toStdString();
 }

@@ -3,8 +3,9 @@
 // shop's own (HttpOnly, SameSite=Lax, its folder only), a customer's logout leaves the back
 // office logged in, a burst of wrong back-office logins holds no worker, a NUL in a
 // registration password is refused like any bad password, the logins of both are limited per
-// account and per address (also when sent at once), and a registration answers the same for a
-// known address as for a new one.
+// account - by the account found, whatever spelling is typed - and per address (also when sent
+// at once), a wrong password takes as long for an unknown address as for a customer's, and
+// neither a registration nor a login after it tells a known address from a new one.
 #include "common/phpserver.h"
 #include "common/services.h"
 #include "common/testutil.h"
@@ -16,6 +17,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -47,11 +50,15 @@ char judgeLogin(const LoginKind& k, const QByteArray& headers, const QByteArray&
     const QRegularExpression wait(QStringLiteral("Troppi tentativi di accesso non riusciti: riprovare tra ([0-9]+) second"));
     const QRegularExpressionMatch m = wait.match(page);
     if (QByteArray(k.path) == "logcheck.php") {
-        const QRegularExpressionMatch l = QRegularExpression(QStringLiteral("Location: login.php\\?m=6&s=([0-9]+)"))
+        // A login with the code of a registration's mail keeps it: "login.php?c=...&m=1".
+        const QRegularExpressionMatch l = QRegularExpression(QStringLiteral("Location: login.php\\?(?:c=[0-9a-f]+&)?m=6&s=([0-9]+)"))
                                               .match(QString::fromLatin1(headers));
         if (l.hasMatch() && seconds)
             *seconds = l.captured(1).toInt();
-        return headers.contains("Location: index.php") ? 'o' : headers.contains("Location: login.php?m=1") ? 'w' : l.hasMatch() ? 'a' : '?';
+        const bool wrong = QRegularExpression(QStringLiteral("Location: login.php\\?(?:c=[0-9a-f]+&)?m=1(?![0-9])"))
+                               .match(QString::fromLatin1(headers))
+                               .hasMatch();
+        return headers.contains("Location: index.php") ? 'o' : wrong ? 'w' : l.hasMatch() ? 'a' : '?';
     }
     if (m.hasMatch() && seconds)
         *seconds = m.captured(1).toInt();
@@ -80,11 +87,13 @@ struct CustomerShop {
         const auto text = expandPage(fromCp1252(readBytes(o.templatePath)), o, r, {}, staging);
         EXPECT_TRUE(text.has_value());
         EXPECT_TRUE(writePage(site.file(QStringLiteral("bo/index.php")), *text, false));
+        site.merge(QStringLiteral("mxaccessi.php"), QString(), r, QStringLiteral("bo"));
     }
     TagRecord page() const
     {
         TagRecord r = site.page(QString());
         r.add(QStringLiteral("IDnegozio"), Value(id));
+        r.add(QStringLiteral("perl_shopURL"), Value(site.url()));
         r.add(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
         r.add(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
         r.add(QStringLiteral("negozio"), Value(QStringLiteral("Negozio ") + id));
@@ -99,10 +108,17 @@ struct CustomerShop {
         httpFetch(url("logcheck.php"), "registra=1&nome=" + name + "&us=" + email + "&pw=" + password, &h);
         return h;
     }
+    // A customer who registered and followed the link of the registration's mail.
+    void customer(const QByteArray& name, const QByteArray& email) const
+    {
+        EXPECT_TRUE(registerCustomer(name, email).contains("Location: login.php?m=4"));
+        site.query(QStringLiteral("UPDATE mx_clienti SET conferma = NULL WHERE email = '%1'")
+                       .arg(QString::fromLatin1(QByteArray::fromPercentEncoding(email))));
+    }
     // Registers a customer and logs in; the login's answer headers.
     QByteArray loggedIn(const QByteArray& name, const QByteArray& email) const
     {
-        EXPECT_TRUE(registerCustomer(name, email).contains("Location: login.php?m=4"));
+        customer(name, email);
         QByteArray h;
         httpFetch(url("logcheck.php"), "us=" + email + "&pw=segreta1", &h);
         return h;
@@ -135,6 +151,46 @@ char afterTheWait(const LoginKind& k, const CustomerShop& shop)
     static_cast<void>(QTest::qWaitFor([&] { return (seen = login(k, shop, k.right)) != 'a'; }, 15000));
     return seen;
 }
+
+// A shop's customers' scripts served by a php -S whose mail goes to a file.
+struct MailingShop {
+    CustomerShop shop;
+    TempDir mail;
+    PhpServer php;
+
+    explicit MailingShop(const QString& id)
+        : shop(id), php(services().docRoot, mail.file(QStringLiteral("mail.txt")), mail.file(QStringLiteral("sendmail.sh")))
+    {
+    }
+    QString url(const QString& path) const { return php.url(shop.site.name + QLatin1Char('/') + path); }
+    // What a post to a customers' script answers: its status line, where it sends the customer
+    // and the page found there.
+    QStringList answer(const QString& path, const QByteArray& body, const QString& from = QString()) const
+    {
+        QByteArray h;
+        httpFetch(url(path), body, &h, QByteArray(), from);
+        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Location: ([^\\r\\n]*)")).match(QString::fromLatin1(h));
+        const QString page = m.hasMatch() && !m.captured(1).startsWith(QLatin1Char('/'))
+            ? fromCp1252(httpFetch(url(m.captured(1))))
+            : QString();
+        return QStringList{QString::fromLatin1(h.left(h.indexOf('\n'))), m.captured(1), page};
+    }
+    // The mails sent so far to an address.
+    QStringList mailsTo(const QString& address) const
+    {
+        QStringList to;
+        for (const QString& m : fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt")))).split(QStringLiteral("----\n")))
+            if (m.contains(QStringLiteral("To: ") + address))
+                to << m;
+        return to;
+    }
+    // The code of the link of the last registration mail to an address.
+    QByteArray code(const QString& address) const
+    {
+        const QStringList to = mailsTo(address);
+        return QRegularExpression(QStringLiteral("/login\\.php\\?c=([0-9a-f]+)")).match(to.value(to.size() - 1)).captured(1).toLatin1();
+    }
+};
 
 } // namespace
 
@@ -241,7 +297,7 @@ TEST(ServerCustomers, TheEleventhLoginWaitsAndTheWaitGrows)
     for (const LoginKind& k : kLogins) {
         SCOPED_TRACE(k.name);
         CustomerShop a(QStringLiteral("E1E1E1"));
-        a.registerCustomer("Anna", "anna%40a.example");
+        a.customer("Anna", "anna%40a.example");
         for (int i = 0; i < 10; ++i)
             ASSERT_EQ(login(k, a, k.wrong), 'w') << i;
         int first = 0;
@@ -265,7 +321,7 @@ TEST(ServerCustomers, FortyLoginsAtOnceAreCountedOneByOne)
     for (const LoginKind& k : kLogins) {
         SCOPED_TRACE(k.name);
         CustomerShop a(QStringLiteral("F1F1F1"));
-        a.registerCustomer("Anna", "anna%40a.example");
+        a.customer("Anna", "anna%40a.example");
         std::vector<std::unique_ptr<QProcess>> burst;
         for (int i = 0; i < 40; ++i)
             burst.push_back(httpStart(a.url(k.path), k.wrong));
@@ -295,7 +351,7 @@ TEST(ServerCustomers, LoginsAreCountedPerAccountAndPerAddress)
         SCOPED_TRACE(k.name);
         const bool customers = QByteArray(k.path) == "logcheck.php";
         CustomerShop account(QStringLiteral("A2A2A2"));
-        account.registerCustomer("Anna", "anna%40a.example");
+        account.customer("Anna", "anna%40a.example");
         for (int i = 0; i < 10; ++i) {
             const QByteArray body = customers || i % 2 ? k.wrong : k.other;
             ASSERT_EQ(login(k, account, body, nullptr, qPrintable(QStringLiteral("127.0.1.%1").arg(i + 1))), 'w') << i;
@@ -304,7 +360,7 @@ TEST(ServerCustomers, LoginsAreCountedPerAccountAndPerAddress)
         if (!customers)
             continue;
         CustomerShop address(QStringLiteral("B2B2B2"));
-        address.registerCustomer("Anna", "anna%40a.example");
+        address.customer("Anna", "anna%40a.example");
         for (int i = 0; i < 10; ++i)
             ASSERT_EQ(login(k, address, QByteArray(k.other).replace("bruno", "bruno" + QByteArray::number(i)), nullptr, "127.0.3.1"), 'w') << i;
         EXPECT_EQ(login(k, address, k.right, nullptr, "127.0.3.1"), 'a');
@@ -312,49 +368,174 @@ TEST(ServerCustomers, LoginsAreCountedPerAccountAndPerAddress)
     }
 }
 
-// A registration with an address already registered answers as one with a new address (the
-// same page, the same message): nobody learns who is a customer. The account stays as it was,
-// and its owner is told by mail.
+
+// A registration answers the same whether the address is a customer's or new (the same page,
+// the same message), and logs nobody in: each address gets a mail, the new one with the link
+// that completes the registration, the customer's with the notice that someone asked for it;
+// that account stays as it was. Twelve more registrations of the customer's address, sent from
+// twelve addresses, bring no more mails than ten in a row.
 TEST(ServerCustomers, RegisteringAKnownAddressAnswersAsANewOne)
 {
     MX_REQUIRE_SERVICES();
-    CustomerShop a(QStringLiteral("C3C3C3"));
-    TempDir mail;
-    PhpServer php(services().docRoot, mail.file(QStringLiteral("mail.txt")), mail.file(QStringLiteral("sendmail.sh")));
-    const QString check = php.url(a.site.name + QStringLiteral("/logcheck.php"));
-    auto answer = [&](const QByteArray& body) {
-        QByteArray h;
-        httpFetch(check, body, &h);
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Location: ([^\\r\\n]*)")).match(QString::fromLatin1(h));
-        const QString page = fromCp1252(httpFetch(php.url(a.site.name + QLatin1Char('/') + m.captured(1))));
-        return QStringList{QString::fromLatin1(h.left(h.indexOf('\n'))), m.captured(1), page};
-    };
-    const QStringList first = answer("registra=1&nome=Anna&us=anna%40a.example&pw=segreta1");
-    const QStringList again = answer("registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass");
-    const QStringList other = answer("registra=1&nome=Bruno&us=bruno%40a.example&pw=segreta2");
+    MailingShop a(QStringLiteral("C3C3C3"));
+    const QStringList first = a.answer(QStringLiteral("logcheck.php"), "registra=1&nome=Anna&us=anna%40a.example&pw=segreta1");
+    // Anna completes her registration with the link of her mail.
+    const QByteArray code = a.code(QStringLiteral("anna@a.example"));
+    ASSERT_FALSE(code.isEmpty()) << a.mailsTo(QStringLiteral("anna@a.example")).join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fromCp1252(httpFetch(a.url(QStringLiteral("login.php?c=") + QString::fromLatin1(code))))
+                    .contains(QStringLiteral("<input type=\"hidden\" name=\"c\" value=\"") + QString::fromLatin1(code)));
+    ASSERT_EQ(a.answer(QStringLiteral("logcheck.php"), "us=anna%40a.example&pw=segreta1&c=" + code)[1], QStringLiteral("index.php"));
+
+    const QStringList again = a.answer(QStringLiteral("logcheck.php"), "registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass");
+    const QStringList other = a.answer(QStringLiteral("logcheck.php"), "registra=1&nome=Bruno&us=bruno%40a.example&pw=segreta2");
     EXPECT_EQ(first, other);
     EXPECT_EQ(again, other);
     EXPECT_TRUE(other[2].contains(QStringLiteral("Registrazione ricevuta"))) << other[2].toStdString();
-    // The account is as it was; the owner got the mail, the new customer none.
-    EXPECT_EQ(a.site.query(QStringLiteral("SELECT nome FROM mx_clienti ORDER BY ID")), "Anna\nBruno\n");
-    QByteArray h;
-    httpFetch(check, "us=anna%40a.example&pw=segreta1", &h);
-    EXPECT_TRUE(h.contains("Location: index.php")) << h.constData();
-    const QString mails = fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt"))));
-    EXPECT_EQ(mails.count(QStringLiteral("----")), 1) << mails.toStdString();
-    EXPECT_TRUE(mails.contains(QStringLiteral("To: anna@a.example"))) << mails.toStdString();
-    EXPECT_TRUE(mails.contains(QStringLiteral("che vi è già registrato")));
-    EXPECT_FALSE(mails.contains(QStringLiteral("altrapass")));
-    // Twelve registrations more sent at once to flood the owner: the mails stop with the count
-    // of the logins at ten in a row (an eleventh when the wait after the tenth ended while the
-    // slower of them were still coming).
+    // The account is as it was; Anna got her link and the notice, Bruno his link.
+    EXPECT_EQ(a.shop.site.query(QStringLiteral("SELECT nome, conferma IS NULL FROM mx_clienti ORDER BY ID")), "Anna\t1\nBruno\t0\n");
+    EXPECT_EQ(a.answer(QStringLiteral("logcheck.php"), "us=anna%40a.example&pw=segreta1")[1], QStringLiteral("index.php"));
+    const QStringList anna = a.mailsTo(QStringLiteral("anna@a.example"));
+    ASSERT_EQ(anna.size(), 2);
+    EXPECT_TRUE(anna[1].contains(QStringLiteral("che vi è già registrato"))) << anna[1].toStdString();
+    EXPECT_FALSE(anna[1].contains(QStringLiteral("login.php?c=")));
+    EXPECT_EQ(a.mailsTo(QStringLiteral("bruno@a.example")).size(), 1);
+    EXPECT_FALSE(a.code(QStringLiteral("bruno@a.example")).isEmpty());
+    EXPECT_FALSE(readBytes(a.mail.file(QStringLiteral("mail.txt"))).contains("altrapass"));
+    // Twelve registrations more from as many addresses, sent at once to flood the owner: the
+    // mails of the account stop at ten in a row (an eleventh when the wait after the tenth ended
+    // while the slower of them were still coming).
     std::vector<std::unique_ptr<QProcess>> flood;
     for (int i = 0; i < 12; ++i)
-        flood.push_back(httpStart(check, "registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass"));
+        flood.push_back(httpStart(a.url(QStringLiteral("logcheck.php")), "registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass",
+                                  QByteArray(), QStringLiteral("127.0.4.%1").arg(i + 1)));
     for (auto& p : flood) {
         ASSERT_TRUE(p->waitForFinished(60000));
         EXPECT_TRUE(p->readAllStandardError().contains("Location: login.php?m=4"));
     }
-    const qsizetype sent = fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt")))).count(QStringLiteral("----"));
+    const qsizetype sent = a.mailsTo(QStringLiteral("anna@a.example")).size();
     EXPECT_TRUE(sent == 10 || sent == 11) << sent;
+}
+
+// Whoever registers an address with a password and then logs in with it is answered the same
+// for a customer's address as for a new one: a new account opens only with the link of its
+// mail, and the password chosen. The link's code opens no other account, nor its own with
+// another password.
+TEST(ServerCustomers, ALoginAfterARegistrationTellsNoAddressApart)
+{
+    MX_REQUIRE_SERVICES();
+    MailingShop a(QStringLiteral("C4C4C4"));
+    a.shop.customer("Anna", "anna%40a.example");
+    QList<QStringList> logins;
+    for (const QByteArray email : {"anna%40a.example", "bruno%40a.example"}) {
+        a.answer(QStringLiteral("logcheck.php"), "registra=1&nome=Nuovo&us=" + email + "&pw=altrapass");
+        logins << a.answer(QStringLiteral("logcheck.php"), "us=" + email + "&pw=altrapass");
+    }
+    EXPECT_EQ(logins[0], logins[1]);
+    EXPECT_EQ(logins[1][1], QStringLiteral("login.php?m=1"));
+
+    const QByteArray code = a.code(QStringLiteral("bruno@a.example"));
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_TRUE(a.mailsTo(QStringLiteral("anna@a.example")).join(QString()).contains(QStringLiteral("già registrato")));
+    struct Case {
+        const char* what;
+        QByteArray body;
+        QByteArray to;
+    };
+    const QByteArray refused = "login.php?c=" + code + "&m=1";
+    const Case cases[] = {
+        {"the code with another password", "us=bruno%40a.example&pw=sbagliata&c=" + code, refused},
+        {"the code for another account", "us=anna%40a.example&pw=altrapass&c=" + code, refused},
+        {"the code with the password chosen", "us=bruno%40a.example&pw=altrapass&c=" + code, "index.php"},
+        {"then the password alone", "us=bruno%40a.example&pw=altrapass", "index.php"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(a.answer(QStringLiteral("logcheck.php"), c.body)[1], QString::fromLatin1(c.to));
+    }
+}
+
+// An account that ten wrong passwords made wait waits whatever spelling of its address the
+// next login types (the table finds the account by each of them), and so does an address that
+// no customer has: its spellings count as one too, as they would for a customer, and its count
+// stays when it is registered then.
+TEST(ServerCustomers, ALockedAccountWaitsInEverySpelling)
+{
+    MX_REQUIRE_SERVICES();
+    const LoginKind& k = kLogins[0];
+    const struct {
+        const char* what;
+        QByteArray locked;
+        QList<QByteArray> spellings;
+    } cases[] = {
+        {"a customer", "vittima%40example.com", {"v%EDttima%40example.com", "V%CDTTIMA%40example.com", "VITTIMA%40EXAMPLE.COM"}},
+        {"nobody's address", "nessuno%40example.com", {"n%E8ssuno%40example.com", "N%C9SSUNO%40EXAMPLE.COM"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MailingShop m(QStringLiteral("D5D5D5"));
+        const CustomerShop& a = m.shop;
+        a.customer("Vittima", "vittima%40example.com");
+        for (int i = 0; i < 10; ++i)
+            ASSERT_EQ(login(k, a, "us=" + c.locked + "&pw=sbagliata", nullptr, qPrintable(QStringLiteral("127.0.1.%1").arg(i + 1))), 'w')
+                << i;
+        int from = 0;
+        for (const QByteArray& spelling : c.spellings) {
+            SCOPED_TRACE(spelling.constData());
+            EXPECT_EQ(login(k, a, "us=" + spelling + "&pw=segreta1", nullptr, qPrintable(QStringLiteral("127.0.2.%1").arg(++from))), 'a');
+        }
+        if (c.locked == "vittima%40example.com")
+            continue;
+        m.answer(QStringLiteral("logcheck.php"), "registra=1&nome=Nessuno&us=" + c.locked + "&pw=segreta1", QStringLiteral("127.0.3.1"));
+        const QByteArray code = m.code(QStringLiteral("nessuno@example.com"));
+        ASSERT_FALSE(code.isEmpty());
+        EXPECT_EQ(login(k, a, "us=" + c.locked + "&pw=segreta1&c=" + code, nullptr, "127.0.3.2"), 'a');
+    }
+}
+
+// A wrong password is answered as soon for an address that no customer has as for a
+// customer's: the password is checked either way. One client times every login, in pairs sent
+// one after the other from an address of their own (the customer's and the unknown one in
+// turns), and the differences within the pairs are compared.
+TEST(ServerCustomers, AWrongPasswordTakesAsLongForAnUnknownAddress)
+{
+    MX_REQUIRE_SERVICES();
+    CustomerShop a(QStringLiteral("E6E6E6"));
+    // Four customers, each tried eight times: their counts stay under the limit.
+    const QString customers[] = {QStringLiteral("anna"), QStringLiteral("bruno"), QStringLiteral("carla"), QStringLiteral("dario")};
+    for (const QString& c : customers)
+        a.customer(c.toLatin1(), c.toLatin1() + "%40a.example");
+    const int pairs = 32;
+    QStringList args{QStringLiteral("-r"),
+                     QStringLiteral("for ($i = 2; $i + 1 < $argc; $i += 2) {"
+                                    " $o = array('http' => array('method' => 'POST', 'ignore_errors' => true, 'follow_location' => 0,"
+                                    " 'header' => \"Content-Type: application/x-www-form-urlencoded\\r\\n\", 'content' => $argv[$i]),"
+                                    " 'socket' => array('bindto' => $argv[$i + 1] . ':0'));"
+                                    " $t = hrtime(true); @file_get_contents($argv[1], false, stream_context_create($o));"
+                                    " $l = ''; foreach ($http_response_header as $h) {"
+                                    " if (stripos($h, 'Location:') === 0) { $l = trim(substr($h, 9)); } }"
+                                    " echo (hrtime(true) - $t) / 1e6, ' ', $l, \"\\n\"; }"),
+                     a.url("logcheck.php")};
+    // A first pair that wakes the server's worker up, then the pairs timed.
+    for (int i = 0; i <= pairs; ++i) {
+        const QString from = QStringLiteral("127.0.5.%1").arg(i + 1);
+        const QString known = QStringLiteral("us=%1%40a.example&pw=sbagliata").arg(customers[i % 4]);
+        const QString unknown = QStringLiteral("us=nessuno%1%40a.example&pw=sbagliata").arg(i);
+        args << (i % 2 ? known : unknown) << from << (i % 2 ? unknown : known) << from;
+    }
+    QProcess client;
+    client.start(QStringLiteral("php"), args);
+    ASSERT_TRUE(client.waitForFinished(120000));
+    const QList<QByteArray> lines = client.readAllStandardOutput().trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2 * (pairs + 1)) << client.readAllStandardError().constData();
+    std::vector<double> differences;
+    for (int i = 1; i <= pairs; ++i) {
+        const QList<QByteArray> x = lines[2 * i].split(' '), y = lines[2 * i + 1].split(' ');
+        EXPECT_EQ(x.value(1), "login.php?m=1");
+        EXPECT_EQ(y.value(1), "login.php?m=1");
+        // The customer's time less the unknown address's.
+        differences.push_back(i % 2 ? x[0].toDouble() - y[0].toDouble() : y[0].toDouble() - x[0].toDouble());
+    }
+    std::sort(differences.begin(), differences.end());
+    const double median = (differences[pairs / 2 - 1] + differences[pairs / 2]) / 2;
+    EXPECT_LT(std::abs(median), 10.0) << "ms; the first pair's times: " << lines[2].constData() << " / " << lines[3].constData();
 }

@@ -73,18 +73,24 @@ struct ServerSite {
     }
 
     // Merges program/code/<templ> into the site as PutSuffisso(templ, suffix), as the build
-    // merges the program's server scripts (the credential tags expand).
-    void merge(const QString& templ, const QString& suffix, const TagRecord& record) const
+    // merges the program's server scripts (the credential tags expand); folder: a folder of the
+    // site to merge into instead ("bo" for a back office). funcs.php comes with the count of the
+    // logins that it includes, as the build publishes them together. tags: the language module.
+    void merge(const QString& templ, const QString& suffix, const TagRecord& record, const QString& folder = QString(),
+               const TagTables* tags = nullptr) const
     {
         PageOptions o;
         o.templatePath = programCode(templ);
         o.suffix = suffix;
         o.serverScript = true;
+        o.tags = tags;
         NoStaging staging;
         const auto text = expandPage(fromCp1252(readBytes(programCode(templ))), o, record, {}, staging);
         ASSERT_TRUE(text.has_value());
-        const QString out = PutSuffisso(templ, suffix);
+        const QString out = (folder.isEmpty() ? QString() : folder + QLatin1Char('/')) + PutSuffisso(templ, suffix);
         ASSERT_TRUE(writePage(file(out), *text, false));
+        if (templ == QLatin1String("funcs.php"))
+            merge(QStringLiteral("mxaccessi.php"), suffix, record, folder, tags);
     }
     void merge(const QString& templ, const QString& suffix) const { merge(templ, suffix, page(suffix)); }
 

@@ -369,11 +369,10 @@ TEST(ServerUpdateDb, CredentialsWithQuotesAndTheShortDiagnostic)
         SCOPED_TRACE(v.toStdString());
         site.dbPassword = v;
         site.dbUser = v + QStringLiteral("u");
-        site.merge(QStringLiteral("funcs.php"), QString());
         // A folder of its own each time: the server caches a script it ran a moment ago.
         const QString sub = QStringLiteral("v%1").arg(++n);
         QDir().mkpath(site.file(sub));
-        ASSERT_TRUE(QFile::rename(site.file(QStringLiteral("funcs.php")), site.file(sub + QStringLiteral("/funcs.php"))));
+        site.merge(QStringLiteral("funcs.php"), QString(), site.page(QString()), sub);
         writeBytes(site.file(sub + QStringLiteral("/probe.php")),
                    "<?php define('MX_NO_SESSION', 1); include 'funcs.php'; echo $mx_db['password'], '|', $mx_db['user'];");
         EXPECT_EQ(httpFetch(site.url() + QLatin1Char('/') + sub + QStringLiteral("/probe.php")),

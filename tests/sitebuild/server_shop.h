@@ -66,7 +66,8 @@ protected:
     }
 
     // Registers the customer Anna and moves her to price list 2; the registration's answer
-    // headers (it logs nobody in: it answers the same for a new and a known address).
+    // headers (it logs nobody in: it answers the same for a new and a known address). She then
+    // completes the registration, as the link of its mail does.
     QByteArray customerOfList2()
     {
         QByteArray h;
@@ -74,6 +75,8 @@ protected:
         EXPECT_TRUE(h.contains("Location: login.php?m=4")) << h.constData();
         mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"),
                QStringLiteral("UPDATE mx_clienti SET listino = 1 WHERE email = 'anna@example.it'")});
+        mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"),
+               QStringLiteral("UPDATE mx_clienti SET conferma = NULL WHERE email = 'anna@example.it'")});
         return h;
     }
 

@@ -1,6 +1,7 @@
-// The last step of every language: back-office files into the script folder, the pool's scripts
-// merged into the site or script folder, the template's other files copied into the site with
-// the language suffix; and a second build of an unchanged shop leaves all of them untouched.
+// The last step of every language: back-office files (and the pool's script they include) into
+// the script folder, the pool's scripts merged into the site or script folder, the template's
+// other files copied into the site with the language suffix; and a second build of an unchanged
+// shop leaves all of them untouched.
 #include "test_sitebuild_fixture.h"
 
 #include "sitebuild/scriptsassets.h"
@@ -56,6 +57,14 @@ TEST_F(ScriptsAssets, BackOfficeIsMergedOrCopiedIntoTheScriptFolderByEveryLangua
     for (const char* name : {"admin.php", "style.css", "page.html"})
         EXPECT_EQ(timesListed(scriptFile(QString::fromLatin1(name))), 2) << name;
     EXPECT_FALSE(fileExists(shopFile(QStringLiteral("tmp/scratch.admin.php"))));
+
+    // The count of the logins that the shop's back office includes lies beside it, the same
+    // script as the site's copy (the back office's folder on the server may not reach the site's).
+    const QString counter = QStringLiteral("mxaccessi.php");
+    EXPECT_TRUE(readBytes(scriptFile(QStringLiteral("index.php"))).contains("require_once(dirname(__FILE__) . \"/mxaccessi.php\");"));
+    EXPECT_TRUE(readBytes(scriptFile(counter)).contains("function mx_accesso("));
+    EXPECT_EQ(readBytes(scriptFile(counter)), readBytes(siteFile(counter)));
+    EXPECT_EQ(timesListed(scriptFile(counter)), 2);
 }
 
 TEST_F(ScriptsAssets, PoolScriptsGoToTheirFolderUnderTheirNames)

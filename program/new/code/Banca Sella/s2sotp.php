@@ -1,8 +1,8 @@
 <?php
-// s2sotp: the gateway's answer: payok or payerr, checked against the secret when there is one.
+// s2sotp: the gateway's answer: payok or payerr, proven by the answer password of the order's payment.
 define('MX_NO_SESSION', 1);
 include("funcs<<1-IDlingua>>.php");
 $mx_mid = '';
-$mx_pwd = isset($_REQUEST['pwd']) ? (string)$_REQUEST['pwd'] : '';
-mx_pagamento_esito('', $mx_pwd != '' && mx_otp(2, $mx_pwd) != '');
+$mx_pwd = isset($_REQUEST['pwd']) && is_string($_REQUEST['pwd']) ? $_REQUEST['pwd'] : '';
+mx_pagamento_esito('', mx_otp_risposta(mx_codice_inviato(), $mx_pwd));
 ?>
