@@ -3,10 +3,6 @@
 #include "platform/filesystem.h"
 
 #include <QDebug>
-#include <QDir>
-#include <QDirIterator>
-#include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <sys/stat.h>
@@ -81,20 +77,22 @@ QString findNoCase(const QString& folder, const QString& name)
 {
     if (name.isEmpty() || folder.isEmpty())
         return {};
-    if (QFileInfo::exists(joinPath(folder, name)))
+    struct stat st {};
+    if (::stat(fs::nativePath(joinPath(folder, name)).constData(), &st) == 0)
         return name;
-    const QStringList all = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                                                   | QDir::NoDotAndDotDot);
-    for (const QString& n : all)
-        if (n.compare(name, Qt::CaseInsensitive) == 0)
-            return n;
+    QList<fs::DirEntry> all;
+    if (!fs::listEntries(folder, &all))
+        return {};
+    for (const fs::DirEntry& e : all)
+        if (e.name.compare(name, Qt::CaseInsensitive) == 0)
+            return e.name;
     return {};
 }
 
 std::optional<FileStamp> fileStamp(const QString& path)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(fs::nativePath(path).constData(), &st) != 0)
         return std::nullopt;
     auto ns = [](const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
     return FileStamp{qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), ns(st.st_mtim), ns(st.st_ctim)};
@@ -102,26 +100,19 @@ std::optional<FileStamp> fileStamp(const QString& path)
 
 bool fileExists(const QString& path)
 {
-    const QFileInfo fi(path);
-    return !path.isEmpty() && fi.exists() && !fi.isDir();
+    struct stat st {};
+    return !path.isEmpty() && ::stat(fs::nativePath(path).constData(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-bool folderExists(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
-
-bool copyFile(const QString& from, const QString& to)
+bool folderExists(const QString& path)
 {
-    QByteArray bytes;
-    if (!fs::readFile(from, &bytes))
-        return false;
-    return fs::writeAtomic(to, bytes, fs::Durability::Synced, QFileInfo(from).lastModified());
+    struct stat st {};
+    return !path.isEmpty() && ::stat(fs::nativePath(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool copyFileScratch(const QString& from, const QString& to)
-{
-    QByteArray bytes;
-    return fs::readFile(from, &bytes)
-        && fs::writeAtomic(to, bytes, fs::Durability::Scratch, QFileInfo(from).lastModified());
-}
+bool copyFile(const QString& from, const QString& to) { return fs::copy(from, to); }
+
+bool copyFileScratch(const QString& from, const QString& to) { return fs::copy(from, to, fs::Durability::Scratch); }
 
 namespace {
 
@@ -140,28 +131,33 @@ QStringList logSkippedEntries(const QString& folder)
     return names;
 }
 
-bool copyFolder(const QString& from, const QString& to)
+namespace {
+
+// Copies the entries of the folder from into the existing folder to, sub-folders first made.
+bool copyFolderEntries(const QString& from, const QString& to)
 {
-    if (!folderExists(from) || !fs::makeFolder(to))
+    QList<fs::DirEntry> entries;
+    if (!fs::listEntries(from, &entries))
         return false;
     bool ok = true;
-    const QDir src(from);
-    QDirIterator it(from, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        const QString target = joinPath(to, src.relativeFilePath(path));
-        const QFileInfo info = it.fileInfo();
-        if (info.isSymLink() || !(info.isDir() || info.isFile())) {
-            logSkipped(path);
-            continue;
-        }
-        if (info.isDir())
-            ok = fs::makeFolder(target) && ok;
-        else
+    for (const fs::DirEntry& e : entries) {
+        const QString path = joinPath(from, e.name);
+        const QString target = joinPath(to, e.name);
+        if (e.kind == fs::EntryKind::Folder)
+            ok = fs::makeFolder(target) && copyFolderEntries(path, target) && ok;
+        else if (e.kind == fs::EntryKind::File)
             ok = copyFile(path, target) && ok;
+        else
+            logSkipped(path);
     }
     return ok;
+}
+
+} // namespace
+
+bool copyFolder(const QString& from, const QString& to)
+{
+    return folderExists(from) && fs::makeFolder(to) && copyFolderEntries(from, to);
 }
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)

@@ -1,6 +1,8 @@
 #pragma once
 // Files and paths. Paths use "/" separators. Names are matched without regard to case where
-// the program relies on it; a "hidden" file is a dot-file.
+// the program relies on it; a "hidden" file is a dot-file. A name on disk that is not UTF-8
+// reads as Windows-1252 and is found again from that text (platform/filesystem.h); copies and
+// new files are named in UTF-8.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>

@@ -1,17 +1,21 @@
 #include "platform/filesystem.h"
 
+#include "platform/codepage.h"
 #include "platform/serialworker.h"
 
-#include <QDir>
-#include <QFile>
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,7 +27,7 @@ std::atomic<FaultInjection*> g_faults{nullptr}; // read by a collector's sync th
 thread_local QString t_lastError;
 thread_local int t_lastErrorCode = 0;
 
-QByteArray native(const QString& path) { return QFile::encodeName(path); }
+QByteArray native(const QString& path) { return nativePath(path); }
 
 bool fail(const QString& what, const QString& path, int error)
 {
@@ -77,6 +81,8 @@ bool syncFd(int fd, const QString& path)
     return true;
 }
 
+bool sameEntry(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 bool syncPath(const QString& path, bool folder)
 {
     const int fd = ::open(native(path).constData(), (folder ? O_RDONLY | O_DIRECTORY : O_RDONLY) | O_CLOEXEC);
@@ -87,18 +93,12 @@ bool syncPath(const QString& path, bool folder)
     return ok;
 }
 
-bool setModified(int fd, const QString& path, const QDateTime& modified)
+bool setModified(int fd, const QString& path, const timespec& modified)
 {
-    const qint64 ms = modified.toMSecsSinceEpoch();
     timespec times[2];
     times[0].tv_sec = 0;
     times[0].tv_nsec = UTIME_OMIT;
-    times[1].tv_sec = time_t(ms / 1000);
-    times[1].tv_nsec = long(ms % 1000) * 1000000L;
-    if (times[1].tv_nsec < 0) {
-        times[1].tv_sec -= 1;
-        times[1].tv_nsec += 1000000000L;
-    }
+    times[1] = modified;
     if (::futimens(fd, times) != 0)
         return fail(QStringLiteral("Data di modifica di"), path, errno);
     return true;
@@ -110,7 +110,47 @@ QString parentOf(const QString& path)
     return p.isEmpty() ? QStringLiteral(".") : p;
 }
 
+bool isAscii(const QByteArray& bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return uchar(c) < 0x80; });
+}
+
+bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(bytes); // decoded here, when it becomes text
+    return !utf8.hasError();
+}
+
 } // namespace
+
+QString decodeName(const QByteArray& name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(name);
+    return utf8.hasError() ? fromCp1252(name) : text;
+}
+
+QByteArray nativePath(const QString& path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    if (isAscii(utf8))
+        return utf8; // one spelling only
+    struct stat st {};
+    if (::lstat(utf8.constData(), &st) == 0 || errno != ENOENT)
+        return utf8;
+    // Some part is missing as UTF-8: its folder spelled as on disk, then the name in the code
+    // page when the entry exists so (only bytes that are not UTF-8 read as the code page).
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(slash + 1);
+    const QByteArray folder = slash < 0 ? QByteArray() : nativePath(path.left(slash)) + '/';
+    if (isCp1252(name)) {
+        const QByteArray codePage = toCp1252(name);
+        if (!isUtf8(codePage) && ::lstat((folder + codePage).constData(), &st) == 0)
+            return folder + codePage;
+    }
+    return folder + name.toUtf8();
+}
 
 FaultInjection::FaultInjection(std::function<bool(Op, const QString&)> fail, int error)
     : m_fail(std::move(fail)), m_error(error), m_previous(g_faults)
@@ -131,8 +171,9 @@ bool injected(Op op, const QString& path)
 
 namespace {
 
-// Opens a file to read it whole or in part: its descriptor and size, or -1 (the failure noted).
-int openToRead(const QString& path, qint64* size)
+// Opens a file to read it whole or in part: its descriptor and size (and, when asked, its
+// status), or -1 (the failure noted).
+int openToRead(const QString& path, qint64* size, struct stat* info = nullptr)
 {
     if (failInjected(Op::Open, path))
         return -1;
@@ -153,18 +194,15 @@ int openToRead(const QString& path, qint64* size)
         return -1;
     }
     *size = qint64(st.st_size);
+    if (info)
+        *info = st;
     return fd;
 }
 
-} // namespace
-
-bool readFile(const QString& path, QByteArray* out, qint64 limit)
+// Reads the file open as fd (size bytes long, as it was opened) whole, or its first limit bytes,
+// and closes it.
+bool readOpen(int fd, const QString& path, qint64 limit, qint64 size, QByteArray* out)
 {
-    out->clear();
-    qint64 size = 0;
-    const int fd = openToRead(path, &size);
-    if (fd < 0)
-        return false;
     QByteArray bytes;
     const qint64 wanted = limit < 0 ? size : std::min<qint64>(limit, size);
     bytes.reserve(qsizetype(wanted));
@@ -188,6 +226,16 @@ bool readFile(const QString& path, QByteArray* out, qint64 limit)
     ::close(fd);
     *out = std::move(bytes);
     return true;
+}
+
+} // namespace
+
+bool readFile(const QString& path, QByteArray* out, qint64 limit)
+{
+    out->clear();
+    qint64 size = 0;
+    const int fd = openToRead(path, &size);
+    return fd >= 0 && readOpen(fd, path, limit, size, out);
 }
 
 bool readFileTail(const QString& path, qint64 count, QByteArray* out)
@@ -216,41 +264,202 @@ bool readFileTail(const QString& path, qint64 count, QByteArray* out)
     return true;
 }
 
-bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durability, const QDateTime& modified,
-                 SyncCollector* collector)
+namespace {
+
+const QByteArray kTemporarySuffix = QByteArrayLiteral(".mxnew");
+// Temporary names a write tries before it gives up: the entries that can hold them all are
+// links, pipes and files of running writes, never left-overs (those are removed).
+constexpr int kTemporaryNames = 16;
+
+// The temporary file of a write: its path as text (for messages and the fault plan) and on disk.
+struct Temporary {
+    QString path;
+    QByteArray native;
+};
+
+// The temporary name number n of a write to path (target on disk): the name + ".mxnew", then
+// ".mxnew1" and on. shortName: a hidden name made from a hash of the name, for a name too long
+// to take the suffix.
+Temporary temporaryName(const QString& path, const QByteArray& target, int n, bool shortName)
 {
-    const QString temporary = path + QStringLiteral(".mxnew");
-    if (failInjected(Op::Open, temporary))
+    const QByteArray suffix = n == 0 ? kTemporarySuffix : kTemporarySuffix + QByteArray::number(n);
+    if (!shortName)
+        return { path + QString::fromLatin1(suffix), target + suffix };
+    const qsizetype cut = target.lastIndexOf('/') + 1;
+    const QByteArray name = '.' + QCryptographicHash::hash(target.mid(cut), QCryptographicHash::Sha1).toHex().left(16)
+        + suffix;
+    return { path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QString::fromLatin1(name), target.left(cut) + name };
+}
+
+// Removes the file at temporary when a write that stopped before its end left it: an ordinary
+// file that no running write holds locked. Anything else (a link, a pipe, a folder, a file whose
+// write runs) stays. True when the name is free afterwards.
+bool removeLeftover(const QByteArray& temporary)
+{
+    struct stat named {};
+    if (::lstat(temporary.constData(), &named) != 0)
+        return errno == ENOENT;
+    if (!S_ISREG(named.st_mode))
         return false;
+    const int fd = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {}, again {};
+    // Locked here, no write can take it any more; still the same file under that name.
+    const bool leftover = ::fstat(fd, &opened) == 0 && sameEntry(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::lstat(temporary.constData(), &again) == 0 && sameEntry(again, opened);
+    const bool removed = leftover && (::unlink(temporary.constData()) == 0 || errno == ENOENT);
+    closeQuietly(fd);
+    return removed;
+}
+
+// Creates the temporary file of a write to path (target on disk): new, never through a link,
+// locked until the write ends. The descriptor, or -1 with the failure noted.
+int createTemporary(const QString& path, const QByteArray& target, mode_t mode, Temporary* temporary)
+{
+    bool shortName = false;
+    bool retried = false;
+    for (int n = 0; n < kTemporaryNames; ++n) {
+        *temporary = temporaryName(path, target, n, shortName);
+        if (failInjected(Op::Open, temporary->path))
+            return -1;
+        const int fd = ::open(temporary->native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            // A file system without locks leaves the file unlocked, and no other write takes
+            // it for a left-over either (its lock fails the same way).
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+                return fd;
+            ::close(fd); // taken for a left-over in the instant before the lock: it goes
+        } else if (errno == ENAMETOOLONG && !shortName) {
+            shortName = true;
+            n = -1;
+            continue;
+        } else if (errno != EEXIST) {
+            fail(QStringLiteral("Creazione di"), temporary->path, errno);
+            return -1;
+        } else if (!retried && removeLeftover(temporary->native)) {
+            retried = true;
+            --n; // the same name again
+            continue;
+        }
+        retried = false;
+    }
+    fail(QStringLiteral("Creazione di"), temporaryName(path, target, 0, shortName).path, EEXIST);
+    return -1;
+}
+
+// Puts the temporary file (held open by fd) in the place of target, when its name still holds it.
+bool putInPlace(int fd, const Temporary& temporary, const QString& path, const QByteArray& target)
+{
+    if (failInjected(Op::Rename, path))
+        return false;
+    struct stat mine {}, named {};
+    if (::fstat(fd, &mine) != 0)
+        return fail(QStringLiteral("Lettura di"), temporary.path, errno);
+    if (::lstat(temporary.native.constData(), &named) != 0 || !sameEntry(mine, named))
+        return fail(QStringLiteral("Il file provvisorio è stato sostituito da un altro:"), temporary.path,
+                    S_ISLNK(named.st_mode) ? ELOOP : ESTALE);
+    if (::rename(temporary.native.constData(), target.constData()) != 0)
+        return fail(QStringLiteral("Cambio di nome di ") + temporary.path + QStringLiteral(" in"), path, errno);
+    return true;
+}
+
+// Removes the temporary file held open by fd, unless its name holds something else by now.
+void removeTemporary(int fd, const QByteArray& temporary)
+{
+    struct stat mine {}, named {};
+    if (::fstat(fd, &mine) == 0 && ::lstat(temporary.constData(), &named) == 0 && sameEntry(mine, named))
+        ::unlink(temporary.constData());
+}
+
+bool writeAtomicWithTime(const QString& path, const QByteArray& bytes, Durability durability,
+                         const std::optional<timespec>& modified, SyncCollector* collector)
+{
     const QByteArray target = native(path);
-    const QByteArray tmp = native(temporary);
     mode_t mode = 0666;
     struct stat old {};
     const bool hadOld = ::stat(target.constData(), &old) == 0;
     if (hadOld)
         mode = old.st_mode & 07777;
-    const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    Temporary temporary;
+    const int fd = createTemporary(path, target, mode, &temporary);
     if (fd < 0)
-        return fail(QStringLiteral("Creazione di"), temporary, errno);
+        return false;
     if (hadOld)
         ::fchmod(fd, mode); // the umask may have narrowed it; a failure keeps the default
     if (durability != Durability::Deferred)
         collector = nullptr;
-    bool ok = writeAll(fd, temporary, bytes.constData(), bytes.size());
-    if (ok && modified.isValid())
-        ok = setModified(fd, temporary, modified);
+    bool ok = writeAll(fd, temporary.path, bytes.constData(), bytes.size());
+    if (ok && modified)
+        ok = setModified(fd, temporary.path, *modified);
     if (ok && !collector && durability != Durability::Scratch)
-        ok = syncFd(fd, temporary);
-    if (::close(fd) != 0 && ok)
-        ok = fail(QStringLiteral("Chiusura di"), temporary, errno);
-    if (ok)
-        ok = rename(temporary, path);
+        ok = syncFd(fd, temporary.path);
+    // A second descriptor keeps the lock (and the file) until it is in place; closing the first
+    // reports a write the system had delayed.
+    const int held = ok ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1;
+    if (ok && held < 0)
+        ok = fail(QStringLiteral("Chiusura di"), temporary.path, errno);
     if (!ok) {
-        ::unlink(tmp.constData());
+        removeTemporary(fd, temporary.native);
+        closeQuietly(fd);
         return false;
     }
+    if (::close(fd) != 0)
+        ok = fail(QStringLiteral("Chiusura di"), temporary.path, errno);
+    if (ok)
+        ok = putInPlace(held, temporary, path, target);
+    if (!ok)
+        removeTemporary(held, temporary.native);
+    closeQuietly(held);
+    if (!ok)
+        return false;
     if (collector)
         collector->record(path);
+    return true;
+}
+
+} // namespace
+
+bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durability, const QDateTime& modified,
+                 SyncCollector* collector)
+{
+    std::optional<timespec> time;
+    if (modified.isValid()) {
+        const qint64 ms = modified.toMSecsSinceEpoch();
+        timespec t {};
+        t.tv_sec = time_t(ms / 1000);
+        t.tv_nsec = long(ms % 1000) * 1000000L;
+        if (t.tv_nsec < 0) {
+            t.tv_sec -= 1;
+            t.tv_nsec += 1000000000L;
+        }
+        time = t;
+    }
+    return writeAtomicWithTime(path, bytes, durability, time, collector);
+}
+
+bool copy(const QString& from, const QString& to, Durability durability)
+{
+    qint64 size = 0;
+    struct stat st {};
+    const int fd = openToRead(from, &size, &st);
+    if (fd < 0)
+        return false;
+    QByteArray bytes;
+    const bool read = readOpen(fd, from, -1, size, &bytes);
+    if (!read)
+        return false;
+    return writeAtomicWithTime(to, bytes, durability, st.st_mtim, nullptr);
+}
+
+bool createNew(const QString& path)
+{
+    if (failInjected(Op::Open, path))
+        return false;
+    const int fd = ::open(native(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(QStringLiteral("Creazione di"), path, errno);
+    ::close(fd);
     return true;
 }
 
@@ -258,7 +467,12 @@ bool rename(const QString& from, const QString& to)
 {
     if (failInjected(Op::Rename, to))
         return false;
-    if (::rename(native(from).constData(), native(to).constData()) != 0)
+    const QByteArray source = native(from), target = native(to);
+    struct stat moved {}, replaced {};
+    if (::lstat(source.constData(), &moved) == 0 && S_ISLNK(moved.st_mode)
+        && ::lstat(target.constData(), &replaced) == 0 && !S_ISLNK(replaced.st_mode))
+        return fail(QStringLiteral("Cambio di nome di ") + from + QStringLiteral(" (un collegamento) in"), to, ELOOP);
+    if (::rename(source.constData(), target.constData()) != 0)
         return fail(QStringLiteral("Cambio di nome di ") + from + QStringLiteral(" in"), to, errno);
     return true;
 }
@@ -281,22 +495,58 @@ bool remove(const QString& path)
     return true;
 }
 
+namespace {
+
+bool isFolder(const QByteArray& path)
+{
+    struct stat st {};
+    return ::stat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Makes folder and its missing parents (each existing part as it is spelled on disk); errno
+// tells why not.
+bool makePath(const QString& folder)
+{
+    struct stat st {};
+    if (::stat(native(folder).constData(), &st) == 0) {
+        errno = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(st.st_mode);
+    }
+    if (errno != ENOENT)
+        return false;
+    const qsizetype slash = folder.lastIndexOf(QLatin1Char('/'));
+    if (slash > 0 && !makePath(folder.left(slash)))
+        return false;
+    const QByteArray path = native(folder);
+    if (::mkdir(path.constData(), 0777) == 0)
+        return true;
+    return errno == EEXIST && isFolder(path); // made meanwhile
+}
+
+} // namespace
+
 bool makeFolder(const QString& folder)
 {
     if (failInjected(Op::MakeFolder, folder))
         return false;
-    if (QDir().mkpath(folder) && QFileInfo(folder).isDir())
+    if (makePath(folder))
         return true;
     return fail(QStringLiteral("Creazione della cartella"), folder, errno ? errno : EACCES);
 }
 
 namespace {
 
+bool exists(const QString& path)
+{
+    struct stat st {};
+    return ::stat(native(path).constData(), &st) == 0;
+}
+
 // A file removed since it was written (a scratch merge) leaves nothing to sync but its
 // folder's entry.
 bool syncRecordedFile(const QString& p)
 {
-    if (!QFileInfo::exists(p) && QFileInfo::exists(parentOf(p)))
+    if (!exists(p) && exists(parentOf(p)))
         return true;
     return syncPath(p, false);
 }
@@ -353,7 +603,7 @@ bool listEntries(const QString& folder, QList<DirEntry>* entries)
             : type == DT_DIR                  ? EntryKind::Folder
             : type == DT_LNK                  ? EntryKind::Link
                                               : EntryKind::Other;
-        entries->append(DirEntry { QFile::decodeName(n), kind });
+        entries->append(DirEntry { decodeName(QByteArray(n)), kind });
     }
     ::closedir(dir);
     return true;

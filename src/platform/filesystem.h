@@ -75,15 +75,32 @@ enum class Durability {
     Scratch,  // never synced: scratch copies that every use remakes (the working pool)
 };
 
-// Replaces path with bytes: writes path + ".mxnew", optionally sets its modification time, syncs
-// it (see Durability) and renames it over path. An existing file keeps its permissions. On
-// failure the temporary file is removed and path is untouched. A Deferred write is recorded by
-// collector once it is in place.
+// Replaces path with bytes: writes a temporary file beside it, optionally sets its modification
+// time, syncs it (see Durability) and renames it over path. An existing file keeps its
+// permissions. On failure the temporary file is removed and path is untouched. A Deferred write
+// is recorded by collector once it is in place.
+//
+// The temporary file is path + ".mxnew", created new: never an existing entry, never through a
+// link. When that name is taken (a link, a pipe, the file of a write still running) the write
+// takes a name of its own (".mxnew1", ".mxnew2", ...); a file that a stopped write left there
+// (no write holds it: a write locks its temporary file until it is in place) is removed and its
+// name used, so left-overs never pile up. A name too long to take the suffix gets a short
+// hidden temporary name instead. The rename refuses a temporary name that no longer holds the
+// file written (a link put in its place): a link never takes the place of path.
 [[nodiscard]] bool writeAtomic(const QString& path, const QByteArray& bytes,
                                Durability durability = Durability::Synced,
                                const QDateTime& modified = QDateTime(), SyncCollector* collector = nullptr);
 
-// Renames from over to in one step (an existing to is replaced atomically).
+// Copies the file from over to (writeAtomic), keeping from's modification time.
+[[nodiscard]] bool copy(const QString& from, const QString& to, Durability durability = Durability::Synced);
+
+// Creates path as a new, empty file for a writer that makes its content itself (a database
+// engine). False (EEXIST) when anything holds the name, a link included: a link is never
+// followed.
+[[nodiscard]] bool createNew(const QString& path);
+
+// Renames from over to in one step (an existing to is replaced atomically). A link never
+// replaces an existing file: that rename is refused.
 [[nodiscard]] bool rename(const QString& from, const QString& to);
 // Makes to a second name of the file from (a hard link); false where the file system cannot.
 [[nodiscard]] bool link(const QString& from, const QString& to);
@@ -95,6 +112,15 @@ enum class Durability {
 // Flushes each file to the disk, then the entries of each folder that holds one (so the renames
 // that put them in place are durable too). Every path is tried; false when any failed.
 [[nodiscard]] bool syncFiles(const QStringList& paths);
+
+// Names on disk. The program writes every name as UTF-8; a name that is not valid UTF-8 (a name
+// in the Windows code page, as an archive made on Windows unpacks it) reads as Windows-1252.
+// Every operation of the seam finds such an entry again from the text it was listed as: a path
+// names the entry whose name reads as its text, the UTF-8 spelling first.
+QString decodeName(const QByteArray& name);
+// The bytes of path on disk: each part that exists in its code-page spelling only is spelled so,
+// every other part (and a new name) as UTF-8.
+QByteArray nativePath(const QString& path);
 
 // What an entry of a folder is, as the entry itself says: a link is a link whatever it points
 // to (it is never followed), a device, pipe or socket is Other.

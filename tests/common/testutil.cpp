@@ -12,7 +12,10 @@
 #include <QPushButton>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
+#include <fcntl.h>
+#include <ftw.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace mx::test {
@@ -65,6 +68,18 @@ TempDir::TempDir()
 {
     if (!m_dir.isValid())
         throw std::runtime_error("no temporary folder");
+}
+
+TempDir::~TempDir()
+{
+    // Qt's removal does not find entries whose names are not UTF-8: the tree goes by its bytes
+    // first (links themselves, never what they point to), and Qt removes the rest.
+    if (m_dir.isValid())
+        ::nftw(QFile::encodeName(m_dir.path()).constData(),
+               [](const char* path, const struct stat*, int, FTW*) {
+                   ::remove(path);
+                   return 0;
+               }, 16, FTW_DEPTH | FTW_PHYS);
 }
 
 void copyTree(const QString& from, const QString& to)
@@ -132,6 +147,20 @@ OtherProcessLock::~OtherProcessLock()
 bool makeSymlink(const QString& target, const QString& link)
 {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()) == 0;
+}
+
+void writeNativeFile(const QByteArray& path, const QByteArray& bytes)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0)
+        ::mkdir(path.left(slash).constData(), 0777); // one level: the tests' folders exist above
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+    const bool whole = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());
+    ::close(fd);
+    if (!whole)
+        throw std::runtime_error("cannot write " + path.toStdString());
 }
 
 namespace {

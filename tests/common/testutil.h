@@ -32,10 +32,14 @@ QString builtProgramDir();
 QByteArray readBytes(const QString& path);
 void writeBytes(const QString& path, const QByteArray& bytes);
 
-// A temporary folder removed at the end of the test.
+// A temporary folder removed at the end of the test (names on disk that are not UTF-8
+// included).
 class TempDir {
 public:
     TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     QString path() const { return m_dir.path(); }
     QString file(const QString& name) const { return m_dir.filePath(name); }
 
@@ -86,6 +90,11 @@ private:
 
 // Makes link, a symbolic link to target (which need not exist); false when it cannot.
 bool makeSymlink(const QString& target, const QString& link);
+
+// Writes bytes to the file whose name on disk is path, byte for byte (a name in the Windows
+// code page, as an archive made on Windows unpacks it), making the folder named by the bytes
+// before the last "/" when it is missing.
+void writeNativeFile(const QByteArray& path, const QByteArray& bytes);
 
 // The program's log while it lives: the lines that name an entry a listing or copy skipped
 // ("Saltato perché ..."), sorted.

@@ -6,6 +6,8 @@
 #include "shop/shopstate.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -104,4 +106,20 @@ TEST_F(BackupTest, AFailureLeavesNothing)
     EXPECT_TRUE(names().isEmpty());
     state.CartellaNegozio = tmp.path() + QStringLiteral("/manca");
     EXPECT_EQ(CreaBackupCatalogo(state), QString());
+}
+
+// A link planted in the shop folder under the copy's temporary name (to a file outside it) is
+// never written through: the backup is an ordinary file of its own and the file outside stays
+// as it was.
+TEST_F(BackupTest, ALinkUnderTheTemporaryNameIsNeverWrittenThrough)
+{
+    const QString outside = tmp.path() + QStringLiteral("/fuori.txt");
+    writeBytes(outside, "segreto");
+    ASSERT_TRUE(makeSymlink(QStringLiteral("../fuori.txt"), folder + QStringLiteral("/catalog.000.mxnew")));
+
+    const QString backup = CreaBackupCatalogo(state);
+    EXPECT_EQ(backup, folder + QStringLiteral("/catalog.000"));
+    EXPECT_FALSE(QFileInfo(folder + QStringLiteral("/catalog.000")).isSymLink());
+    EXPECT_EQ(readBytes(folder + QStringLiteral("/catalog.000")), database);
+    EXPECT_EQ(readBytes(outside), "segreto");
 }

@@ -8,6 +8,7 @@
 #include "shop/shopstate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <functional>
 #include <gtest/gtest.h>
@@ -308,6 +309,24 @@ TEST_F(VetusImportTest, WorkFilesOneByOneWhenTheFoldersCannotBeSwapped)
     EXPECT_EQ(folderContents(shop + t("/work")), importedWork());
     for (const QString& name : QDir(shop).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
         EXPECT_FALSE(name.startsWith(t(".work"))) << name.toStdString();
+}
+
+// Work files whose names an archive made on Windows left in the code page ("perchè.jpg" in
+// Windows-1252), and a name of 254 bytes, which the disk allows, are imported like any other:
+// the shop's copies bear the names as UTF-8.
+TEST_F(VetusImportTest, WorkFilesWithCodePageAndLongNamesAreImported)
+{
+    write(JetVersion::Jet4, fullVetusShop(db()));
+    writeNativeFile(QFile::encodeName(vetus) + "/work/perch\xe8.jpg", "perché");
+    const QString lungo = QString(250, QLatin1Char('l')) + t(".jpg");
+    ASSERT_EQ(lungo.toUtf8().size(), 254);
+    writeFiles(vetus + t("/work"), { { lungo, "lungo" } });
+
+    ASSERT_EQ(importa(), kImportato) << user.report().toStdString();
+    QMap<QString, QByteArray> expected = importedWork();
+    expected.insert(t("perchè.jpg"), "perché");
+    expected.insert(lungo, "lungo");
+    EXPECT_EQ(folderContents(shop + t("/work")), expected);
 }
 
 // A source without a work folder leaves the shop's work folder without its files.

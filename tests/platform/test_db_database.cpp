@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <cstdio>
 
@@ -354,4 +355,28 @@ TEST(DbCompact, CopyKeepsEveryRowAndTheDefinitions)
     EXPECT_EQ(b.scalar(QStringLiteral("SELECT count(*) FROM prodotti")).toInt(), 2000 - 1111);
     EXPECT_EQ(errorKind([&] { Database::compact(dir.file(QStringLiteral("nessuno.mdb")), dir.file(QStringLiteral("x.tm0"))); }),
               DbErrorKind::NotFound);
+}
+
+// A compacted copy or a new database is never written through a link that holds its name, not
+// even a dangling one: the link is refused as an existing file and nothing outside is made.
+TEST(DbCompact, ALinkInPlaceOfTheNewFileIsNeverFollowed)
+{
+    TempDir dir, outside;
+    const QString path = dir.file(QStringLiteral("catalog.mdb"));
+    makeSample(path);
+    writeBytes(outside.file(QStringLiteral("segreto.txt")), "segreto");
+    const QString toFile = dir.file(QStringLiteral("catalog.tm0"));
+    const QString dangling = dir.file(QStringLiteral("nuovo.mdb"));
+    ASSERT_TRUE(makeSymlink(outside.file(QStringLiteral("segreto.txt")), toFile));
+    ASSERT_TRUE(makeSymlink(outside.file(QStringLiteral("creato.mdb")), dangling));
+
+    EXPECT_EQ(errorKind([&] { Database::compact(path, toFile); }), DbErrorKind::Other);
+    EXPECT_EQ(errorKind([&] { Database::compact(path, dangling); }), DbErrorKind::Other);
+    EXPECT_EQ(errorKind([&] { Database::open(path).compactTo(dangling); }), DbErrorKind::Other);
+    EXPECT_EQ(errorKind([&] { Database::create(dangling); }), DbErrorKind::Other);
+    EXPECT_EQ(readBytes(outside.file(QStringLiteral("segreto.txt"))), "segreto");
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+              QStringList { QStringLiteral("segreto.txt") });
+    EXPECT_TRUE(QFileInfo(toFile).isSymLink());
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
 }

@@ -10,9 +10,16 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <functional>
 #include <memory>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 using namespace mx;
@@ -326,4 +333,200 @@ TEST(Files, LinksAndSpecialFilesAreReportedNeverFollowed)
     for (const char* name : { "fuori", "giro", "logo.jpg", "rotto", "tubo" })
         expected << test::SkippedLog::lineFor(f.folder.file(QString::fromLatin1(name)));
     EXPECT_EQ(log.lines(), expected);
+}
+
+namespace {
+
+// The entries of folder by name, each with what it is: "name" for a file, "name/" for a folder,
+// "name@" for a link, "name|" for anything else.
+QStringList entriesOf(const QString& folder)
+{
+    QStringList out;
+    for (const QFileInfo& e : QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                         | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString mark = e.isSymLink() ? QStringLiteral("@") : e.isDir() ? QStringLiteral("/")
+            : e.isFile()                   ? QString()
+                                           : QStringLiteral("|");
+        out << e.fileName() + mark;
+    }
+    return out;
+}
+
+// An ordinary file itself, not a link, a pipe or a folder.
+bool isPlainFile(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The names of folder's entries as bytes on disk, sorted.
+QList<QByteArray> nativeNames(const QString& folder)
+{
+    QList<QByteArray> out;
+    if (DIR* dir = ::opendir(QFile::encodeName(folder).constData())) {
+        while (const dirent* e = ::readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                out << QByteArray(e->d_name);
+        ::closedir(dir);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+} // namespace
+
+// The temporary file of a write is made new, never reached through what holds its name: a link
+// to a file outside the folder, a dangling link, a pipe with a reader, the file of a write still
+// running. The write goes to a name of its own, nothing outside the folder changes and what
+// held the name stays as it was. A file that a stopped write left is nobody's: it goes, so that
+// left-overs never pile up.
+TEST(Files, TheTemporaryFileIsNeverReachedThroughWhatHoldsItsName)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& temporary, const TempDir& outside)> plant;
+        QStringList after; // the folder's entries afterwards
+    };
+    int reader = -1, running = -1;
+    const Case cases[] = {
+        { "a link to a file outside",
+          [](const QString& temporary, const TempDir& outside) {
+              ASSERT_TRUE(test::makeSymlink(outside.file(QStringLiteral("segreto.txt")), temporary));
+          },
+          names({ "stato.ini", "stato.ini.mxnew@" }) },
+        { "a dangling link",
+          [](const QString& temporary, const TempDir& outside) {
+              ASSERT_TRUE(test::makeSymlink(outside.file(QStringLiteral("creato.txt")), temporary));
+          },
+          names({ "stato.ini", "stato.ini.mxnew@" }) },
+        { "a pipe with a reader",
+          [&](const QString& temporary, const TempDir&) {
+              ASSERT_EQ(::mkfifo(QFile::encodeName(temporary).constData(), 0600), 0);
+              reader = ::open(QFile::encodeName(temporary).constData(), O_RDONLY | O_NONBLOCK);
+              ASSERT_GE(reader, 0);
+          },
+          names({ "stato.ini", "stato.ini.mxnew|" }) },
+        { "the file of a write still running",
+          [&](const QString& temporary, const TempDir&) {
+              test::writeBytes(temporary, "in corso");
+              running = ::open(QFile::encodeName(temporary).constData(), O_RDONLY);
+              ASSERT_EQ(::flock(running, LOCK_EX | LOCK_NB), 0);
+          },
+          names({ "stato.ini", "stato.ini.mxnew" }) },
+        { "the file a stopped write left",
+          [](const QString& temporary, const TempDir&) { test::writeBytes(temporary, "avanzo"); },
+          names({ "stato.ini" }) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder, outside;
+        makeFile(outside.file(QStringLiteral("segreto.txt")), "segreto");
+        const QString path = folder.file(QStringLiteral("stato.ini"));
+        makeFile(path, "vecchio");
+        const QString temporary = path + QStringLiteral(".mxnew");
+        c.plant(temporary, outside);
+
+        EXPECT_TRUE(fs::writeAtomic(path, "nuovo")) << fs::lastError().toStdString();
+        ASSERT_TRUE(isPlainFile(path)); // (a pipe there would hold up the reading below)
+        EXPECT_EQ(test::readBytes(path), "nuovo");
+        // Again: what the first write met does not stop the next.
+        EXPECT_TRUE(fs::writeAtomic(path, "ancora")) << fs::lastError().toStdString();
+        EXPECT_EQ(test::readBytes(path), "ancora");
+        EXPECT_EQ(entriesOf(folder.path()), c.after);
+        EXPECT_EQ(entriesOf(outside.path()), names({ "segreto.txt" }));
+        EXPECT_EQ(test::readBytes(outside.file(QStringLiteral("segreto.txt"))), "segreto");
+        if (reader >= 0) {
+            char byte = 0;
+            EXPECT_LE(::read(reader, &byte, 1), 0) << "written into the pipe";
+            ::close(std::exchange(reader, -1));
+        }
+        if (running >= 0) {
+            EXPECT_EQ(test::readBytes(temporary), "in corso");
+            ::close(std::exchange(running, -1));
+        }
+    }
+}
+
+// A link put in the place of the temporary file between its write and its rename is not renamed
+// over the file: the write fails and leaves the file as it was. The seam's rename never puts a
+// link in the place of a file either, while moving a link to a free name stays possible.
+TEST(Files, ARenameNeverPutsALinkInPlaceOfAFile)
+{
+    TempDir folder, outside;
+    makeFile(outside.file(QStringLiteral("segreto.txt")), "segreto");
+    const QString path = folder.file(QStringLiteral("stato.ini"));
+    makeFile(path, "vecchio");
+    bool swapped = false;
+    bool written = true;
+    {
+        const fs::FaultInjection swap([&](fs::Op op, const QString& target) {
+            if (op != fs::Op::Rename || target != path || swapped)
+                return false;
+            for (const QString& name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden)) {
+                const QString at = folder.file(name);
+                if (at != path && QFile::remove(at))
+                    swapped = test::makeSymlink(outside.file(QStringLiteral("segreto.txt")), at);
+            }
+            return false;
+        });
+        written = fs::writeAtomic(path, "nuovo");
+    }
+    ASSERT_TRUE(swapped);
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(fs::lastError().isEmpty());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(test::readBytes(path), "vecchio");
+    EXPECT_EQ(test::readBytes(outside.file(QStringLiteral("segreto.txt"))), "segreto");
+
+    const QString link = folder.file(QStringLiteral("collegamento"));
+    ASSERT_TRUE(test::makeSymlink(outside.file(QStringLiteral("segreto.txt")), link));
+    EXPECT_FALSE(fs::rename(link, path));
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(test::readBytes(path), "vecchio");
+    EXPECT_TRUE(fs::rename(link, folder.file(QStringLiteral("altrove"))));
+    EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("altrove"))).isSymLink());
+}
+
+// Names on disk that are not UTF-8 (a Windows archive's "perchè.jpg" in the code page) read as
+// Windows-1252 and still reach their own file; a copy gets the name as UTF-8 and the source's
+// date. A name of the longest legal length is written, replaced and copied like any other.
+TEST(Files, CodePageAndLongestNamesAreListedReadAndCopied)
+{
+    TempDir src, dst;
+    const QByteArray root = QFile::encodeName(src.path());
+    test::writeNativeFile(root + "/perch\xe8.jpg", "perché");
+    test::writeNativeFile(root + "/Caff\xe8/men\xf9.htm", "menù");
+    test::writeNativeFile(root + "/caff\xc3\xa8.txt", "già UTF-8");
+    const timespec times[2] = { { 0, UTIME_OMIT }, { time_t(kOld.toSecsSinceEpoch()), 0 } };
+    ASSERT_EQ(::utimensat(AT_FDCWD, (root + "/perch\xe8.jpg").constData(), times, 0), 0);
+    const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".jpg"); // 255 bytes
+    makeFile(src.file(longest), "lungo");
+    const QString perche = QString::fromUtf8("perchè.jpg");
+
+    EXPECT_EQ(listFiles(src.path()), (QStringList { QString::fromUtf8("caffè.txt"), longest, perche }));
+    EXPECT_EQ(listFolders(src.path()), (QStringList { QString::fromUtf8("Caffè") }));
+    EXPECT_EQ(readFileBytes(src.file(perche)), "perché");
+    EXPECT_TRUE(fileExists(src.file(QString::fromUtf8("Caffè/menù.htm"))));
+    EXPECT_TRUE(folderExists(src.file(QString::fromUtf8("Caffè"))));
+    EXPECT_EQ(findNoCase(src.path(), QString::fromUtf8("PERCHÈ.JPG")), perche);
+    // Bytes that are UTF-8 read as UTF-8 only: "è" is never reached as "Ã¨".
+    EXPECT_FALSE(fileExists(src.file(QString::fromUtf8("caffÃ¨.txt"))));
+
+    ASSERT_TRUE(copyFolder(src.path(), dst.path()));
+    EXPECT_EQ(nativeNames(dst.path()),
+              (QList<QByteArray> { "Caff\xc3\xa8", "caff\xc3\xa8.txt", longest.toUtf8(), "perch\xc3\xa8.jpg" }));
+    EXPECT_EQ(nativeNames(dst.file(QString::fromUtf8("Caffè"))), QList<QByteArray> { "men\xc3\xb9.htm" });
+    EXPECT_EQ(test::readBytes(dst.file(perche)), "perché");
+    EXPECT_EQ(test::readBytes(dst.file(QString::fromUtf8("Caffè/menù.htm"))), "menù");
+    EXPECT_EQ(modified(dst.file(perche)), kOld);
+
+    // Replaced in place: under its own bytes, and nothing left beside.
+    ASSERT_TRUE(writeFileAtomic(src.file(perche), "di nuovo"));
+    ASSERT_TRUE(writeFileAtomic(src.file(longest), "di nuovo"));
+    EXPECT_EQ(nativeNames(src.path()),
+              (QList<QByteArray> { "Caff\xe8", "caff\xc3\xa8.txt", longest.toUtf8(), "perch\xe8.jpg" }));
+    EXPECT_EQ(test::readBytes(src.file(longest)), "di nuovo");
+    ASSERT_TRUE(copyFile(src.file(longest), dst.file(longest)));
+    EXPECT_EQ(test::readBytes(dst.file(longest)), "di nuovo");
+    EXPECT_EQ(nativeNames(dst.path()).size(), 4);
 }

@@ -201,6 +201,27 @@ TEST(FolderCopy, ASubFolderListAndAMissingDestination)
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/manca")));
 }
 
+// Names that an archive made on Windows left in the code page are listed as their text, and
+// their copies bear the names as UTF-8; a name of the longest legal length is copied too.
+TEST(FolderCopy, CodePageAndLongestNamesAreListedAndCopied)
+{
+    TempDir tmp;
+    const QString src = tmp.path() + QStringLiteral("/sorgente");
+    const QString dst = tmp.path() + QStringLiteral("/destinazione");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    writeNativeFile(QFile::encodeName(src) + "/perch\xe8.jpg", "P");
+    writeNativeFile(QFile::encodeName(src) + "/Caff\xe8/men\xf9.htm", "M");
+    const QString lungo = QString(251, QLatin1Char('l')) + QStringLiteral(".htm"); // 255 bytes
+    writeBytes(src + QLatin1Char('/') + lungo, "L");
+
+    EXPECT_EQ(ListaFile(src, QString()),
+              QString::fromUtf8(">/Caffè\r\n/%1\r\n/perchè.jpg\r\n/Caffè/menù.htm\r\n").arg(lungo));
+    EXPECT_EQ(CopiaCartella(src, dst), 0);
+    EXPECT_EQ(treeOf(dst), strings({ "Caffè/", "Caffè/menù.htm=M" }) + QStringList { lungo + QStringLiteral("=L") }
+                               + strings({ "perchè.jpg=P" }));
+}
+
 TEST(ShopFolder, PathTests)
 {
     for (const char* root : { "/", "C:\\", "c:/" })

@@ -2,6 +2,7 @@
 
 #include "platform/db/recordset.h"
 #include "platform/db/sqlite_p.h"
+#include "platform/filesystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -288,10 +289,14 @@ Database Database::openPrivate(const QString& path, bool readOnly)
 Database Database::create(const QString& path, OpenMode mode)
 {
     const QFileInfo fi(path);
-    if (fi.exists())
+    if (fi.exists() || fi.isSymLink())
         fail(DbErrorKind::Other, QStringLiteral("database already exists: ") + path);
     if (!fi.absoluteDir().exists())
         fail(DbErrorKind::NotFound, QStringLiteral("folder not found: ") + fi.absolutePath());
+    // The file is made new here, never through a link; SQLite writes its header into it.
+    if (!fs::createNew(fi.absoluteFilePath()))
+        fail(fs::lastErrorCode() == EEXIST ? DbErrorKind::Other : DbErrorKind::ReadOnly,
+             QStringLiteral("cannot create %1: %2").arg(path, fs::lastError()));
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(fi.absoluteFilePath()).constData(), &db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -600,10 +605,17 @@ bool Database::inTransaction() const
 void Database::compactTo(const QString& path)
 {
     Connection& c = conn();
-    if (QFileInfo::exists(path))
-        fail(DbErrorKind::Other, QStringLiteral("file already exists: ") + path);
-    Stmt st(c.db, QStringLiteral("VACUUM INTO ?"), {Value(QFileInfo(path).absoluteFilePath())});
-    st.step();
+    // The copy's file is made new here (SQLite fills an empty file), never through a link.
+    const QString target = QFileInfo(path).absoluteFilePath();
+    if (!fs::createNew(target))
+        fail(DbErrorKind::Other, QStringLiteral("cannot create the copy %1: %2").arg(path, fs::lastError()));
+    try {
+        Stmt st(c.db, QStringLiteral("VACUUM INTO ?"), {Value(target)});
+        st.step();
+    } catch (...) {
+        (void)fs::remove(target);
+        throw;
+    }
 }
 
 Recordset Database::openRecordset(const QString& source, RecordsetType type, const QList<Value>& params) const

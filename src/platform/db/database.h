@@ -97,11 +97,13 @@ public:
     // own (the process holds the file's). One thread at a time uses it; a read-only one has no
     // type-check triggers, as it cannot write.
     static Database openPrivate(const QString& path, bool readOnly = true);
-    // Creates a new, empty database file and opens it (the given mode). An existing file fails
-    // with Other ("database already exists") and is left alone; a missing folder with NotFound.
+    // Creates a new, empty database file and opens it (the given mode). An existing file or link
+    // fails with Other ("database already exists") and is left alone (a link is never followed);
+    // a missing folder with NotFound.
     static Database create(const QString& path, OpenMode mode = OpenMode::Shared);
     // Compacts a closed database file into a new file (VACUUM INTO). from missing -> NotFound;
-    // to existing -> Other (nothing overwritten). from stays as it was.
+    // to existing, a link included -> Other (nothing overwritten, no link followed). from stays
+    // as it was.
     static void compact(const QString& from, const QString& to);
 
     bool isOpen() const;
@@ -162,8 +164,8 @@ public:
     bool inTransaction() const;
 
     // --- Compaction ---------------------------------------------------------------------------
-    // Writes a compacted copy of the open database to path (VACUUM INTO); path must not exist
-    // (Other). The database stays open.
+    // Writes a compacted copy of the open database to path (VACUUM INTO); path must not exist,
+    // not even as a link (Other). The database stays open.
     void compactTo(const QString& path);
 
     // --- Table definitions (tabledef.h) ------------------------------------------------------
