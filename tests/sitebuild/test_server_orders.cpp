@@ -4,105 +4,13 @@
 // as a field; a product's quantity discount is charged; the payment pages take the amount of
 // the stored order, confirm nothing without a secret or an answer password, and a request
 // password is spent only by a stored, confirmed order, once.
-#include "server_shop.h"
+#include "server_orders.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
 namespace mx::test {
 namespace {
-
-class ServerOrders : public ServerShop {
-protected:
-    // The cart text of the cap as its department page hands it to the cart.
-    QString capText()
-    {
-        const QString dept = page(QStringLiteral("online/cat003.php"));
-        const QRegularExpressionMatch buy =
-            QRegularExpression(QStringLiteral("Acquista\\('((?:[^'\\\\]|\\\\.)*)','([^']*)'")).match(dept);
-        EXPECT_TRUE(buy.hasMatch()) << dept.toStdString();
-        return buy.captured(1).replace(QStringLiteral("\\'"), QStringLiteral("'"));
-    }
-
-    // The order form's fields of two caps to Italy, cash on delivery, as the cart page writes
-    // them (the shop shows prices with VAT: 24,00 of goods, 9,00 of shipping with its 20 % VAT).
-    QMap<QByteArray, QByteArray> honestCaps()
-    {
-        const QString text = capText();
-        const QString line = QStringLiteral("Articolo: ") + text + QStringLiteral("   Quantit\xE0: 2   Prezzo: EUR 12,00\r\n");
-        return {
-            {"Nome", "Mario"}, {"Cognome", "Rossi"}, {"Indirizzo", "Via Roma 1"}, {"Citta", "Verona"},
-            {"email", "mario@example.it"}, {"Paese", "Italia"}, {"Metodo", "Contrassegno"}, {"Spese", "10.80"},
-            {"Totale_Ordine", "34.80"}, {"Righe", toCp1252(QStringLiteral("1\t1\n2\t12\t") + text + QStringLiteral("\t"))},
-            {"Dettaglio", toCp1252(line)},
-            {"Riepilogo", toCp1252(line + QStringLiteral("\r\nMerce: EUR 24,00\r\nSpese di spedizione: EUR 10,80\r\n"
-                                                         "Totale: EUR 34,80\r\n"
-                                                         "Pagamento: Contrassegno\r\nPaese di destinazione: Italia\r\n"))},
-        };
-    }
-
-    // Sends an order form; the answer's headers go to headers.
-    QString send(const QMap<QByteArray, QByteArray>& fields, QByteArray* headers = nullptr)
-    {
-        QByteArray body;
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            body += (body.isEmpty() ? "" : "&") + it.key() + '=' + it.value().toPercentEncoding();
-        QFile::remove(m_mail);
-        QByteArray h;
-        const QString r = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), body, &h));
-        if (headers) *headers = h;
-        // A failing script shows the end of the server's log, where PHP writes why.
-        if (h.contains(" 500 "))
-            ADD_FAILURE() << "the order script failed:\n"
-                          << readBytes(m_root.file(QStringLiteral("sendmail.sh.log"))).right(3000).constData();
-        return r;
-    }
-
-    // A column of the stored order of a code.
-    QString stored(const QByteArray& code, const char* column)
-    {
-        return fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
-                                 QStringLiteral("SELECT %1 FROM mx_ordini WHERE codice = '%2'")
-                                     .arg(QLatin1String(column), QString::fromLatin1(code))})
-                              .out)
-            .chopped(1);
-    }
-
-    // The shop's mail and the customer's of the last order.
-    std::pair<QString, QString> mails()
-    {
-        const QString all = fromCp1252(readBytes(m_mail));
-        const qsizetype end = all.indexOf(QStringLiteral("----\n"));
-        EXPECT_GT(end, 0) << all.toStdString();
-        return {all.left(end), all.mid(end + 5)};
-    }
-
-    // The back office's page of orders, logged in.
-    QString backOffice()
-    {
-        const QString bo = url(QStringLiteral("scripts/index.php"));
-        QByteArray headers;
-        httpFetch(bo, "utente=gestore&password=segreta", &headers);
-        const QByteArray cookie = sessionCookie(headers, "MXBO");
-        EXPECT_FALSE(cookie.isEmpty()) << headers.constData();
-        return fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
-    }
-
-    void SetUp() override
-    {
-        ServerShop::SetUp();
-        setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-        setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
-        setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
-    }
-};
-
-// The back office's row of an order (its code's cell to the row's end).
-QString rowOf(const QString& page, const QByteArray& code)
-{
-    const qsizetype at = page.indexOf(QStringLiteral("<td>") + QString::fromLatin1(code) + QStringLiteral("</td>"));
-    return at < 0 ? QString() : page.mid(at, page.indexOf(QStringLiteral("</tr>"), at) - at);
-}
 
 TEST_F(ServerOrders, WhatTheOwnerSeesIsTheCheckedOrderAndAForgedValueIsOnlyNoted)
 {
