@@ -184,7 +184,8 @@ TEST_F(ServerOrders, CustomerNoteIsShownToTheOwnerAndCannotPoseAsFields)
 
 // The cap at 61,25 with "Sconto quantità" ticked for price list 1: 10 % from 3 pieces, 20 %
 // from 5. The product page hands the tiers to the cart, the second first; the order is charged
-// what the tier its quantity reaches gives, to the cent.
+// what the tier its quantity reaches gives, to the cent, and the shipping to Italy by cash on
+// delivery: 6,00 with its 20 % VAT up to 150,00 of goods, none above.
 TEST_F(ServerOrders, QuantityDiscountIsChargedInTheOrderAndItsMail)
 {
     MX_REQUIRE_SERVICES();
@@ -197,8 +198,9 @@ TEST_F(ServerOrders, QuantityDiscountIsChargedInTheOrderAndItsMail)
     struct Case {
         int qta;
         const char* goods;
+        const char* total;
     };
-    for (const Case& c : {Case{2, "122,50"}, Case{3, "165,38"}, Case{5, "245,00"}}) {
+    for (const Case& c : {Case{2, "122,50", "129.70"}, Case{3, "165,38", "165.38"}, Case{5, "245,00", "245.00"}}) {
         SCOPED_TRACE(c.qta);
         QMap<QByteArray, QByteArray> fields = honestCaps();
         const QByteArray code = "Q" + QByteArray::number(c.qta);
@@ -209,6 +211,7 @@ TEST_F(ServerOrders, QuantityDiscountIsChargedInTheOrderAndItsMail)
         EXPECT_TRUE(summary.contains(QStringLiteral("Merce: EUR ") + QLatin1String(c.goods))) << summary.toStdString();
         // One total: stored, in the summary and in the shop's mail.
         const QString total = stored(code, "totale");
+        EXPECT_EQ(total, QLatin1String(c.total));
         const QString shown = QStringLiteral("Totale: EUR ") + QString(total).replace(QLatin1Char('.'), QLatin1Char(','));
         EXPECT_TRUE(summary.contains(shown)) << summary.toStdString();
         EXPECT_TRUE(mails().first.contains(shown + QStringLiteral("\r\n"))) << mails().first.toStdString();
