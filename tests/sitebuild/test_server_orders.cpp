@@ -133,7 +133,7 @@ TEST_F(ServerOrders, OrderIsPricedAgainFromTheCatalogue)
         if (!c.note)
             EXPECT_TRUE(headers.contains("303") && headers.contains("Location: thankyou1.php")) << headers.constData();
         else
-            EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
+            EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il tuo ordine"))) << thanks.toStdString();
         const QString stored = fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
                                                  QStringLiteral("SELECT verifica FROM mx_ordini WHERE codice = '%1'")
                                                      .arg(QString::fromLatin1(code))}).out);
@@ -282,7 +282,7 @@ TEST_F(ServerPayments, RequestCarriesTheStoredOrdersAmountAndRefusesAnyOtherCode
         EXPECT_FALSE(form.contains(QStringLiteral("0.01")));
     }
     EXPECT_TRUE(site(QStringLiteral("bankpass.php"), "codice=P1&importo=0.01")
-                    .contains(QStringLiteral("name=\"mac\" value=\"") + hmac("P134.80", "inizio") + QLatin1Char('"')));
+                    .contains(QStringLiteral("name=\"mac\" value=\"") + hmac("P1|34.80", "inizio") + QLatin1Char('"')));
     // An unknown code, an order with a noted discrepancy, no code: no form at all.
     for (const QByteArray& post : {QByteArray("codice=ZZZ&importo=0.01"), QByteArray("codice=P3&importo=0.01"), QByteArray("importo=0.01")}) {
         SCOPED_TRACE(post.constData());
@@ -294,6 +294,51 @@ TEST_F(ServerPayments, RequestCarriesTheStoredOrdersAmountAndRefusesAnyOtherCode
             EXPECT_TRUE(headers.contains(" 404 ")) << headers.constData();
         }
     }
+}
+
+// The customer chooses the order's code: the orders MACX1 of 48,30 (the sweatshirt) and MACX of
+// 148,30 (a bag of 143,50), both paid by bank transfer (shipping 8,40 and 4,80), would read
+// alike if code and amount were signed run together. Each request carries a signature of its
+// own, and the answer signed for the one does not prove the other.
+TEST_F(ServerPayments, SignaturesReadOneWayOnly)
+{
+    MX_REQUIRE_SERVICES();
+    shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo = 1435000 WHERE codice = 'ACC002'"));
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    ASSERT_NO_FATAL_FAILURE(installGatewayPages());
+    struct Case {
+        const char* code;
+        const char* product;
+        const char* page;
+        double price, shipping;
+        const char* total;
+    };
+    const Case cases[] = {{"MACX1", "FEL001", "cat001.php", 39.90, 8.40, "48.30"}, {"MACX", "ACC002", "cat003.php", 143.50, 4.80, "148.30"}};
+    QStringList macs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Checkout out;
+        out.position = 2;
+        out.method = QStringLiteral("Bonifico bancario anticipato");
+        out.shipping = c.shipping;
+        QMap<QByteArray, QByteArray> fields = orderFields({{1, cartText(QLatin1String(c.page), QLatin1String(c.product)), c.price}}, out);
+        fields["Codice_Ordine"] = c.code;
+        send(fields);
+        ASSERT_EQ(stored(c.code, "totale"), QLatin1String(c.total));
+        const QString form = site(QStringLiteral("bankpass.php"), QByteArray("codice=") + c.code);
+        const QRegularExpressionMatch mac = QRegularExpression(QStringLiteral("name=\"mac\" value=\"([0-9a-f]{64})\"")).match(form);
+        ASSERT_TRUE(mac.hasMatch()) << form.toStdString();
+        macs << mac.captured(1);
+    }
+    EXPECT_NE(macs[0], macs[1]);
+    // The answer for MACX1's 48,30 read as the answer for MACX: not proven.
+    QByteArray headers;
+    site(QStringLiteral("bpurlms.php?c=payok&codice=MACX1&firma=") + hmac("MACX1|48.30|payok", "risposta"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payok.php")) << headers.constData();
+    site(QStringLiteral("bpurlms.php?c=payok&codice=MACX&firma=") + hmac("MACX1|48.30|payok", "risposta"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payerr.php")) << headers.constData();
+    site(QStringLiteral("bpurlms.php?c=payok&codice=MACX&firma=") + hmac("MACX148.30payok", "risposta"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payerr.php")) << headers.constData();
 }
 
 TEST_F(ServerPayments, AnswerGoesToPayokOnlyWhenProven)
@@ -310,12 +355,12 @@ TEST_F(ServerPayments, AnswerGoesToPayokOnlyWhenProven)
     const Case cases[] = {
         {"no secret", QStringLiteral("s2scrypt.php?c=payok&codice=P1"), nullptr},
         {"no secret, failed", QStringLiteral("s2scrypt.php?c=payerr&codice=P1"), "payerr"},
-        {"signed over code, amount and outcome", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P134.80payok", "risposta"),
+        {"signed over code, amount and outcome", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1|34.80|payok", "risposta"),
          "payok"},
-        {"signed without the amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1payok", "risposta"), "payerr"},
-        {"signed over another amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P10.01payok", "risposta"),
+        {"signed without the amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1|payok", "risposta"), "payerr"},
+        {"signed over another amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1|0.01|payok", "risposta"),
          "payerr"},
-        {"unknown order", QStringLiteral("bpurlms.php?c=payok&codice=ZZZ&firma=") + hmac("ZZZ34.80payok", "risposta"), "payerr"},
+        {"unknown order", QStringLiteral("bpurlms.php?c=payok&codice=ZZZ&firma=") + hmac("ZZZ|34.80|payok", "risposta"), "payerr"},
         {"order with a note", QStringLiteral("s2scrypt.php?c=payok&codice=P3"), "payerr"},
         {"wrong answer password", QStringLiteral("s2sotp.php?c=payok&codice=P1&pwd=nessuna"), "payerr"},
     };
