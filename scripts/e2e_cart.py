@@ -3,15 +3,23 @@
 and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
 websocket with the standard library only.
 
-    e2e_cart.py [--option=TEXT] [--quantity=N] BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
-Prints the cart's text; exit status 0 when both products and a shipping line are in it. With
-NAME the cart is then ordered through the order page's form, as the customer NAME Rossi fills
-it in; the page the order ends on follows the cart's text (its screenshot is order_sent.png): the
-thank-you page of the chosen method, or the order script's own page; the status also asks for it.
-Its document is saved as order_sent.html. METHOD, the text of a payment method of the order page's
-list, is chosen there before the form is sent (the preselected one otherwise). With --option=TEXT
-each product's option lists are set, before its click, to their first value whose text begins
-with TEXT. With --quantity=N each product is added N times at once (its quantity box set to N).
+    e2e_cart.py [--option=TEXT] [--quantity=N] [--pages=P1,P2] [--order=PAGE] [--forge-cookies]
+                BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
+Prints the cart's text; exit status 0 when both products are in it. With NAME the cart is then
+ordered through the order page's form, as the customer NAME Rossi fills it in; the page the
+order ends on follows the cart's text (its screenshot is order_sent.png): the thank-you page of
+the chosen method, or the order script's own page; the status also asks for it. Its document is
+saved as order_sent.html, and what the customer confirmed on the order page (its lines and its
+total, as the form sends them) as order_confirmed.json. METHOD, the text of a payment method of
+the order page's list, is chosen there before the form is sent (the preselected one otherwise).
+With --option=TEXT each product's option lists are set, before its click, to their first value
+whose text begins with TEXT. With --quantity=N each product is added N times at once (its
+quantity box set to N). With --pages=P1,P2 the first product is the first one of page P1 and
+the second the second one of page P2 (both of cat002.php otherwise), so that the cart may hold
+lines from the pages of two languages; --order=PAGE orders through that order page (order.php
+otherwise; the cart page of its language is shown before). With --forge-cookies the thank-you
+page is loaded again with the cookies Mxprime_totale and Mxprime_ordine set to a forged amount
+and code before its document is saved.
 """
 import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib.request
 
@@ -19,9 +27,17 @@ import base64, json, os, socket, struct, subprocess, sys, tempfile, time, urllib
 # before the wait counts as failed (each Chromium call of e2e_browser.sh has the same).
 PATIENCE = 60
 
-choice = next((a[len("--option="):] for a in sys.argv[1:] if a.startswith("--option=")), "")
-quantity = next((a[len("--quantity="):] for a in sys.argv[1:] if a.startswith("--quantity=")), "")
-args = [a for a in sys.argv[1:] if not a.startswith("--option=") and not a.startswith("--quantity=")]
+
+def option(name, default=""):
+    return next((a[len(name) + 1:] for a in sys.argv[1:] if a.startswith(name + "=")), default)
+
+
+choice = option("--option")
+quantity = option("--quantity")
+product_pages = option("--pages", "cat002.php,cat002.php").split(",")
+order_page = option("--order", "order.php")
+forge = "--forge-cookies" in sys.argv[1:]
+args = [a for a in sys.argv[1:] if not a.startswith("--")]
 base, out = args[0], args[1]
 customer = args[2] if len(args) > 2 else None
 method = args[3] if len(args) > 3 else None
@@ -115,13 +131,14 @@ try:
         raise RuntimeError("chromium did not start")
     tab = Tab(ws)
     tab.call("Page.enable")
-    tab.go(base + "/cat002.php")
-    # The shopper's clicks: both products of the department, one after the other, the question
+    # The shopper's clicks: the k-th product of the k-th page, one after the other, the question
     # after each answered "stay". A click runs its javascript: link later, and the link ends by
     # reloading the page: the next step waits for the reloaded page holding one more cart line,
     # as a navigation begun before would be overtaken by the reload (or cut the link short).
     added = 0
     for k in range(2):
+        if k == 0 or product_pages[k] != product_pages[k - 1]:
+            tab.go(base + "/" + product_pages[k])
         found = tab.js(f"""(() => {{ window.mxClicked = true; window.confirm = () => false;
             window.alert = (t) => {{ window.mxAlert = t; }};
             const choice = {json.dumps(choice)}, quantity = {json.dumps(quantity)};
@@ -130,7 +147,7 @@ try:
                 for (let i = 0; i < s.options.length; i++)
                     if (s.options[i].text.startsWith(choice)) {{ s.selectedIndex = i; break; }}
             const b = [...document.querySelectorAll('a,input[type=button],button,input[type=submit]')]
-                      .filter(e => /aggiungi al carrello/i.test(e.value || e.textContent));
+                      .filter(e => /aggiungi al carrello|add to cart/i.test(e.value || e.textContent));
             if (b.length > {k}) b[{k}].click();
             return b.length; }})()""")
         if found <= k:
@@ -139,21 +156,21 @@ try:
         tab.wait(f"""!window.mxClicked && document.readyState == 'complete'
                      && typeof LeggiCarrello == 'function' && LeggiCarrello().length == {k + 1}""",
                  f"click {k + 1}: the page was not reloaded with {k + 1} cart lines")
-    tab.go(base + "/cart.php")
+    tab.go(base + "/" + order_page.replace("order", "cart", 1))
     text = tab.js("document.body.innerText")
+    lines = tab.js("LeggiCarrello().map(r => r.testo)") or []
     shot = tab.call("Page.captureScreenshot", format="png")
     with open(os.path.join(out, "cart_two_products.png"), "wb") as f:
         f.write(base64.b64decode(shot["data"]))
     with open(os.path.join(out, "cart_two_products.txt"), "w") as f:
         f.write(text)
     print(text)
-    ok = added == 2 and "Maglietta in cotone" in text and "Maglietta a righe" in text \
-        and "Spese di spedizione" in text and "Totale" in text
+    ok = added == 2 and len(lines) == 2 and all(t in text for t in lines)
     if not ok:
-        print(f"FAIL: {added} products added; the cart lacks a product or its shipping line", file=sys.stderr)
+        print(f"FAIL: {added} products added; the cart shows {lines}", file=sys.stderr)
     if ok and customer:
         # The order form filled in and sent; its check runs as on a click of the send button.
-        tab.go(base + "/order.php")
+        tab.go(base + "/" + order_page)
         fields = {"Nome": customer, "Cognome": "Rossi", "Indirizzo": "Via Roma 1", "CAP": "37100", "Citta": "Verona",
                   "email": customer.lower() + "@example.it"}
         tab.js(f"""(() => {{ window.alert = (t) => {{ window.mxAlert = t; }};
@@ -161,9 +178,20 @@ try:
             const p = CampoPagina("Pagamento");
             if (m !== null && p) {{ p.selectedIndex = [...p.options].findIndex(o => o.text == m); SpedPaese(); }}
             for (const k in v) f.elements[k].value = v[k];
-            for (const k of ["Maggiorenne", "Privacy"]) if (f.elements[k]) f.elements[k].checked = true;
-            f.requestSubmit(); }})()""")
+            for (const k of ["Maggiorenne", "Privacy"]) if (f.elements[k]) f.elements[k].checked = true; }})()""")
+        # What the customer confirms: the lines and total the page's check writes into the form.
+        confirmed = tab.js("""(() => { const f = document.forms.Ordine; ControllaOrdine();
+            return {dettaglio: f.Dettaglio.value, totale: f.Totale_Ordine.value, pagina: document.body.innerText}; })()""")
+        with open(os.path.join(out, "order_confirmed.json"), "w") as f:
+            json.dump(confirmed, f)
+        tab.js("document.forms.Ordine.requestSubmit()")
         tab.wait("document.readyState == 'complete' && /(mxorder|thankyou)[^/]*$/.test(location.href)", "the order was not sent")
+        if forge:
+            # Cookies claiming another amount and code, as anyone can set them, then the page again.
+            tab.js("document.cookie = 'Mxprime_totale=0.01; path=/'; document.cookie = 'Mxprime_ordine=FALSO; path=/';"
+                   "window.mxOld = true;")
+            tab.call("Page.reload")
+            tab.wait("!window.mxOld && document.readyState == 'complete'", "the thank-you page was not loaded again")
         thanks = tab.js("document.body.innerText")
         shot = tab.call("Page.captureScreenshot", format="png")
         with open(os.path.join(out, "order_sent.png"), "wb") as f:
@@ -172,7 +200,7 @@ try:
         print("page: " + tab.js("location.pathname"))
         with open(os.path.join(out, "order_sent.html"), "w") as f:
             f.write(tab.js("document.documentElement.outerHTML"))
-        ok = "Grazie per il suo ordine" in thanks or "Grazie per il tuo ordine" in thanks
+        ok = "Grazie per il tuo ordine" in thanks or "Thank you for your order" in thanks
         if not ok:
             alert = tab.js("window.mxAlert || ''")
             print(f"FAIL: the order was not received: {alert}", file=sys.stderr)

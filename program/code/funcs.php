@@ -172,6 +172,22 @@ function mx_clienti() {
 // The count of logins and other tries (mx_accesso, mx_attesa_testo), shared with the back office.
 require_once(dirname(__FILE__) . "/mxaccessi<<1-IDlingua>>.php");
 
+// --- Texts of the language module -----------------------------------------------------------
+// The texts the library writes into the pages, in the language of this copy, one a line; a
+// module that lacks one leaves its tag, and the Italian text stands in for it.
+$mx_testi_pagina = explode("\n", str_replace("\r", "", substr(<<<'MX_TESTI_PAGINA_FINE_2W9'
+=<<4-prezzo_non_disponibile>>
+<<4-ordine_numero>>
+MX_TESTI_PAGINA_FINE_2W9, 1)));
+function mx_testo_modulo($testo, $italiano) {
+	return ($testo === null || trim($testo) === "" || preg_match('/^<{2}\d-/', $testo)) ? $italiano : $testo;
+}
+function mx_testo_pagina($i) {
+	global $mx_testi_pagina;
+	$italiano = array("Non disponibile con il tuo listino", "Numero d'ordine");
+	return mx_testo_modulo(isset($mx_testi_pagina[$i]) ? $mx_testi_pagina[$i] : null, $italiano[$i]);
+}
+
 // --- Prices -----------------------------------------------------------------------------------
 // The column suffix of price list k (0..9): "" for list 1, "1".."9" for lists 2 to 10.
 function mx_sfx($k) { return $k > 0 ? (string)$k : ""; }
@@ -192,17 +208,29 @@ function mx_cifra($n, $k = 0) {
 }
 
 // The price of the current product ($rowArt) for the customer's price list, as a number: the
-// list's price, times the department's multiplier of that list (SetVariables) and the
-// customer's discount, with the VAT when the shop shows prices with VAT.
+// list's price, times the department's multiplier of that list (SetVariables), with the VAT
+// when the shop shows prices with VAT. The customer's own discount is not in it: the cart
+// takes it off the goods once (the cart block's scl), and so does the order script.
 function mx_prezzo_listino() {
-	global $rowArt, $listino, $scontorep, $ivarep, $ivacompresa, $scontocliente;
+	global $rowArt, $listino, $scontorep, $ivarep, $ivacompresa;
 	$col = 'importo' . mx_sfx($listino);
 	$p = isset($rowArt[$col]) ? (float)$rowArt[$col] : 0;
 	if (isset($scontorep[$listino]) && $scontorep[$listino] > 0) { $p *= $scontorep[$listino]; }
-	if ($scontocliente > 0 && $scontocliente < 100) { $p *= (100 - $scontocliente) / 100; }
 	$p = round($p, 2);
 	if (!empty($ivacompresa) && $ivarep > 0) { $p += round($p * $ivarep, 2); }
 	return $p;
+}
+
+// Whether the current product ($rowArt) has no price on the customer's price list: on lists 2
+// to 10 the build writes 0 for a price the product was not given (list price and selling price
+// both 0). Such a product is not sold on that list: its page says so, and the cart and the
+// order script take none.
+function mx_senza_prezzo() {
+	global $rowArt, $listino;
+	if ($listino <= 0) { return false; }
+	$s = mx_sfx($listino);
+	return (float)(isset($rowArt['implistino' . $s]) ? $rowArt['implistino' . $s] : 0) == 0
+		&& (float)(isset($rowArt['importo' . $s]) ? $rowArt['importo' . $s] : 0) == 0;
 }
 
 // The quantity discount of the current product ($rowArt) for the customer's price list, when
@@ -241,9 +269,10 @@ function ViewArt($col) {
 	if ($col == "java_acquista") { return ArtAcquista(); }
 	if (preg_match('/^opzione([1-4])$/', $col, $m)) { return ArtOpzione((int)$m[1]); }
 	if ($listino > 0) {
-		if ($col == "prezzo") { return mx_importo(mx_prezzo_listino()); }
-		if ($col == "cart_prezzo") { return number_format(mx_prezzo_listino(), 2, '.', ''); }
-		if ($col == "listino" || $col == "offerta") { return ""; }
+		$senza = mx_senza_prezzo();
+		if ($col == "prezzo") { return $senza ? htmlspecialchars(mx_testo_pagina(0), ENT_QUOTES, 'ISO-8859-1') : mx_importo(mx_prezzo_listino()); }
+		if ($col == "cart_prezzo") { return $senza ? "" : number_format(mx_prezzo_listino(), 2, '.', ''); }
+		if ($col == "listino" || $col == "offerta" || ($senza && $col == "cambio")) { return ""; }
 	}
 	return isset($rowArt[$col]) ? $rowArt[$col] : "";
 }
@@ -254,6 +283,13 @@ function ArtAcquista() {
 	global $subtitleincart;
 
 	$Out = isset($rowArt["java_acquista"]) ? $rowArt["java_acquista"] : "";
+	// A product without a price on the customer's list: the button says so instead of adding it.
+	$inizio = strpos($Out, "Acquista(");
+	$fine = strrpos($Out, "')");
+	if (mx_senza_prezzo() && $inizio !== false && $fine !== false && $fine > $inizio) {
+		$avviso = htmlspecialchars(str_replace(array("\\", "'", "\r", "\n"), array("\\\\", "\\'", " ", " "), mx_testo_pagina(0)), ENT_QUOTES, 'ISO-8859-1');
+		return substr($Out, 0, $inizio) . "alert('" . $avviso . "')" . substr($Out, $fine + 2);
+	}
 	if ($listino > 0 && isset($rowArt["cart_prezzo"])) {
 		$Out = str_replace("','" . $rowArt["cart_prezzo"] . "','", "','" . number_format(mx_prezzo_listino(), 2, '.', '') . "','", $Out);
 	}
@@ -268,12 +304,15 @@ function ArtAcquista() {
 // The option group of slot k (1..4) of the current product for the customer's price list:
 // array(the group's name, its option elements in order, the build's placeholders become the
 // amounts: the build wrote the currency symbol before "<<importo>>"), or null when the slot has none. The page's list and the order's check read it.
-function mx_opzioni($k) {
+// In the page's language, or in the language given (the order's check of a cart line that
+// came from another language's pages).
+function mx_opzioni($k, $lingua = null) {
 	global $rowArt, $listino, $Lingua;
+	if ($lingua === null || !preg_match('/^(_l[2-4])?$/', $lingua)) { $lingua = $Lingua; }
 	$col = 'opzione' . $k . ($listino > 0 ? '_' . $listino : '');
 	$id = isset($rowArt[$col]) ? (int)$rowArt[$col] : 0;
 	if ($id <= 1) { return null; }
-	$r = mysql_query("SELECT * FROM opzioni$Lingua WHERE ID=" . $id);
+	$r = mysql_query("SELECT * FROM opzioni$lingua WHERE ID=" . $id);
 	$row = mysql_fetch_array($r);
 	mysql_free_result($r);
 	if (!$row) { return null; }
@@ -350,6 +389,7 @@ function ArtPrice($aid) {
 function ArtCambio($aid) {
 	global $cambio, $listino;
 	if (!mx_articolo($aid)) { return ""; }
+	if ($listino > 0 && mx_senza_prezzo()) { return ""; }
 	if ($listino > 0 && !empty($cambio)) { return mx_importo(mx_prezzo_listino() * $cambio, 1); }
 	return ViewArt("cambio");
 }
@@ -425,18 +465,60 @@ function IncludiFile($name) {
 // The orders the order script keeps: the customer's fields (one "Campo: valore" line each), the
 // note apart, the lines, summary and total the server worked out, what the browser posted that
 // the catalogue does not confirm (verifica), and the request password of the order's payment.
+// One code, one order: the code is the table's unique key.
 function mx_tabella_ordini() {
 	$l = mx_link();
 	mysqli_query($l, "CREATE TABLE IF NOT EXISTS mx_ordini (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, codice VARCHAR(40) NOT NULL, "
 		. "data DATETIME NOT NULL, cliente INT NOT NULL DEFAULT 0, lingua VARCHAR(4) NOT NULL DEFAULT '', email VARCHAR(200) NOT NULL, "
 		. "totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL, "
-		. "verifica LONGTEXT NULL, note LONGTEXT NULL, otp VARCHAR(255) NULL) ENGINE=InnoDB");
-	// Tables made by earlier versions get the later columns.
+		. "verifica LONGTEXT NULL, note LONGTEXT NULL, otp VARCHAR(255) NULL, otp_risposta VARCHAR(255) NULL, UNIQUE KEY codice (codice)) ENGINE=InnoDB");
+	// Tables made by earlier versions get the later columns and the key.
 	// otp_risposta: the answer password that proved the answer of the order's payment.
 	foreach (array("verifica" => "LONGTEXT NULL", "note" => "LONGTEXT NULL", "otp" => "VARCHAR(255) NULL", "otp_risposta" => "VARCHAR(255) NULL") as $col => $type) {
 		$c = mysqli_query($l, "SHOW COLUMNS FROM mx_ordini LIKE '" . $col . "'");
 		if ($c && mysqli_num_rows($c) == 0) { mysqli_query($l, "ALTER TABLE mx_ordini ADD COLUMN " . $col . " " . $type); }
 	}
+	if (!mx_chiave_codice($l)) { mx_aggiungi_chiave_codice($l); }
+}
+
+// Whether the orders' table has its unique key on the code.
+function mx_chiave_codice($l) {
+	$r = mysqli_query($l, "SHOW INDEX FROM mx_ordini WHERE Key_name = 'codice' AND Non_unique = 0");
+	return $r && mysqli_num_rows($r) > 0;
+}
+
+// The key on the code for a table that an earlier version made without it, where orders sent
+// at once may share a code: the first of them keeps it, each other one gets the code followed
+// by its own number, and its note says so (so that it is no longer taken as confirmed: its
+// customer was shown the first one's payment). One request does it, the others wait for it;
+// a change that fails leaves the table as it was, for the next order to try again.
+function mx_aggiungi_chiave_codice($l) {
+	$lock = mysqli_query($l, "SELECT GET_LOCK('mx_ordini_codice', 20)");
+	$preso = $lock && ($riga = mysqli_fetch_row($lock)) && $riga[0] == 1;
+	if (!$preso) { return; }
+	if (!mx_chiave_codice($l)) {
+		$doppi = mysqli_query($l, "SELECT o.ID, o.codice FROM mx_ordini o WHERE EXISTS "
+			. "(SELECT 1 FROM mx_ordini p WHERE p.codice = o.codice AND p.ID < o.ID) ORDER BY o.ID");
+		$libero = mysqli_prepare($l, "SELECT COUNT(*) FROM mx_ordini WHERE codice = ?");
+		$cambia = mysqli_prepare($l, "UPDATE mx_ordini SET codice = ?, verifica = CONCAT(IF(verifica IS NULL OR verifica = '', '', "
+			. "CONCAT(verifica, '\r\n')), ?) WHERE ID = ?");
+		while ($doppi && $libero && $cambia && ($o = mysqli_fetch_assoc($doppi))) {
+			$coda = "-" . $o['ID'];
+			$nuovo = substr($o['codice'], 0, 40 - strlen($coda)) . $coda;
+			for ($n = 0; $n < 10; $n++) {
+				if (!mysqli_stmt_bind_param($libero, "s", $nuovo) || !mysqli_stmt_execute($libero)) { break 2; }
+				$c = mysqli_fetch_row(mysqli_stmt_get_result($libero));
+				if ($c && $c[0] == 0) { break; }
+				$coda = "-" . $o['ID'] . "-" . bin2hex(random_bytes(2));
+				$nuovo = substr($o['codice'], 0, 40 - strlen($coda)) . $coda;
+			}
+			$nota = "Codice dell'ordine cambiato da " . $o['codice'] . " a " . $nuovo . ": un ordine precedente aveva lo stesso codice.";
+			$id = (int)$o['ID'];
+			if (!mysqli_stmt_bind_param($cambia, "ssi", $nuovo, $nota, $id) || !mysqli_stmt_execute($cambia)) { break; }
+		}
+		mysqli_query($l, "ALTER TABLE mx_ordini ADD UNIQUE KEY codice (codice)");
+	}
+	mysqli_query($l, "SELECT RELEASE_LOCK('mx_ordini_codice')");
 }
 
 // Whether the shop has kept any order; its table then has every column (checked once a request,
@@ -466,6 +548,25 @@ function mx_ordine_confermato($codice, $lock = false) {
 	return $row;
 }
 
+// The order this visitor's session sent last, when the shop holds it confirmed (nothing noted);
+// null otherwise.
+function mx_ordine_sessione() {
+	return isset($_SESSION['mx_ordine']) && is_string($_SESSION['mx_ordine']) ? mx_ordine_confermato($_SESSION['mx_ordine']) : null;
+}
+
+// The thank-you page's order, from the shop's own record: its number for the customer, and for
+// the page's payment form its code and stored amount (mxOrdine, which the cart script's
+// DatiPagamento writes into the form; null when this session sent no order the shop confirmed,
+// and then the form gets neither).
+function OrdinePagamento() {
+	$ordine = mx_ordine_sessione();
+	$dati = $ordine === null ? "null" : json_encode(array("codice" => $ordine['codice'], "totale" => $ordine['totale']),
+		JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HEX_QUOT);
+	$t = $ordine === null ? "" : "<p class=\"ordine\">" . htmlspecialchars(mx_testo_pagina(1), ENT_QUOTES, 'ISO-8859-1') . ": <b>"
+		. htmlspecialchars($ordine['codice'], ENT_QUOTES, 'ISO-8859-1') . "</b></p>\r\n";
+	return $t . "<script type=\"text/javascript\">\r\nvar mxOrdine = " . $dati . ";\r\n</script>";
+}
+
 // The code of the order the thank-you page posts.
 function mx_codice_inviato() {
 	return isset($_REQUEST['codice']) && is_string($_REQUEST['codice']) ? substr(preg_replace('/[^A-Za-z0-9_-]/', '', $_REQUEST['codice']), 0, 40) : '';
@@ -479,6 +580,13 @@ function mx_pagamento_pagina($stato, $testo) {
 	}
 	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Pagamento</title></head><body>\r\n<p>"
 		. htmlspecialchars($testo, ENT_QUOTES, 'ISO-8859-1') . "</p>\r\n</body></html>";
+}
+
+// The signature of the values of a request or an answer: an HMAC-SHA256 with the secret over
+// the values joined by "|", which no code, amount or outcome holds (a code is letters, digits,
+// "_" and "-"), so that the signed text reads one way only.
+function mx_firma($segreto, $valori) {
+	return hash_hmac('sha256', implode("|", $valori), $segreto);
 }
 
 // The request towards a gateway: a form posting the gateway's fields, the code and the amount of
@@ -501,7 +609,7 @@ MXTAG);
 	$campi['payerr'] = mx_tag(<<<'MXTAG'
 =<<1-urlback>>
 MXTAG);
-	if ($segreto != '') { $campi['mac'] = hash_hmac('sha256', $codice . $importo, $segreto); }
+	if ($segreto != '') { $campi['mac'] = mx_firma($segreto, array($codice, $importo)); }
 	header('Content-Type: text/html; charset=windows-1252');
 	echo "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\"><title>Pagamento</title></head><body>\r\n"
 		. "<form name=\"pagamento\" method=\"post\" action=\"" . htmlspecialchars($url, ENT_QUOTES, 'ISO-8859-1') . "\">\r\n";
@@ -536,7 +644,7 @@ MXTAG);
 		return;
 	}
 	if ($segreto != '') {
-		$valida = hash_equals(hash_hmac('sha256', $ordine['codice'] . $ordine['totale'] . $esito, $segreto), $firma);
+		$valida = hash_equals(mx_firma($segreto, array($ordine['codice'], $ordine['totale'], $esito)), $firma);
 		header('Location: ' . ($valida ? $ok : $err));
 		return;
 	}

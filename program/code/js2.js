@@ -445,8 +445,6 @@ function ControllaOrdine() {
     f.Riepilogo.value = riepilogo;
     f.Totale_Ordine.value = c.totale.toFixed(2);
     f.Codice_Ordine.value = CodiceOrdine();
-    ScriviCookie("Mxprime_ordine", f.Codice_Ordine.value, 1);
-    ScriviCookie("Mxprime_totale", f.Totale_Ordine.value, 1);
     f.Spese.value = (c.spese + c.ivaspese).toFixed(2);
     f.Paese.value = c.paese;
     f.Metodo.value = c.metodo;
@@ -496,24 +494,35 @@ function PopupImage(immagine, larghezza, altezza) {
     w.focus();
 }
 
-// The payment form of the thank-you page: the order's amount into the field named importo (when
-// given) and the code of the order just sent into the field named codice; the amount is returned.
-// The amount is the one the order was sent with, with its country and method: this page has
-// neither list, so the cart's own figure would take the preselected ones.
+// The order the thank-you page is for, as the shop keeps it: {codice, totale}, which the server
+// writes into the page (mxOrdine); null when there is none.
+function OrdineRegistrato() {
+    return (typeof mxOrdine == "object" && mxOrdine && mxOrdine.codice) ? mxOrdine : null;
+}
+
+// The payment form of the thank-you page: the stored order's amount into the field named importo
+// (when given) and its code into the field named codice; the amount is returned. Both come from
+// the shop's record of the order the customer just sent, never from the browser: without it the
+// form gets neither, and the amount returned is not a number.
 function DatiPagamento(f, importo, codice) {
-    var inviato = parseFloat(LeggiCookie("Mxprime_totale"));
-    var totale = isNaN(inviato) ? CalcolaTotali().totale : inviato;
+    var ordine = OrdineRegistrato();
+    var totale = ordine ? NumeroDa(ordine.totale) : NaN;
     if (!f) return totale;
-    if (importo && f.elements[importo]) f.elements[importo].value = totale.toFixed(2);
-    var ordine = LeggiCookie("Mxprime_ordine");
-    if (codice && f.elements[codice] && ordine) f.elements[codice].value = ordine;
+    if (importo && f.elements[importo]) f.elements[importo].value = ordine ? totale.toFixed(2) : "";
+    if (codice && f.elements[codice]) f.elements[codice].value = ordine ? ordine.codice : "";
     return totale;
 }
 
-// The thank-you page: the gateway's form posts to its action page, through a button of its own.
+// The thank-you page: the gateway's form posts to its action page, through a button of its own;
+// a page without the shop's order offers no payment.
 function PreparaPagamento(azione) {
     var f = document.pgform;
     if (!f) return;
+    if (!OrdineRegistrato()) {
+        for (var j = 0; j < f.elements.length; j++)
+            if (f.elements[j].type == "submit") f.elements[j].disabled = true;
+        return;
+    }
     // A gateway without a page of its own posts where its form says.
     if (azione != "") f.action = azione;
     else if (!f.getAttribute("action")) return;

@@ -110,6 +110,9 @@ $mx_js = <<<'MX_JS_FINE_4K1'
 var tipopeso = <<1-java_tipopeso>>;
 var aliquotaspese = <<1-java_aliquotaspese>>;
 var ivacompresa = <<1-java_ivacompresa>>;
+var zonasel = <<1-java_zona>>;
+var qminima = <<1-java_qminima>>;
+var minimo = <<1-java_minimo>>;
 MX_JS_FINE_4K1;
 
 // A number array, a quoted text and a number of the cart pages' settings.
@@ -129,10 +132,10 @@ function mx_js_numero($nome) {
 function mx_arrotonda($x) { return round($x * 100 + ($x >= 0 ? 1e-9 : -1e-9)) / 100; }
 function mx_el($a, $i) { return isset($a[$i]) ? $a[$i] : 0; }
 
-// The options the page offers in slot k of the current product, each as the cart reads it:
-// array(prezzo, peso, testo).
-function mx_scelte($k) {
-	$o = mx_opzioni($k);
+// The options the page of a language offers in slot k of the current product, each as the cart
+// reads it: array(prezzo, peso, testo).
+function mx_scelte($k, $lingua) {
+	$o = mx_opzioni($k, $lingua);
 	if ($o === null) { return null; }
 	$scelte = array();
 	foreach ($o[1] as $el) {
@@ -144,12 +147,12 @@ function mx_scelte($k) {
 	return $scelte;
 }
 
-// The options of slots 1 to 3 whose texts, joined by ", ", give $testi: array(prezzo, peso), or
-// null when no choice of the page gives them.
-function mx_opzioni_scelte($testi) {
+// The options of slots 1 to 3 whose texts (in the language of the page the line came from),
+// joined by ", ", give $testi: array(prezzo, peso), or null when no choice of the page gives them.
+function mx_opzioni_scelte($testi, $lingua) {
 	$combinazioni = array(array(0, 0, array()));
 	for ($k = 1; $k <= 3; $k++) {
-		$scelte = mx_scelte($k);
+		$scelte = mx_scelte($k, $lingua);
 		if ($scelte === null) { continue; }
 		$nuove = array();
 		foreach ($combinazioni as $c) {
@@ -166,25 +169,48 @@ function mx_opzioni_scelte($testi) {
 	return null;
 }
 
-// One cart line priced from the catalogue: array(prezzo, iva, peso, quantity-discount tiers),
-// or a text saying why not.
+// The languages whose pages a cart line may come from (the cart is one for the whole shop): the
+// order's own first, then the others whose products the server holds.
+function mx_lingue_catalogo() {
+	global $Lingua;
+	static $lingue = null;
+	if ($lingue === null) {
+		$lingue = array($Lingua);
+		$r = mysql_query("SHOW TABLES LIKE 'articoli%'");
+		while ($row = mysql_fetch_row($r)) {
+			if (preg_match('/^articoli(_l[2-4])?$/', $row[0], $m) && !in_array(isset($m[1]) ? $m[1] : "", $lingue, true)) {
+				$lingue[] = isset($m[1]) ? $m[1] : "";
+			}
+		}
+		mysql_free_result($r);
+	}
+	return $lingue;
+}
+
+// One cart line priced from the catalogue, found by its cart text in the products of whichever
+// language's pages it came from: array(prezzo, iva, peso, quantity-discount tiers); a text
+// saying why not; or array("senza_prezzo" => true) for a product that has no price on the
+// customer's price list, which is not sold on it.
 function mx_riga_catalogo($testo, $opzioni) {
-	global $rowArt, $Lingua, $listino, $inaccessibile;
+	global $rowArt, $listino, $inaccessibile;
 	// The cart text as the build wrote it into the buy action (cart_articolo).
 	$scritto = str_replace(array("\\", "'", "%", "\""), array("\\\\", "\\'", "%25", "%22"), $testo);
-	$r = mysql_query("SELECT * FROM articoli$Lingua INNER JOIN dettaglio USING (ID) WHERE cart_articolo='" . mx_sql($scritto) . "'");
 	$trovato = false;
-	while ($row = mysql_fetch_array($r)) {
-		$rowArt = $row;
-		SetVariables($rowArt["catID"]);
-		if ($inaccessibile[$listino]) { continue; }
-		$op = mx_opzioni_scelte($opzioni);
-		if ($op === null) { $trovato = "le opzioni \"" . $opzioni . "\" non sono tra quelle dell'articolo"; continue; }
-		$base = $listino > 0 ? (float)number_format(mx_prezzo_listino(), 2, '.', '') : (float)$rowArt["cart_prezzo"];
+	foreach (mx_lingue_catalogo() as $lingua) {
+		$r = mysql_query("SELECT * FROM articoli$lingua INNER JOIN dettaglio USING (ID) WHERE cart_articolo='" . mx_sql($scritto) . "'");
+		while ($row = mysql_fetch_array($r)) {
+			$rowArt = $row;
+			SetVariables($rowArt["catID"]);
+			if ($inaccessibile[$listino]) { continue; }
+			if (mx_senza_prezzo()) { $trovato = array("senza_prezzo" => true); continue; }
+			$op = mx_opzioni_scelte($opzioni, $lingua);
+			if ($op === null) { $trovato = "le opzioni \"" . $opzioni . "\" non sono tra quelle dell'articolo"; continue; }
+			$base = $listino > 0 ? (float)number_format(mx_prezzo_listino(), 2, '.', '') : (float)$rowArt["cart_prezzo"];
+			mysql_free_result($r);
+			return array($base + $op[0], (float)$rowArt["cart_iva"], (float)$rowArt["cart_peso"] + $op[1], mx_sconti_quantita());
+		}
 		mysql_free_result($r);
-		return array($base + $op[0], (float)$rowArt["cart_iva"], (float)$rowArt["cart_peso"] + $op[1], mx_sconti_quantita());
 	}
-	mysql_free_result($r);
 	return $trovato ? $trovato : "l'articolo non \xE8 nel catalogo (o non \xE8 ordinabile con il listino del cliente)";
 }
 
@@ -262,8 +288,30 @@ $mx_testi = explode("\n", str_replace("\r", "", substr(<<<'MX_TESTI_FINE_8Q3'
 <<4-carrello_totale>>
 <<4-pagamento>>
 <<4-paese>>
+<<4-js_quantita_minima>>
+<<4-js_importo_minimo>>
+<<4-grazie>>
+<<4-torna_home>>
+<<4-torna_carrello>>
+<<4-ordine_non_inviato>>
+<<4-ordine_numero>>
+<<4-ordine_diverso>>
+<<4-ordine_senza_mail>>
+<<4-prezzo_non_disponibile>>
 MX_TESTI_FINE_8Q3, 1)));
-function mx_testo($i) { global $mx_testi; return isset($mx_testi[$i]) ? $mx_testi[$i] : ""; }
+// Texts 0 to 11 name the parts of the summary exactly as the cart page does; the page texts
+// from 12 on have the Italian text in place of one that the language module lacks.
+function mx_testo($i) {
+	global $mx_testi;
+	$italiano = array(12 => "La quantit\xE0 minima per ordinare \xE8", "L'importo minimo per ordinare \xE8", "Grazie per il tuo ordine",
+		"Torna alla pagina principale", "Torna al carrello", "L'ordine non \xE8 stato inviato", "Numero d'ordine",
+		"Il tuo ordine \xE8 stato registrato, ma non corrisponde a quello che hai confermato: il negozio ti contatter\xE0 per confermarlo. "
+		. "Ecco l'ordine come \xE8 stato registrato:",
+		"Il tuo ordine \xE8 stato registrato, ma non \xE8 stato possibile inviare l'e-mail di conferma: il negozio ti contatter\xE0.",
+		"Non disponibile con il tuo listino");
+	$t = isset($mx_testi[$i]) ? $mx_testi[$i] : "";
+	return isset($italiano[$i]) ? mx_testo_modulo($t, $italiano[$i]) : $t;
+}
 
 // A quoted text of the cart pages' settings.
 function mx_js_stringa($nome) {
@@ -290,19 +338,40 @@ MX_PAGAMENTI_FINE_5R2, 1);
 	return array_map(function ($t) { return trim(html_entity_decode(strip_tags($t), ENT_QUOTES, 'ISO-8859-1')); }, $m[1]);
 }
 
+// The zone of a country of the order page's list (its option's value), by the name the page
+// posts; null for a name the list does not hold.
+function mx_zona_paese($paese) {
+	$elenco = substr(<<<'MX_PAESI_FINE_6T4'
+=<<1-paesi>>
+MX_PAESI_FINE_6T4, 1);
+	$norma = function ($t) { return trim(preg_replace('/\s+/', ' ', $t)); };
+	preg_match_all('#<option([^>]*)>(.*?)</option>#is', $elenco, $m, PREG_SET_ORDER);
+	foreach ($m as $o) {
+		if ($norma(html_entity_decode(strip_tags($o[2]), ENT_QUOTES, 'ISO-8859-1')) === $norma($paese)
+				&& preg_match('/\bvalue\s*=\s*"?\s*([0-9]+)/i', $o[1], $v)) {
+			return (int)$v[1];
+		}
+	}
+	return null;
+}
+
 // A posted text compared with the server's: line ends and blanks at the ends of lines do not count.
 function mx_stesso_testo($a, $b) {
 	$norma = function ($s) { return trim(preg_replace('/[ \t]*\r?\n[ \t]*/', "\n", str_replace("\r\n", "\n", $s))); };
 	return $norma($a) === $norma($b);
 }
 
-// The order as the server works it out from the posted lines: what of them the catalogue does
-// not confirm (note), the checked lines, the detail and summary texts, the payment method, the
-// shipping and the total (plain numbers, "" when not worked out), the payment's position and
-// whether the method is allowed in the zone.
+// The order as the server works it out from the posted lines and country: what of them the
+// catalogue does not confirm (note), the checked lines, the detail and summary texts, the
+// payment method, the shipping and the total (plain numbers, "" when not worked out), the
+// payment's position and whether the method is allowed in the zone; and why the order cannot be
+// taken at all, as the cart page tells it (refused: a product not sold on the customer's price
+// list, an order under the shop's minimums). The zone, and with it the shipping and whether
+// VAT applies, is the country's in the shop's table of countries; the zone the page posted is
+// only compared with it.
 function mx_ordine($testo_righe, $paese) {
-	$o = array("note" => array(), "righe" => array(), "dettaglio" => "", "riepilogo" => "", "metodo" => "", "spese" => "",
-		"totale" => "", "posizione" => 0, "t" => null);
+	$o = array("note" => array(), "rifiuti" => array(), "righe" => array(), "dettaglio" => "", "riepilogo" => "", "metodo" => "",
+		"spese" => "", "totale" => "", "posizione" => 0, "t" => null);
 	$linee = preg_split('/\r?\n/', trim($testo_righe, "\r\n"));
 	$testa = explode("\t", array_shift($linee));
 	if ($testo_righe === "" || count($testa) != 2 || !$linee) {
@@ -318,6 +387,10 @@ function mx_ordine($testo_righe, $paese) {
 		$qta = (int)$campi[0];
 		$inviato = (float)$campi[1];
 		$c = mx_riga_catalogo($campi[2], $campi[3]);
+		if (isset($c["senza_prezzo"])) {
+			$o["rifiuti"][] = mx_testo(21) . ": " . $campi[2];
+			continue;
+		}
 		if (!is_array($c)) {
 			$o["note"][] = "Riga " . ($i + 1) . " (" . $campi[2] . "): " . $c . ".";
 			continue;
@@ -337,8 +410,22 @@ function mx_ordine($testo_righe, $paese) {
 			. "\r\n";
 	}
 	$o["posizione"] = ctype_digit($testa[1]) ? (int)$testa[1] : 0;
-	$t = mx_totali($o["righe"], (int)$testa[0], (int)$testa[1]);
+	$zona = mx_zona_paese($paese);
+	if ($zona === null) {
+		$preselto = (int)mx_js_numero("zonasel");
+		$zona = $preselto >= 1 ? ($preselto - 1) % 8 + 1 : 1;
+		$o["note"][] = "Il paese di destinazione \"" . $paese . "\" non \xE8 tra quelli del negozio: spese calcolate per la zona "
+			. $zona . " (quella del paese preselezionato).";
+	} elseif (trim($testa[0]) !== (string)$zona) {
+		$o["note"][] = "Zona di spedizione secondo il browser: \"" . $testa[0] . "\" invece di " . $zona . " (" . $paese . ").";
+	}
+	$t = mx_totali($o["righe"], $zona, (int)$testa[1]);
 	$o["t"] = $t;
+	// The shop's minimums, as the cart page checks them.
+	$qminima = mx_js_numero("qminima");
+	$minimo = mx_js_numero("minimo");
+	if ($qminima > 0 && $t["pezzi"] > 0 && $t["pezzi"] < $qminima) { $o["rifiuti"][] = mx_testo(12) . " " . $qminima; }
+	if ($minimo > 0 && $t["pezzi"] > 0 && $t["merce"] - $t["sconto"] < $minimo) { $o["rifiuti"][] = mx_testo(13) . " " . mx_valuta_js($minimo); }
 	$metodi = mx_metodi();
 	$o["metodo"] = isset($metodi[$o["posizione"] - 1]) ? $metodi[$o["posizione"] - 1] : "";
 	if ($o["metodo"] == "") { $o["note"][] = "Il metodo di pagamento indicato non \xE8 tra quelli del negozio."; }
@@ -386,6 +473,14 @@ function mx_differenze($o, $dati) {
 }
 
 $mx_ordine = mx_ordine($mx_righe_post, $mx_dati["Paese"]);
+// An order the cart page would not have sent is not taken: the customer is told why, as the
+// cart page tells it, and goes back to the cart.
+if ($mx_ordine["rifiuti"]) {
+	$t = "<h3>" . htmlspecialchars(mx_testo(17), ENT_QUOTES, 'ISO-8859-1') . "</h3><ul>";
+	foreach ($mx_ordine["rifiuti"] as $e) { $t .= "<li>" . htmlspecialchars($e, ENT_QUOTES, 'ISO-8859-1') . "</li>"; }
+	mx_pagina($mx_negozio, $t . "</ul><p><a href=\"cart" . $Lingua . ".php\">" . htmlspecialchars(mx_testo(16), ENT_QUOTES, 'ISO-8859-1')
+		. "</a></p>");
+}
 $mx_posizione = $mx_ordine["posizione"];
 $mx_note = array_merge($mx_ordine["note"], mx_differenze($mx_ordine, $mx_dati));
 $mx_verifica = $mx_note ? "L'ordine non corrisponde al catalogo del negozio:\r\n" . implode("\r\n", $mx_note)
@@ -399,16 +494,12 @@ if ($mx_ordine["totale"] !== "") {
 	$totale_lordo = "non verificato";
 }
 
-// The order is kept before any mail goes. Its code is its own: a code the shop already holds
-// gets a new one. The customer's fields are one line each (none holds a line break); the note,
-// which may, is kept apart.
+// The order is kept before any mail goes. Its code is its own: the code is the table's unique
+// key, and an order whose code the shop already holds (another order sent with it, also at the
+// same moment) gets a new one, which its customer is shown. The customer's fields are one line
+// each (none holds a line break); the note, which may, is kept apart.
 $link = mx_link();
 mx_tabella_ordini();
-$mx_dup = mysqli_prepare($link, "SELECT COUNT(*) FROM mx_ordini WHERE codice = ?");
-if ($mx_dup && mysqli_stmt_bind_param($mx_dup, "s", $codice) && mysqli_stmt_execute($mx_dup)) {
-	$mx_n = mysqli_fetch_row(mysqli_stmt_get_result($mx_dup));
-	if ($mx_n && $mx_n[0] > 0) { $codice = date("YmdHis") . "-" . bin2hex(random_bytes(4)); }
-}
 $q = mysqli_prepare($link, "INSERT INTO mx_ordini (codice, data, cliente, lingua, email, totale, dati, dettaglio, riepilogo, verifica, note) "
 	. "VALUES (?, NOW(), ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 $mx_righe = "";
@@ -417,10 +508,21 @@ foreach ($mx_dati as $f => $v) {
 	$mx_righe .= $f . ": " . $v . "\r\n";
 }
 $mx_righe .= "Metodo: " . $mx_ordine["metodo"] . "\r\n" . "Spese: " . $mx_ordine["spese"] . "\r\n";
-if (!$q || !mysqli_stmt_bind_param($q, "sissssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $mx_ordine["totale"], $mx_righe,
-		$mx_ordine["dettaglio"], $riepilogo, $mx_verifica, $mx_dati["Note"]) || !mysqli_stmt_execute($q)) {
+$mx_registrato = false;
+for ($mx_prova = 0; $q && !$mx_registrato && $mx_prova < 5; $mx_prova++) {
+	if ($mx_prova > 0) { $codice = date("YmdHis") . "-" . bin2hex(random_bytes(4)); }
+	$mx_registrato = mysqli_stmt_bind_param($q, "sissssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $mx_ordine["totale"], $mx_righe,
+		$mx_ordine["dettaglio"], $riepilogo, $mx_verifica, $mx_dati["Note"]) && mysqli_stmt_execute($q);
+	if (!$mx_registrato && mysqli_stmt_errno($q) != 1062) { break; }
+}
+if (!$mx_registrato) {
 	mx_pagina($mx_negozio, "<h3>L'ordine non \xE8 stato registrato</h3><p>Si \xE8 verificato un errore del server: riprovare pi\xF9 tardi.</p>");
 }
+// The order is the shop's now: the thank-you page takes its code and amount from the shop's
+// record of this session's order, and the cart is emptied (as the thank-you page empties it),
+// so that the same order does not go twice.
+$_SESSION['mx_ordine'] = $codice;
+setcookie("MxCarrello" . mx_id_negozio(), "", time() - 86400, "/");
 
 // The mail: the shop's text, or the summary when the shop wrote none.
 $info = "";
@@ -453,20 +555,24 @@ $mx_inviate = @mail(mx_intestazione($mx_dati["email"]), $mx_oggetto, $mx_info_cl
 
 // An order the catalogue confirms, with its mails sent, goes on to the thank-you page of its
 // payment method: the k-th method of the order page's list has the page thankyou<k>, which shows
-// the method's text and the gateway's payment form. Any other order ends here, on this page.
-// The thank-you page fills the gateway's form with the code and the amount of the order as kept.
+// the method's text and the gateway's payment form, filled with the code and the amount of the
+// order as kept. Any other order ends here, on this page, in the order's language: its number;
+// when the order as kept differs from what the customer confirmed, that it does and the order as
+// kept (lines and total; no payment is offered for it until the shop confirms it); when the
+// mail could not go, that it did not.
 $mx_grazie = "thankyou" . $mx_posizione . $Lingua . ".php";
-if ($mx_ordine["totale"] !== "") {
-	setcookie("Mxprime_ordine", $codice, time() + 86400, "/");
-	setcookie("Mxprime_totale", $mx_ordine["totale"], time() + 86400, "/");
-}
 if ($mx_verifica == "" && $mx_inviate && $mx_posizione >= 1 && $mx_posizione <= 4 && preg_match('/^(_l[2-4])?$/', $Lingua)
 		&& is_file(dirname(__FILE__) . "/" . $mx_grazie)) {
 	header("Location: " . $mx_grazie, true, 303);
 	exit;
 }
-$t = "<h3>Grazie per il suo ordine</h3><p>Il numero del suo ordine \xE8 <b>" . htmlspecialchars($codice, ENT_QUOTES, 'ISO-8859-1') . "</b>.</p>";
-if (!$mx_inviate) {
-	$t .= "<p>L'ordine \xE8 stato registrato, ma non \xE8 stato possibile inviare l'e-mail di conferma: il negozio la contatter\xE0.</p>";
+function mx_paragrafo($testo) { return "<p>" . nl2br(htmlspecialchars(trim($testo), ENT_QUOTES, 'ISO-8859-1')) . "</p>"; }
+$t = "<h3>" . htmlspecialchars(mx_testo(14), ENT_QUOTES, 'ISO-8859-1') . "</h3><p>" . htmlspecialchars(mx_testo(18), ENT_QUOTES, 'ISO-8859-1')
+	. ": <b>" . htmlspecialchars($codice, ENT_QUOTES, 'ISO-8859-1') . "</b></p>";
+if ($mx_verifica != "") {
+	$t .= mx_paragrafo(mx_testo(19)) . "<div class=\"riepilogo\">" . mx_paragrafo($riepilogo) . "</div>";
 }
-mx_pagina($mx_negozio, $t . "<p><a href=\"index" . $Lingua . ".php\">Torna al negozio</a></p>");
+if (!$mx_inviate) {
+	$t .= mx_paragrafo(mx_testo(20));
+}
+mx_pagina($mx_negozio, $t . "<p><a href=\"index" . $Lingua . ".php\">" . htmlspecialchars(mx_testo(15), ENT_QUOTES, 'ISO-8859-1') . "</a></p>");

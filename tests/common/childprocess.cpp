@@ -166,7 +166,8 @@ ChildRun runChild(const QString& program, const QStringList& arguments, const Ch
     return run;
 }
 
-ChildProcess::ChildProcess(const QString& program, const QStringList& arguments, const QString& logFile)
+ChildProcess::ChildProcess(const QString& program, const QStringList& arguments, const QString& logFile,
+                           const QList<QPair<QString, QString>>& environment)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -174,9 +175,14 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    Lists lists(program, arguments, {});
-    if (::posix_spawnp(&m_pid, lists.argv[0], &actions, nullptr, lists.argv.data(), lists.envp.data()) != 0)
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    Lists lists(program, arguments, environment);
+    if (::posix_spawnp(&m_pid, lists.argv[0], &actions, &attributes, lists.argv.data(), lists.envp.data()) != 0)
         m_pid = -1;
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
 }
 
@@ -184,14 +190,17 @@ ChildProcess::~ChildProcess()
 {
     if (m_pid <= 0)
         return;
-    ::kill(m_pid, SIGTERM);
+    // The group: the program and whatever it started.
+    ::kill(-m_pid, SIGTERM);
     int status = 0;
     for (int i = 0; i < 250; ++i) {
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            ::kill(-m_pid, SIGKILL); // what outlived the program
             return;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    ::kill(m_pid, SIGKILL);
+    ::kill(-m_pid, SIGKILL);
     ::waitpid(m_pid, &status, 0);
 }
 

@@ -38,10 +38,13 @@ struct ChildOptions {
 ChildRun runChild(const QString& program, const QStringList& arguments, const ChildOptions& options = {});
 
 // A program that runs until the object goes (a server): its output goes to logFile (or nowhere),
-// it is told to stop (SIGTERM), and killed when it has not stopped within 5 seconds.
+// environment is set on top of the tests' own. It runs in a process group of its own, which is
+// told to stop (SIGTERM) and killed when the program has not stopped within 5 seconds: the
+// processes it started (a server's workers) end with it.
 class ChildProcess {
 public:
-    ChildProcess(const QString& program, const QStringList& arguments, const QString& logFile = {});
+    ChildProcess(const QString& program, const QStringList& arguments, const QString& logFile = {},
+                 const QList<QPair<QString, QString>>& environment = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;

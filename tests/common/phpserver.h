@@ -15,10 +15,11 @@
 
 namespace mx::test {
 
-// A php -S of its own, serving a folder, with the mail going to a file.
+// A php -S of its own, serving a folder, with the mail going to a file; with workers above 1,
+// that many requests are answered at once (as a real server does), else one after the other.
 class PhpServer {
 public:
-    PhpServer(const QString& docRoot, const QString& mailFile, const QString& sendmail)
+    PhpServer(const QString& docRoot, const QString& mailFile, const QString& sendmail, int workers = 1)
     {
         writeBytes(sendmail, "#!/bin/sh\n{ cat; echo '----'; } >> '" + mailFile.toLocal8Bit() + "'\n");
         QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -26,12 +27,15 @@ public:
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
         probe.close();
+        // The workers' count reaches php -S only through its environment.
         m_php = std::make_unique<ChildProcess>(
             QStringLiteral("php"),
             QStringList{QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"), QStringLiteral("-d"),
                         QStringLiteral("sendmail_path=") + sendmail, QStringLiteral("-S"),
                         QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), docRoot},
-            sendmail + QStringLiteral(".log"));
+            sendmail + QStringLiteral(".log"),
+            workers > 1 ? QList<QPair<QString, QString>>{{QStringLiteral("PHP_CLI_SERVER_WORKERS"), QString::number(workers)}}
+                        : QList<QPair<QString, QString>>{});
         for (int i = 0; i < 100; ++i) {
             QTcpSocket s;
             s.connectToHost(QHostAddress::LocalHost, port);

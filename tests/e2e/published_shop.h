@@ -121,6 +121,15 @@ protected:
         return QString::fromUtf8(browser.readAllStandardOutput());
     }
 
+    // The shop takes orders: their mails go to the shop's address too, and the back office's
+    // login is the user "gestore" with the password "segreta".
+    void takeOrders()
+    {
+        setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
+        setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
+        setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
+    }
+
     // The back office's page of orders at the address bo, after a login with the user "gestore"
     // and the password "segreta"; "" when the login sets no session.
     static QString backOfficeOrders(const QString& bo)

@@ -78,7 +78,9 @@ TEST_F(GatewaysEndToEnd, CashOnDeliveryTextAndPayPalFormOnTheThankYouPages)
         QDir().mkpath(out);
         QProcess cart;
         cart.setProcessChannelMode(QProcess::MergedChannels);
-        QStringList args {QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/e2e_cart.py"), php.url(m_name), out, customer};
+        // The gateway's page is loaded again with cookies claiming another amount and code.
+        QStringList args {QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/scripts/e2e_cart.py"), QStringLiteral("--forge-cookies"),
+                          php.url(m_name), out, customer};
         if (!method.isEmpty())
             args << method;
         cart.start(QStringLiteral("python3"), args);
@@ -98,7 +100,8 @@ TEST_F(GatewaysEndToEnd, CashOnDeliveryTextAndPayPalFormOnTheThankYouPages)
     EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"currency_code\" value=\"EUR\"")));
     EXPECT_FALSE(paypal.contains(QStringLiteral("Si paga al corriere")));
     // The code and amount of the order as stored, with PayPal's shipping (not the preselected
-    // method's), filled in by the page.
+    // method's), filled in by the page from the shop's record of the order, whatever the cookies
+    // claim.
     const QList<QByteArray> stored =
         rows(m_name, QStringLiteral("SELECT codice, totale FROM mx_ordini WHERE dati LIKE '%Metodo: PayPal%'"));
     ASSERT_EQ(stored.size(), 1);
@@ -106,6 +109,7 @@ TEST_F(GatewaysEndToEnd, CashOnDeliveryTextAndPayPalFormOnTheThankYouPages)
     ASSERT_EQ(order2.size(), 2) << stored[0].constData();
     EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"item_number\" value=\"%1\"").arg(QString::fromLatin1(order2[0]))));
     EXPECT_TRUE(paypal.contains(QStringLiteral("name=\"amount\" value=\"%1\"").arg(QString::fromLatin1(order2[1]))));
+    EXPECT_FALSE(paypal.contains(QStringLiteral("value=\"0.01\"")) || paypal.contains(QStringLiteral("FALSO"))) << paypal.toStdString();
     // The page's script put the pay button into the form, aimed at the gateway.
     EXPECT_TRUE(paypal.contains(QStringLiteral("type=\"submit\"")));
     // Both orders are stored, each with its method.

@@ -18,9 +18,7 @@ TEST_F(PublishedShop, QuantityDiscountGivesOneTotalOnTheCartPageTheStoredOrderAn
     configure();
     ASSERT_FALSE(HasFatalFailure());
     shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo = 612500, scq = TRUE, scqperc0 = 10, scqart0 = 3 WHERE codice = 'MAG001'"));
-    setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-    setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
-    setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
+    takeOrders();
     ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();
 
     if (QStandardPaths::findExecutable(QStringLiteral("chromium")).isEmpty())

@@ -57,9 +57,7 @@ TEST_F(PublishedShop, ShippingAndMailSetInTheDialogsReachTheCartAndTheOrder)
     mail.findChild<QPlainTextEdit*>(QStringLiteral("txtTestoEmail"))->setPlainText(text);
     mail.findChild<QPushButton*>(QStringLiteral("cmdOK"))->click();
     setGenerale(QStringLiteral("testo_email"), Value(mainBox.toPlainText()));
-    setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-    setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
-    setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
+    takeOrders();
 
     // The build: the order page's country list and shipping arrays.
     ASSERT_EQ(buildAndPublish(), PublishRun::End::Published) << report();

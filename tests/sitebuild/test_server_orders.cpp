@@ -4,105 +4,13 @@
 // as a field; a product's quantity discount is charged; the payment pages take the amount of
 // the stored order, confirm nothing without a secret or an answer password, and a request
 // password is spent only by a stored, confirmed order, once.
-#include "server_shop.h"
+#include "server_orders.h"
 
 #include <QMessageAuthenticationCode>
 #include <QRegularExpression>
 
 namespace mx::test {
 namespace {
-
-class ServerOrders : public ServerShop {
-protected:
-    // The cart text of the cap as its department page hands it to the cart.
-    QString capText()
-    {
-        const QString dept = page(QStringLiteral("online/cat003.php"));
-        const QRegularExpressionMatch buy =
-            QRegularExpression(QStringLiteral("Acquista\\('((?:[^'\\\\]|\\\\.)*)','([^']*)'")).match(dept);
-        EXPECT_TRUE(buy.hasMatch()) << dept.toStdString();
-        return buy.captured(1).replace(QStringLiteral("\\'"), QStringLiteral("'"));
-    }
-
-    // The order form's fields of two caps to Italy, cash on delivery, as the cart page writes
-    // them (the shop shows prices with VAT: 24,00 of goods, 9,00 of shipping with its 20 % VAT).
-    QMap<QByteArray, QByteArray> honestCaps()
-    {
-        const QString text = capText();
-        const QString line = QStringLiteral("Articolo: ") + text + QStringLiteral("   Quantit\xE0: 2   Prezzo: EUR 12,00\r\n");
-        return {
-            {"Nome", "Mario"}, {"Cognome", "Rossi"}, {"Indirizzo", "Via Roma 1"}, {"Citta", "Verona"},
-            {"email", "mario@example.it"}, {"Paese", "Italia"}, {"Metodo", "Contrassegno"}, {"Spese", "10.80"},
-            {"Totale_Ordine", "34.80"}, {"Righe", toCp1252(QStringLiteral("1\t1\n2\t12\t") + text + QStringLiteral("\t"))},
-            {"Dettaglio", toCp1252(line)},
-            {"Riepilogo", toCp1252(line + QStringLiteral("\r\nMerce: EUR 24,00\r\nSpese di spedizione: EUR 10,80\r\n"
-                                                         "Totale: EUR 34,80\r\n"
-                                                         "Pagamento: Contrassegno\r\nPaese di destinazione: Italia\r\n"))},
-        };
-    }
-
-    // Sends an order form; the answer's headers go to headers.
-    QString send(const QMap<QByteArray, QByteArray>& fields, QByteArray* headers = nullptr)
-    {
-        QByteArray body;
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            body += (body.isEmpty() ? "" : "&") + it.key() + '=' + it.value().toPercentEncoding();
-        QFile::remove(m_mail);
-        QByteArray h;
-        const QString r = fromCp1252(httpFetch(url(QStringLiteral("online/mxorder.php")), body, &h));
-        if (headers) *headers = h;
-        // A failing script shows the end of the server's log, where PHP writes why.
-        if (h.contains(" 500 "))
-            ADD_FAILURE() << "the order script failed:\n"
-                          << readBytes(m_root.file(QStringLiteral("sendmail.sh.log"))).right(3000).constData();
-        return r;
-    }
-
-    // A column of the stored order of a code.
-    QString stored(const QByteArray& code, const char* column)
-    {
-        return fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
-                                 QStringLiteral("SELECT %1 FROM mx_ordini WHERE codice = '%2'")
-                                     .arg(QLatin1String(column), QString::fromLatin1(code))})
-                              .out)
-            .chopped(1);
-    }
-
-    // The shop's mail and the customer's of the last order.
-    std::pair<QString, QString> mails()
-    {
-        const QString all = fromCp1252(readBytes(m_mail));
-        const qsizetype end = all.indexOf(QStringLiteral("----\n"));
-        EXPECT_GT(end, 0) << all.toStdString();
-        return {all.left(end), all.mid(end + 5)};
-    }
-
-    // The back office's page of orders, logged in.
-    QString backOffice()
-    {
-        const QString bo = url(QStringLiteral("scripts/index.php"));
-        QByteArray headers;
-        httpFetch(bo, "utente=gestore&password=segreta", &headers);
-        const QByteArray cookie = sessionCookie(headers, "MXBO");
-        EXPECT_FALSE(cookie.isEmpty()) << headers.constData();
-        return fromCp1252(httpFetch(bo, QByteArray(), nullptr, cookie));
-    }
-
-    void SetUp() override
-    {
-        ServerShop::SetUp();
-        setGenerale(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-        setGenerale(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
-        setGenerale(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
-    }
-};
-
-// The back office's row of an order (its code's cell to the row's end).
-QString rowOf(const QString& page, const QByteArray& code)
-{
-    const qsizetype at = page.indexOf(QStringLiteral("<td>") + QString::fromLatin1(code) + QStringLiteral("</td>"));
-    return at < 0 ? QString() : page.mid(at, page.indexOf(QStringLiteral("</tr>"), at) - at);
-}
 
 TEST_F(ServerOrders, WhatTheOwnerSeesIsTheCheckedOrderAndAForgedValueIsOnlyNoted)
 {
@@ -225,7 +133,7 @@ TEST_F(ServerOrders, OrderIsPricedAgainFromTheCatalogue)
         if (!c.note)
             EXPECT_TRUE(headers.contains("303") && headers.contains("Location: thankyou1.php")) << headers.constData();
         else
-            EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
+            EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il tuo ordine"))) << thanks.toStdString();
         const QString stored = fromCp1252(mysql({QStringLiteral("-N"), QStringLiteral("-r"), m_dbName, QStringLiteral("-e"),
                                                  QStringLiteral("SELECT verifica FROM mx_ordini WHERE codice = '%1'")
                                                      .arg(QString::fromLatin1(code))}).out);
@@ -276,7 +184,8 @@ TEST_F(ServerOrders, CustomerNoteIsShownToTheOwnerAndCannotPoseAsFields)
 
 // The cap at 61,25 with "Sconto quantità" ticked for price list 1: 10 % from 3 pieces, 20 %
 // from 5. The product page hands the tiers to the cart, the second first; the order is charged
-// what the tier its quantity reaches gives, to the cent.
+// what the tier its quantity reaches gives, to the cent, and the shipping to Italy by cash on
+// delivery: 6,00 with its 20 % VAT up to 150,00 of goods, none above.
 TEST_F(ServerOrders, QuantityDiscountIsChargedInTheOrderAndItsMail)
 {
     MX_REQUIRE_SERVICES();
@@ -289,8 +198,9 @@ TEST_F(ServerOrders, QuantityDiscountIsChargedInTheOrderAndItsMail)
     struct Case {
         int qta;
         const char* goods;
+        const char* total;
     };
-    for (const Case& c : {Case{2, "122,50"}, Case{3, "165,38"}, Case{5, "245,00"}}) {
+    for (const Case& c : {Case{2, "122,50", "129.70"}, Case{3, "165,38", "165.38"}, Case{5, "245,00", "245.00"}}) {
         SCOPED_TRACE(c.qta);
         QMap<QByteArray, QByteArray> fields = honestCaps();
         const QByteArray code = "Q" + QByteArray::number(c.qta);
@@ -301,6 +211,7 @@ TEST_F(ServerOrders, QuantityDiscountIsChargedInTheOrderAndItsMail)
         EXPECT_TRUE(summary.contains(QStringLiteral("Merce: EUR ") + QLatin1String(c.goods))) << summary.toStdString();
         // One total: stored, in the summary and in the shop's mail.
         const QString total = stored(code, "totale");
+        EXPECT_EQ(total, QLatin1String(c.total));
         const QString shown = QStringLiteral("Totale: EUR ") + QString(total).replace(QLatin1Char('.'), QLatin1Char(','));
         EXPECT_TRUE(summary.contains(shown)) << summary.toStdString();
         EXPECT_TRUE(mails().first.contains(shown + QStringLiteral("\r\n"))) << mails().first.toStdString();
@@ -371,7 +282,7 @@ TEST_F(ServerPayments, RequestCarriesTheStoredOrdersAmountAndRefusesAnyOtherCode
         EXPECT_FALSE(form.contains(QStringLiteral("0.01")));
     }
     EXPECT_TRUE(site(QStringLiteral("bankpass.php"), "codice=P1&importo=0.01")
-                    .contains(QStringLiteral("name=\"mac\" value=\"") + hmac("P134.80", "inizio") + QLatin1Char('"')));
+                    .contains(QStringLiteral("name=\"mac\" value=\"") + hmac("P1|34.80", "inizio") + QLatin1Char('"')));
     // An unknown code, an order with a noted discrepancy, no code: no form at all.
     for (const QByteArray& post : {QByteArray("codice=ZZZ&importo=0.01"), QByteArray("codice=P3&importo=0.01"), QByteArray("importo=0.01")}) {
         SCOPED_TRACE(post.constData());
@@ -383,6 +294,51 @@ TEST_F(ServerPayments, RequestCarriesTheStoredOrdersAmountAndRefusesAnyOtherCode
             EXPECT_TRUE(headers.contains(" 404 ")) << headers.constData();
         }
     }
+}
+
+// The customer chooses the order's code: the orders MACX1 of 48,30 (the sweatshirt) and MACX of
+// 148,30 (a bag of 143,50), both paid by bank transfer (shipping 8,40 and 4,80), would read
+// alike if code and amount were signed run together. Each request carries a signature of its
+// own, and the answer signed for the one does not prove the other.
+TEST_F(ServerPayments, SignaturesReadOneWayOnly)
+{
+    MX_REQUIRE_SERVICES();
+    shopDb().execute(QStringLiteral("UPDATE articoli SET prezzo = 1435000 WHERE codice = 'ACC002'"));
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    ASSERT_NO_FATAL_FAILURE(installGatewayPages());
+    struct Case {
+        const char* code;
+        const char* product;
+        const char* page;
+        double price, shipping;
+        const char* total;
+    };
+    const Case cases[] = {{"MACX1", "FEL001", "cat001.php", 39.90, 8.40, "48.30"}, {"MACX", "ACC002", "cat003.php", 143.50, 4.80, "148.30"}};
+    QStringList macs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        Checkout out;
+        out.position = 2;
+        out.method = QStringLiteral("Bonifico bancario anticipato");
+        out.shipping = c.shipping;
+        QMap<QByteArray, QByteArray> fields = orderFields({{1, cartText(QLatin1String(c.page), QLatin1String(c.product)), c.price}}, out);
+        fields["Codice_Ordine"] = c.code;
+        send(fields);
+        ASSERT_EQ(stored(c.code, "totale"), QLatin1String(c.total));
+        const QString form = site(QStringLiteral("bankpass.php"), QByteArray("codice=") + c.code);
+        const QRegularExpressionMatch mac = QRegularExpression(QStringLiteral("name=\"mac\" value=\"([0-9a-f]{64})\"")).match(form);
+        ASSERT_TRUE(mac.hasMatch()) << form.toStdString();
+        macs << mac.captured(1);
+    }
+    EXPECT_NE(macs[0], macs[1]);
+    // The answer for MACX1's 48,30 read as the answer for MACX: not proven.
+    QByteArray headers;
+    site(QStringLiteral("bpurlms.php?c=payok&codice=MACX1&firma=") + hmac("MACX1|48.30|payok", "risposta"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payok.php")) << headers.constData();
+    site(QStringLiteral("bpurlms.php?c=payok&codice=MACX&firma=") + hmac("MACX1|48.30|payok", "risposta"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payerr.php")) << headers.constData();
+    site(QStringLiteral("bpurlms.php?c=payok&codice=MACX&firma=") + hmac("MACX148.30payok", "risposta"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payerr.php")) << headers.constData();
 }
 
 TEST_F(ServerPayments, AnswerGoesToPayokOnlyWhenProven)
@@ -399,12 +355,12 @@ TEST_F(ServerPayments, AnswerGoesToPayokOnlyWhenProven)
     const Case cases[] = {
         {"no secret", QStringLiteral("s2scrypt.php?c=payok&codice=P1"), nullptr},
         {"no secret, failed", QStringLiteral("s2scrypt.php?c=payerr&codice=P1"), "payerr"},
-        {"signed over code, amount and outcome", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P134.80payok", "risposta"),
+        {"signed over code, amount and outcome", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1|34.80|payok", "risposta"),
          "payok"},
-        {"signed without the amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1payok", "risposta"), "payerr"},
-        {"signed over another amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P10.01payok", "risposta"),
+        {"signed without the amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1|payok", "risposta"), "payerr"},
+        {"signed over another amount", QStringLiteral("bpurlms.php?c=payok&codice=P1&firma=") + hmac("P1|0.01|payok", "risposta"),
          "payerr"},
-        {"unknown order", QStringLiteral("bpurlms.php?c=payok&codice=ZZZ&firma=") + hmac("ZZZ34.80payok", "risposta"), "payerr"},
+        {"unknown order", QStringLiteral("bpurlms.php?c=payok&codice=ZZZ&firma=") + hmac("ZZZ|34.80|payok", "risposta"), "payerr"},
         {"order with a note", QStringLiteral("s2scrypt.php?c=payok&codice=P3"), "payerr"},
         {"wrong answer password", QStringLiteral("s2sotp.php?c=payok&codice=P1&pwd=nessuna"), "payerr"},
     };

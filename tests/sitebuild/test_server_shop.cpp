@@ -70,7 +70,7 @@ TEST_F(ServerShop, BuiltDemoShopServesPagesSearchOrderAndBackOffice)
                              "&Dettaglio=MAG001+Maglietta+in+cotone+x+1&Riepilogo=Maglietta+in+cotone+EUR+19%2C90"
                              "&Totale_Ordine=19%2C90&Codice_Ordine=A123";
     const QString thanks = fromCp1252(httpFetch(php.url(QStringLiteral("online/mxorder.php")), order));
-    EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il suo ordine"))) << thanks.toStdString();
+    EXPECT_TRUE(thanks.contains(QStringLiteral("Grazie per il tuo ordine"))) << thanks.toStdString();
     EXPECT_TRUE(thanks.contains(QStringLiteral("A123")));
     // In the template's style: its style sheet, served beside the page, and its colours.
     EXPECT_TRUE(thanks.contains(QStringLiteral("<link rel=\"stylesheet\" type=\"text/css\" href=\"mrcx_stile.css\">")));
