@@ -287,7 +287,9 @@ JetTable pagesTable()
 }
 
 // A damaged copy is read whole, exactly as the clean file, or refused as damaged, naming the
-// file and a table; never read in part, never with shifted values.
+// file and a table; never read in part, never with shifted values. Every cut copy and every
+// filled page of the structure is refused, and so are the flipped bits counted below: damage
+// the maker made harmless would show as fewer refusals.
 TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
 {
     TempDir dir;
@@ -295,20 +297,30 @@ TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
     const QString damagedPath = dir.file(mx::test::t("danneggiato.mdb"));
     const QString refused = QStringLiteral("NotADatabase: Il file %1 è danneggiato: la tabella ")
                                 .arg(QDir::toNativeSeparators(damagedPath));
-    for (const JetVersion version : { JetVersion::Jet4, JetVersion::Jet3 }) {
-        SCOPED_TRACE(version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
-        writeJetDatabase(cleanPath, version, { typesTable(), emptyTable(), pagesTable(), wideTable() });
+    const struct {
+        JetVersion version;
+        int refused; // of the 12 cut and filled copies and the 60 flipped bits
+    } versions[] = { { JetVersion::Jet4, 72 }, { JetVersion::Jet3, 72 } };
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
+        writeJetDatabase(cleanPath, v.version, { typesTable(), emptyTable(), pagesTable(), wideTable() });
         const QString clean = readAll(cleanPath);
         ASSERT_TRUE(clean.startsWith(mx::test::t("Articoli\n"))) << clean.left(200).toStdString();
-        for (const JetDamage& d : damagedJetCopies(readBytes(cleanPath), version, 60)) {
+        int refusals = 0;
+        for (const JetDamage& d : damagedJetCopies(readBytes(cleanPath), v.version, 60)) {
             SCOPED_TRACE(d.name.toStdString());
             writeBytes(damagedPath, d.bytes);
             const QString read = readAll(damagedPath);
+            if (d.mustRefuse) {
+                EXPECT_NE(read, clean);
+            }
             if (read != clean) {
+                ++refusals;
                 EXPECT_TRUE(read.startsWith(refused)) << read.left(300).toStdString();
                 EXPECT_TRUE(read.endsWith(mx::test::t(" non si legge per intero."))) << read.left(300).toStdString();
             }
         }
+        EXPECT_EQ(refusals, v.refused);
     }
 }
 
