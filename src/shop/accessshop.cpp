@@ -17,47 +17,109 @@ namespace {
 
 const QString kSuffissoOriginale = QStringLiteral(".access");
 const QString kSuffissoProvvisorio = QStringLiteral(".mxconv");
+const QString kCatalogo = QStringLiteral("catalog.mdb");
 
 // The reason a conversion stops; the text is for the user.
 struct ConversioneFallita {
     QString motivo;
 };
 
+// A database a shop folder brings beside its catalogue.
+struct DatabaseCompagno {
+    const char* nome;
+    const char* modello;     // the program's empty database its conversion starts from
+    bool convertito;         // false: only set aside (a file every build makes anew)
+    const char* facoltativa; // a table the program makes itself where it is missing, or nullptr
+};
+// The record of sent files (the publishing makes its table of pending names when missing), and
+// the empty tag and staging databases that every build copies; the tag database a build left
+// is made anew by the next one.
+const DatabaseCompagno kCompagni[] = {
+    { "mxftp.mdb", "mxftp.mdb", true, "pendenti" },
+    { "source.new", "source.new", true, nullptr },
+    { "new.mdb", "new.mdb", true, nullptr },
+    { "source.mdb", "source.new", false, nullptr },
+};
+
 QString nomeFile(const QString& path) { return QFileInfo(path).fileName(); }
 
-// Whether the files a and b hold the same bytes (the same file under two names included).
-bool stessoContenuto(const QString& a, const QString& b)
+// An ordinary file, not a link to one.
+bool fileOrdinario(const QString& path)
 {
-    const auto sa = fileStamp(a), sb = fileStamp(b);
-    if (sa && sb && sa->device == sb->device && sa->inode == sb->inode)
-        return true;
-    bool okA = false, okB = false;
-    const QByteArray bytesA = readFileBytes(a, &okA), bytesB = readFileBytes(b, &okB);
-    return okA && okB && bytesA == bytesB;
+    const QFileInfo info(path);
+    return !info.isSymLink() && info.isFile();
 }
 
-// An original kept by an earlier conversion of another file must not be replaced: the user moves
-// it away first. One left by a conversion of this very file that stopped before its end is the
-// same file, and is used again.
-void verificaOriginaleLibero(const QString& path)
+// Whether a and b are two names of one file.
+bool stessoFile(const QString& a, const QString& b)
+{
+    const auto sa = fileStamp(a), sb = fileStamp(b);
+    return sa && sb && sa->device == sb->device && sa->inode == sb->inode;
+}
+
+// What holds the name path + ".access".
+enum class Conservato {
+    Assente,      // nothing
+    Uguale,       // an ordinary file with the bytes of path (a second name of it included)
+    Diverso,      // anything else that is not a link
+    Collegamento, // a link, whatever it points to
+};
+
+Conservato statoConservato(const QString& path)
 {
     const QString kept = path + kSuffissoOriginale;
-    if (QFileInfo::exists(kept) && !stessoContenuto(path, kept))
-        throw ConversioneFallita { QStringLiteral("nella cartella del negozio è già presente il file %1, diverso da %2. "
+    const QFileInfo info(kept);
+    if (info.isSymLink())
+        return Conservato::Collegamento;
+    if (!info.exists())
+        return Conservato::Assente;
+    if (!info.isFile())
+        return Conservato::Diverso;
+    if (stessoFile(path, kept))
+        return Conservato::Uguale;
+    bool okA = false, okB = false;
+    const QByteArray bytesA = readFileBytes(path, &okA), bytesB = readFileBytes(kept, &okB);
+    return okA && okB && bytesA == bytesB ? Conservato::Uguale : Conservato::Diverso;
+}
+
+// An original kept by an earlier conversion of another file must not be replaced, nor may a link
+// stand for the original (the rename would leave it pointing at the conversion): the user moves
+// it away first. One left by a conversion of this very file that stopped before its end holds
+// the same bytes, and is used again. Returns whether it is there already.
+bool verificaOriginaleLibero(const QString& path)
+{
+    const QString kept = path + kSuffissoOriginale;
+    switch (statoConservato(path)) {
+    case Conservato::Assente: return false;
+    case Conservato::Uguale: return true;
+    case Conservato::Collegamento:
+        throw ConversioneFallita { QStringLiteral("nella cartella del negozio %1 è un collegamento e non un file. "
                                                   "Spostarlo in un'altra cartella, quindi aprire di nuovo il negozio.")
-                                       .arg(nomeFile(kept), nomeFile(path)) };
+                                       .arg(nomeFile(kept)) };
+    case Conservato::Diverso: break;
+    }
+    throw ConversioneFallita { QStringLiteral("nella cartella del negozio è già presente il file %1, diverso da %2. "
+                                              "Spostarlo in un'altra cartella, quindi aprire di nuovo il negozio.")
+                                   .arg(nomeFile(kept), nomeFile(path)) };
 }
 
 // Copies every row of each table of dst that src holds into it, in one transaction: the empty
 // database's rows of that table go, the source's come with their keys; a column of dst that
 // the source lacks takes its default, a column of the source that dst lacks is left out. A table
-// the source lacks keeps the empty database's rows.
-void copiaTabelle(const ForeignDatabase& src, Database& dst, const QString& name)
+// the source lacks refuses the copy, naming it; only facoltativa, which the program makes itself
+// where it is missing, is then left empty.
+void copiaTabelle(const ForeignDatabase& src, Database& dst, const QString& name, const char* facoltativa)
 {
     Transaction t(dst);
     for (const QString& table : dst.tableNames()) {
-        if (!src.hasTable(table))
+        if (!src.hasTable(table)) {
+            if (!facoltativa || table.compare(QLatin1String(facoltativa), Qt::CaseInsensitive) != 0)
+                throw ConversioneFallita {
+                    QStringLiteral("il file %1 non contiene la tabella %2.").arg(name, table)
+                };
+            dst.execute(QStringLiteral("DELETE FROM %1").arg(sqlIdentifier(table)));
             continue;
+        }
         QString fase = QStringLiteral("lettura");
         qint64 riga = -1; // -1 before the rows, then the rows handed over
         try {
@@ -112,7 +174,7 @@ void copiaTabelle(const ForeignDatabase& src, Database& dst, const QString& name
 
 // Writes the conversion of the Access database at path beside it (path + ".mxconv"), made from
 // a copy of empty, and syncs it. Returns that file; on failure nothing is left of it.
-QString preparaConversione(const QString& path, const QString& empty)
+QString preparaConversione(const QString& path, const QString& empty, const char* facoltativa)
 {
     const QString tmp = path + kSuffissoProvvisorio;
     const auto fallisci = [&](const QString& motivo) {
@@ -127,7 +189,7 @@ QString preparaConversione(const QString& path, const QString& empty)
     try {
         const std::unique_ptr<ForeignDatabase> src = ForeignDatabase::open(path);
         Database dst = Database::open(tmp, OpenMode::Exclusive);
-        copiaTabelle(*src, dst, nomeFile(path));
+        copiaTabelle(*src, dst, nomeFile(path), facoltativa);
         dst.close();
     } catch (const ConversioneFallita& e) {
         fallisci(e.motivo);
@@ -142,22 +204,76 @@ QString preparaConversione(const QString& path, const QString& empty)
 
 // Puts the finished conversion tmp in the place of path, whose file keeps the name path +
 // ".access": a second name first (or a synced copy where the file system has none), then the
-// rename that replaces path in one step.
+// rename that replaces path in one step. On failure path is as it was and tmp stays.
 void completaConversione(const QString& path, const QString& tmp)
 {
     const QString kept = path + kSuffissoOriginale;
-    const bool giaConservato = QFileInfo::exists(kept); // by a conversion stopped before its end
-    if (!giaConservato && !fs::link(path, kept) && !copyFile(path, kept)) {
-        (void)fs::remove(tmp);
+    const bool giaConservato = verificaOriginaleLibero(path); // by a conversion stopped before its end
+    if (!giaConservato && !fs::link(path, kept) && !copyFile(path, kept))
         throw ConversioneFallita { QStringLiteral("impossibile conservare il file originale come %1.").arg(nomeFile(kept)) };
-    }
     if (!fs::rename(tmp, path)) {
-        (void)fs::remove(tmp);
         if (!giaConservato)
             (void)fs::remove(kept);
         throw ConversioneFallita { QStringLiteral("impossibile sostituire il file %1.").arg(nomeFile(path)) };
     }
     (void)fs::syncFiles({ path, kept });
+}
+
+// Sets path aside under its ".access" name (a file that is not converted).
+void mettiDaParte(const QString& path)
+{
+    const QString kept = path + kSuffissoOriginale;
+    const bool ok = verificaOriginaleLibero(path) ? fs::remove(path) : fs::rename(path, kept);
+    if (!ok)
+        throw ConversioneFallita { QStringLiteral("impossibile spostare il file %1.").arg(nomeFile(path)) };
+}
+
+// Whether folder holds a converted shop: catalog.mdb is this program's store and its original is
+// kept beside it.
+bool catalogoConvertito(const QString& folder)
+{
+    const QString catalog = joinPath(folder, kCatalogo);
+    const QString kept = catalog + kSuffissoOriginale;
+    return fileOrdinario(catalog) && !isAccessFile(catalog) && fileOrdinario(kept) && isAccessFile(kept);
+}
+
+// The companions that still wait for their conversion once catalog.mdb took its own (each with
+// its finished conversion beside it, or set aside when it is not converted) take it. Returns ""
+// or why one could not; the others go on.
+QString completaCompagni(const QString& folder)
+{
+    QString motivo;
+    for (const DatabaseCompagno& c : kCompagni) {
+        const QString path = joinPath(folder, QLatin1String(c.nome));
+        const QString tmp = path + kSuffissoProvvisorio;
+        if (!isAccessFile(path))
+            continue;
+        try {
+            if (!c.convertito)
+                mettiDaParte(path);
+            else if (fileOrdinario(tmp))
+                completaConversione(path, tmp);
+        } catch (const ConversioneFallita& e) {
+            if (motivo.isEmpty())
+                motivo = e.motivo;
+        }
+    }
+    return motivo;
+}
+
+// Removes the temporary files a conversion left for the databases of the folder that no longer
+// wait for them: the conversions themselves, their journals and the files made on the way to
+// them (path + ".mxconv" followed by anything).
+void rimuoviProvvisori(const QString& folder, const QStringList& databases)
+{
+    QList<fs::DirEntry> entries;
+    if (!fs::listEntries(folder, &entries))
+        return;
+    for (const fs::DirEntry& e : std::as_const(entries))
+        if (e.kind != fs::EntryKind::Folder)
+            for (const QString& db : databases)
+                if (e.name.startsWith(db + kSuffissoProvvisorio))
+                    (void)fs::remove(joinPath(folder, e.name));
 }
 
 // The record of sent files could not be read: the site upload's log says so, for the next
@@ -175,14 +291,13 @@ void annotaRegistroMesso(const QString& folder, const QString& motivo)
                                         "invierà tutti i file.\r\n")));
 }
 
-// A database a shop folder brings beside its catalogue.
-struct Compagno {
-    QString nome;
-    QString modello; // the program's empty database its conversion starts from
-    bool sostituito; // one that cannot be read gives way to a copy of modello (else it only goes)
-    QString tmp;     // the finished conversion, or the copy of modello
-    QString motivo;  // why it could not be converted
-};
+// "a", "a e b", "a, b e c".
+QString elenco(const QStringList& names)
+{
+    if (names.size() < 2)
+        return names.join(QString());
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" e ") + names.last();
+}
 
 } // namespace
 
@@ -215,75 +330,108 @@ qint64 versioneAccess(const QString& path)
     return version;
 }
 
-QString domandaConversioneAccess()
+QString domandaConversioneAccess(const QString& folder)
 {
-    return QStringLiteral("Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato; "
-                          "il file originale sarà conservato come catalog.mdb.access. Continuare?");
+    QStringList convertiti { kCatalogo }, conservati { kCatalogo + kSuffissoOriginale };
+    for (const DatabaseCompagno& c : kCompagni)
+        if (isAccessFile(joinPath(folder, QLatin1String(c.nome)))) {
+            if (c.convertito)
+                convertiti << QLatin1String(c.nome);
+            conservati << QLatin1String(c.nome) + kSuffissoOriginale;
+        }
+    if (conservati.size() == 1)
+        return QStringLiteral("Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato; "
+                              "il file originale sarà conservato come catalog.mdb.access. Continuare?");
+    return QStringLiteral("Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato "
+                          "(file %1); i file originali saranno conservati come %2. Continuare?")
+        .arg(elenco(convertiti), elenco(conservati));
 }
 
 EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QString& programFolder)
 {
     EsitoConversioneAccess esito;
     const QString empty = joinPath(programFolder, QStringLiteral("new"));
-    const QString catalog = joinPath(folder, QStringLiteral("catalog.mdb"));
-    QList<Compagno> compagni;
-    // The record of sent files, and the empty tag and staging databases that every build copies;
-    // the tag database a build left is made anew by the next one.
-    const std::tuple<const char*, const char*, bool> nomi[] = {
-        { "mxftp.mdb", "mxftp.mdb", true },
-        { "source.new", "source.new", true },
-        { "new.mdb", "new.mdb", true },
-        { "source.mdb", "source.new", false },
+    const QString catalog = joinPath(folder, kCatalogo);
+    // The companions the folder brings as Access files, each with its conversion (or the copy of
+    // the empty database that takes the place of one that cannot be read) and why it could not
+    // be converted.
+    struct Compagno {
+        const DatabaseCompagno* db;
+        QString path;
+        QString motivo;
     };
-    for (const auto& [nome, modello, sostituito] : nomi)
-        if (isAccessFile(joinPath(folder, QLatin1String(nome))))
-            compagni.append(Compagno { QLatin1String(nome), joinPath(empty, QLatin1String(modello)), sostituito, {}, {} });
-    QString catalogTmp;
+    QList<Compagno> compagni;
+    for (const DatabaseCompagno& c : kCompagni)
+        if (const QString path = joinPath(folder, QLatin1String(c.nome)); isAccessFile(path))
+            compagni.append(Compagno { &c, path, {} });
+    QStringList databases { kCatalogo };
+    for (const Compagno& c : compagni)
+        databases << QLatin1String(c.db->nome);
     try {
-        verificaOriginaleLibero(catalog);
+        (void)verificaOriginaleLibero(catalog);
         for (const Compagno& c : compagni)
-            verificaOriginaleLibero(joinPath(folder, c.nome));
-        catalogTmp = preparaConversione(catalog, joinPath(empty, QStringLiteral("catalog.mdb")));
+            (void)verificaOriginaleLibero(c.path);
+        const QString catalogTmp = preparaConversione(catalog, joinPath(empty, kCatalogo), nullptr);
         for (Compagno& c : compagni) {
-            const QString path = joinPath(folder, c.nome);
+            if (!c.db->convertito)
+                continue;
+            const QString modello = joinPath(empty, QLatin1String(c.db->modello));
             try {
-                c.tmp = preparaConversione(path, c.modello);
+                (void)preparaConversione(c.path, modello, c.db->facoltativa);
             } catch (const ConversioneFallita& e) {
                 c.motivo = e.motivo;
-                c.tmp.clear();
-                if (c.sostituito) {
-                    c.tmp = path + kSuffissoProvvisorio;
-                    if (!copyFile(c.modello, c.tmp))
-                        throw ConversioneFallita { QStringLiteral("impossibile creare il file %1 nella cartella del negozio.")
-                                                       .arg(nomeFile(c.tmp)) };
-                }
+                const QString tmp = c.path + kSuffissoProvvisorio;
+                if (!copyFile(modello, tmp))
+                    throw ConversioneFallita { QStringLiteral("impossibile creare il file %1 nella cartella del negozio.")
+                                                   .arg(nomeFile(tmp)) };
             }
         }
-        // The companions first: the catalogue's new file comes last, so a folder whose
-        // catalog.mdb is still the original is converted again as a whole.
-        for (const Compagno& c : compagni) {
-            const QString path = joinPath(folder, c.nome);
-            if (!c.tmp.isEmpty()) {
-                completaConversione(path, c.tmp);
-            } else if (!fs::rename(path, path + kSuffissoOriginale)) {
-                throw ConversioneFallita { QStringLiteral("impossibile spostare il file %1.").arg(c.nome) };
-            }
-            if (!c.motivo.isEmpty()) {
-                esito.messe << c.nome;
-                if (c.nome == QLatin1String("mxftp.mdb"))
-                    annotaRegistroMesso(folder, c.motivo);
-            }
-        }
+        // Every conversion is ready: catalog.mdb takes its own first, and from that moment the
+        // folder is a converted shop (the companions follow, here or at the next opening).
         completaConversione(catalog, catalogTmp);
     } catch (const ConversioneFallita& e) {
-        for (const Compagno& c : compagni)
-            (void)fs::remove(joinPath(folder, c.nome) + kSuffissoProvvisorio);
-        (void)fs::remove(catalog + kSuffissoProvvisorio);
+        rimuoviProvvisori(folder, databases);
         esito.motivo = e.motivo;
         return esito;
     }
-    esito.convertito = true;
+    for (const Compagno& c : compagni)
+        if (!c.motivo.isEmpty()) {
+            esito.messe << QLatin1String(c.db->nome);
+            if (QLatin1String(c.db->nome) == QLatin1String("mxftp.mdb"))
+                annotaRegistroMesso(folder, c.motivo);
+        }
+    esito.motivo = completaCompagni(folder);
+    esito.daCompletare = !esito.motivo.isEmpty();
+    esito.convertito = !esito.daCompletare;
+    if (esito.convertito)
+        rimuoviProvvisori(folder, databases);
     return esito;
+}
+
+QString CompletaConversioneAccess(const QString& folder)
+{
+    QStringList databases { kCatalogo };
+    for (const DatabaseCompagno& c : kCompagni)
+        databases << QLatin1String(c.nome);
+    if (catalogoConvertito(folder)) {
+        const QString motivo = completaCompagni(folder);
+        // The temporary files of the companions still waiting stay for the next try.
+        QStringList finiti;
+        for (const QString& db : std::as_const(databases))
+            if (!isAccessFile(joinPath(folder, db)))
+                finiti << db;
+        rimuoviProvvisori(folder, finiti);
+        return motivo;
+    }
+    // A conversion that stopped before catalog.mdb took its own changed nothing but these.
+    rimuoviProvvisori(folder, databases);
+    for (const QString& db : std::as_const(databases)) {
+        const QString path = joinPath(folder, db);
+        const QString kept = path + kSuffissoOriginale;
+        if (fileOrdinario(path) && isAccessFile(path) && fileOrdinario(kept) && stessoFile(path, kept))
+            (void)fs::remove(kept);
+    }
+    return {};
 }
 
 } // namespace mx

@@ -5,10 +5,14 @@
 // read through the foreign-database reader and written into a copy of the program's empty
 // database of the same name, and the original stays beside it under its name + ".access".
 //
-// A conversion never leaves a half-written file under a database's name: the new store is
-// filled (in one transaction) under a temporary name, synced, and only then takes the name,
-// while the original keeps its own under the ".access" name (a second name of the same file).
-// A process killed at any moment leaves the original in place, or the finished conversion.
+// A conversion never leaves a half-written file under a database's name: each new store is
+// filled (in one transaction) under a temporary name (name + ".mxconv") and synced, and only
+// then takes the name, while the original keeps its own under the ".access" name (a second name
+// of the same file). catalog.mdb takes its conversion first, once every other file's is ready:
+// until then the folder is as it was (a stop leaves only temporary files, which the next opening
+// removes); from then on the folder is a converted shop, and a companion that has not yet taken
+// its conversion when the process stops or a rename fails takes it at the next opening, without
+// the question being asked again.
 #include <QString>
 #include <QStringList>
 
@@ -23,24 +27,39 @@ bool isAccessFile(const QString& path);
 // when the file cannot be read.
 qint64 versioneAccess(const QString& path);
 
-// The question asked before a shop folder is converted.
-QString domandaConversioneAccess();
+// The question asked before the shop folder is converted: it names every file the conversion
+// converts and every original it keeps.
+QString domandaConversioneAccess(const QString& folder);
 
 struct EsitoConversioneAccess {
-    bool convertito = false;
-    QString motivo;       // why the shop was not converted (Italian, for the user)
-    QStringList messe;    // databases that could not be read and were set aside (file names)
+    bool convertito = false;   // the whole folder was converted
+    bool daCompletare = false; // catalog.mdb was converted, a companion not yet (see below)
+    QString motivo;            // why the shop was not (wholly) converted (Italian, for the user)
+    QStringList messe;         // databases that could not be read and were set aside (file names)
 };
 
 // Converts the shop folder whose catalog.mdb is an Access file, taking the empty databases from
-// programFolder/new. catalog.mdb must convert: when it cannot (a damaged file, a value its column
-// cannot hold, a file that cannot be written), nothing of the folder changes and motivo says why.
-// The companions the folder brings as Access files are converted the same way first: mxftp.mdb
+// programFolder/new. catalog.mdb must convert: when it cannot (a damaged file, a table missing
+// from it, a value its column cannot hold, a file that cannot be written, a ".access" name that
+// is taken by a link or by another file), nothing of the folder changes and motivo says why.
+// The empty database's rows never reach the conversion: every table starts empty and holds the
+// source's rows; a table the source lacks refuses it, unless this program makes that table
+// itself in a shop that lacks it (it is then made empty, as the program makes it).
+// The companions the folder brings as Access files are converted the same way: mxftp.mdb
 // (the record of sent files, so the next publish does not send the whole site again), the empty
 // tag and staging databases source.new and new.mdb, and the tag database source.mdb. One that
 // cannot be read is set aside under its ".access" name, the empty one of the program takes its
 // place (source.mdb, which every build makes anew, is only set aside), and for mxftp.mdb a line
-// in the site upload's log says why the next publish sends every file.
+// in the site upload's log says why the next publish sends every file. When a companion cannot
+// take its conversion after catalog.mdb took its own, daCompletare says so and the next
+// CompletaConversioneAccess finishes the work.
 EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QString& programFolder);
+
+// What the opening of a shop folder does first with what a conversion stopped (or failed) before
+// its end left there: when catalog.mdb had taken its conversion, each companion that still waits
+// takes its own; otherwise the temporary files go, and so do the second names of the originals
+// that such a conversion made, and the folder is as it was. Returns "" when done, else why a
+// companion could not take its conversion (Italian, for the user; the next opening tries again).
+QString CompletaConversioneAccess(const QString& folder);
 
 } // namespace mx

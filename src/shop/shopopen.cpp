@@ -95,6 +95,12 @@ bool ShopStore::ApriNegozio(const QString& argument)
             return Esito::Rifiutata;
         };
 
+        // What a conversion of the folder stopped before its end left is finished or removed first.
+        if (const QString motivo = CompletaConversioneAccess(folder); !motivo.isEmpty()) {
+            MsgBox(conversioneIncompleta(motivo), MsgIcon::Exclamation);
+            m_state.CartelleVerificate = true;
+            return false;
+        }
         bool accepted = true;
         QString message = nonNegozio;
         for (const QString& name : { m_state.NomeFileCatalogo, QStringLiteral("/mxftp.mdb"), m_state.NomeFileSorgente })

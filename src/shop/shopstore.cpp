@@ -74,6 +74,14 @@ int ShopStore::CaricaNegozio()
     if (folder.isEmpty())
         return 0;
 
+    // What a conversion of the folder stopped before its end left is finished or removed first.
+    if (const QString motivo = CompletaConversioneAccess(folder); !motivo.isEmpty()) {
+        if (MsgBox(conversioneIncompleta(motivo) + QLatin1Char('\n') + kAltroNegozio, MsgIcon::Exclamation,
+                   MsgButtons::YesNo)
+            != MsgResult::Yes)
+            return 0;
+        return ApriNegozio(QStringLiteral("*")) ? 2 : 0;
+    }
     const QString path = folder + m_state.NomeFileCatalogo;
     if (isAccessFile(path))
         if (const int result = caricaAccess(path); result >= 0)
@@ -149,9 +157,9 @@ int ShopStore::caricaAccess(const QString& path)
     } catch (const DbError& e) {
         return gestisciErrore(e.kind());
     }
-    // As the load refuses a database of an older format (the import of the Vetus editions
-    // takes those).
-    if (version < kVersioneMinima) {
+    // As the load refuses a database of another format (the import of the Vetus editions takes
+    // the older ones), before anything is converted.
+    if (!versioneAccettata(version)) {
         if (MsgBox(QStringLiteral("Negozio non compatibile con la versione Ultrion\n") + kAltroNegozio, MsgIcon::Question,
                    MsgButtons::YesNo)
             != MsgResult::Yes)
@@ -167,14 +175,22 @@ int ShopStore::caricaAccess(const QString& path)
 
 bool ShopStore::convertiAccess(const QString& folder)
 {
-    if (MsgBox(domandaConversioneAccess(), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
+    if (MsgBox(domandaConversioneAccess(folder), MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return false;
     const EsitoConversioneAccess esito = ConvertiNegozioAccess(folder, m_program);
-    if (!esito.convertito)
+    if (esito.daCompletare)
+        MsgBox(conversioneIncompleta(esito.motivo), MsgIcon::Exclamation);
+    else if (!esito.convertito)
         MsgBox(QStringLiteral("Non è stato possibile convertire il negozio: ") + esito.motivo
                    + QStringLiteral("\nIl file catalog.mdb non è stato modificato."),
                MsgIcon::Exclamation);
     return esito.convertito;
+}
+
+QString ShopStore::conversioneIncompleta(const QString& motivo)
+{
+    return QStringLiteral("Non è stato possibile completare la conversione del negozio dal formato di Access: ") + motivo
+        + QStringLiteral("\nLa conversione sarà completata alla prossima apertura del negozio.");
 }
 
 int ShopStore::gestisciErrore(DbErrorKind kind)

@@ -74,8 +74,12 @@ private:
     // (converted), otherwise the load's result.
     int caricaAccess(const QString& path);
     // The conversion of an Access shop folder, asked first: True when converted; False when
-    // the user declined it or it failed (the folder is then as it was; a failure is shown).
+    // the user declined it or it failed (the folder is then as it was; a failure is shown), or
+    // when catalog.mdb took its conversion but a companion not yet (said; the next opening
+    // finishes it).
     bool convertiAccess(const QString& folder);
+    // The message about a conversion that catalog.mdb took but a companion not yet.
+    static QString conversioneIncompleta(const QString& motivo);
     void riparaSolaLettura();
     void impostaCartelleLavoro();
     void verificaTemplate();

@@ -42,7 +42,7 @@ QList<JetDamage> damagedJetCopies(const QByteArray& clean, JetVersion version, i
     }
 
     for (const qsizetype length : { 3 * page, pages / 2 * page, (pages - 1) * page, clean.size() - page / 2 })
-        out << JetDamage { QStringLiteral("cut at %1 bytes").arg(length), clean.left(length) };
+        out << JetDamage { QStringLiteral("cut at %1 bytes").arg(length), clean.left(length), true };
 
     const struct {
         const char* what;
@@ -57,7 +57,7 @@ QList<JetDamage> damagedJetCopies(const QByteArray& clean, JetVersion version, i
                                    .arg(QString::fromUtf8(o.what))
                                    .arg(o.page)
                                    .arg(quint8(fill), 2, 16, QLatin1Char('0')),
-                               bytes };
+                               bytes, true };
         }
 
     // Flipped bits in the structure of a data page: its owner (4 bytes at 4), its row count,
@@ -82,7 +82,7 @@ QList<JetDamage> damagedJetCopies(const QByteArray& clean, JetVersion version, i
                                .arg(at)
                                .arg(QString::fromUtf8(field))
                                .arg(p / page),
-                           bytes };
+                           bytes, false };
     }
     return out;
 }

@@ -408,6 +408,7 @@ struct Planned {
     qint64 nextAuto = 0;
     bool system = false;
     QString name;
+    QString properties;
 };
 
 int tdefPageCount(const QList<Col>& cols, const Format& f)
@@ -445,6 +446,7 @@ void writeJetDatabase(const QString& path, JetVersion version, const QList<JetTa
     for (const JetTable& t : tables) {
         Planned p;
         p.name = t.name;
+        p.properties = t.properties;
         p.cols = describeColumns(t.columns, f, false);
         p.rows = &t.rows;
         plan(p, f);
@@ -456,7 +458,8 @@ void writeJetDatabase(const QString& path, JetVersion version, const QList<JetTa
     }
     QList<QList<Value>> catalogueRows;
     for (const Planned& p : planned)
-        catalogueRows.append(QList<Value> { Value(qint64(p.tdefPage)), Value(p.name), Value(1), Value(0), Value() });
+        catalogueRows.append(QList<Value> { Value(qint64(p.tdefPage)), Value(p.name), Value(1), Value(0),
+                                            p.properties.isEmpty() ? Value() : Value(p.properties) });
     {
         Planned cat;
         cat.name = QStringLiteral("MSysObjects");

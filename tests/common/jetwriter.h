@@ -13,7 +13,8 @@
 // - Column types: Yes/No, Byte, Integer, Long, AutoNumber (a Long marked as such; its values
 //   are the ones given), Single, Double, Currency, Date/Time, Text (size in characters, 1 to
 //   255) and Memo. No OLE, binary, GUID or decimal columns of the tables' own.
-// - No indexes, relations, properties (default values, required flags) or deleted columns.
+// - No indexes, relations, properties (default values, required flags) or deleted columns; a
+//   table's properties can only be given as bytes that are no properties at all (see below).
 // - Memo values are stored inline in their row: every row must fit in one data page (about
 //   2 KB for Jet 3, 4 KB for Jet 4). Jet 3 rows longer than 256 bytes carry their jump table.
 // - Jet 3 texts are Windows-1252: a character outside it is refused. Jet 4 texts are written
@@ -40,6 +41,9 @@ struct JetTable {
     QString name;
     QList<JetColumn> columns;
     QList<QList<Value>> rows; // one value per column, in column order
+    // The catalogue's properties of the table (its LvProp), stored inline as this text's bytes
+    // as the format stores a text; empty: none. For tests of damaged properties only.
+    QString properties = {};
 };
 
 // Writes a new database file at path (an existing file is replaced) holding the tables in the

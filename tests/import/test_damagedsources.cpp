@@ -1,7 +1,9 @@
 // Damaged copies of the files the imports read (a Vetus shop, a Gestix database), as a copy cut
 // short or made on a bad stick leaves them: every import either ends with the shop exactly as
 // the clean file's import leaves it, or is refused with the message that names the file and a
-// table, the shop's catalog.mdb and work folder then byte for byte as before.
+// table, the shop's catalog.mdb and work folder then byte for byte as before. Every cut copy and
+// every filled page of the structure is refused, and the number refused is counted: damage the
+// maker made harmless would show as fewer refusals.
 #include "common/jetdamage.h"
 #include "import/gx_fixture.h"
 #include "import/vetus_fixture.h"
@@ -45,7 +47,11 @@ protected:
 
 TEST_F(DamagedVetusSource, IsImportedWholeOrRefusedLeavingTheShopAsItWas)
 {
-    for (const JetVersion version : { JetVersion::Jet4, JetVersion::Jet3 }) {
+    const struct {
+        JetVersion version;
+        int refused; // of the 12 cut and filled copies and the 30 flipped bits
+    } versions[] = { { JetVersion::Jet4, 42 }, { JetVersion::Jet3, 42 } };
+    for (const auto& [version, refused] : versions) {
         SCOPED_TRACE(version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
         apri();
         const QList<JetTable> tables =
@@ -57,6 +63,7 @@ TEST_F(DamagedVetusSource, IsImportedWholeOrRefusedLeavingTheShopAsItWas)
         const QString imported = snapshot(*state.DatabaseNegozio);
         const QMap<QString, QByteArray> importedWork = folderContents(shop + t("/work"));
 
+        int refusals = 0;
         for (const JetDamage& d : damagedJetCopies(clean, version, 30)) {
             SCOPED_TRACE(d.name.toStdString());
             apri();
@@ -64,15 +71,18 @@ TEST_F(DamagedVetusSource, IsImportedWholeOrRefusedLeavingTheShopAsItWas)
             const QMap<QString, QByteArray> before = shopFiles(shop);
             user.clear();
             if (ImportaNegozioPrecedente(state, catalog()) == kImportato) {
+                EXPECT_FALSE(d.mustRefuse);
                 EXPECT_EQ(snapshot(*state.DatabaseNegozio), imported);
                 EXPECT_EQ(folderContents(shop + t("/work")), importedWork);
                 continue;
             }
+            ++refusals;
             ASSERT_EQ(user.messageTexts().size(), 1);
             EXPECT_TRUE(user.messageTexts()[0].contains(danneggiato(catalog()))) << user.report().toStdString();
             EXPECT_TRUE(user.messageTexts()[0].endsWith(t(" non si legge per intero.")));
             EXPECT_TRUE(shopFiles(shop) == before);
         }
+        EXPECT_EQ(refusals, refused);
     }
 }
 
@@ -94,6 +104,7 @@ TEST_F(DamagedGestixSource, IsImportedWholeOrRefusedLeavingTheShopAsItWas)
     ASSERT_EQ(user.messageTexts(), QStringList { t("Importazione completata") });
     const QString imported = istantanea();
 
+    int refusals = 0;
     for (const JetDamage& d : damagedJetCopies(clean, JetVersion::Jet4, 30)) {
         SCOPED_TRACE(d.name.toStdString());
         state.DatabaseNegozio.reset();
@@ -105,13 +116,16 @@ TEST_F(DamagedGestixSource, IsImportedWholeOrRefusedLeavingTheShopAsItWas)
         importa("3", opzioni);
         ASSERT_EQ(user.messageTexts().size(), 1);
         if (user.messageTexts()[0] == t("Importazione completata")) {
+            EXPECT_FALSE(d.mustRefuse);
             EXPECT_EQ(istantanea(), imported);
             continue;
         }
+        ++refusals;
         EXPECT_TRUE(user.messageTexts()[0].startsWith(t("Non è stato possibile importare i dati\r\n") + danneggiato(gestix)))
             << user.report().toStdString();
         EXPECT_TRUE(shopFiles(shop) == before);
     }
+    EXPECT_EQ(refusals, 42); // of the 12 cut and filled copies and the 30 flipped bits
 }
 
 } // namespace

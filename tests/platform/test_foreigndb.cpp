@@ -10,8 +10,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <clocale>
 #include <cmath>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace mx;
 using namespace mx::test;
@@ -283,7 +287,9 @@ JetTable pagesTable()
 }
 
 // A damaged copy is read whole, exactly as the clean file, or refused as damaged, naming the
-// file and a table; never read in part, never with shifted values.
+// file and a table; never read in part, never with shifted values. Every cut copy and every
+// filled page of the structure is refused, and so are the flipped bits counted below: damage
+// the maker made harmless would show as fewer refusals.
 TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
 {
     TempDir dir;
@@ -291,21 +297,120 @@ TEST(ForeignDb, DamagedCopiesAreReadWholeOrRefused)
     const QString damagedPath = dir.file(mx::test::t("danneggiato.mdb"));
     const QString refused = QStringLiteral("NotADatabase: Il file %1 è danneggiato: la tabella ")
                                 .arg(QDir::toNativeSeparators(damagedPath));
-    for (const JetVersion version : { JetVersion::Jet4, JetVersion::Jet3 }) {
-        SCOPED_TRACE(version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
-        writeJetDatabase(cleanPath, version, { typesTable(), emptyTable(), pagesTable(), wideTable() });
+    const struct {
+        JetVersion version;
+        int refused; // of the 12 cut and filled copies and the 60 flipped bits
+    } versions[] = { { JetVersion::Jet4, 72 }, { JetVersion::Jet3, 72 } };
+    for (const auto& v : versions) {
+        SCOPED_TRACE(v.version == JetVersion::Jet4 ? "Jet 4" : "Jet 3");
+        writeJetDatabase(cleanPath, v.version, { typesTable(), emptyTable(), pagesTable(), wideTable() });
         const QString clean = readAll(cleanPath);
         ASSERT_TRUE(clean.startsWith(mx::test::t("Articoli\n"))) << clean.left(200).toStdString();
-        for (const JetDamage& d : damagedJetCopies(readBytes(cleanPath), version, 60)) {
+        int refusals = 0;
+        for (const JetDamage& d : damagedJetCopies(readBytes(cleanPath), v.version, 60)) {
             SCOPED_TRACE(d.name.toStdString());
             writeBytes(damagedPath, d.bytes);
             const QString read = readAll(damagedPath);
+            if (d.mustRefuse) {
+                EXPECT_NE(read, clean);
+            }
             if (read != clean) {
+                ++refusals;
                 EXPECT_TRUE(read.startsWith(refused)) << read.left(300).toStdString();
                 EXPECT_TRUE(read.endsWith(mx::test::t(" non si legge per intero."))) << read.left(300).toStdString();
             }
         }
+        EXPECT_EQ(refusals, v.refused);
     }
+}
+
+// Points the process's standard error at a file for the scope, as a log does.
+class StderrToFile {
+public:
+    explicit StderrToFile(const QString& path)
+    {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (m_saved >= 0 && fd >= 0)
+            ::dup2(fd, STDERR_FILENO);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~StderrToFile()
+    {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    StderrToFile(const StderrToFile&) = delete;
+    StderrToFile& operator=(const StderrToFile&) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// What another thread writes on standard error while a file is read (a Qt warning through the
+// stream, a sanitizer's report straight to the descriptor) is not the file's: the sound file is
+// read whole, and every line reaches standard error as it was written.
+TEST(ForeignDb, OtherThreadsMessagesDoNotRefuseASoundFile)
+{
+    TempDir dir;
+    const QString path = writeDatabase(Backend::Jet4, dir.file(mx::test::t("pulito.mdb")), contractTables());
+    const QString clean = readAll(path);
+    ASSERT_TRUE(clean.startsWith(mx::test::t("Articoli\n"))) << clean.left(200).toStdString();
+    const QString log = dir.file(mx::test::t("stderr.log"));
+    QByteArray written; // by the other thread, in its order
+    QStringList reads;
+    {
+        StderrToFile redirected(log);
+        std::atomic<bool> done { false };
+        std::thread other([&] {
+            for (int n = 1; !done; ++n) {
+                if (n % 2) {
+                    const QByteArray line = QByteArrayLiteral("riga ") + QByteArray::number(n)
+                        + QByteArrayLiteral(" dell'altro thread\n");
+                    std::fputs(line.constData(), stderr);
+                    written += line;
+                } else {
+                    const QByteArray line = QByteArrayLiteral("riga ") + QByteArray::number(n)
+                        + QByteArrayLiteral(" scritta sul descrittore\n");
+                    if (::write(STDERR_FILENO, line.constData(), size_t(line.size())) == line.size())
+                        written += line;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+        for (int i = 0; i < 5; ++i)
+            reads << readAll(path);
+        done = true;
+        other.join();
+    }
+    for (const QString& read : std::as_const(reads))
+        EXPECT_TRUE(read == clean) << read.left(300).toStdString();
+    EXPECT_GT(written.count('\n'), 10);
+    EXPECT_EQ(readBytes(log), written);
+}
+
+// What libmdb itself reports while it reads refuses the file, and still reaches standard error:
+// properties of a table in no format libmdb knows, which only libmdb looks at.
+TEST(ForeignDb, LibmdbsOwnMessageRefusesTheFile)
+{
+    TempDir dir;
+    JetTable table = emptyTable();
+    table.properties = mx::test::t("non sono proprietà");
+    const QString path = writeDatabase(Backend::Jet4, dir.file(mx::test::t("proprieta.mdb")), { table });
+    const QString log = dir.file(mx::test::t("stderr.log"));
+    QString read;
+    {
+        StderrToFile redirected(log);
+        read = readAll(path);
+    }
+    EXPECT_EQ(read, QStringLiteral("NotADatabase: Il file %1 è danneggiato: la tabella MSysObjects non si legge per intero.")
+                        .arg(QDir::toNativeSeparators(path)));
+    EXPECT_TRUE(readBytes(log).contains("Unrecognized format.")) << readBytes(log).toStdString();
 }
 
 // Stored values no column of the type can hold are refused as damage: a Single or Double that is

@@ -1,19 +1,24 @@
 // Shop folders whose catalog.mdb is an Access file, as they are copied from an installation
 // that kept its shops in Access: the conversion into this program's store (every table row for
 // row, keys kept), the question the opening and the load ask, and what a refusal, a damaged
-// file or a process killed half-way leaves in the folder.
+// file, a missing table, a link in the place of a kept original, a rename that fails or a
+// process killed half-way leaves in the folder.
 #include "shop/test_store_base.h"
 
 #include "common/childprocess.h"
 #include "common/vetusshop.h"
 #include "platform/codepage.h"
+#include "platform/filesystem.h"
 #include "shop/accessshop.h"
 #include "shop/upgrade.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <csignal>
+#include <functional>
 #include <map>
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace mx;
@@ -21,9 +26,12 @@ using namespace mx::test;
 
 namespace {
 
+// The question for a folder that brings catalog.mdb, mxftp.mdb and source.new as Access files
+// (the store tests' empty shop has no new.mdb).
 const QString kDomanda = QStringLiteral(
-    "Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato; il file originale "
-    "sarà conservato come catalog.mdb.access. Continuare?");
+    "Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato (file catalog.mdb, "
+    "mxftp.mdb e source.new); i file originali saranno conservati come catalog.mdb.access, mxftp.mdb.access e "
+    "source.new.access. Continuare?");
 
 Value euro(qint64 tenThousandths) { return Value(Currency::fromRaw(tenThousandths)); }
 
@@ -102,15 +110,31 @@ QList<JetTable> sentFilesTables()
     return { file, pendenti };
 }
 
-// Every file of a folder tree with its bytes.
+// Every entry of a folder tree: a file with its bytes, a link with its target, anything else
+// by its kind.
 std::map<QString, QByteArray> folderBytes(const QString& folder)
 {
     std::map<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    QDirIterator it(folder, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        out[QDir(folder).relativeFilePath(path)] = QFileInfo(path).isDir() ? QByteArray("<folder>") : readBytes(path);
+        const QFileInfo info(path);
+        out[QDir(folder).relativeFilePath(path)] = info.isSymLink() ? "<link to " + info.symLinkTarget().toUtf8() + ">"
+            : info.isDir()                                          ? QByteArray("<folder>")
+            : info.isFile()                                         ? readBytes(path)
+                                                                    : QByteArray("<other>");
     }
+    return out;
+}
+
+// The temporary files of conversions in a folder.
+QStringList provvisori(const QString& folder)
+{
+    QStringList out;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden))
+        if (name.contains(t(".mxconv")))
+            out << name;
     return out;
 }
 
@@ -251,7 +275,9 @@ TEST_F(AccessShop, ColumnsTheSourceLacksTakeTheUpgradesValues)
 }
 
 // A damaged catalogue is refused with the reason, and nothing of the folder changes; so is a
-// conversion whose original name is taken by another file, which is never overwritten.
+// conversion whose original name is taken by another file, which is never overwritten, or by a
+// link (one to the original itself would point at the conversion once it takes the name) or
+// anything else that is not an ordinary file with the original's bytes.
 TEST_F(AccessShop, RefusedConversionLeavesTheFolderAsItWas)
 {
     struct Case {
@@ -276,6 +302,21 @@ TEST_F(AccessShop, RefusedConversionLeavesTheFolderAsItWas)
         { "another original kept",
           [](const QString& f) { writeBytes(f + t("/catalog.mdb.access"), "un altro negozio"); },
           "catalog.mdb.access" },
+        { "the kept name a link to catalog.mdb",
+          [](const QString& f) { ASSERT_TRUE(QFile::link(t("catalog.mdb"), f + t("/catalog.mdb.access"))); },
+          "catalog.mdb.access" },
+        { "the kept name a link to a copy of catalog.mdb",
+          [](const QString& f) {
+              ASSERT_TRUE(QFile::copy(f + t("/catalog.mdb"), f + t(".copia")));
+              ASSERT_TRUE(QFile::link(f + t(".copia"), f + t("/catalog.mdb.access")));
+          },
+          "catalog.mdb.access" },
+        { "the kept name of mxftp.mdb a link to it",
+          [](const QString& f) { ASSERT_TRUE(QFile::link(t("mxftp.mdb"), f + t("/mxftp.mdb.access"))); },
+          "mxftp.mdb.access" },
+        { "the kept name a pipe",
+          [](const QString& f) { ASSERT_EQ(::mkfifo(QFile::encodeName(f + t("/catalog.mdb.access")).constData(), 0600), 0); },
+          "catalog.mdb.access" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -285,8 +326,98 @@ TEST_F(AccessShop, RefusedConversionLeavesTheFolderAsItWas)
         const auto before = folderBytes(shop);
         const EsitoConversioneAccess esito = ConvertiNegozioAccess(shop, builtProgramDir());
         EXPECT_FALSE(esito.convertito);
+        EXPECT_FALSE(esito.daCompletare);
         EXPECT_TRUE(esito.motivo.contains(QString::fromLatin1(c.reason))) << esito.motivo.toStdString();
         EXPECT_TRUE(folderBytes(shop) == before);
+    }
+}
+
+// A table missing from the Access catalogue refuses the conversion, naming it: the empty shop's
+// rows of that table (its demo products, countries, options, payment methods) would otherwise
+// become the shop's and go online with the next publish. The folder is left as it was.
+TEST_F(AccessShop, MissingTableRefusesTheConversionNamingIt)
+{
+    for (const char* missing : { "articoli", "paesi", "opzioni", "pagamento", "zona3", "lingue" }) {
+        SCOPED_TRACE(missing);
+        const QString shop = m_tmp.file(QString::fromLatin1(missing));
+        QList<JetTable> tables = shopTables(demo());
+        tables.removeIf([&](const JetTable& table) { return table.name == QLatin1String(missing); });
+        writeAccessShop(shop, JetVersion::Jet4, tables, builtProgramDir() + t("/new"));
+        const auto before = folderBytes(shop);
+        const EsitoConversioneAccess esito = ConvertiNegozioAccess(shop, builtProgramDir());
+        EXPECT_FALSE(esito.convertito);
+        EXPECT_EQ(esito.motivo, t("il file catalog.mdb non contiene la tabella %1.").arg(QLatin1String(missing)));
+        EXPECT_TRUE(folderBytes(shop) == before);
+    }
+}
+
+// The table of pending names that the publishing makes itself in a record of sent files that
+// lacks it may be missing: it is made empty, and the sent files are kept.
+TEST_F(AccessShop, RecordOfSentFilesWithoutItsPendingNamesConverts)
+{
+    writeAccessShop(folder(), JetVersion::Jet4, shopTables(demo()), builtProgramDir() + t("/new"));
+    writeJetDatabase(folder() + t("/mxftp.mdb"), JetVersion::Jet4, { sentFilesTables().first() });
+    const EsitoConversioneAccess esito = ConvertiNegozioAccess(folder(), builtProgramDir());
+    ASSERT_TRUE(esito.convertito) << esito.motivo.toStdString();
+    EXPECT_TRUE(esito.messe.isEmpty());
+    Database sent = Database::open(folder() + t("/mxftp.mdb"), OpenMode::Shared, true);
+    EXPECT_EQ(sent.scalar(t("SELECT COUNT(*) FROM file")).toInt(), 2);
+    EXPECT_EQ(sent.scalar(t("SELECT COUNT(*) FROM pendenti")).toInt(), 0);
+}
+
+// The question names every file the conversion converts and every original it keeps; each
+// original it names is then kept under that name.
+TEST_F(AccessShop, QuestionNamesEveryFileConvertedAndKept)
+{
+    const QString empty = builtProgramDir() + t("/new");
+    const auto asStore = [&](const QString& shop, const char* name) {
+        ASSERT_TRUE(QFile::remove(shop + QLatin1Char('/') + QLatin1String(name)));
+        ASSERT_TRUE(QFile::copy(empty + QLatin1Char('/') + QLatin1String(name), shop + QLatin1Char('/') + QLatin1String(name)));
+    };
+    const struct {
+        const char* name;
+        std::function<void(const QString& shop)> prepare;
+        const char* question;
+    } cases[] = {
+        { "catalog.mdb alone",
+          [&](const QString& shop) {
+              for (const char* name : { "mxftp.mdb", "source.new", "new.mdb" })
+                  asStore(shop, name);
+          },
+          "Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato; il file originale "
+          "sarà conservato come catalog.mdb.access. Continuare?" },
+        { "catalog.mdb and mxftp.mdb",
+          [&](const QString& shop) {
+              for (const char* name : { "source.new", "new.mdb" })
+                  asStore(shop, name);
+          },
+          "Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato (file catalog.mdb e "
+          "mxftp.mdb); i file originali saranno conservati come catalog.mdb.access e mxftp.mdb.access. Continuare?" },
+        { "every database, and the tag database a build left",
+          [&](const QString& shop) {
+              writeJetDatabase(shop + t("/source.mdb"), JetVersion::Jet4, emptyTables(empty + t("/source.new")));
+          },
+          "Il negozio è nel formato di Access. Per aprirlo, Mercatix lo converte nel proprio formato (file catalog.mdb, "
+          "mxftp.mdb, source.new e new.mdb); i file originali saranno conservati come catalog.mdb.access, "
+          "mxftp.mdb.access, source.new.access, new.mdb.access e source.mdb.access. Continuare?" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shop = m_tmp.file(QString::fromLatin1(c.name));
+        writeAccessShop(shop, JetVersion::Jet4, shopTables(demo()), empty);
+        c.prepare(shop);
+        const QString question = domandaConversioneAccess(shop);
+        EXPECT_EQ(question, QString::fromUtf8(c.question));
+        const EsitoConversioneAccess esito = ConvertiNegozioAccess(shop, builtProgramDir());
+        ASSERT_TRUE(esito.convertito) << esito.motivo.toStdString();
+        QStringList kept;
+        for (const QString& name : QDir(shop).entryList(QDir::Files))
+            if (name.endsWith(t(".access"))) {
+                EXPECT_TRUE(isAccessFile(shop + QLatin1Char('/') + name)) << name.toStdString();
+                EXPECT_TRUE(question.contains(name)) << name.toStdString();
+                kept << name;
+            }
+        EXPECT_EQ(kept.size(), question.count(t(".access")));
     }
 }
 
@@ -380,6 +511,115 @@ TEST_F(StoreTest, LoadingAnAccessShopAsksBeforeConverting)
     EXPECT_EQ(user.messageTexts().count(kDomanda), 2); // the two answers above, never for the Vetus shop
 }
 
+// The load checks the range of versions the opening accepts before it asks anything: an Access
+// shop of another version is refused as the load refuses any, and never converted.
+TEST_F(StoreTest, LoadRefusesAnAccessShopOfAnotherVersionBeforeAsking)
+{
+    for (const int versione : { 1100, 1150 }) {
+        SCOPED_TRACE(versione);
+        const QString folder = tmp.path() + QStringLiteral("/versione%1").arg(versione);
+        QList<JetTable> tables = shopTables(program + t("/new/catalog.mdb"));
+        set(*find(tables, t("generale")), find(tables, t("generale"))->rows[0], { { t("versione"), Value(versione) } });
+        writeAccessShop(folder, JetVersion::Jet4, tables, program + t("/new"));
+        const auto before = folderBytes(folder);
+        state.CartellaNegozio = folder;
+        user.clear();
+        user.answer(MsgResult::No, t("Negozio non compatibile con la versione Ultrion\nSi desidera aprire un altro negozio?"));
+        EXPECT_EQ(store->CaricaNegozio(), 0);
+        EXPECT_TRUE(user.ok()) << user.report().toStdString();
+        EXPECT_TRUE(folderBytes(folder) == before);
+        EXPECT_TRUE(isAccessFile(folder + t("/catalog.mdb")));
+    }
+}
+
+// A conversion stopped before catalog.mdb took its own left temporary files (and the second
+// name of the original it makes just before): the next opening removes them before it asks,
+// whether the answer is then No or the opening goes on, and by the load as by the opening.
+TEST_F(StoreTest, LeftoversOfAStoppedConversionGoAtTheNextOpening)
+{
+    const QString folder = tmp.path() + t("/access");
+    writeAccessShop(folder, JetVersion::Jet4, shopTables(program + t("/new/catalog.mdb")), program + t("/new"));
+    const auto pristine = folderBytes(folder);
+    const auto leave = [&] {
+        for (const char* name : { "/catalog.mdb.mxconv", "/mxftp.mdb.mxconv", "/source.new.mxconv-journal",
+                                  "/catalog.mdb.mxconv.mxnew" })
+            writeBytes(folder + QLatin1String(name), "a metà");
+        ASSERT_TRUE(fs::link(folder + t("/catalog.mdb"), folder + t("/catalog.mdb.access")));
+    };
+    state.CartelleVerificate = true;
+
+    leave();
+    user.answer(MsgResult::No, kDomanda);
+    EXPECT_FALSE(store->ApriNegozio(folder));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_TRUE(folderBytes(folder) == pristine);
+
+    leave();
+    state.CartellaNegozio = folder;
+    user.answer(MsgResult::No, kDomanda).answer(MsgResult::No, t("Si desidera aprire un altro negozio?"));
+    EXPECT_EQ(store->CaricaNegozio(), 0);
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_TRUE(folderBytes(folder) == pristine);
+
+    leave();
+    user.answer(MsgResult::Yes, kDomanda);
+    EXPECT_TRUE(store->ApriNegozio(folder));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_EQ(window.results.value(0), 1);
+    EXPECT_EQ(provvisori(folder), QStringList());
+    EXPECT_EQ(readBytes(folder + t("/catalog.mdb.access")), pristine.at(t("catalog.mdb")));
+}
+
+// A rename that fails late: until catalog.mdb takes its conversion the folder stays as it was;
+// once it has, the shop is converted and a companion that could not take its own yet takes it
+// at the next opening, which does not ask again.
+TEST_F(StoreTest, LateFailureLeavesTheFolderAsItWasOrIsFinishedAtTheNextOpening)
+{
+    const QString folder = tmp.path() + t("/access");
+    writeAccessShop(folder, JetVersion::Jet4, shopTables(program + t("/new/catalog.mdb")), program + t("/new"));
+    const auto before = folderBytes(folder);
+    const auto failingRename = [&](const char* name) {
+        return std::make_unique<fs::FaultInjection>([name, folder](fs::Op op, const QString& path) {
+            return op == fs::Op::Rename && path == folder + QLatin1String(name);
+        });
+    };
+    state.CartelleVerificate = true;
+
+    {
+        const auto fault = failingRename("/catalog.mdb");
+        user.answer(MsgResult::Yes, kDomanda);
+        EXPECT_FALSE(store->ApriNegozio(folder));
+    }
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_EQ(user.lastMessage().text, t("Non è stato possibile convertire il negozio: impossibile sostituire il file "
+                                         "catalog.mdb.\nIl file catalog.mdb non è stato modificato."));
+    EXPECT_TRUE(folderBytes(folder) == before);
+
+    {
+        const auto fault = failingRename("/mxftp.mdb");
+        user.answer(MsgResult::Yes, kDomanda);
+        EXPECT_FALSE(store->ApriNegozio(folder));
+    }
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_EQ(user.lastMessage().text,
+              t("Non è stato possibile completare la conversione del negozio dal formato di Access: impossibile sostituire "
+                "il file mxftp.mdb.\nLa conversione sarà completata alla prossima apertura del negozio."));
+    EXPECT_FALSE(isAccessFile(folder + t("/catalog.mdb")));
+    EXPECT_TRUE(isAccessFile(folder + t("/mxftp.mdb")));
+    EXPECT_FALSE(QFileInfo::exists(program + t("/serverpath.net")));
+
+    user.clear();
+    EXPECT_TRUE(store->ApriNegozio(folder));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_EQ(user.messageTexts(), QStringList());
+    EXPECT_EQ(window.results.value(0), 1);
+    for (const char* name : { "/catalog.mdb", "/mxftp.mdb", "/source.new" }) {
+        EXPECT_FALSE(isAccessFile(folder + QLatin1String(name))) << name;
+        EXPECT_EQ(readBytes(folder + QLatin1String(name) + t(".access")), before.at(QLatin1String(name).mid(1))) << name;
+    }
+    EXPECT_EQ(provvisori(folder), QStringList());
+}
+
 // The child side of the kill test: converts MX_ACCESS_CHILD's folder and kills itself with
 // SIGKILL at the file operation numbered MX_ACCESS_CHILD_KILL (from 1).
 TEST(AccessShopChild, Convert)
@@ -399,13 +639,15 @@ TEST(AccessShopChild, Convert)
 }
 
 // A process killed at any step of the conversion leaves the untouched original or the finished
-// conversion under catalog.mdb, and a new conversion (or the finished one) gives the same store.
-TEST_F(AccessShop, KilledConversionLeavesTheOriginalOrTheFinishedStore)
+// conversion under catalog.mdb. What the next opening does first then leaves the folder exactly
+// as it was (and a new conversion gives the store), or converted whole: the companions that had
+// not yet taken their conversions take them.
+TEST_F(AccessShop, KilledConversionLeavesTheFolderAsItWasOrConvertedWhole)
 {
     const QList<JetTable> tables = shopTables(demo());
     const QString pristine = m_tmp.file(t("pristine"));
     writeAccessShop(pristine, JetVersion::Jet4, tables, builtProgramDir() + t("/new"));
-    const QByteArray original = readBytes(pristine + t("/catalog.mdb"));
+    const auto pristineBytes = folderBytes(pristine);
     const QStringList expected = tableRows(tables);
     int originals = 0, finished = 0;
     for (int killAt = 1;; ++killAt) {
@@ -426,17 +668,23 @@ TEST_F(AccessShop, KilledConversionLeavesTheOriginalOrTheFinishedStore)
         }
         ASSERT_EQ(run.exitCode, -1) << run.out.toStdString();
         SCOPED_TRACE(QStringLiteral("killed at file operation %1").arg(killAt).toStdString());
-        if (isAccessFile(shop + t("/catalog.mdb"))) {
+        const bool original = isAccessFile(shop + t("/catalog.mdb"));
+        EXPECT_EQ(CompletaConversioneAccess(shop), QString());
+        if (original) {
             ++originals;
-            EXPECT_EQ(readBytes(shop + t("/catalog.mdb")), original);
+            EXPECT_TRUE(folderBytes(shop) == pristineBytes);
             const EsitoConversioneAccess esito = ConvertiNegozioAccess(shop, builtProgramDir());
             ASSERT_TRUE(esito.convertito) << esito.motivo.toStdString();
         } else {
             ++finished;
         }
         EXPECT_EQ(storeRows(shop + t("/catalog.mdb"), tables), expected);
-        EXPECT_EQ(readBytes(shop + t("/catalog.mdb.access")), original);
-        EXPECT_FALSE(isAccessFile(shop + t("/mxftp.mdb")));
+        for (const char* name : { "/catalog.mdb", "/mxftp.mdb", "/source.new", "/new.mdb" }) {
+            EXPECT_FALSE(isAccessFile(shop + QLatin1String(name))) << name;
+            EXPECT_EQ(readBytes(shop + QLatin1String(name) + t(".access")), pristineBytes.at(QLatin1String(name).mid(1)))
+                << name;
+        }
+        EXPECT_EQ(provvisori(shop), QStringList());
         QDir(shop).removeRecursively();
     }
     EXPECT_GT(originals, 0);

@@ -28,10 +28,12 @@
 #include <QFile>
 #include <QSet>
 #include <QTime>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -82,19 +84,161 @@ int fixedSizeOf(int type)
     }
 }
 
-// What libmdb writes on standard error while it reads: the descriptor is pointed at a file of
-// our own for the time of each call, and whatever came there is passed on to the real standard
-// error and reported. One capture at a time in the process.
+// libmdb's own messages. libmdb reports what it cannot follow only as text: fprintf and its
+// kin on stderr, and perror after a failed read. It offers no hook for them: no callback or
+// log function (mdb_debug prints only what a debug build of it asks for), and the stream is
+// glibc's one stderr. Pointing the process's descriptor 2 elsewhere while it reads would also
+// take whatever any other thread writes in that moment (a Qt warning would turn a sound file
+// into a damaged one) and swallow a sanitizer's report raised inside the call; interposing
+// glibc's printing functions would reach every library of the process.
+//
+// So the narrowest hook is libmdb's own references to them: the two entries of its global
+// offset table that the dynamic linker filled with the address of glibc's stderr variable and
+// of perror. They are pointed, once, at a stream of ours and at a perror of ours that writes on
+// it; nothing else in the process uses those entries, so every other writer, on any thread,
+// reaches the real standard error unchanged, and descriptor 2 is never touched. The stream hands
+// what it receives to the capture of the thread that writes (libmdb runs on the reading thread);
+// outside a capture it passes it on to standard error. Where the entries cannot be found (a
+// libmdb linked otherwise), no Access file is read rather than read without its messages.
+namespace libmdbmessages {
+
+thread_local QByteArray* t_capture = nullptr;
+
+ssize_t writeCaptured(void*, const char* data, size_t size)
+{
+    if (t_capture) {
+        t_capture->append(data, qsizetype(size));
+        return ssize_t(size);
+    }
+    return ::write(STDERR_FILENO, data, size);
+}
+
+FILE* g_stream = nullptr; // what libmdb's entry for stderr names
+
+void perrorOnStream(const char* text)
+{
+    const int error = errno;
+    if (text && *text)
+        std::fprintf(g_stream, "%s: %s\n", text, std::strerror(error));
+    else
+        std::fprintf(g_stream, "%s\n", std::strerror(error));
+    errno = error;
+}
+
+// A pointer held in a dynamic entry: an address, or an offset from the object's base where the
+// dynamic linker left the entries as the file holds them.
+template <typename T>
+T* dynamicPointer(ElfW(Addr) base, ElfW(Addr) value)
+{
+    return reinterpret_cast<T*>(value < base ? base + value : value);
+}
+
+struct Redirection {
+    int entries = 0; // the entries pointed at ours: stderr and perror
+};
+
+int redirect(dl_phdr_info* info, size_t, void* data)
+{
+    const char* path = info->dlpi_name ? info->dlpi_name : "";
+    const char* slash = std::strrchr(path, '/');
+    if (std::strncmp(slash ? slash + 1 : path, "libmdb.so", 9) != 0)
+        return 0;
+    const ElfW(Addr) base = info->dlpi_addr;
+    const ElfW(Dyn)* dynamic = nullptr;
+    ElfW(Addr) relroStart = 0, relroEnd = 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type == PT_DYNAMIC)
+            dynamic = reinterpret_cast<const ElfW(Dyn)*>(base + ph.p_vaddr);
+        if (ph.p_type == PT_GNU_RELRO) {
+            relroStart = base + ph.p_vaddr;
+            relroEnd = relroStart + ph.p_memsz;
+        }
+    }
+    if (!dynamic)
+        return 1;
+    const ElfW(Sym)* symbols = nullptr;
+    const char* names = nullptr;
+    const ElfW(Rela)* relocations[2] = {};
+    size_t sizes[2] = {};
+    bool rela = true;
+    for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d)
+        switch (d->d_tag) {
+        case DT_SYMTAB: symbols = dynamicPointer<const ElfW(Sym)>(base, d->d_un.d_ptr); break;
+        case DT_STRTAB: names = dynamicPointer<const char>(base, d->d_un.d_ptr); break;
+        case DT_RELA: relocations[0] = dynamicPointer<const ElfW(Rela)>(base, d->d_un.d_ptr); break;
+        case DT_RELASZ: sizes[0] = d->d_un.d_val; break;
+        case DT_JMPREL: relocations[1] = dynamicPointer<const ElfW(Rela)>(base, d->d_un.d_ptr); break;
+        case DT_PLTRELSZ: sizes[1] = d->d_un.d_val; break;
+        case DT_PLTREL: rela = d->d_un.d_val == DT_RELA; break;
+        default: break;
+        }
+    if (!symbols || !names || !rela)
+        return 1;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    auto& result = *static_cast<Redirection*>(data);
+    for (int table = 0; table < 2; ++table)
+        for (size_t i = 0; relocations[table] && i < sizes[table] / sizeof(ElfW(Rela)); ++i) {
+            const ElfW(Rela)& r = relocations[table][i];
+#if __ELF_NATIVE_CLASS == 64
+            const auto symbol = ELF64_R_SYM(r.r_info);
+#else
+            const auto symbol = ELF32_R_SYM(r.r_info);
+#endif
+            const char* name = names + symbols[symbol].st_name;
+            void* target = nullptr;
+            if (std::strcmp(name, "stderr") == 0)
+                target = &g_stream;
+            else if (std::strcmp(name, "perror") == 0)
+                target = reinterpret_cast<void*>(&perrorOnStream);
+            if (!target)
+                continue;
+            auto* entry = reinterpret_cast<void**>(base + r.r_offset);
+            // The entries the dynamic linker made read-only after filling them are made
+            // writable for the one write.
+            const ElfW(Addr) page = reinterpret_cast<ElfW(Addr)>(entry) & ~ElfW(Addr)(pageSize - 1);
+            const bool readOnly = page >= (relroStart & ~ElfW(Addr)(pageSize - 1)) && page + pageSize <= relroEnd;
+            if (readOnly && mprotect(reinterpret_cast<void*>(page), size_t(pageSize), PROT_READ | PROT_WRITE) != 0)
+                return 1;
+            *entry = target;
+            if (readOnly)
+                (void)mprotect(reinterpret_cast<void*>(page), size_t(pageSize), PROT_READ);
+            ++result.entries;
+        }
+    return 1;
+}
+
+// Points libmdb's entries at the stream, once; false when that cannot be done (libmdb's messages
+// could then not be told from others, and nothing is read).
+bool prepare()
+{
+    static const bool ready = [] {
+        static const cookie_io_functions_t functions { nullptr, &writeCaptured, nullptr, nullptr };
+        g_stream = fopencookie(nullptr, "w", functions);
+        if (!g_stream || std::setvbuf(g_stream, nullptr, _IONBF, 0) != 0)
+            return false;
+        Redirection result;
+        dl_iterate_phdr(&redirect, &result);
+        return result.entries >= 2;
+    }();
+    return ready;
+}
+
+} // namespace libmdbmessages
+
+// What libmdb writes while one of its calls runs on this thread: caught for the time of the
+// capture, then passed on to standard error and reported. libmdb keeps state of its own beyond a
+// handle and is not known to be safe on two threads at once: one capture, and so one call, at a
+// time in the process.
 class MdbWarnings {
 public:
     MdbWarnings()
     {
-        static const int sink = memfd_create("mdbwarnings", MFD_CLOEXEC);
-        m_sink = sink;
-        std::fflush(stderr);
-        m_saved = m_sink < 0 ? -1 : dup(STDERR_FILENO);
-        if (m_saved >= 0)
-            dup2(m_sink, STDERR_FILENO);
+        if (!libmdbmessages::prepare())
+            throw DbError(DbErrorKind::Other,
+                          QStringLiteral("the messages of libmdb cannot be told from the program's: no Access file is read"));
+        m_previous = libmdbmessages::t_capture;
+        libmdbmessages::t_capture = &m_text;
     }
     ~MdbWarnings() { warned(); }
     MdbWarnings(const MdbWarnings&) = delete;
@@ -103,30 +247,16 @@ public:
     // Ends the capture; true when libmdb wrote anything.
     bool warned()
     {
-        restore();
-        const off_t size = lseek(m_sink, 0, SEEK_END);
-        if (m_saved == -1 || size <= 0)
-            return false;
-        QByteArray text(qsizetype(size), '\0');
-        if (pread(m_sink, text.data(), size_t(size), 0) == ssize_t(size))
-            std::fwrite(text.constData(), 1, size_t(size), stderr);
-        if (ftruncate(m_sink, 0) != 0)
-            std::fputs("mdb warnings: cannot clear the capture\n", stderr);
-        lseek(m_sink, 0, SEEK_SET);
-        return true;
+        if (m_ended)
+            return !m_text.isEmpty();
+        m_ended = true;
+        libmdbmessages::t_capture = m_previous;
+        if (!m_text.isEmpty())
+            std::fwrite(m_text.constData(), 1, size_t(m_text.size()), stderr);
+        return !m_text.isEmpty();
     }
 
 private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -2; // restored; warned() still looks
-    }
-
     static std::mutex& gate()
     {
         static std::mutex m;
@@ -134,8 +264,9 @@ private:
     }
 
     std::lock_guard<std::mutex> m_lock { gate() };
-    int m_sink = -1;
-    int m_saved = -1;
+    QByteArray m_text;
+    QByteArray* m_previous = nullptr;
+    bool m_ended = false;
 };
 
 JetType jetType(const MdbColumn* c)
