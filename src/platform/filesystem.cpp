@@ -463,6 +463,35 @@ bool createNew(const QString& path)
     return true;
 }
 
+bool openForWriting(QFile& file, const QString& path, bool append)
+{
+    file.close();
+    if (failInjected(Op::Open, path))
+        return false;
+    // O_NONBLOCK: a pipe without a reader must not hold the program; it is refused below anyway.
+    const int fd = ::open(native(path).constData(),
+                          O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    if (fd < 0)
+        return fail(QStringLiteral("Apertura di"), path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int e = S_ISREG(st.st_mode) ? errno : EEXIST;
+        closeQuietly(fd);
+        return fail(QStringLiteral("Apertura di"), path, e);
+    }
+    if (::fcntl(fd, F_SETFL, append ? O_APPEND : 0) != 0 || (!append && ::ftruncate(fd, 0) != 0)) {
+        const int e = errno;
+        closeQuietly(fd);
+        return fail(QStringLiteral("Scrittura di"), path, e);
+    }
+    if (!file.open(fd, append ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly,
+                   QFileDevice::AutoCloseHandle)) {
+        closeQuietly(fd);
+        return fail(QStringLiteral("Apertura di"), path, EIO);
+    }
+    return true;
+}
+
 bool rename(const QString& from, const QString& to)
 {
     if (failInjected(Op::Rename, to))

@@ -9,6 +9,7 @@
 // before the call (writes go to a temporary file beside the target and are renamed over it).
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,14 @@ enum class Durability {
 // engine). False (EEXIST) when anything holds the name, a link included: a link is never
 // followed.
 [[nodiscard]] bool createNew(const QString& path);
+
+// Opens path for a writer that writes it piece by piece (a log, a list written as it grows):
+// emptied first, or at its end with append. A missing file is created. Never through a link: a
+// link, or anything but an ordinary file, under the name refuses the open (ELOOP, or EEXIST for
+// a device, pipe or socket), since a copied shop folder may hold one pointing anywhere. False,
+// with lastError(), when it cannot be opened. The file is opened by its handle: it carries no
+// name afterwards.
+[[nodiscard]] bool openForWriting(QFile& file, const QString& path, bool append = false);
 
 // Renames from over to in one step (an existing to is replaced atomically). A link never
 // replaces an existing file: that rename is refused.

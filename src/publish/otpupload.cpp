@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
@@ -13,6 +14,8 @@
 #include "publish/updatedb.h"
 
 #include <QFileInfo>
+
+#include <cstring>
 
 namespace mx {
 
@@ -118,10 +121,9 @@ bool OtpUpload::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     m_cartellaSulServer = mxFolder.trimmed();
     const QString folder = UploadFtp::normalFolder(mxFolder);
     const QString host = UploadFtp::normalHost(mxHost);
-    m_log.close();
-    m_log.setFileName(LogFileName);
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return errorEnd(QStringLiteral("Impossibile creare il file di log %1: %2").arg(LogFileName, m_log.errorString()));
+    if (!fs::openForWriting(m_log, LogFileName))
+        return errorEnd(QStringLiteral("Impossibile creare il file di log %1: %2")
+                            .arg(LogFileName, QString::fromLocal8Bit(std::strerror(fs::lastErrorCode()))));
     m_view->setStatus(connectionStatus(host, folder));
 
     m_ftp.settings().host = host;

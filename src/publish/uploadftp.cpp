@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 #include "platform/files.h"
+#include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/pump.h"
 #include "platform/sysservices.h"
@@ -9,6 +10,8 @@
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <cstring>
 #include <utility>
 
 namespace mx {
@@ -391,10 +394,9 @@ bool UploadFtp::UpdateFTP(const QString& Titolo, const QString& CartellaOnline, 
     m_host = normalHost(mxHost);
     m_view->setProgress(0, n < 1 ? 1 : n);
 
-    m_log.close();
-    m_log.setFileName(LogFileName);
-    if (!m_log.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return errorEnd(QStringLiteral("Impossibile creare il file di log %1: %2").arg(LogFileName, m_log.errorString()));
+    if (!fs::openForWriting(m_log, LogFileName))
+        return errorEnd(QStringLiteral("Impossibile creare il file di log %1: %2")
+                            .arg(LogFileName, QString::fromLocal8Bit(std::strerror(fs::lastErrorCode()))));
     for (const QString& note : std::exchange(m_opt.logNotes, {}))
         logNote(note);
     try {

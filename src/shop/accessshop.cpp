@@ -280,8 +280,8 @@ void rimuoviProvvisori(const QString& folder, const QStringList& databases)
 // publish sends every file.
 void annotaRegistroMesso(const QString& folder, const QString& motivo)
 {
-    QFile log(joinPath(folder, QStringLiteral("mxftp1.log")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile log;
+    if (!fs::openForWriting(log, joinPath(folder, QStringLiteral("mxftp1.log")), true))
         return;
     log.write(toCp1252(QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))
                        + QStringLiteral(" L'archivio dei file inviati (mxftp.mdb) era nel formato di Access e non è stato "

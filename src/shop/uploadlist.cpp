@@ -52,8 +52,8 @@ UploadList::~UploadList()
 void UploadList::open(const QString& path, const QString& firstEntry)
 {
     closeIncomplete();
-    m_file.setFileName(path);
-    if (fs::injected(fs::Op::Open, path) || !m_file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    m_path = path;
+    if (!fs::openForWriting(m_file, path))
         throw UploadListError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + path);
     add(firstEntry);
 }
@@ -63,8 +63,8 @@ void UploadList::write(const QString& text)
     if (!m_file.isOpen())
         throw UploadListError(kBadFileMode, QStringLiteral("Modalità file non valida"));
     const QByteArray bytes = toCp1252(text);
-    if (fs::injected(fs::Op::Write, m_file.fileName()) || m_file.write(bytes) != bytes.size())
-        throw UploadListError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + m_file.fileName());
+    if (fs::injected(fs::Op::Write, m_path) || m_file.write(bytes) != bytes.size())
+        throw UploadListError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + m_path);
 }
 
 void UploadList::add(const QString& path)
@@ -91,8 +91,8 @@ void UploadList::closeComplete()
     write(QStringLiteral("#"));
     // The closing "#" tells publishing that every listed file is complete: it reaches the disk
     // before the build reports completion.
-    if (!m_file.flush() || fs::injected(fs::Op::Sync, m_file.fileName()) || ::fsync(m_file.handle()) != 0)
-        throw UploadListError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + m_file.fileName());
+    if (!m_file.flush() || fs::injected(fs::Op::Sync, m_path) || ::fsync(m_file.handle()) != 0)
+        throw UploadListError(kPathFileAccess, QStringLiteral("Errore di accesso al percorso/file: ") + m_path);
     m_file.close();
 }
 

@@ -57,6 +57,7 @@ public:
 private:
     void write(const QString& text);
     QFile m_file;
+    QString m_path; // m_file's (a file opened by its handle carries no name)
 };
 
 } // namespace mx

@@ -487,6 +487,46 @@ TEST(Files, ARenameNeverPutsALinkInPlaceOfAFile)
     EXPECT_TRUE(QFileInfo(folder.file(QStringLiteral("altrove"))).isSymLink());
 }
 
+// A file written piece by piece (a log, the list of a build) is opened as an ordinary file of its
+// own name or not at all: a link planted under the name, pointing at a file outside or nowhere,
+// and a pipe are refused and what lies outside stays as it was; an ordinary file is emptied or
+// written at its end.
+TEST(Files, AFileWrittenPieceByPieceIsNeverOpenedThroughALink)
+{
+    TempDir folder, outside;
+    const QString secret = outside.file(QStringLiteral("segreto.txt"));
+    makeFile(secret, "segreto");
+    const QString log = folder.file(QStringLiteral("mxftp1.log"));
+    for (bool append : { false, true }) {
+        SCOPED_TRACE(append ? "at the end" : "emptied");
+        for (const QString& target : { secret, outside.file(QStringLiteral("nuovo.txt")) }) {
+            ASSERT_TRUE(test::makeSymlink(target, log));
+            QFile file;
+            EXPECT_FALSE(fs::openForWriting(file, log, append));
+            EXPECT_FALSE(file.isOpen());
+            EXPECT_FALSE(fs::lastError().isEmpty());
+            EXPECT_EQ(entriesOf(outside.path()), names({ "segreto.txt" }));
+            EXPECT_EQ(test::readBytes(secret), "segreto");
+            ASSERT_TRUE(QFile::remove(log));
+        }
+        ASSERT_EQ(::mkfifo(QFile::encodeName(log).constData(), 0600), 0);
+        QFile pipe;
+        EXPECT_FALSE(fs::openForWriting(pipe, log, append)); // and without a reader, it does not wait
+        ASSERT_TRUE(QFile::remove(log));
+
+        makeFile(log, "prima\n");
+        QFile file;
+        ASSERT_TRUE(fs::openForWriting(file, log, append)) << fs::lastError().toStdString();
+        file.write("dopo\n");
+        file.close();
+        EXPECT_EQ(test::readBytes(log), append ? "prima\ndopo\n" : "dopo\n");
+        ASSERT_TRUE(QFile::remove(log));
+    }
+    QFile created;
+    ASSERT_TRUE(fs::openForWriting(created, folder.file(QStringLiteral("nuovo.log")), true));
+    EXPECT_TRUE(isPlainFile(folder.file(QStringLiteral("nuovo.log"))));
+}
+
 // Names on disk that are not UTF-8 (a Windows archive's "perchè.jpg" in the code page) read as
 // Windows-1252 and still reach their own file; a copy gets the name as UTF-8 and the source's
 // date. A name of the longest legal length is written, replaced and copied like any other.

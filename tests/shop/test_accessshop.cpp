@@ -443,6 +443,24 @@ TEST_F(AccessShop, UnreadableRecordOfSentFilesIsSetAside)
     EXPECT_TRUE(log.endsWith(t("\r\n")));
 }
 
+// The upload's log of a folder copied from elsewhere may be a link: the note goes nowhere rather
+// than through it, and the file it points at stays as it was.
+TEST_F(AccessShop, TheNoteOfASetAsideRecordIsNeverWrittenThroughALink)
+{
+    writeAccessShop(folder(), JetVersion::Jet4, shopTables(demo()), builtProgramDir() + t("/new"));
+    QByteArray damaged = readBytes(folder() + t("/mxftp.mdb"));
+    damaged.replace(3 * 4096, 4096, QByteArray(4096, char(0xFF)));
+    writeBytes(folder() + t("/mxftp.mdb"), damaged);
+    TempDir outside;
+    writeBytes(outside.file(t("profilo")), "da non toccare");
+    ASSERT_TRUE(makeSymlink(outside.file(t("profilo")), folder() + t("/mxftp1.log")));
+
+    const EsitoConversioneAccess esito = ConvertiNegozioAccess(folder(), builtProgramDir());
+    ASSERT_TRUE(esito.convertito) << esito.motivo.toStdString();
+    EXPECT_EQ(esito.messe, QStringList { t("mxftp.mdb") });
+    EXPECT_EQ(readBytes(outside.file(t("profilo"))), "da non toccare");
+}
+
 // The opening asks once; No leaves the folder byte for byte as it was and opens nothing, Yes
 // converts it and the reload loads it as any shop.
 TEST_F(StoreTest, OpeningAnAccessShopAsksOnceAndConvertsOnlyOnYes)
