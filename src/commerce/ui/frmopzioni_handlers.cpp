@@ -107,7 +107,7 @@ void frmOpzioni::cmdNuova_Click()
 void frmOpzioni::cmdDuplica_Click()
 {
     // The copy takes the name and the values as the grids hold them: the rows being edited are
-    // written first (a value that cannot be written keeps its stored content, as on leaving it).
+    // written first.
     if (!m_opzioni.hasCurrentRecord() || !m_opzioni.updateRecord())
         return;
     m_dettagli.updateRecord();
