@@ -5,7 +5,9 @@
 #
 #   scripts/sanitize.sh [ctest arguments]
 #       AddressSanitizer and UndefinedBehaviorSanitizer, the whole suite, in build-asan (or
-#       $MX_SANITIZE_DIR). Benchmarks are not built.
+#       $MX_SANITIZE_DIR). This build is made without unity batches, so every source file of
+#       the tree compiles on its own here, and it also builds the benchmarks (not run), so that
+#       they cannot break unseen; the other builds keep their batches, which are a speed-up only.
 #   scripts/sanitize.sh --thread [ctest arguments]
 #       ThreadSanitizer, the build's tests (tests/sitebuild: the languages, merges and writer of
 #       the site build run on threads of their own), in build-tsan (or $MX_SANITIZE_DIR).
@@ -27,12 +29,14 @@ if [ "$MODE" = thread ]; then
   FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
   LINK="-fsanitize=thread"
   PER_SUITE=OFF
+  UNITY=ON
 else
   BUILD_DIR=${MX_SANITIZE_DIR:-build-asan}
   SAN=address,undefined
   FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   LINK="-fsanitize=address,undefined -no-pie"
   PER_SUITE=ON
+  UNITY=OFF
 fi
 . scripts/steptime.sh
 if [ "$MODE" = thread ]; then STEP="ThreadSanitizer"; else STEP="AddressSanitizer+UBSan"; fi
@@ -48,7 +52,7 @@ if [ "$MODE" = thread ]; then STEP="ThreadSanitizer"; else STEP="AddressSanitize
 # reported as a race on a language's event list, which the same tests with php -l run through
 # fork() do not show.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" -DMX_TESTS_PER_SUITE=$PER_SUITE \
+  -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" -DMX_TESTS_PER_SUITE=$PER_SUITE -DMX_UNITY=$UNITY \
   -DCMAKE_EXE_LINKER_FLAGS="$LINK" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SAN" \
   "${LAUNCHER[@]}" >/dev/null
@@ -59,6 +63,9 @@ if [ "$MODE" = thread ]; then
 fi
 # shellcheck disable=SC2086
 mx_step "$STEP build" cmake --build "$BUILD_DIR" -j "${MX_JOBS:-$(nproc)}" --target $targets
+if [ "$MODE" = address ]; then
+  mx_step "benchmarks build (ASan, no run)" cmake --build "$BUILD_DIR" -j "${MX_JOBS:-$(nproc)}" --target benchmarks
+fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp}

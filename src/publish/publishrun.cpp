@@ -124,6 +124,12 @@ PublishRun::End PublishRun::run()
                MsgIcon::Exclamation);
         return End::BuildIncomplete;
     }
+    // Nothing is prepared or sent while a box the run needs is empty.
+    const QString mancanti = impostazioniInternetMancanti(m_in.host, m_in.user, m_in.database.url, o.TrasferimentoManuale == 1);
+    if (!mancanti.isEmpty()) {
+        MsgBox(mancanti, MsgIcon::Exclamation);
+        return End::SettingsMissing;
+    }
     if (!exportScripts()) {
         MsgBox(QStringLiteral("Non è stato possibile preparare gli script del database: aggiornamento interrotto.") + QStringLiteral("\r\n")
                    + QStringLiteral("Costruire di nuovo il negozio, quindi aggiornare il sito."),

@@ -4,8 +4,9 @@
 // closing message. The window frmFTP shows its progress and turns its Annulla button and close
 // box into cancel(); it closes itself when run() returns.
 //
-// The run refuses an upload list without its closing "#" (a stopped build) and stops when the
-// scripts of the database could not be written, before anything is sent. The scripts go with
+// The run refuses an upload list without its closing "#" (a stopped build) and settings of the
+// Internet tab it needs left empty, naming each box, and stops when the scripts of the database
+// could not be written, before anything is sent. The scripts go with
 // the site folder every time, under the names only the build token gives (publishedScriptName).
 #include "publish/incremental.h"
 #include "publish/mxftpini.h"
@@ -57,7 +58,8 @@ public:
         DatabaseFailed, // the database upload answered its error
         UploadStopped,  // a folder upload failed, was refused or cancelled
         ExportFailed,   // the scripts of the database could not be written
-        BuildIncomplete // the upload list lacks its closing mark (or is missing)
+        BuildIncomplete, // the upload list lacks its closing mark (or is missing)
+        SettingsMissing  // a box of the Internet tab the run needs is empty
     };
 
     explicit PublishRun(PublishInputs inputs, UploadView* view = nullptr);

@@ -183,6 +183,29 @@ TEST_F(FrmImmagineTest, SizeBoxesTakeDigitsWithinTheirRange)
     }
 }
 
+// The first tab opens where the program's other choosers open: the saved folder, else the
+// user's home, never the folder the program was started from.
+TEST_F(FrmImmagineTest, TheFirstTabOpensInTheSavedFolderOrTheHome)
+{
+    const QString started = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(fuori));
+    const struct {
+        QString saved;
+        QString opens;
+    } cases[] = {
+        { tmp.path(), tmp.path() },
+        { QString(), QDir::homePath() },
+        { tmp.path() + QStringLiteral("/manca"), QDir::homePath() },
+    };
+    for (const auto& c : cases) {
+        SaveSetting(QStringLiteral("LoadImage"), QStringLiteral("Path"), c.saved);
+        auto d = chooser();
+        EXPECT_EQ(child<FolderList>(*d, "Cartella")->path(), c.opens) << c.saved.toStdString();
+        EXPECT_EQ(child<QLabel>(*d, "lblPercorso")->text(), c.opens) << c.saved.toStdString();
+    }
+    QDir::setCurrent(started);
+}
+
 // OK by result code: nothing picked replies "" and writes no setting; an outside picture at its
 // own size is copied unchanged; a fitted GIF becomes a JPEG holding the preview's pixels.
 TEST_F(FrmImmagineTest, OkStoresThePickInThePictureFolder)

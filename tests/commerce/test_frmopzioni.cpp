@@ -386,6 +386,53 @@ TEST_F(FrmOpzioni, DuplicaAndEliminaThroughTheDialog)
     EXPECT_EQ(tables(), before);
 }
 
+// "Duplica" pressed while what was just typed into a new row is still in its cell (a new
+// option's name, a new value's text): the row is written first, and the copy carries it.
+TEST_F(FrmOpzioni, DuplicaRightAfterTypingCopiesWhatWasTyped)
+{
+    const qint64 colore = option(QStringLiteral("Colore"));
+    const auto names = [this](qint64 from) {
+        return db().query(QStringLiteral("SELECT nome FROM opzioni WHERE ID >= ? ORDER BY ID"), { Value(from) });
+    };
+    const auto texts = [this](qint64 op) {
+        return db().query(QStringLiteral("SELECT testo FROM dettagliop WHERE OpID = ? ORDER BY ID"), { Value(op) });
+    };
+    const QList<Value> taglia { Value(QStringLiteral("Taglia")) }, rosso { Value(QStringLiteral("Rosso")) };
+    struct Case {
+        const char* what;
+        const char* newRow; // the button that adds the row
+        int grid, column;
+        QString typed;
+    };
+    for (const Case& k : { Case { "option name", "cmdNuova", 1, 0, QStringLiteral("Taglia") },
+                           Case { "value text", "cmdAdd", 2, 1, QStringLiteral("Rosso") } }) {
+        SCOPED_TRACE(k.what);
+        open(QString::number(colore));
+        QTest::mouseClick(c(k.newRow), Qt::LeftButton);
+        const qint64 typedInto = current();
+        // The user clicks the new row's cell and types; the first key opens the cell's editor.
+        DataGrid* g = grid(k.grid);
+        const int row = g->rowCount() - 1;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->model()->index(row, k.column)).center());
+        QTest::keyClicks(g, k.typed.left(1));
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, k.typed.mid(1));
+        ASSERT_EQ(editor->text(), k.typed);
+        QTest::mouseClick(c("cmdDuplica"), Qt::LeftButton);
+        const qint64 copy = current();
+        ASSERT_GT(copy, typedInto);
+        if (k.grid == 1) {
+            EXPECT_EQ(names(typedInto), (QList<QList<Value>> { taglia, taglia }));
+        } else {
+            EXPECT_EQ(texts(typedInto), QList<QList<Value>> { rosso });
+            EXPECT_EQ(texts(copy), QList<QList<Value>> { rosso });
+            EXPECT_EQ(grid(2)->cellText(0, 1), QStringLiteral("Rosso"));
+        }
+        EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    }
+}
+
 TEST_F(FrmOpzioni, NewAndDuplicatedOptionsTakeTheNumbersTheStoreGivesWithGaps)
 {
     numeriConBuchi();

@@ -91,6 +91,7 @@ TEST(E2eChild, Run)
         in.password = services().ftpPassword;
         in.folderFTP = env("MX_FOLDER");
         in.folderCGI = env("MX_FOLDER") + QStringLiteral("/bo");
+        in.database.url = QStringLiteral("http://127.0.0.1"); // the database upload is replaced below
         PublishRun run(in);
         run.steps().databaseUpload = [] { return QStringLiteral("OK"); };
         run.load();

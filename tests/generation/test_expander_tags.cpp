@@ -1,4 +1,5 @@
 // The tag language: escaped brackets, the language suffix of file names and one tag pass.
+#include "common/testutil.h"
 #include "generation/expander_records.h"
 #include "generation/tagfiles.h"
 #include "generation/tagparse.h"

@@ -1,3 +1,4 @@
+#include "common/testutil.h"
 #include "generation/textfuncs.h"
 #include "platform/db/value.h"
 #include "platform/numbers.h"

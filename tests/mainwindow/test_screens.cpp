@@ -4,6 +4,7 @@
 // tab is saved there for a person to look at, with the shop panel and the settings tab in a
 // larger window.
 #include "mainwindow/mainwindow_fixture.h"
+#include "mainwindow/ui/avvio.h"
 #include "mainwindow/ui/depttreewidget.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 
 namespace mx::test {
 
@@ -115,8 +117,8 @@ TEST_F(MainWindowTest, ASmallWindowScrollsThePanels)
     EXPECT_GT(panels->width(), least.width());
 }
 
-// The window's size and place as the user left it come back at the next start; a close by the
-// program (an unload) keeps nothing.
+// The window's size and place as the user left it come back at the next start: the start-up
+// as the program runs it (the splash, its hand-over, the load) puts them back.
 TEST_F(MainWindowTest, TheWindowsSizeAndPlaceAreRememberedForTheNextRun)
 {
     frmMain& w = loaded();
@@ -126,11 +128,15 @@ TEST_F(MainWindowTest, TheWindowsSizeAndPlaceAreRememberedForTheNextRun)
     w.menuEntry(QStringLiteral("mnuEsci"))->trigger();
     ASSERT_FALSE(w.isVisible());
     main.reset();
+    EXPECT_NE(window().geometry().size(), left.size()) << "a new window starts at the panels' size";
+    main.reset();
 
-    frmMain& again = window();
-    EXPECT_NE(again.geometry().size(), left.size()) << "a new window starts at the panels' size";
-    again.ripristinaPosizione();
-    EXPECT_EQ(again.geometry(), left);
+    ShopState next;
+    AvvioProgramma avvio(next, program);
+    avvio.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return avvio.finestra() && avvio.finestra()->isVisible(); }, 10000))
+        << user.report().toStdString();
+    EXPECT_EQ(avvio.finestra()->geometry(), left);
 }
 
 } // namespace mx::test

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -33,6 +34,7 @@ struct PubRig {
     bool parziale = false, modificati = true, completa = true;
     QString reply = QStringLiteral("OK");
     QStringList listed;
+    std::function<void(PublishInputs&)> edit; // the settings as a case types them
 
     PubRig()
     {
@@ -66,6 +68,10 @@ struct PubRig {
         in.folderFTP = QStringLiteral("/www");
         in.folderCGI = QStringLiteral("/cgi");
         in.shopAddress = QStringLiteral("http://negozio.example/index.php");
+        in.database.url = QStringLiteral("http://negozio.example");
+        in.database.siteUrl = in.database.url;
+        if (edit)
+            edit(in);
         return in;
     }
     void record(PublishRun& r)
@@ -168,6 +174,60 @@ TEST(PublishRun, UploadListOfAStoppedBuildIsRefusedBeforeAnythingIsSent)
     EXPECT_FALSE(uploadListComplete(QStringLiteral("#/s/source.mdb#/s/online/index.htm")));
     EXPECT_FALSE(uploadListComplete(QStringLiteral("#")));
     EXPECT_FALSE(uploadListComplete(QString()));
+}
+
+// Boxes of the Internet tab left empty: the run names each one and where it is, and neither
+// prepares nor sends anything; folders copied by hand need no FTP host or user name.
+TEST(PublishRun, EmptyInternetSettingsAreNamedBeforeAnythingIsSent)
+{
+    const QString nl = QStringLiteral("\r\n");
+    const QString host = QStringLiteral("- \"Nome Host o indirizzo IP\" (Parametri FTP)");
+    const QString user = QStringLiteral("- \"Username\" (Parametri FTP)");
+    const QString url = QStringLiteral("- \"URL del sito\" (Indirizzi Internet)");
+    const QString una = QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet non è compilata la casella:") + nl;
+    const QString piu = QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet non sono compilate le caselle:") + nl;
+    const QString fineUna = nl + nl + QStringLiteral("Compilarla, quindi aggiornare di nuovo il sito.");
+    const QString finePiu = nl + nl + QStringLiteral("Compilarle, quindi aggiornare di nuovo il sito.");
+    const QString h = QStringLiteral("127.0.0.1"), u = QStringLiteral("web"), a = QStringLiteral("http://negozio.example");
+    struct Case {
+        const char* what;
+        QString host, user, url;
+        bool byHand;
+        QString message; // "" = the run goes on
+    };
+    const Case cases[] = {
+        { "all empty", {}, {}, {}, false, piu + host + nl + user + nl + url + finePiu },
+        { "blank host", QStringLiteral("  "), u, a, false, una + host + fineUna },
+        { "no user", h, {}, a, false, una + user + fineUna },
+        { "no address", h, u, {}, false, una + url + fineUna },
+        { "by hand, no address", {}, {}, {}, true, una + url + fineUna },
+        { "by hand", {}, {}, a, true, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PubRig r;
+        if (c.byHand)
+            r.options(OPTIONS("-1", "-1"));
+        r.site(QStringLiteral("index.htm"));
+        r.list();
+        r.edit = [&c](PublishInputs& in) {
+            in.host = c.host;
+            in.user = c.user;
+            in.database.url = c.url;
+        };
+        r.user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+        if (c.message.isEmpty()) {
+            r.user.answer(MsgResult::Ok, r.shop.site).answer(MsgResult::No, kVedere);
+            EXPECT_EQ(r.run(), PublishRun::End::Published);
+            EXPECT_TRUE(r.user.ok()) << r.user.report().toStdString();
+            continue;
+        }
+        EXPECT_EQ(r.run(), PublishRun::End::SettingsMissing);
+        EXPECT_EQ(r.user.messageTexts(), QStringList{ c.message });
+        EXPECT_EQ(r.user.lastMessage().icon, MsgIcon::Exclamation);
+        EXPECT_TRUE(r.calls.isEmpty()) << r.calls.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(r.server.connections(), 0);
+    }
 }
 
 TEST(PublishRun, FoldersInOrderThenTheDatabaseAndAFailedSiteStopsTheRest)

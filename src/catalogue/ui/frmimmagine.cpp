@@ -196,18 +196,16 @@ void frmImmagine::carica()
 {
     ImpostaForm(this);
     riempi(m_sito, m_cartella);
-    const QString current = QDir::currentPath();
-    m_cartellaList->setPath(current);
-    m_unita->setDriveOf(current);
-    Cartella_Change();
+    // The lists open where every chooser of the program opens: the saved folder when it can be
+    // reached, else the user's home (never the folder the program was started from).
     m_cartellaScelta = GetSetting(kGruppo, QStringLiteral("Path"));
+    const QString start = cartellaChooser(m_cartellaScelta);
     if (m_cartellaScelta.isEmpty())
-        m_cartellaScelta = current;
-    // An unreachable saved folder leaves the lists where they are.
-    if (m_cartellaList->setPath(m_cartellaScelta)) {
-        m_unita->setDriveOf(m_cartellaList->path());
-        Cartella_Change();
-    }
+        m_cartellaScelta = start;
+    if (!m_cartellaList->setPath(start))
+        m_cartellaList->setPath(cartellaChooser(QString())); // a saved folder that cannot be listed
+    m_unita->setDriveOf(m_cartellaList->path());
+    Cartella_Change();
     if (GetSetting(kGruppo, QStringLiteral("MaxSize")) == QLatin1String("1")) {
         m_adatta->setChecked(true);
         chkAdatta_Click();

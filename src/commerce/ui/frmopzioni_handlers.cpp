@@ -106,9 +106,11 @@ void frmOpzioni::cmdNuova_Click()
 
 void frmOpzioni::cmdDuplica_Click()
 {
-    // The copy takes the name as the grid holds it.
+    // The copy takes the name and the values as the grids hold them: the rows being edited are
+    // written first.
     if (!m_opzioni.hasCurrentRecord() || !m_opzioni.updateRecord())
         return;
+    m_dettagli.updateRecord();
     Database db = m_opzioni.database();
     qint64 copy = 0;
     const Outcome done = duplicaVariante(db, idCorrente(), &copy);
