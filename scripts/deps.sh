@@ -9,7 +9,7 @@ PKGS=(
   php-cli php-mysql xvfb xauth imagemagick sqlite3 ccache
   mariadb-server mariadb-client python3-pyftpdlib microsocks
   nodejs libxml2-utils chromium
-  mdbtools-dev mdbtools locales mold
+  mdbtools-dev mdbtools locales mold clang
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -5,9 +5,9 @@
 #
 #   scripts/sanitize.sh [ctest arguments]
 #       AddressSanitizer and UndefinedBehaviorSanitizer, the whole suite, in build-asan (or
-#       $MX_SANITIZE_DIR). This build is made without unity batches, so every source file of
-#       the tree compiles on its own here, and it also builds the benchmarks (not run), so that
-#       they cannot break unseen; the other builds keep their batches, which are a speed-up only.
+#       $MX_SANITIZE_DIR). It also builds the benchmarks (not run), so that they cannot break
+#       unseen, and checks that every file of a unity batch compiles on its own
+#       (scripts/compile_alone.py), since a batch can lend a file the include it lacks.
 #   scripts/sanitize.sh --thread [ctest arguments]
 #       ThreadSanitizer, the build's tests (tests/sitebuild: the languages, merges and writer of
 #       the site build run on threads of their own), in build-tsan (or $MX_SANITIZE_DIR).
@@ -29,14 +29,12 @@ if [ "$MODE" = thread ]; then
   FLAGS="-fsanitize=thread -fno-omit-frame-pointer"
   LINK="-fsanitize=thread"
   PER_SUITE=OFF
-  UNITY=ON
 else
   BUILD_DIR=${MX_SANITIZE_DIR:-build-asan}
   SAN=address,undefined
   FLAGS="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
   LINK="-fsanitize=address,undefined -no-pie"
   PER_SUITE=ON
-  UNITY=OFF
 fi
 . scripts/steptime.sh
 if [ "$MODE" = thread ]; then STEP="ThreadSanitizer"; else STEP="AddressSanitizer+UBSan"; fi
@@ -52,7 +50,7 @@ if [ "$MODE" = thread ]; then STEP="ThreadSanitizer"; else STEP="AddressSanitize
 # reported as a race on a language's event list, which the same tests with php -l run through
 # fork() do not show.
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
-  -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" -DMX_TESTS_PER_SUITE=$PER_SUITE -DMX_UNITY=$UNITY \
+  -DCMAKE_CXX_FLAGS="$FLAGS" -DCMAKE_C_FLAGS="$FLAGS" -DMX_TESTS_PER_SUITE=$PER_SUITE \
   -DCMAKE_EXE_LINKER_FLAGS="$LINK" \
   -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=$SAN" \
   "${LAUNCHER[@]}" >/dev/null
@@ -65,6 +63,7 @@ fi
 mx_step "$STEP build" cmake --build "$BUILD_DIR" -j "${MX_JOBS:-$(nproc)}" --target $targets
 if [ "$MODE" = address ]; then
   mx_step "benchmarks build (ASan, no run)" cmake --build "$BUILD_DIR" -j "${MX_JOBS:-$(nproc)}" --target benchmarks
+  mx_step "each file on its own (clang)" python3 scripts/compile_alone.py "$BUILD_DIR" "${MX_JOBS:-$(nproc)}"
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -75,10 +74,16 @@ stop_started_services_on_exit "$BUILD_DIR"
 . scripts/testcost.sh
 give_slow_tests_the_cores_first "$BUILD_DIR"
 cd "$BUILD_DIR"
+# The suites that post orders, payments and logins to the published shop's PHP pages on the
+# loopback servers run in scripts/test.sh only: what they exercise is PHP and MariaDB, and the
+# C++ they run (the build or the merge of their fixture shop) is what the build's own tests run
+# here under both sanitizers.
+SHOP_PAGE_SUITES='ServerCharges|ServerConfirmation|ServerCustomers|ServerOrders|ServerPayments'
 if [ "$MODE" = thread ]; then
   # The tests of the build's own binary, each in a process of its own.
-  suites=$(bin/test_sitebuild --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p' | paste -sd'|')
+  suites=$(bin/test_sitebuild --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p' |
+    grep -Ev "^(${SHOP_PAGE_SUITES})\$" | paste -sd'|')
   mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" -R "^(${suites})\\." "$@"
 else
-  mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" "$@"
+  mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" -E "^[a-z0-9]+/(${SHOP_PAGE_SUITES})\$" "$@"
 fi

@@ -89,19 +89,19 @@ void fillPriceLists(const FieldRow& product, ItemSink& sink)
     }
     for (const auto& [from, to] : {std::pair{pfScqperc0, ifScqperc0}, std::pair{pfScqperc1, ifScqperc1}}) {
         double percent = 0;
-        ignoring([&] {
+        ignoring([&, from = from] {
             if (const auto v = numberOf(product.field(from)))
                 percent = *v;
         });
-        ignoring([&] { sink.put(to, Value((100.0 - percent) / 100.0)); });
+        ignoring([&, to = to] { sink.put(to, Value((100.0 - percent) / 100.0)); });
     }
     for (const auto& [from, to] : {std::pair{pfScqart0, ifScqart0}, std::pair{pfScqart1, ifScqart1}}) {
         double quantity = 0;
-        ignoring([&] {
+        ignoring([&, from = from] {
             if (const auto v = numberOf(product.field(from)))
                 quantity = *v;
         });
-        ignoring([&] { sink.put(to, Value(quantity)); });
+        ignoring([&, to = to] { sink.put(to, Value(quantity)); });
     }
     ignoring([&] { sink.put(ifCorrelazione, Value(itemrecord::textOf(product.field(pfCorrelazione)))); });
 }

@@ -138,7 +138,7 @@ TEST(DibSection, ResampleRoundsHalvesToEven)
     for (const auto& [lower, upper, expected] : { std::tuple { 10, 11, 10 }, std::tuple { 11, 12, 12 } }) {
         cDIBSection dib;
         ASSERT_TRUE(dib.Create(2, 2));
-        fill(dib, [&](int, int r) { return std::array { r == 0 ? lower : upper, 0, 0 }; });
+        fill(dib, [lower = lower, upper = upper](int, int r) { return std::array { r == 0 ? lower : upper, 0, 0 }; });
         const std::unique_ptr<cDIBSection> out = dib.Resample(2, 3); // row 1 lies half-way
         ASSERT_TRUE(out);
         EXPECT_EQ(byteAt(*out, 1, 1, 0), expected) << lower << "/" << upper;
