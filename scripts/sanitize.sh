@@ -74,16 +74,21 @@ stop_started_services_on_exit "$BUILD_DIR"
 . scripts/testcost.sh
 give_slow_tests_the_cores_first "$BUILD_DIR"
 cd "$BUILD_DIR"
-# The suites that post orders, payments and logins to the published shop's PHP pages on the
-# loopback servers run in scripts/test.sh only: what they exercise is PHP and MariaDB, and the
-# C++ they run (the build or the merge of their fixture shop) is what the build's own tests run
-# here under both sanitizers.
-SHOP_PAGE_SUITES='ServerCharges|ServerConfirmation|ServerCustomers|ServerOrders|ServerPayments'
+# The suites that serve the published shop's PHP pages and post orders, payments and logins to
+# them on the loopback servers run in scripts/test.sh only: what they exercise is PHP and
+# MariaDB, and the C++ they run (the build or the merge of their fixture shop) is what the
+# build's own tests run here under both sanitizers.
+SHOP_PAGE_SUITES='ServerShop|ServerCharges|ServerConfirmation|ServerCustomers|ServerOrders|ServerPayments'
+# Also left to scripts/test.sh under AddressSanitizer: the browser walks through the published
+# shop (Chromium and PHP; the build and the upload they run are the build's and publishing's
+# own tests here) and the conversion killed at each of its file operations (what a kill leaves
+# on disk, which no sanitizer sees; the conversion itself is tested here).
+WHOLE_RUN_SUITES='PublishedShop|GatewaysEndToEnd|AccessShopKills'
 if [ "$MODE" = thread ]; then
   # The tests of the build's own binary, each in a process of its own.
   suites=$(bin/test_sitebuild --gtest_list_tests | sed -n 's/^\([A-Za-z0-9_/]*\)\.$/\1/p' |
     grep -Ev "^(${SHOP_PAGE_SUITES})\$" | paste -sd'|')
   mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" -R "^(${suites})\\." "$@"
 else
-  mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" -E "^[a-z0-9]+/(${SHOP_PAGE_SUITES})\$" "$@"
+  mx_step "$STEP tests" ctest --output-on-failure -j "${MX_JOBS:-$(nproc)}" -E "^[a-z0-9]+/(${SHOP_PAGE_SUITES}|${WHOLE_RUN_SUITES})\$" "$@"
 fi

@@ -204,6 +204,10 @@ protected:
     TempDir m_tmp;
 };
 
+// The kill test, a suite of its own: it tests what a kill leaves on disk, which the sanitizers'
+// runs do not check (they leave it out; it takes longest of the conversion's tests there).
+class AccessShopKills : public AccessShop {};
+
 } // namespace
 
 // The demo shop's contents as a Jet 4 and a Jet 3 file: every table equals its source row for
@@ -660,7 +664,7 @@ TEST(AccessShopChild, Convert)
 // conversion under catalog.mdb. What the next opening does first then leaves the folder exactly
 // as it was (and a new conversion gives the store), or converted whole: the companions that had
 // not yet taken their conversions take them.
-TEST_F(AccessShop, KilledConversionLeavesTheFolderAsItWasOrConvertedWhole)
+TEST_F(AccessShopKills, KilledConversionLeavesTheFolderAsItWasOrConvertedWhole)
 {
     const QList<JetTable> tables = shopTables(demo());
     const QString pristine = m_tmp.file(t("pristine"));
