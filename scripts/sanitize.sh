@@ -4,9 +4,9 @@
 # loopback servers the tests start are stopped at the end (scripts/test_services.sh).
 #
 #   scripts/sanitize.sh [ctest arguments]
-#       AddressSanitizer and UndefinedBehaviorSanitizer, the whole suite, in build-asan (or
-#       $MX_SANITIZE_DIR). It also builds the benchmarks (not run), so that they cannot break
-#       unseen, and checks that every file of a unity batch compiles on its own
+#       AddressSanitizer and UndefinedBehaviorSanitizer, the suite but for the suites named
+#       below, in build-asan (or $MX_SANITIZE_DIR). It also builds the benchmarks (not run), so
+#       that they cannot break unseen, and checks that every file of a unity batch compiles on its own
 #       (scripts/compile_alone.py), since a batch can lend a file the include it lacks.
 #   scripts/sanitize.sh --thread [ctest arguments]
 #       ThreadSanitizer, the build's tests (tests/sitebuild: the languages, merges and writer of
