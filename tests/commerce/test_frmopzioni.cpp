@@ -414,7 +414,8 @@ TEST_F(FrmOpzioni, DuplicaRightAfterTypingCopiesWhatWasTyped)
         DataGrid* g = grid(k.grid);
         const int row = g->rowCount() - 1;
         QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::NoModifier, g->visualRect(g->model()->index(row, k.column)).center());
-        QTest::keyClicks(g, k.typed.left(1));
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        QTest::keyClicks(QApplication::focusWidget(), k.typed.left(1));
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         ASSERT_NE(editor, nullptr);
         QTest::keyClicks(editor, k.typed.mid(1));

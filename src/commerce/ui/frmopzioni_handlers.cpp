@@ -110,6 +110,8 @@ void frmOpzioni::cmdDuplica_Click()
     // written first.
     if (!m_opzioni.hasCurrentRecord() || !m_opzioni.updateRecord())
         return;
+    // A value that cannot be written goes back to its stored content without a message, as every
+    // failed write of the values' grid does; the copy then takes what the grid shows.
     m_dettagli.updateRecord();
     Database db = m_opzioni.database();
     qint64 copy = 0;
