@@ -522,7 +522,7 @@ function mx_aggiungi_chiave_codice($l, $attesa) {
 // Under the orders' lock: a code of its own for each order whose code an earlier order holds,
 // then the key. A plain index on the code (codice_doppi) comes first, so that the shared codes
 // are found by grouping the index and each new code is looked for in it: a few rows read, not
-// the whole table for every order (30,000 orders take well under a second).
+// the whole table for every order.
 function mx_codici_unici($l) {
 	$indice = mysqli_query($l, "SHOW INDEX FROM mx_ordini WHERE Key_name = 'codice_doppi'");
 	if (!$indice || (mysqli_num_rows($indice) == 0 && !mysqli_query($l, "ALTER TABLE mx_ordini ADD INDEX codice_doppi (codice)"))) {

@@ -65,10 +65,11 @@ protected:
                            "dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL) ENGINE=InnoDB"));
     }
     // The keys of the orders' table, with 0 for a unique one: "codice:0,PRIMARY:0" once the key is in place.
-    QByteArray ordersKeys()
+    std::string ordersKeys()
     {
         return sql(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT INDEX_NAME, ':', NON_UNIQUE ORDER BY INDEX_NAME) FROM information_schema.STATISTICS "
-                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mx_ordini'"));
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mx_ordini'"))
+            .toStdString();
     }
     // The connections of the shop's database waiting for a lock of the server (GET_LOCK), by the
     // server's own record.
@@ -438,15 +439,17 @@ TEST_F(ServerCharges, OrdersSentWhileTheKeyIsAddedGetCodesOfTheirOwn)
     };
     std::set<QByteArray> codes;
 
-    HeldLock lock(m_dbName, QStringLiteral("mx_ordini_") + QString::fromLatin1(QCryptographicHash::hash(m_dbName.toLatin1(), QCryptographicHash::Md5).toHex()));
+    // The lock that a request adding the key takes, named after the shop's database.
+    const QByteArray database = m_dbName.toLatin1();
+    HeldLock lock(m_dbName, QStringLiteral("mx_ordini_") + QString::fromLatin1(QCryptographicHash::hash(database, QCryptographicHash::Md5).toHex()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return lock.holder() != "NULL"; }, 20000));
     {
-        PostsAtOnce tired(order, {body});
+        PostsAtOnce impatient(order, {body});
         QList<QByteArray> waiting;
         ASSERT_TRUE(QTest::qWaitFor([&] { return (waiting = waitingForALock()).size() == 1; }, 20000));
         // Its wait ends, as one that outlasted its bound.
         sql(QStringLiteral("KILL QUERY ") + QString::fromLatin1(waiting.front()));
-        const auto answers = tired.answers();
+        const auto answers = impatient.answers();
         ASSERT_EQ(answers.size(), 1u);
         codes.insert(ownOrder(answers[0]));
         EXPECT_EQ(ordersKeys(), "PRIMARY:0");
