@@ -465,8 +465,10 @@ function IncludiFile($name) {
 // The orders the order script keeps: the customer's fields (one "Campo: valore" line each), the
 // note apart, the lines, summary and total the server worked out, what the browser posted that
 // the catalogue does not confirm (verifica), and the request password of the order's payment.
-// One code, one order: the code is the table's unique key.
-function mx_tabella_ordini() {
+// One code, one order: the code is the table's unique key. True when the table has it (a table
+// of an earlier version gets it here, waiting up to $attesa seconds for a request that is adding
+// it; see mx_aggiungi_chiave_codice).
+function mx_tabella_ordini($attesa = 30) {
 	$l = mx_link();
 	mysqli_query($l, "CREATE TABLE IF NOT EXISTS mx_ordini (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, codice VARCHAR(40) NOT NULL, "
 		. "data DATETIME NOT NULL, cliente INT NOT NULL DEFAULT 0, lingua VARCHAR(4) NOT NULL DEFAULT '', email VARCHAR(200) NOT NULL, "
@@ -478,7 +480,7 @@ function mx_tabella_ordini() {
 		$c = mysqli_query($l, "SHOW COLUMNS FROM mx_ordini LIKE '" . $col . "'");
 		if ($c && mysqli_num_rows($c) == 0) { mysqli_query($l, "ALTER TABLE mx_ordini ADD COLUMN " . $col . " " . $type); }
 	}
-	if (!mx_chiave_codice($l)) { mx_aggiungi_chiave_codice($l); }
+	return mx_chiave_codice($l) || mx_aggiungi_chiave_codice($l, $attesa);
 }
 
 // Whether the orders' table has its unique key on the code.
@@ -487,38 +489,61 @@ function mx_chiave_codice($l) {
 	return $r && mysqli_num_rows($r) > 0;
 }
 
+// Whether an order holds the code; also when the table cannot be read, so that a code is never
+// taken for free unseen.
+function mx_codice_preso($l, $codice) {
+	$q = mysqli_prepare($l, "SELECT COUNT(*) FROM mx_ordini WHERE codice = ?");
+	$r = $q && mysqli_stmt_bind_param($q, "s", $codice) && mysqli_stmt_execute($q) ? mysqli_stmt_get_result($q) : false;
+	$c = $r ? mysqli_fetch_row($r) : null;
+	return !$c || $c[0] > 0;
+}
+
 // The key on the code for a table that an earlier version made without it, where orders sent
 // at once may share a code: the first of them keeps it, each other one gets the code followed
 // by its own number, and its note says so (so that it is no longer taken as confirmed: its
-// customer was shown the first one's payment). One request does it, the others wait for it;
-// a change that fails leaves the table as it was, for the next order to try again.
-function mx_aggiungi_chiave_codice($l) {
-	$lock = mysqli_query($l, "SELECT GET_LOCK('mx_ordini_codice', 20)");
-	$preso = $lock && ($riga = mysqli_fetch_row($lock)) && $riga[0] == 1;
-	if (!$preso) { return; }
-	if (!mx_chiave_codice($l)) {
-		$doppi = mysqli_query($l, "SELECT o.ID, o.codice FROM mx_ordini o WHERE EXISTS "
-			. "(SELECT 1 FROM mx_ordini p WHERE p.codice = o.codice AND p.ID < o.ID) ORDER BY o.ID");
-		$libero = mysqli_prepare($l, "SELECT COUNT(*) FROM mx_ordini WHERE codice = ?");
-		$cambia = mysqli_prepare($l, "UPDATE mx_ordini SET codice = ?, verifica = CONCAT(IF(verifica IS NULL OR verifica = '', '', "
-			. "CONCAT(verifica, '\r\n')), ?) WHERE ID = ?");
-		while ($doppi && $libero && $cambia && ($o = mysqli_fetch_assoc($doppi))) {
-			$coda = "-" . $o['ID'];
-			$nuovo = substr($o['codice'], 0, 40 - strlen($coda)) . $coda;
-			for ($n = 0; $n < 10; $n++) {
-				if (!mysqli_stmt_bind_param($libero, "s", $nuovo) || !mysqli_stmt_execute($libero)) { break 2; }
-				$c = mysqli_fetch_row(mysqli_stmt_get_result($libero));
-				if ($c && $c[0] == 0) { break; }
-				$coda = "-" . $o['ID'] . "-" . bin2hex(random_bytes(2));
-				$nuovo = substr($o['codice'], 0, 40 - strlen($coda)) . $coda;
-			}
-			$nota = "Codice dell'ordine cambiato da " . $o['codice'] . " a " . $nuovo . ": un ordine precedente aveva lo stesso codice.";
-			$id = (int)$o['ID'];
-			if (!mysqli_stmt_bind_param($cambia, "ssi", $nuovo, $nota, $id) || !mysqli_stmt_execute($cambia)) { break; }
-		}
-		mysqli_query($l, "ALTER TABLE mx_ordini ADD UNIQUE KEY codice (codice)");
+// customer was shown the first one's payment). One request does it, under a lock of the server
+// named after the database (the shops of one server have a lock each). An order waits for it,
+// up to 30 s, and is then stored with the key in place; a page that only reads orders waits
+// for nothing (without the key it reads them all the same). A request that dies midway
+// leaves a table the next order finishes: each step holds on its own (a renamed order has a
+// code of its own), and the key comes last, in one change with the removal of the plain index
+// that made the search fast. False when the key is still missing (the wait ran out, or a change
+// failed): the order script then looks for its order's code itself.
+function mx_aggiungi_chiave_codice($l, $attesa) {
+	$nome = "CONCAT('mx_ordini_', MD5(DATABASE()))";
+	$lock = mysqli_query($l, "SELECT GET_LOCK(" . $nome . ", " . (int)$attesa . ")");
+	$riga = $lock ? mysqli_fetch_row($lock) : null;
+	if (!$riga || $riga[0] != 1) { return false; }
+	$fatto = mx_chiave_codice($l) || mx_codici_unici($l);
+	mysqli_query($l, "SELECT RELEASE_LOCK(" . $nome . ")");
+	return $fatto;
+}
+
+// Under the orders' lock: a code of its own for each order whose code an earlier order holds,
+// then the key. A plain index on the code (codice_doppi) comes first, so that the shared codes
+// are found by grouping the index and each new code is looked for in it: a few rows read, not
+// the whole table for every order.
+function mx_codici_unici($l) {
+	$indice = mysqli_query($l, "SHOW INDEX FROM mx_ordini WHERE Key_name = 'codice_doppi'");
+	if (!$indice || (mysqli_num_rows($indice) == 0 && !mysqli_query($l, "ALTER TABLE mx_ordini ADD INDEX codice_doppi (codice)"))) {
+		return false;
 	}
-	mysqli_query($l, "SELECT RELEASE_LOCK('mx_ordini_codice')");
+	$doppi = mysqli_query($l, "SELECT o.ID, o.codice FROM mx_ordini o JOIN (SELECT codice, MIN(ID) AS primo FROM mx_ordini "
+		. "GROUP BY codice HAVING COUNT(*) > 1) d ON o.codice = d.codice AND o.ID > d.primo ORDER BY o.ID");
+	$cambia = mysqli_prepare($l, "UPDATE mx_ordini SET codice = ?, verifica = CONCAT(IF(verifica IS NULL OR verifica = '', '', "
+		. "CONCAT(verifica, '\r\n')), ?) WHERE ID = ?");
+	if (!$doppi || !$cambia) { return false; }
+	while ($o = mysqli_fetch_assoc($doppi)) {
+		$coda = "-" . $o['ID'];
+		for ($n = 0; mx_codice_preso($l, $nuovo = substr($o['codice'], 0, 40 - strlen($coda)) . $coda); $n++) {
+			if ($n == 10) { return false; }
+			$coda = "-" . $o['ID'] . "-" . bin2hex(random_bytes(2));
+		}
+		$nota = "Codice dell'ordine cambiato da " . $o['codice'] . " a " . $nuovo . ": un ordine precedente aveva lo stesso codice.";
+		$id = (int)$o['ID'];
+		if (!mysqli_stmt_bind_param($cambia, "ssi", $nuovo, $nota, $id) || !mysqli_stmt_execute($cambia)) { return false; }
+	}
+	return (bool)mysqli_query($l, "ALTER TABLE mx_ordini DROP INDEX codice_doppi, ADD UNIQUE KEY codice (codice)");
 }
 
 // Whether the shop has kept any order; its table then has every column (checked once a request,
@@ -528,7 +553,7 @@ function mx_ordini_presenti() {
 	if ($presenti === null) {
 		$r = mysqli_query(mx_link(), "SHOW TABLES LIKE 'mx_ordini'");
 		$presenti = $r && mysqli_num_rows($r) > 0;
-		if ($presenti) { mx_tabella_ordini(); }
+		if ($presenti) { mx_tabella_ordini(0); }
 	}
 	return $presenti;
 }

@@ -496,10 +496,12 @@ if ($mx_ordine["totale"] !== "") {
 
 // The order is kept before any mail goes. Its code is its own: the code is the table's unique
 // key, and an order whose code the shop already holds (another order sent with it, also at the
-// same moment) gets a new one, which its customer is shown. The customer's fields are one line
-// each (none holds a line break); the note, which may, is kept apart.
+// same moment) gets a new one, which its customer is shown. A table that is still without its
+// key (another request is adding it and has not finished within the wait, or the change failed)
+// is looked at for the code first. The customer's fields are one line each (none holds a line
+// break); the note, which may, is kept apart.
 $link = mx_link();
-mx_tabella_ordini();
+$mx_chiave = mx_tabella_ordini();
 $q = mysqli_prepare($link, "INSERT INTO mx_ordini (codice, data, cliente, lingua, email, totale, dati, dettaglio, riepilogo, verifica, note) "
 	. "VALUES (?, NOW(), ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 $mx_righe = "";
@@ -510,7 +512,7 @@ foreach ($mx_dati as $f => $v) {
 $mx_righe .= "Metodo: " . $mx_ordine["metodo"] . "\r\n" . "Spese: " . $mx_ordine["spese"] . "\r\n";
 $mx_registrato = false;
 for ($mx_prova = 0; $q && !$mx_registrato && $mx_prova < 5; $mx_prova++) {
-	if ($mx_prova > 0) { $codice = date("YmdHis") . "-" . bin2hex(random_bytes(4)); }
+	if ($mx_prova > 0 || (!$mx_chiave && mx_codice_preso($link, $codice))) { $codice = date("YmdHis") . "-" . bin2hex(random_bytes(4)); }
 	$mx_registrato = mysqli_stmt_bind_param($q, "sissssssss", $codice, $cliente, $Lingua, $mx_dati["email"], $mx_ordine["totale"], $mx_righe,
 		$mx_ordine["dettaglio"], $riepilogo, $mx_verifica, $mx_dati["Note"]) && mysqli_stmt_execute($q);
 	if (!$mx_registrato && mysqli_stmt_errno($q) != 1062) { break; }

@@ -7,9 +7,12 @@
 
 #include "common/childprocess.h"
 
+#include <QCryptographicHash>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTest>
 
+#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -41,7 +44,77 @@ protected:
         return sql(QStringLiteral("SELECT COUNT(*) FROM mx_ordini WHERE codice = '%1'").arg(QString::fromLatin1(code))).toInt();
     }
 
+    // The order form's body of the fields, under the code given.
+    static QByteArray orderBody(QMap<QByteArray, QByteArray> fields, const QByteArray& code)
+    {
+        fields["Codice_Ordine"] = code;
+        QByteArray b;
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            b += (b.isEmpty() ? "" : "&") + it.key() + '=' + it.value().toPercentEncoding();
+        return b;
+    }
+
+    // The orders' table as the first versions made it: no key on the code, none of the later
+    // columns. Any table of orders before it is dropped.
+    void earlierOrdersTable()
+    {
+        sql(QStringLiteral("DROP TABLE IF EXISTS mx_ordini"));
+        sql(QStringLiteral("CREATE TABLE mx_ordini (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, codice VARCHAR(40) NOT NULL, "
+                           "data DATETIME NOT NULL, cliente INT NOT NULL DEFAULT 0, lingua VARCHAR(4) NOT NULL DEFAULT '', "
+                           "email VARCHAR(200) NOT NULL, totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, "
+                           "dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL) ENGINE=InnoDB"));
+    }
+    // The keys of the orders' table, with 0 for a unique one: "codice:0,PRIMARY:0" once the key is in place.
+    std::string ordersKeys()
+    {
+        return sql(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT INDEX_NAME, ':', NON_UNIQUE ORDER BY INDEX_NAME) FROM information_schema.STATISTICS "
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'mx_ordini'"))
+            .toStdString();
+    }
+    // The connections of the shop's database waiting for a lock of the server (GET_LOCK), by the
+    // server's own record.
+    QList<QByteArray> waitingForALock()
+    {
+        return mysqlRows(m_dbName, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND STATE = 'User lock'").arg(m_dbName));
+    }
+
     bool m_registered = false;
+};
+
+// A lock of the server held by a session of the test's own (the MariaDB client, which sleeps
+// while it holds it), as a request holds it while it works; release() ends the sleep, and the
+// session lets the lock go and ends.
+class HeldLock {
+public:
+    HeldLock(const QString& database, const QString& name)
+        : m_database(database), m_name(name)
+    {
+        m_session = std::async(std::launch::async, [database, name] {
+            return mysql({QStringLiteral("-N"), database, QStringLiteral("-e"),
+                          QStringLiteral("DO GET_LOCK('%1', 0); DO SLEEP(120); DO RELEASE_LOCK('%1')").arg(name)},
+                         QByteArray(), 150000);
+        });
+    }
+    ~HeldLock() { release(); }
+    // The session holding the lock, by the server's own record ("NULL" while nobody holds it).
+    QByteArray holder() const
+    {
+        const QList<QByteArray> rows = mysqlRows(m_database, QStringLiteral("SELECT IS_USED_LOCK('%1')").arg(m_name));
+        return rows.isEmpty() ? QByteArray("NULL") : rows.front();
+    }
+    void release()
+    {
+        if (!m_session.valid())
+            return;
+        const QByteArray session = holder();
+        if (session != "NULL")
+            mysql({m_database, QStringLiteral("-e"), QStringLiteral("KILL QUERY ") + QString::fromLatin1(session)});
+        EXPECT_EQ(m_session.get().exitCode, 0);
+    }
+
+private:
+    QString m_database, m_name;
+    std::future<MysqlResult> m_session;
 };
 
 // The hooded sweatshirt (39,90) paid by bank transfer in advance (the second method): 7,00 of
@@ -204,36 +277,49 @@ TEST_F(ServerCharges, ProductWithoutPriceOnTheCustomersListIsNotSold)
     EXPECT_FALSE(fileExists(m_mail));
 }
 
-// Posts the bodies to the address all at once, as browsers sending at the same moment: every
-// request is written before any answer is read. The answers' header lines and bodies, in order.
-std::vector<std::pair<QByteArray, QByteArray>> postAtOnce(const QString& address, const QList<QByteArray>& bodies)
-{
-    const QString code = QStringLiteral(R"(
-        $u = parse_url($argv[1]);
-        $socks = array();
-        foreach (array_slice($argv, 2) as $b) {
-            $s = stream_socket_client('tcp://' . $u['host'] . ':' . $u['port'], $errno, $errstr, 30);
-            fwrite($s, "POST " . $u['path'] . " HTTP/1.0\r\nHost: " . $u['host'] . "\r\n"
-                . "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " . strlen($b) . "\r\n\r\n" . $b);
-            $socks[] = $s;
-        }
-        foreach ($socks as $s) { echo base64_encode(stream_get_contents($s)), "\n"; fclose($s); })");
-    QStringList args{QStringLiteral("-r"), code, address};
-    for (const QByteArray& b : bodies)
-        args << QString::fromLatin1(b);
-    const ChildRun run = runChild(QStringLiteral("php"), args);
-    EXPECT_TRUE(run.ok()) << run.err.constData();
-    std::vector<std::pair<QByteArray, QByteArray>> answers;
-    for (const QByteArray& line : run.out.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        const QByteArray answer = QByteArray::fromBase64(line);
-        const qsizetype end = answer.indexOf("\r\n\r\n");
-        answers.emplace_back(answer.left(end), end < 0 ? QByteArray() : answer.mid(end + 4));
+// Bodies posted to an address all at once, as browsers sending at the same moment: every
+// request is written before any answer is read. They go on while the test does other things;
+// answers() waits for them and gives each answer's header lines and body, in order.
+class PostsAtOnce {
+public:
+    PostsAtOnce(const QString& address, const QList<QByteArray>& bodies)
+        : m_count(bodies.size())
+    {
+        const QString code = QStringLiteral(R"(
+            $u = parse_url($argv[1]);
+            $socks = array();
+            foreach (array_slice($argv, 2) as $b) {
+                $s = stream_socket_client('tcp://' . $u['host'] . ':' . $u['port'], $errno, $errstr, 30);
+                fwrite($s, "POST " . $u['path'] . " HTTP/1.0\r\nHost: " . $u['host'] . "\r\n"
+                    . "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " . strlen($b) . "\r\n\r\n" . $b);
+                $socks[] = $s;
+            }
+            foreach ($socks as $s) { echo base64_encode(stream_get_contents($s)), "\n"; fclose($s); })");
+        QStringList args{QStringLiteral("-r"), code, address};
+        for (const QByteArray& b : bodies)
+            args << QString::fromLatin1(b);
+        m_run = std::async(std::launch::async, [args] { return runChild(QStringLiteral("php"), args); });
     }
-    EXPECT_EQ(answers.size(), size_t(bodies.size()));
-    return answers;
-}
+    std::vector<std::pair<QByteArray, QByteArray>> answers()
+    {
+        const ChildRun run = m_run.get();
+        EXPECT_TRUE(run.ok()) << run.err.constData();
+        std::vector<std::pair<QByteArray, QByteArray>> answers;
+        for (const QByteArray& line : run.out.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            const QByteArray answer = QByteArray::fromBase64(line);
+            const qsizetype end = answer.indexOf("\r\n\r\n");
+            answers.emplace_back(answer.left(end), end < 0 ? QByteArray() : answer.mid(end + 4));
+        }
+        EXPECT_EQ(answers.size(), size_t(m_count));
+        return answers;
+    }
+
+private:
+    qsizetype m_count;
+    std::future<ChildRun> m_run;
+};
 
 // The thank-you page's payment data (the script's mxOrdine): code and amount of the order the
 // visitor's session sent, as stored; null for a visitor who sent none, whatever cookies claim.
@@ -253,19 +339,11 @@ TEST_F(ServerCharges, EachOrderHasACodeOfItsOwn)
     ASSERT_NO_FATAL_FAILURE(buildAndServe());
     m_php = std::make_unique<PhpServer>(m_shopDir, m_mail, m_root.file(QStringLiteral("sendmail.sh")), 4);
     const QString cap = capText();
-    const auto body = [&](int caps, const QByteArray& code) {
-        QMap<QByteArray, QByteArray> fields = orderFields({{caps, cap, 12}}, Checkout{});
-        fields["Codice_Ordine"] = code;
-        QByteArray b;
-        for (auto it = fields.begin(); it != fields.end(); ++it)
-            b += (b.isEmpty() ? "" : "&") + it.key() + '=' + it.value().toPercentEncoding();
-        return b;
-    };
     QList<QByteArray> bodies;
     for (int pair = 0; pair < 20; ++pair)
         for (int caps : {1, 2})
-            bodies << body(caps, "D" + QByteArray::number(pair));
-    const auto answers = postAtOnce(url(QStringLiteral("online/mxorder.php")), bodies);
+            bodies << orderBody(orderFields({{caps, cap, 12}}, Checkout{}), "D" + QByteArray::number(pair));
+    const auto answers = PostsAtOnce(url(QStringLiteral("online/mxorder.php")), bodies).answers();
     std::set<QString> codes;
     for (size_t i = 0; i < answers.size(); ++i) {
         const int caps = i % 2 ? 2 : 1;
@@ -286,34 +364,114 @@ TEST_F(ServerCharges, EachOrderHasACodeOfItsOwn)
     EXPECT_EQ(page(QStringLiteral("online/thankyou1.php"), "Mxprime_totale=0.01; Mxprime_ordine=D0").count(QStringLiteral("var mxOrdine = null;")), 1);
 }
 
-// An orders' table made by an earlier version, without the key on the code, holding two orders
-// with one code: the next order adds the key; the later of the two gets a code of its own,
-// noted with it, and no order is lost.
+// An orders' table of an earlier version, without the key on the code, with three orders of
+// one code; also as an upgrade killed midway leaves it (the plain index of its search added, the
+// second of the three renamed). The next order finishes the job: the first of the three keeps
+// the code, each later one has the code followed by its number, noted once; the key on the code
+// is the table's only key beside its primary key, and no order is lost.
 TEST_F(ServerCharges, OrdersTableOfAnEarlierVersionGetsTheKeyWithoutLosingOrders)
 {
     MX_REQUIRE_SERVICES();
     ASSERT_NO_FATAL_FAILURE(buildAndServe());
-    sql(QStringLiteral("CREATE TABLE mx_ordini (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, codice VARCHAR(40) NOT NULL, "
-                       "data DATETIME NOT NULL, cliente INT NOT NULL DEFAULT 0, lingua VARCHAR(4) NOT NULL DEFAULT '', "
-                       "email VARCHAR(200) NOT NULL, totale VARCHAR(40) NOT NULL DEFAULT '', dati LONGTEXT NOT NULL, "
-                       "dettaglio LONGTEXT NOT NULL, riepilogo LONGTEXT NOT NULL) ENGINE=InnoDB"));
-    sql(QStringLiteral("INSERT INTO mx_ordini (codice, data, email, totale, dati, dettaglio, riepilogo) VALUES "
-                       "('DOPPIO', NOW(), 'a@example.it', '22.80', '', 'uno', ''), ('ALTRO', NOW(), 'b@example.it', '34.80', '', 'due', ''), "
-                       "('DOPPIO', NOW(), 'c@example.it', '34.80', '', 'tre', '')"));
-    QMap<QByteArray, QByteArray> fields = honestCaps();
-    fields["Codice_Ordine"] = "DOPPIO";
-    QByteArray headers;
-    send(fields, &headers);
-    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM mx_ordini")), "4");
-    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(DISTINCT codice) FROM mx_ordini")), "4");
-    EXPECT_TRUE(sql(QStringLiteral("SHOW INDEX FROM mx_ordini WHERE Key_name = 'codice' AND Non_unique = 0")).contains("codice"));
-    EXPECT_EQ(sql(QStringLiteral("SELECT codice, email FROM mx_ordini WHERE dettaglio = 'uno'")), "DOPPIO\ta@example.it");
-    EXPECT_EQ(sql(QStringLiteral("SELECT codice, verifica FROM mx_ordini WHERE dettaglio = 'tre'")),
-              "DOPPIO-3\tCodice dell'ordine cambiato da DOPPIO a DOPPIO-3: un ordine precedente aveva lo stesso codice.");
-    // The new order has a code of its own too, and goes on to its payment.
-    EXPECT_EQ(ordersWith("DOPPIO"), 1);
-    EXPECT_TRUE(headers.contains("Location: thankyou1.php")) << headers.constData();
-    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM mx_ordini WHERE dettaglio LIKE 'Articolo:%' AND codice <> 'DOPPIO'")), "1");
+    const QString renamed = QStringLiteral("Codice dell'ordine cambiato da DOPPIO a DOPPIO-%1: un ordine precedente aveva lo stesso codice.");
+    const struct {
+        const char* what;
+        QString left; // what the killed upgrade did
+    } cases[] = {
+        {"as the earlier version left it", QString()},
+        {"as an upgrade killed midway left it",
+         QStringLiteral("ALTER TABLE mx_ordini ADD COLUMN verifica LONGTEXT NULL, ADD INDEX codice_doppi (codice); "
+                        "UPDATE mx_ordini SET codice = 'DOPPIO-3', verifica = '%1' WHERE ID = 3")
+             .arg(QString(renamed).arg(3).replace(QStringLiteral("'"), QStringLiteral("''")))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        earlierOrdersTable();
+        sql(QStringLiteral("INSERT INTO mx_ordini (codice, data, email, totale, dati, dettaglio, riepilogo) VALUES "
+                           "('DOPPIO', NOW(), 'a@example.it', '22.80', '', 'uno', ''), ('ALTRO', NOW(), 'b@example.it', '34.80', '', 'due', ''), "
+                           "('DOPPIO', NOW(), 'c@example.it', '34.80', '', 'tre', ''), ('DOPPIO', NOW(), 'd@example.it', '22.80', '', 'quattro', '')"));
+        if (!c.left.isEmpty())
+            sql(c.left);
+        QMap<QByteArray, QByteArray> fields = honestCaps();
+        fields["Codice_Ordine"] = "DOPPIO";
+        QByteArray headers;
+        send(fields, &headers);
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT codice) FROM mx_ordini")), "5\t5");
+        EXPECT_EQ(ordersKeys(), "codice:0,PRIMARY:0");
+        EXPECT_EQ(sql(QStringLiteral("SELECT codice, email, verifica FROM mx_ordini WHERE dettaglio = 'uno'")), "DOPPIO\ta@example.it\tNULL");
+        for (int id : {3, 4})
+            EXPECT_EQ(fromCp1252(sql(QStringLiteral("SELECT codice, verifica FROM mx_ordini WHERE ID = %1").arg(id))),
+                      QStringLiteral("DOPPIO-%1\t").arg(id) + renamed.arg(id));
+        // The new order has a code of its own too, and goes on to its payment.
+        EXPECT_EQ(ordersWith("DOPPIO"), 1);
+        EXPECT_TRUE(headers.contains("Location: thankyou1.php")) << headers.constData();
+        EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM mx_ordini WHERE dettaglio LIKE 'Articolo:%' AND codice <> 'DOPPIO'")), "1");
+    }
+}
+
+// An orders' table of an earlier version holding 30,000 orders, thirty of them with one code,
+// and orders of that code sent while a request adds the key (here a session of the test holds
+// the lock such a request takes, the one named after the shop's database). An order whose wait
+// for it ends without the lock is stored all the same, under a code of its own; two orders
+// waiting when the lock is let go are stored, the key added, each under a code of its own. Each
+// customer's thank-you page names his own order. No order is lost: the first of the thirty keeps
+// the code, each other one has the code followed by its number, noted.
+TEST_F(ServerCharges, OrdersSentWhileTheKeyIsAddedGetCodesOfTheirOwn)
+{
+    MX_REQUIRE_SERVICES();
+    ASSERT_NO_FATAL_FAILURE(buildAndServe());
+    m_php = std::make_unique<PhpServer>(m_shopDir, m_mail, m_root.file(QStringLiteral("sendmail.sh")), 4);
+    earlierOrdersTable();
+    // Each old order's code is in its data too, to find it again.
+    sql(QStringLiteral("INSERT INTO mx_ordini (codice, data, email, totale, dati, dettaglio, riepilogo) "
+                       "SELECT c, NOW(), 'cliente@example.it', '22.80', CONCAT('Codice: ', c), 'vecchio', REPEAT('Riepilogo dell''ordine. ', 20) "
+                       "FROM (SELECT IF(seq % 1000 = 0, 'DOPPIO', CONCAT('V', seq)) AS c FROM seq_1_to_30000) n"));
+    ASSERT_EQ(sql(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT codice) FROM mx_ordini")), "30000\t29971");
+    const QByteArray body = orderBody(honestCaps(), "DOPPIO");
+    const QString order = url(QStringLiteral("online/mxorder.php"));
+    // The customer's own order, as his thank-you page names it.
+    const auto ownOrder = [&](const std::pair<QByteArray, QByteArray>& answer) {
+        EXPECT_TRUE(answer.first.contains("Location: thankyou1.php")) << answer.first.constData() << answer.second.constData();
+        const QByteArray code = paymentData(page(QStringLiteral("online/thankyou1.php"), sessionCookie(answer.first)))
+                                    .value(QStringLiteral("codice")).toString().toLatin1();
+        EXPECT_TRUE(stored(code, "dettaglio").startsWith(QStringLiteral("Articolo: "))) << code.constData();
+        return code;
+    };
+    std::set<QByteArray> codes;
+
+    // The lock that a request adding the key takes, named after the shop's database.
+    const QByteArray database = m_dbName.toLatin1();
+    HeldLock lock(m_dbName, QStringLiteral("mx_ordini_") + QString::fromLatin1(QCryptographicHash::hash(database, QCryptographicHash::Md5).toHex()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lock.holder() != "NULL"; }, 20000));
+    {
+        PostsAtOnce impatient(order, {body});
+        QList<QByteArray> waiting;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (waiting = waitingForALock()).size() == 1; }, 20000));
+        // Its wait ends, as one that outlasted its bound.
+        sql(QStringLiteral("KILL QUERY ") + QString::fromLatin1(waiting.front()));
+        const auto answers = impatient.answers();
+        ASSERT_EQ(answers.size(), 1u);
+        codes.insert(ownOrder(answers[0]));
+        EXPECT_EQ(ordersKeys(), "PRIMARY:0");
+    }
+    PostsAtOnce waiting(order, {body, body});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitingForALock().size() == 2; }, 20000));
+    lock.release();
+    for (const auto& answer : waiting.answers())
+        codes.insert(ownOrder(answer));
+
+    EXPECT_EQ(codes.size(), 3u);
+    EXPECT_FALSE(codes.count("DOPPIO"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT codice) FROM mx_ordini")), "30003\t30003");
+    EXPECT_EQ(ordersKeys(), "codice:0,PRIMARY:0");
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM mx_ordini WHERE dettaglio = 'vecchio' AND dati = CONCAT('Codice: ', codice) "
+                                 "AND verifica IS NULL")),
+              "29971");
+    EXPECT_EQ(sql(QStringLiteral("SELECT ID FROM mx_ordini WHERE codice = 'DOPPIO'")),
+              sql(QStringLiteral("SELECT MIN(ID) FROM mx_ordini WHERE dati = 'Codice: DOPPIO'")));
+    EXPECT_EQ(sql(QStringLiteral("SELECT COUNT(*) FROM mx_ordini WHERE dati = 'Codice: DOPPIO' AND codice = CONCAT('DOPPIO-', ID) AND verifica = "
+                                 "CONCAT('Codice dell''ordine cambiato da DOPPIO a DOPPIO-', ID, ': un ordine precedente aveva lo stesso codice.')")),
+              "29");
 }
 
 } // namespace
