@@ -10,6 +10,10 @@
 #                                                   demo shop (<build folder>/try): starts them, makes the
 #                                                   database and prints what to type where in the window
 #
+# php -S hands every mail to scripts/mailcatcher.sh, which keeps it as a file of the folder's
+# mail/ (MAIL_DIR): registrations and orders work as on a host with outgoing mail, and nothing
+# leaves the machine.
+#
 # The settings are written as KEY=VALUE lines to $MX_SERVICES_DIR/services.env, which the test
 # fixture reads. MX_SERVICES_DIR defaults to <build folder>/services (MX_BUILD_DIR or build).
 # Safe to call again and from several test programs at once (one lock serialises them).
@@ -38,6 +42,7 @@ DOCROOT=$DIR/www
 DATADIR=$DIR/mariadb
 SOCKET=$DIR/mariadb.sock
 LOGDIR=$DIR/log
+MAILDIR=$DIR/mail
 
 die() { echo "services.sh: $*" >&2; exit 1; }
 
@@ -98,6 +103,7 @@ FTP_USER=$FTP_USER
 FTP_PASSWORD=$FTP_PASSWORD
 FTP_PASSIVE_PORTS=$FTP_PASV_FROM-$FTP_PASV_TO
 DOCROOT=$DOCROOT
+MAIL_DIR=$MAILDIR
 BO_PASSWORD=$BO_PASSWORD
 EOF
   mv "$tmp" "$ENVFILE"
@@ -161,15 +167,21 @@ EOF
 }
 
 start_http() {
-  alive "$DIR/php.pid" && return 0
+  # (a server started before the servers had a mail catcher is replaced)
+  if alive "$DIR/php.pid" && tr '\0' '\n' 2>/dev/null <"/proc/$(cat "$DIR/php.pid")/cmdline" | grep -q '^sendmail_path='; then
+    return 0
+  fi
   stop_one php  # a server of this folder whose pidfile was lost
+  case $ROOT$MAILDIR in *[\'\"]*) die "the mail catcher needs folder names without quotes: $ROOT, $MAILDIR" ;; esac
   local tries=0
   while :; do
     [ -n "$HTTP_PORT" ] && [ $tries -eq 0 ] || HTTP_PORT=$(free_port)
     # Pages are served as windows-1252; the requests and errors go to the log. Several workers
     # answer at once, as a real server does (concurrent loads, bursts); the router refuses the
-    # ".ht" names as Apache's stock configuration does (scripts/phprouter.php).
+    # ".ht" names as Apache's stock configuration does (scripts/phprouter.php). The mails go to
+    # the mail catcher.
     PHP_CLI_SERVER_WORKERS=4 setsid php -d default_charset=windows-1252 -d display_errors=stderr \
+      -d "sendmail_path='$ROOT/scripts/mailcatcher.sh' '$MAILDIR'" \
       -S "127.0.0.1:$HTTP_PORT" -t "$DOCROOT" "$ROOT/scripts/phprouter.php" </dev/null >>"$LOGDIR/php.log" 2>&1 9>&- &
     echo $! >"$DIR/php.pid"
     if wait_port "$HTTP_PORT" 10 && alive "$DIR/php.pid"; then break; fi
@@ -297,6 +309,10 @@ Nella finestra di Mercatix, scheda "Internet", scrivere:
 
 Poi, dal menu File, "Aggiorna il sito..." e, a pubblicazione finita, il negozio si apre a
   http://127.0.0.1:$HTTP_PORT/$TRY_SHOP/index.php
+Le e-mail del negozio (registrazioni dei clienti, ordini) non escono dal computer: ognuna
+diventa un file (.eml) nella cartella
+  $MAILDIR
+dove si trova anche il collegamento che completa la registrazione di un nuovo cliente.
 I server restano avviati; per fermarli: scripts/services.sh try stop
 EOF
 }
@@ -314,7 +330,7 @@ case "$cmd" in
     modules=$(php -m 2>/dev/null || true)
     grep -qix mysqli <<<"$modules" || die "php-mysql is not installed (run scripts/deps.sh)"
     "$PY" -c "import pyftpdlib" 2>/dev/null || die "python3-pyftpdlib is not installed (run scripts/deps.sh)"
-    mkdir -p "$DOCROOT" "$LOGDIR"
+    mkdir -p "$DOCROOT" "$LOGDIR" "$MAILDIR"
     load_settings
     start_mariadb
     start_http

@@ -16,6 +16,15 @@ if ($cliente > 0) {
 	Password
         <input type="password" name="pw" maxlength="12">
 	<input type="hidden" name="back" value="<?php echo htmlspecialchars($mx_back, ENT_QUOTES, 'ISO-8859-1'); ?>">
+<?php
+	// On the page of a registration's mail (login.php with its code, $mx_c), the login here
+	// completes the registration too.
+	if (isset($mx_c) && is_string($mx_c) && preg_match('/^[0-9a-f]+$/', $mx_c)) {
+?>
+	<input type="hidden" name="c" value="<?php echo $mx_c; ?>">
+<?php
+	}
+?>
 	<input type="submit" value="Entra"> <a href="login<?php echo $Lingua; ?>.php">Registrati</a>
 </form>
 </div>

@@ -5,11 +5,13 @@
 // registration password is refused like any bad password, the logins of both are limited per
 // account - by the account found, whatever spelling is typed - and per address (also when sent
 // at once), a wrong password takes as long for an unknown address as for a customer's, and
-// neither a registration nor a login after it tells a known address from a new one.
+// neither a registration nor a login after it tells a known address from a new one. The
+// registration's own cases are in test_server_registration.cpp.
 #include "common/phpserver.h"
 #include "common/services.h"
 #include "common/testutil.h"
 #include "platform/codepage.h"
+#include "publish/customer_shop.h"
 #include "publish/test_server_support.h"
 
 #include <QDir>
@@ -65,66 +67,6 @@ char judgeLogin(const LoginKind& k, const QByteArray& headers, const QByteArray&
     return headers.contains("Location: index.php") ? 'o' : page.contains(QStringLiteral("non corretti")) ? 'w' : m.hasMatch() ? 'a' : '?';
 }
 
-// A shop on the loopback web server: its customer scripts, a page that says who is logged in,
-// and the back office in the folder "bo".
-struct CustomerShop {
-    ServerSite site;
-    QString id;
-
-    explicit CustomerShop(const QString& shopId) : id(shopId)
-    {
-        TagRecord r = page();
-        site.merge(QStringLiteral("funcs.php"), QString(), r);
-        for (const char* script : {"logcheck.php", "login.php", "lognew.php", "output.php"})
-            site.merge(QString::fromLatin1(script), QString(), r);
-        writeBytes(site.file(QStringLiteral("chi.php")), "<?php include 'funcs.php'; echo $cliente, '|', LoadDatiCliente();");
-        // The back office, merged as the build merges it into the script folder.
-        QDir().mkpath(site.file(QStringLiteral("bo")));
-        PageOptions o;
-        o.templatePath = QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/program/backoffice/index.php");
-        o.serverScript = true;
-        NoStaging staging;
-        const auto text = expandPage(fromCp1252(readBytes(o.templatePath)), o, r, {}, staging);
-        EXPECT_TRUE(text.has_value());
-        EXPECT_TRUE(writePage(site.file(QStringLiteral("bo/index.php")), *text, false));
-        site.merge(QStringLiteral("mxaccessi.php"), QString(), r, QStringLiteral("bo"));
-    }
-    TagRecord page() const
-    {
-        TagRecord r = site.page(QString());
-        r.add(QStringLiteral("IDnegozio"), Value(id));
-        r.add(QStringLiteral("perl_shopURL"), Value(site.url()));
-        r.add(QStringLiteral("bo_username"), Value(QStringLiteral("gestore")));
-        r.add(QStringLiteral("bo_password"), Value(QStringLiteral("segreta")));
-        r.add(QStringLiteral("negozio"), Value(QStringLiteral("Negozio ") + id));
-        r.add(QStringLiteral("email_ordini"), Value(QStringLiteral("ordini@negozio.example")));
-        return r;
-    }
-    QString url(const char* path) const { return site.url() + QLatin1Char('/') + QString::fromLatin1(path); }
-    // Registers a customer; the answer's headers.
-    QByteArray registerCustomer(const QByteArray& name, const QByteArray& email, const QByteArray& password = "segreta1") const
-    {
-        QByteArray h;
-        httpFetch(url("logcheck.php"), "registra=1&nome=" + name + "&us=" + email + "&pw=" + password, &h);
-        return h;
-    }
-    // A customer who registered and followed the link of the registration's mail.
-    void customer(const QByteArray& name, const QByteArray& email) const
-    {
-        EXPECT_TRUE(registerCustomer(name, email).contains("Location: login.php?m=4"));
-        site.query(QStringLiteral("UPDATE mx_clienti SET conferma = NULL WHERE email = '%1'")
-                       .arg(QString::fromLatin1(QByteArray::fromPercentEncoding(email))));
-    }
-    // Registers a customer and logs in; the login's answer headers.
-    QByteArray loggedIn(const QByteArray& name, const QByteArray& email) const
-    {
-        customer(name, email);
-        QByteArray h;
-        httpFetch(url("logcheck.php"), "us=" + email + "&pw=segreta1", &h);
-        return h;
-    }
-};
-
 // The Set-Cookie line of the cookie whose name begins with prefix ("" when none).
 QByteArray setCookie(const QByteArray& headers, const QByteArray& prefix)
 {
@@ -151,46 +93,6 @@ char afterTheWait(const LoginKind& k, const CustomerShop& shop)
     static_cast<void>(QTest::qWaitFor([&] { return (seen = login(k, shop, k.right)) != 'a'; }, 15000));
     return seen;
 }
-
-// A shop's customers' scripts served by a php -S whose mail goes to a file.
-struct MailingShop {
-    CustomerShop shop;
-    TempDir mail;
-    PhpServer php;
-
-    explicit MailingShop(const QString& id)
-        : shop(id), php(services().docRoot, mail.file(QStringLiteral("mail.txt")), mail.file(QStringLiteral("sendmail.sh")))
-    {
-    }
-    QString url(const QString& path) const { return php.url(shop.site.name + QLatin1Char('/') + path); }
-    // What a post to a customers' script answers: its status line, where it sends the customer
-    // and the page found there.
-    QStringList answer(const QString& path, const QByteArray& body, const QString& from = QString()) const
-    {
-        QByteArray h;
-        httpFetch(url(path), body, &h, QByteArray(), from);
-        const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Location: ([^\\r\\n]*)")).match(QString::fromLatin1(h));
-        const QString page = m.hasMatch() && !m.captured(1).startsWith(QLatin1Char('/'))
-            ? fromCp1252(httpFetch(url(m.captured(1))))
-            : QString();
-        return QStringList{QString::fromLatin1(h.left(h.indexOf('\n'))), m.captured(1), page};
-    }
-    // The mails sent so far to an address.
-    QStringList mailsTo(const QString& address) const
-    {
-        QStringList to;
-        for (const QString& m : fromCp1252(readBytes(mail.file(QStringLiteral("mail.txt")))).split(QStringLiteral("----\n")))
-            if (m.contains(QStringLiteral("To: ") + address))
-                to << m;
-        return to;
-    }
-    // The code of the link of the last registration mail to an address.
-    QByteArray code(const QString& address) const
-    {
-        const QStringList to = mailsTo(address);
-        return QRegularExpression(QStringLiteral("/login\\.php\\?c=([0-9a-f]+)")).match(to.value(to.size() - 1)).captured(1).toLatin1();
-    }
-};
 
 } // namespace
 
@@ -373,7 +275,7 @@ TEST(ServerCustomers, LoginsAreCountedPerAccountAndPerAddress)
 // the same message), and logs nobody in: each address gets a mail, the new one with the link
 // that completes the registration, the customer's with the notice that someone asked for it;
 // that account stays as it was. Twelve more registrations of the customer's address, sent from
-// twelve addresses, bring no more mails than ten in a row.
+// twelve addresses, bring no more than ten mails in the hour.
 TEST(ServerCustomers, RegisteringAKnownAddressAnswersAsANewOne)
 {
     MX_REQUIRE_SERVICES();
@@ -402,18 +304,21 @@ TEST(ServerCustomers, RegisteringAKnownAddressAnswersAsANewOne)
     EXPECT_FALSE(a.code(QStringLiteral("bruno@a.example")).isEmpty());
     EXPECT_FALSE(readBytes(a.mail.file(QStringLiteral("mail.txt"))).contains("altrapass"));
     // Twelve registrations more from as many addresses, sent at once to flood the owner: the
-    // mails of the account stop at ten in a row (an eleventh when the wait after the tenth ended
-    // while the slower of them were still coming).
+    // mails to the account stop at ten in the hour, and the registrations held back are told so,
+    // with the time to try again.
     std::vector<std::unique_ptr<QProcess>> flood;
     for (int i = 0; i < 12; ++i)
         flood.push_back(httpStart(a.url(QStringLiteral("logcheck.php")), "registra=1&nome=Intrusa&us=anna%40a.example&pw=altrapass",
                                   QByteArray(), QStringLiteral("127.0.4.%1").arg(i + 1)));
+    int told = 0;
     for (auto& p : flood) {
         ASSERT_TRUE(p->waitForFinished(60000));
-        EXPECT_TRUE(p->readAllStandardError().contains("Location: login.php?m=4"));
+        const QByteArray h = p->readAllStandardError();
+        told += h.contains("Location: login.php?m=4");
+        EXPECT_TRUE(h.contains("Location: login.php?m=4") || h.contains("Location: login.php?m=8&s=")) << h.constData();
     }
-    const qsizetype sent = a.mailsTo(QStringLiteral("anna@a.example")).size();
-    EXPECT_TRUE(sent == 10 || sent == 11) << sent;
+    EXPECT_EQ(told, 8);
+    EXPECT_EQ(a.mailsTo(QStringLiteral("anna@a.example")).size(), 10);
 }
 
 // Whoever registers an address with a password and then logs in with it is answered the same
