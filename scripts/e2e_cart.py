@@ -3,7 +3,9 @@
 and saves the cart page (its text and a screenshot). Talks the DevTools protocol over a
 websocket with the standard library only.
 
-    e2e_cart.py [--option=TEXT] [--quantity=N] [--pages=P1,P2] [--order=PAGE] [--forge-cookies]
+    e2e_cart.py [--option=TEXT] [--quantity=N] [--pages=P1,P2] [--order=PAGE] [--cart=PAGE]
+                [--choose=COUNTRY/METHOD [--back=COUNTRY/METHOD | --back-button=COUNTRY/METHOD]]
+                [--forge-cookies]
                 BASE_URL OUTDIR [NAME [METHOD]]   e.g. http://127.0.0.1:8000/mxpub_1 build/e2e_browser
 Prints the cart's text; exit status 0 when both products are in it. With NAME the cart is then
 ordered through the order page's form, as the customer NAME Rossi fills it in; the page the
@@ -17,7 +19,14 @@ whose text begins with TEXT. With --quantity=N each product is added N times at 
 quantity box set to N). With --pages=P1,P2 the first product is the first one of page P1 and
 the second the second one of page P2 (both of cat002.php otherwise), so that the cart may hold
 lines from the pages of two languages; --order=PAGE orders through that order page (order.php
-otherwise; the cart page of its language is shown before). With --forge-cookies the thank-you
+otherwise; the cart page of its language is shown before, or with --cart=PAGE that one). With
+--choose the customer chooses the country and the payment method (by their texts, either may be
+left empty) in the cart page's lists, then opens the order page; with --back too he chooses
+there again, goes back to the cart by the order page's link and on to the order by the cart's
+(--back-button: back by the browser's Back button).
+What each of these pages shows after each step (its lists' choices and its total) is saved in
+choices.json, with screenshots (cart_chosen.png, order_opened.png, cart_back.png). With
+--forge-cookies the thank-you
 page is loaded again with the cookies Mxprime_totale and Mxprime_ordine set to a forged amount
 and code before its document is saved.
 """
@@ -36,6 +45,10 @@ choice = option("--option")
 quantity = option("--quantity")
 product_pages = option("--pages", "cat002.php,cat002.php").split(",")
 order_page = option("--order", "order.php")
+cart_page = option("--cart", order_page.replace("order", "cart", 1))
+chosen = option("--choose")
+back = option("--back")
+back_button = option("--back-button")
 forge = "--forge-cookies" in sys.argv[1:]
 args = [a for a in sys.argv[1:] if not a.startswith("--")]
 base, out = args[0], args[1]
@@ -113,8 +126,54 @@ class Tab:
         raise RuntimeError(what)
 
     def go(self, url):
+        """Loads url, also when it is the page shown: the wait is for a document of its own."""
+        self.js("window.mxOld = true")
         self.call("Page.navigate", url=url)
-        self.wait(f"document.readyState == 'complete' && location.href == {json.dumps(url)}", "page did not load: " + url)
+        self.wait(f"!window.mxOld && document.readyState == 'complete' && location.href == {json.dumps(url)}",
+                  "page did not load: " + url)
+
+
+def screenshot(tab, name):
+    shot = tab.call("Page.captureScreenshot", format="png")
+    with open(os.path.join(out, name + ".png"), "wb") as f:
+        f.write(base64.b64decode(shot["data"]))
+
+
+def shown(tab, name=None):
+    """What the page shows: its name, the texts chosen in its country and payment lists and the
+    first line of its total."""
+    if name:
+        screenshot(tab, name)
+    return tab.js("""(() => { const t = (n) => { const s = document.getElementsByName(n)[0];
+            return s && s.selectedIndex >= 0 ? s.options[s.selectedIndex].text : null; };
+        const total = document.querySelector('#mxTotali tr.totale td.numero');
+        return {pagina: location.pathname.split('/').pop(), paese: t('LSStato'), metodo: t('Pagamento'),
+                totale: total ? total.innerText.split('\\n')[0] : null}; })()""")
+
+
+def choose(tab, choice, name=None):
+    """Chooses COUNTRY/METHOD in the page's lists as a click does (its change event)."""
+    missing = tab.js(f"""(() => {{ const c = {json.dumps(choice.split("/", 1))}, missing = [];
+        window.alert = (t) => {{ window.mxAlert = t; }};
+        ["LSStato", "Pagamento"].forEach((n, i) => {{ const s = document.getElementsByName(n)[0];
+            if (!c[i]) return;
+            const at = s ? [...s.options].findIndex(o => o.text == c[i]) : -1;
+            if (at < 0) {{ missing.push(c[i]); return; }}
+            s.selectedIndex = at;
+            s.dispatchEvent(new Event("change")); }});
+        return missing; }})()""")
+    if missing:
+        raise RuntimeError(f"{tab.js('location.pathname')} does not offer {missing}")
+    return shown(tab, name)
+
+
+def follow(tab, link):
+    """Clicks the page's link and waits for the page it leads to."""
+    target = tab.js(f"window.mxOld = true; window.alert = (t) => {{ window.mxAlert = t; }};"
+                    f"document.querySelector({json.dumps(link)}).href")
+    tab.js(f"document.querySelector({json.dumps(link)}).click()")
+    tab.wait(f"!window.mxOld && document.readyState == 'complete' && location.href == {json.dumps(target)}",
+             "the link did not lead to " + target)
 
 
 status = 1
@@ -156,18 +215,36 @@ try:
         tab.wait(f"""!window.mxClicked && document.readyState == 'complete'
                      && typeof LeggiCarrello == 'function' && LeggiCarrello().length == {k + 1}""",
                  f"click {k + 1}: the page was not reloaded with {k + 1} cart lines")
-    tab.go(base + "/" + order_page.replace("order", "cart", 1))
+    tab.go(base + "/" + cart_page)
     text = tab.js("document.body.innerText")
     lines = tab.js("LeggiCarrello().map(r => r.testo)") or []
-    shot = tab.call("Page.captureScreenshot", format="png")
-    with open(os.path.join(out, "cart_two_products.png"), "wb") as f:
-        f.write(base64.b64decode(shot["data"]))
+    screenshot(tab, "cart_two_products")
     with open(os.path.join(out, "cart_two_products.txt"), "w") as f:
         f.write(text)
     print(text)
     ok = added == 2 and len(lines) == 2 and all(t in text for t in lines)
     if not ok:
         print(f"FAIL: {added} products added; the cart shows {lines}", file=sys.stderr)
+    if ok and chosen:
+        steps = [choose(tab, chosen, "cart_chosen")]
+        tab.go(base + "/" + order_page)
+        steps.append(shown(tab, "order_opened"))
+        if back or back_button:
+            steps.append(choose(tab, back or back_button))
+            if back:
+                follow(tab, "p.azioni a[href*=cart]")
+            else:
+                # The page before in the history; a page the browser keeps in its memory is not
+                # loaded again, so the wait is for the address alone.
+                cart_url = base + "/" + cart_page
+                tab.js("history.back()")
+                tab.wait(f"document.readyState == 'complete' && location.href == {json.dumps(cart_url)}",
+                         "the Back button did not lead to " + cart_url)
+            steps.append(shown(tab, "cart_back"))
+            follow(tab, "p.azioni a.primario")
+            steps.append(shown(tab))
+        with open(os.path.join(out, "choices.json"), "w") as f:
+            json.dump(steps, f)
     if ok and customer:
         # The order form filled in and sent; its check runs as on a click of the send button.
         tab.go(base + "/" + order_page)
@@ -193,9 +270,7 @@ try:
             tab.call("Page.reload")
             tab.wait("!window.mxOld && document.readyState == 'complete'", "the thank-you page was not loaded again")
         thanks = tab.js("document.body.innerText")
-        shot = tab.call("Page.captureScreenshot", format="png")
-        with open(os.path.join(out, "order_sent.png"), "wb") as f:
-            f.write(base64.b64decode(shot["data"]))
+        screenshot(tab, "order_sent")
         print(thanks)
         print("page: " + tab.js("location.pathname"))
         with open(os.path.join(out, "order_sent.html"), "w") as f:

@@ -17,6 +17,8 @@
 // options text, unit weight, option codes, price list and, when the product grants one, its
 // quantity discount ("quantity:factor" tiers joined by ";", the second tier first, as the
 // server's product page hands them over). Prices and weights use "." as the decimal point.
+// The country and the payment method chosen live in the cookie "MxScelte" + shop code (see
+// "the country and the payment method chosen" below).
 //
 // The data of a registered customer arrive in the cookie "Mxprime_cliente" as a query string
 // (Nome=...&Cognome=...), which CaricaDati copies into the fields of the same names of the order
@@ -67,10 +69,16 @@ function ScriviCookie(nome, valore, giorni) {
     document.cookie = nome + "=" + valore + "; expires=" + scadenza.toUTCString() + "; path=/";
 }
 
-function NomeCarrello() {
+// The shop's code without the language's suffix: the cookies of the cart and of the customer's
+// choices are the same in every language of the shop.
+function CodiceNegozio() {
     var id = IDnegozio;
     if (IDlingua != "" && id.slice(-IDlingua.length) == IDlingua) id = id.slice(0, id.length - IDlingua.length);
-    return "MxCarrello" + id;
+    return id;
+}
+
+function NomeCarrello() {
+    return "MxCarrello" + CodiceNegozio();
 }
 
 function Decodifica(testo) {
@@ -323,7 +331,15 @@ function RigaTotale(testo, importo, classe) {
         FormatoValuta(importo) + (secondaria ? "<br><small>" + secondaria + "</small>" : "") + "</td></tr>";
 }
 
+// The onChange of the country and payment selects, and the first figures of the cart and order
+// pages: the page's first call puts back the customer's remembered choices; every call keeps
+// the choices shown.
 function SpedPaese() {
+    if (!mxScelteLette) {
+        mxScelteLette = true;
+        RipristinaScelte();
+    }
+    SalvaScelte();
     var c = CalcolaTotali();
     var box = document.getElementById("mxTotali");
     if (box) {
@@ -354,6 +370,97 @@ function ProseguiOrdine() {
     }
     return true;
 }
+
+// --- the country and the payment method chosen -----------------------------------------------
+//
+// The country and the payment method the customer chose in the cart page or in the order page
+// are kept in the cookie "MxScelte" + shop code, shared by the shop's languages as the cart is,
+// so that the other page opens with them and with the total he saw. Per select (LSStato, then
+// Pagamento) the cookie keeps five fields: the language of the page it was chosen in
+// (IDlingua), the chosen option's text, its value attribute ("" without one), its position
+// (from 0) and the number of options; the ten fields are joined by "|", each encoded with
+// encodeURIComponent. A remembered choice only picks one of the page's own options: the one of
+// the same text (of the same value, among several); failing that, when it was chosen in another
+// language (the payment methods have a name per language), the one at the same position when
+// the list has as many options and that one has the same value. Otherwise, a choice the page
+// no longer offers, the page keeps its preselected option. Whether the zone allows the method
+// is the page's check, as for a choice made there.
+
+var mxScelteLette = false;
+var mxCampiScelte = ["LSStato", "Pagamento"];
+
+function NomeScelte() {
+    return "MxScelte" + CodiceNegozio();
+}
+
+function ValoreOpzione(o) {
+    return o.getAttribute("value") || "";
+}
+
+// The remembered choices, one array of five texts per select of mxCampiScelte; null when none.
+function LeggiScelte() {
+    var c = LeggiCookie(NomeScelte()).split("|");
+    if (c.length != mxCampiScelte.length * 5) return null;
+    var scelte = [];
+    for (var i = 0; i < mxCampiScelte.length; i++) scelte.push(c.slice(i * 5, i * 5 + 5).map(Decodifica));
+    return scelte;
+}
+
+// Keeps the choices of the page's selects; a select the page lacks keeps its remembered one.
+function SalvaScelte() {
+    var vecchie = LeggiScelte(), campi = [], presenti = 0;
+    for (var i = 0; i < mxCampiScelte.length; i++) {
+        var campo = CampoPagina(mxCampiScelte[i]), scelta = ["", "", "", "", ""];
+        if (campo && campo.selectedIndex >= 0) {
+            var o = campo.options[campo.selectedIndex];
+            scelta = [IDlingua, o.text, ValoreOpzione(o), campo.selectedIndex, campo.options.length];
+            presenti++;
+        } else if (vecchie) scelta = vecchie[i];
+        campi = campi.concat(scelta);
+    }
+    if (presenti == 0) return;
+    ScriviCookie(NomeScelte(), campi.map(function (v) { return encodeURIComponent(String(v)); }).join("|"), 30);
+}
+
+// The position of the option of campo that the remembered choice s picks; -1 when none.
+function OpzioneScelta(campo, s) {
+    if (s[4] == "") return -1;
+    var uguale = -1;
+    for (var i = 0; i < campo.options.length; i++) {
+        if (campo.options[i].text != s[1]) continue;
+        if (ValoreOpzione(campo.options[i]) == s[2]) return i;
+        if (uguale < 0) uguale = i;
+    }
+    if (uguale >= 0 || s[0] == IDlingua) return uguale;
+    var p = parseInt(s[3], 10);
+    if (String(campo.options.length) == s[4] && p >= 0 && p < campo.options.length && ValoreOpzione(campo.options[p]) == s[2])
+        return p;
+    return -1;
+}
+
+// Puts the remembered choices into the page's selects. The browser is told to keep no state of
+// these selects (autocomplete off): on its Back button it would put back, once this has run,
+// the options chosen when the page was left, which the totals shown do not follow.
+function RipristinaScelte() {
+    var scelte = LeggiScelte();
+    for (var i = 0; i < mxCampiScelte.length; i++) {
+        var campo = CampoPagina(mxCampiScelte[i]);
+        if (!campo) continue;
+        campo.setAttribute("autocomplete", "off");
+        var p = scelte ? OpzioneScelta(campo, scelte[i]) : -1;
+        if (p >= 0) campo.selectedIndex = p;
+    }
+}
+
+// A page the browser shows again from its memory (its Back button) still has the selects it
+// had: it takes the choices made meanwhile in the other page.
+if (typeof window == "object" && window.addEventListener)
+    window.addEventListener("pageshow", function (e) {
+        if (e.persisted && mxScelteLette) {
+            RipristinaScelte();
+            SpedPaese();
+        }
+    });
 
 // --- the order form ---------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@ namespace {
 using test::MapRow;
 using test::MapSink;
 
-Value money(double v)
+Value euros(double v)
 {
     return Value(Currency::fromDouble(v));
 }
@@ -42,7 +42,7 @@ MapRow product()
 {
     MapRow p;
     p.with("ID", Value(42)).with("codice", Value(QStringLiteral("A1"))).with("titolo", Value(QStringLiteral("Sedia")));
-    p.with("sottotitolo", Value(QStringLiteral("in faggio"))).with("prezzo", money(100));
+    p.with("sottotitolo", Value(QStringLiteral("in faggio"))).with("prezzo", euros(100));
     return p;
 }
 
@@ -50,10 +50,10 @@ TEST(ItemRecord, PriceListsAndQuantityDiscounts)
 {
     Fixture f;
     MapRow p = product();
-    p.with("prezzo1", money(90)).with("offerta1", Value(true)).with("offertaprezzo1", money(80));
+    p.with("prezzo1", euros(90)).with("offerta1", Value(true)).with("offertaprezzo1", euros(80));
     // List 3 has no price; list 4 is on offer without offer price; list 5 has an offer price of 0.
-    p.with("prezzo3", money(70)).with("offerta3", Value(true));
-    p.with("prezzo4", money(60)).with("offerta4", Value(true)).with("offertaprezzo4", money(0));
+    p.with("prezzo3", euros(70)).with("offerta3", Value(true));
+    p.with("prezzo4", euros(60)).with("offerta4", Value(true)).with("offertaprezzo4", euros(0));
     p.with("scq2", Value(true));
     p.with("scqperc0", Value(15.0)).with("scqart1", Value(12));
     const MapSink s = f.fill(p);

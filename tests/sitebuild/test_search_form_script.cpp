@@ -1,9 +1,8 @@
 // The search form of the shipped cart script (program/code/js2.js), run by node: the terms it
 // puts in the form's "cerca" field for what the customer typed. The server escapes every
 // character, so a product code or a number keeps its hyphens and dots.
-#include "common/testutil.h"
+#include "sitebuild/test_cart_script_support.h"
 
-#include "common/childprocess.h"
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -21,18 +20,9 @@ global.sleft = process.argv[4]; global.sright = process.argv[5]; global.modorice
 if (SubmitSearchForm(1)) console.log(f.cerca.value + "|" + f.modo.value + "|" + f.pagina.value);
 )JS";
 
-QString searchTerms(const QString& node, const QString& typed, const QString& left, const QString& right)
+QString searchTerms(const QString& typed, const QString& left, const QString& right)
 {
-    mx::test::TempDir dir;
-    const QString harness = dir.file(QStringLiteral("harness.js"));
-    mx::test::writeBytes(harness, kHarness);
-    mx::test::ChildOptions options;
-    options.timeoutMs = 30000;
-    const mx::test::ChildRun run = mx::test::runChild(
-        node, {harness, QStringLiteral(MX_SOURCE_DIR) + QStringLiteral("/program/code/js2.js"), typed, left, right}, options);
-    if (!run.finished)
-        return QStringLiteral("(node did not finish)");
-    return QString::fromUtf8(run.out + run.err).trimmed();
+    return mx::test::runCartScript(kHarness, {typed, left, right});
 }
 
 } // namespace
@@ -56,7 +46,7 @@ TEST(SearchFormScript, TermsKeepWhatTheCustomerTyped)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
-        EXPECT_EQ(searchTerms(node, QString::fromUtf8(c.typed), QString::fromLatin1(c.left), QString::fromLatin1(c.right)),
+        EXPECT_EQ(searchTerms(QString::fromUtf8(c.typed), QString::fromLatin1(c.left), QString::fromLatin1(c.right)),
                   QString::fromUtf8(c.terms));
     }
 }
