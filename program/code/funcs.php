@@ -683,35 +683,59 @@ MXTAG);
 
 // The request password of a stored, confirmed order: taken from the list the shop loaded into
 // mx_OTP (type 1) once per order, in one transaction, and kept with the order, so that a reload
-// of the page shows the same one. The orders that take a password are counted per address as
-// failed logins are (mx_accesso): ten from one address, then the logins' waits, so that nobody
-// empties the list for the customers after him. '' when none can be given now (the list empty,
-// the address waiting, the database failing); null for a code that is no stored, confirmed order.
+// of the page shows the same one. So that nobody empties the list for the customers after him,
+// an address holds at most ten payments that took a password and whose answer has not come
+// back within a day (mx_otp_sospesi); customers who share an address (an office, a provider, a
+// proxy) and pay never meet that limit. '' when none can be given now (the list empty, the
+// address at its limit, the database failing); null for a code that is no stored, confirmed
+// order.
 function mx_otp_ordine($codice) {
 	$l = mx_link();
 	$ordine = mx_ordine_confermato($codice);
 	if ($ordine === null) { return null; }
 	if ((string)$ordine['otp'] !== '') { return $ordine['otp']; }
 	$t = mysqli_query($l, "SHOW TABLES LIKE 'mx_OTP'");
-	if (!$t || mysqli_num_rows($t) == 0) { return ''; }
-	if (mx_accesso($l, "otp", null, function () { return false; })[0] != "errato") { return ''; }
+	if (!$t || mysqli_num_rows($t) == 0 || !mx_otp_sospesi($l)) { return ''; }
+	$indirizzo = hash('sha256', isset($_SERVER['REMOTE_ADDR']) ? (string)$_SERVER['REMOTE_ADDR'] : '');
 	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
 		if (!mysqli_begin_transaction($l)) { return ''; }
 		$ordine = mx_ordine_confermato($codice, true);
 		if ($ordine === null) { mysqli_rollback($l); return null; }
 		if ((string)$ordine['otp'] !== '') { mysqli_commit($l); return $ordine['otp']; }
+		// Every order waits here for the one taking a password before it, so that the count
+		// below (read locked, so the latest one) holds that one's payment.
 		$r = mysqli_query($l, "SELECT pwd FROM mx_OTP WHERE pwdtype = 1 AND pwd <> 'stop' LIMIT 1 FOR UPDATE");
 		$riga = $r ? mysqli_fetch_row($r) : null;
 		if (!$riga) { mysqli_rollback($l); return ''; }
+		$c = mysqli_prepare($l, "SELECT COUNT(*) FROM mx_otp_sospesi WHERE indirizzo = ? AND preso > UNIX_TIMESTAMP() - 86400 FOR UPDATE");
+		$n = $c && mysqli_stmt_bind_param($c, "s", $indirizzo) && mysqli_stmt_execute($c) ? mysqli_fetch_row(mysqli_stmt_get_result($c)) : null;
+		if (!$n || (int)$n[0] >= 10) { mysqli_rollback($l); return ''; }
 		$q = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 1 AND pwd = ?");
 		$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp = ? WHERE ID = ?");
-		if ($q && $u && mysqli_stmt_bind_param($q, "s", $riga[0]) && mysqli_stmt_execute($q) && mysqli_stmt_affected_rows($q) == 1
-				&& mysqli_stmt_bind_param($u, "si", $riga[0], $ordine['ID']) && mysqli_stmt_execute($u) && mysqli_commit($l)) {
+		$s = mysqli_prepare($l, "REPLACE INTO mx_otp_sospesi (ordine, indirizzo, preso) VALUES (?, ?, UNIX_TIMESTAMP())");
+		if ($q && $u && $s && mysqli_stmt_bind_param($q, "s", $riga[0]) && mysqli_stmt_execute($q) && mysqli_stmt_affected_rows($q) == 1
+				&& mysqli_stmt_bind_param($u, "si", $riga[0], $ordine['ID']) && mysqli_stmt_execute($u)
+				&& mysqli_stmt_bind_param($s, "is", $ordine['ID'], $indirizzo) && mysqli_stmt_execute($s) && mysqli_commit($l)) {
+			// Payments left a day without an answer are over.
+			mysqli_query($l, "DELETE FROM mx_otp_sospesi WHERE preso <= UNIX_TIMESTAMP() - 86400");
 			return $riga[0];
 		}
 		mysqli_rollback($l);
 	}
 	return '';
+}
+
+// The payments that took a request password and whose answer has not come back: the order, the
+// SHA-256 of the client address it took its password from, and when (a Unix time). The answer
+// of a payment frees its row (mx_otp_risposta); rows of a day ago count no more. Made on first
+// use, outside any transaction (which a CREATE would end). Whether the table is there.
+function mx_otp_sospesi($l) {
+	static $fatto = false;
+	if (!$fatto) {
+		$fatto = (bool)mysqli_query($l, "CREATE TABLE IF NOT EXISTS mx_otp_sospesi (ordine INT NOT NULL PRIMARY KEY, "
+			. "indirizzo CHAR(64) NOT NULL, preso BIGINT NOT NULL, KEY (indirizzo, preso), KEY (preso)) ENGINE=InnoDB");
+	}
+	return $fatto;
 }
 
 // The page of a confirmed order whose payment form can carry no request password now: card
@@ -730,10 +754,13 @@ MXTAG, 1));
 // Whether an answer password proves the answer to the payment of the order of a code: the order
 // must be stored, confirmed, have taken its request password and have had no answer yet; only
 // then is the password looked for, and it is used up with that order alone (kept in the order's
-// otp_risposta, in the transaction that counts the try). An answer for any other order touches
-// no password. Wrong passwords are counted as failed logins are, per order and per address.
-// true: proven; false: not proven; null: the order's answers, or those from the address, wait
-// after too many wrong passwords, or the database cannot tell.
+// otp_risposta, in one transaction that also frees the payment's row of mx_otp_sospesi). An
+// answer for any other order touches no password. A right password is always taken, whatever
+// wrong ones came before it: the bank's passwords are not guessable, and a count kept on the
+// order would let anybody who knows its code bar its payment's answer. Wrong ones are counted
+// per address only, as failed logins are (mx_accesso, scope risposta).
+// true: proven; false: not proven; null: a wrong password from an address that waits after too
+// many, or the database cannot tell.
 function mx_otp_risposta($codice, $pwd) {
 	$pwd = (string)$pwd;
 	if ($pwd === '' || strlen($pwd) > 255) { return false; }
@@ -744,19 +771,33 @@ function mx_otp_risposta($codice, $pwd) {
 	if (!$q || !mysqli_stmt_bind_param($q, "i", $ordine['ID']) || !mysqli_stmt_execute($q)) { return null; }
 	$riga = mysqli_fetch_row(mysqli_stmt_get_result($q));
 	if (!$riga || (string)$riga[0] !== '') { return false; }
-	$esito = mx_accesso($l, "risposta", "ordine:" . $ordine['ID'], function () use ($l, $ordine, $pwd) {
-		// The order first: a password not in the list undoes its mark.
-		mysqli_query($l, "SAVEPOINT mx_risposta");
-		$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp_risposta = ? WHERE ID = ? AND (otp_risposta IS NULL OR otp_risposta = '')");
-		$d = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 2 AND pwd = ?");
-		if ($u && $d && mysqli_stmt_bind_param($u, "si", $pwd, $ordine['ID']) && mysqli_stmt_execute($u) && mysqli_stmt_affected_rows($u) == 1
-				&& mysqli_stmt_bind_param($d, "s", $pwd) && mysqli_stmt_execute($d) && mysqli_stmt_affected_rows($d) == 1) {
-			return true;
-		}
-		mysqli_query($l, "ROLLBACK TO SAVEPOINT mx_risposta");
-		return false;
-	});
-	return $esito[0] == "ok" ? true : ($esito[0] == "errato" ? false : null);
+	$sospesi = mx_otp_sospesi($l);
+	// A failed statement (a deadlock among them) is tried again.
+	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
+		$presa = mx_otp_prendi_risposta($l, $ordine['ID'], $pwd, $sospesi);
+		if ($presa !== null) { break; }
+	}
+	if ($presa !== "errata") { return $presa === null ? null : $presa === "presa"; }
+	$esito = mx_accesso($l, "risposta", null, function () { return false; });
+	return $esito[0] == "errato" ? false : null;
+}
+
+// Takes an answer password from the list for the order of an ID that has had no answer, in one
+// transaction, with the order's row of mx_otp_sospesi (when the table is there). "presa": taken;
+// "errata": not in the list; "tardi": in the list, but another answer came first; null: the
+// database failed. Anything but "presa" changes nothing.
+function mx_otp_prendi_risposta($l, $id, $pwd, $sospesi) {
+	if (!mysqli_begin_transaction($l)) { return null; }
+	$d = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 2 AND pwd = ?");
+	$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp_risposta = ? WHERE ID = ? AND (otp_risposta IS NULL OR otp_risposta = '')");
+	$s = $sospesi ? mysqli_prepare($l, "DELETE FROM mx_otp_sospesi WHERE ordine = ?") : true;
+	if (!$d || !$u || !$s || !mysqli_stmt_bind_param($d, "s", $pwd) || !mysqli_stmt_execute($d)) { mysqli_rollback($l); return null; }
+	if (mysqli_stmt_affected_rows($d) != 1) { mysqli_rollback($l); return "errata"; }
+	if (!mysqli_stmt_bind_param($u, "si", $pwd, $id) || !mysqli_stmt_execute($u)) { mysqli_rollback($l); return null; }
+	if (mysqli_stmt_affected_rows($u) != 1) { mysqli_rollback($l); return "tardi"; }
+	if ($sospesi && (!mysqli_stmt_bind_param($s, "i", $id) || !mysqli_stmt_execute($s))) { mysqli_rollback($l); return null; }
+	if (!mysqli_commit($l)) { mysqli_rollback($l); return null; }
+	return "presa";
 }
 
 // One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers),

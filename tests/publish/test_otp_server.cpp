@@ -12,7 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QTest>
+#include <QSet>
 #include <gtest/gtest.h>
 
 using namespace mx;
@@ -333,52 +333,102 @@ TEST(OtpPages, AnAnswerPasswordIsUsedOnlyWithItsOrder)
               "O1\tr1\ta1\n");
 }
 
-// Wrong answer passwords are counted as wrong logins are: after ten for an order, from ten
-// addresses, its right answer is not taken as proven (the page says the outcome is not
-// confirmed) and its password stays, until the wait is over.
-TEST(OtpPages, WrongAnswerPasswordsWaitAsLoginsDo)
+// A stranger cannot bar an honest payment's answer: wrong answer passwords are counted per
+// address only. After twelve wrong answers for an order from twelve strangers, and ten more from
+// one stranger whose address then waits (the server's record says so, and the test holds that
+// wait for an hour), the gateway's right answer takes the order to payok; a right answer is taken
+// even from the address that waits, whose wrong ones are told as not confirmed, while another
+// address's wrong one is only wrong.
+TEST(OtpPages, WrongAnswersFromStrangersNeverBarTheRightOne)
 {
     MX_REQUIRE_SERVICES();
     OtpPages p;
-    ASSERT_NO_FATAL_FAILURE(p.passwords(2, 1));
-    ASSERT_NO_FATAL_FAILURE(p.order("O1"));
-    ASSERT_EQ(formPassword(p.request("O1", QString())), QStringLiteral("r1"));
-    for (int i = 0; i < 10; ++i)
-        ASSERT_EQ(p.answer("c=payok&codice=O1&pwd=x" + QByteArray::number(i), QStringLiteral("127.0.1.%1").arg(i + 1)),
+    ASSERT_NO_FATAL_FAILURE(p.passwords(2, 2));
+    for (const char* code : {"O1", "O2"}) {
+        ASSERT_NO_FATAL_FAILURE(p.order(code));
+        ASSERT_FALSE(formPassword(p.request(code, QString())).isEmpty());
+    }
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=x" + QByteArray::number(i), QStringLiteral("127.0.1.%1").arg(i)),
                   QStringLiteral("payerr"))
             << i;
-    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1")), QString());
-    EXPECT_EQ(p.left(2), "a1");
-    QString seen;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return (seen = p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1"))) != QString(); }, 15000));
-    EXPECT_EQ(seen, QStringLiteral("payok"));
+    const QString stranger = QStringLiteral("127.0.1.99");
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=y" + QByteArray::number(i), stranger), QStringLiteral("payerr")) << i;
+    EXPECT_EQ(p.site.query(QStringLiteral("UPDATE mx_accessi SET fino = UNIX_TIMESTAMP() + 3600 WHERE chiave = "
+                                          "SHA2('risposta|indirizzo|%1', 256) AND errori = 10 AND fino > 0; SELECT ROW_COUNT();")
+                               .arg(stranger)),
+              "1\n");
+    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=y11", stranger), QString());
+    EXPECT_EQ(p.answer("c=payok&codice=O2&pwd=z1", QStringLiteral("127.0.1.98")), QStringLiteral("payerr"));
+    EXPECT_EQ(p.left(2), "a1,a2");
+    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1")), QStringLiteral("payok"));
+    EXPECT_EQ(p.answer("c=payok&codice=O2&pwd=a2", stranger), QStringLiteral("payok"));
+    EXPECT_EQ(p.left(2), "");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT codice, otp_risposta FROM mx_ordini ORDER BY codice")), "O1\ta1\nO2\ta2\n");
+}
+
+// Customers who share an address (an office, a provider, a proxy) and pay by card each get a
+// request password: fifteen orders from one address, each answered by the bank, each carry a
+// password of their own.
+TEST(OtpPages, PaidOrdersFromOneAddressEachGetARequestPassword)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(15, 15));
+    QSet<QString> given;
+    for (int i = 1; i <= 15; ++i) {
+        const QByteArray code = "P" + QByteArray::number(i);
+        ASSERT_NO_FATAL_FAILURE(p.order(code));
+        const QString password = formPassword(p.request(code, QStringLiteral("127.0.4.1")));
+        EXPECT_FALSE(password.isEmpty()) << i;
+        given.insert(password);
+        EXPECT_EQ(p.answer("c=payok&codice=" + code + "&pwd=a" + QByteArray::number(i), QStringLiteral("127.0.2.1")),
+                  QStringLiteral("payok"))
+            << i;
+    }
+    EXPECT_EQ(given.size(), 15);
+    EXPECT_EQ(p.left(1), "");
     EXPECT_EQ(p.left(2), "");
 }
 
-// Orders sent from one address cannot empty the list of request passwords: 31 orders, each with
-// its request page, take ten passwords (an eleventh when the wait after the tenth is over), the
-// others are told that card payment is not available now, and the next customer's form carries
-// a password.
+// Orders from one address cannot empty the list of request passwords: the address holds ten
+// payments whose answer has not come back, its further orders are told that card payment is not
+// available now, and the next customer's form carries a password. An answer frees its payment's
+// place, and so does a day without one (the test sets a payment's time a day back).
 TEST(OtpPages, OrdersFromOneAddressLeavePasswordsForTheNextCustomer)
 {
     MX_REQUIRE_SERVICES();
     OtpPages p;
     ASSERT_NO_FATAL_FAILURE(p.passwords(30, 1));
-    int taken = 0, refused = 0;
-    for (int i = 1; i <= 31; ++i) {
-        const QByteArray code = "A" + QByteArray::number(i);
-        ASSERT_NO_FATAL_FAILURE(p.order(code));
-        const QString page = p.request(code, QStringLiteral("127.0.3.1"));
+    // The next order from the address: "password" or "refused", as its request page answers.
+    int n = 0;
+    const auto next = [&] {
+        const QByteArray code = "A" + QByteArray::number(++n);
+        p.order(code);
+        QByteArray headers;
+        const QString page = p.request(code, QStringLiteral("127.0.3.1"), QString(), &headers);
         if (!formPassword(page).isEmpty())
-            ++taken;
-        else if (!page.contains(QStringLiteral("<form")) && page.contains(QStringLiteral("non \xE8 al momento disponibile")))
-            ++refused;
-    }
-    EXPECT_TRUE(taken == 10 || taken == 11) << taken;
-    EXPECT_EQ(taken + refused, 31);
+            return QStringLiteral("password");
+        const bool refused = !page.contains(QStringLiteral("<form")) && headers.contains(" 503 ")
+            && page.contains(QStringLiteral("Il pagamento con carta non \xE8 al momento disponibile."));
+        return refused ? QStringLiteral("refused") : page;
+    };
+    QStringList seen;
+    for (int i = 0; i < 12; ++i)
+        seen << next();
+    EXPECT_EQ(seen, QStringList(10, QStringLiteral("password")) + QStringList(2, QStringLiteral("refused")));
     ASSERT_NO_FATAL_FAILURE(p.order("B1"));
     EXPECT_FALSE(formPassword(p.request("B1", QStringLiteral("127.0.3.2"))).isEmpty());
+    EXPECT_EQ(p.answer("c=payok&codice=A1&pwd=a1", QStringLiteral("127.0.2.1")), QStringLiteral("payok"));
+    EXPECT_EQ(next(), QStringLiteral("password"));
+    EXPECT_EQ(next(), QStringLiteral("refused"));
+    EXPECT_EQ(p.site.query(QStringLiteral("UPDATE mx_otp_sospesi SET preso = preso - 86400 WHERE ordine = "
+                                          "(SELECT ID FROM mx_ordini WHERE codice = 'A2'); SELECT ROW_COUNT();")),
+              "1\n");
+    EXPECT_EQ(next(), QStringLiteral("password"));
+    EXPECT_EQ(next(), QStringLiteral("refused"));
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*) FROM mx_OTP WHERE pwdtype = 1")), "17\n");
 }
 
 // When the list is empty, a confirmed order's request page says, in the page's language, that
