@@ -1,9 +1,8 @@
 <?php
-// The count of the tries that must not go on without end (logins, answers of the payment
-// pages, one-time passwords taken, registration mails), for the shop's scripts (funcs.php
-// includes it) and for the back office, which lives in a folder of its own on the server and
-// gets its own copy of this file from the build. It only defines functions: requested by
-// itself it does nothing.
+// The count of the tries that must not go on without end (logins, wrong answers of the
+// payment pages), for the shop's scripts (funcs.php includes it) and for the back office,
+// which lives in a folder of its own on the server and gets its own copy of this file from
+// the build. It only defines functions: requested by itself it does nothing.
 if (!function_exists('mx_accesso')) {
 
 // Tries are limited per account and per address. After 10 failures in a row of an account, or
