@@ -14,11 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace mx;
@@ -642,22 +645,96 @@ TEST_F(StoreTest, LateFailureLeavesTheFolderAsItWasOrIsFinishedAtTheNextOpening)
     EXPECT_EQ(provvisori(folder), QStringList());
 }
 
-// The child side of the kill test: converts MX_ACCESS_CHILD's folder and kills itself with
-// SIGKILL at the file operation numbered MX_ACCESS_CHILD_KILL (from 1).
+// The child side of the kill test and of the second opening: converts MX_ACCESS_CHILD's folder
+// and kills itself with SIGKILL at the file operation numbered MX_ACCESS_CHILD_KILL (from 1);
+// or, with MX_ACCESS_CHILD_HOLD (a folder), stops just before the rename of its conversion over
+// catalog.mdb, says so with the file "fermo" there and goes on once the file "via" is there.
 TEST(AccessShopChild, Convert)
 {
     const QString folder = qEnvironmentVariable("MX_ACCESS_CHILD");
     if (folder.isEmpty())
         GTEST_SKIP() << "only run as a child process";
     const int killAt = qEnvironmentVariableIntValue("MX_ACCESS_CHILD_KILL");
+    const QString hold = qEnvironmentVariable("MX_ACCESS_CHILD_HOLD");
     int count = 0;
-    fs::FaultInjection killer([&](fs::Op, const QString&) {
+    fs::FaultInjection killer([&](fs::Op op, const QString& path) {
         if (++count == killAt)
             ::kill(::getpid(), SIGKILL);
+        if (!hold.isEmpty() && op == fs::Op::Rename && path == folder + t("/catalog.mdb")) {
+            (void)QFile(hold + t("/fermo")).open(QIODevice::WriteOnly);
+            while (!QFileInfo::exists(hold + t("/via")))
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return false;
     });
     const EsitoConversioneAccess esito = ConvertiNegozioAccess(folder, qEnvironmentVariable("MX_ACCESS_CHILD_PROGRAM"));
     EXPECT_TRUE(esito.convertito) << esito.motivo.toStdString();
+}
+
+// A second copy of the program opens the folder while the first converts it, at the moment
+// between the second name of the original and the rename of the conversion over catalog.mdb
+// (a clean-up of the folder then would take the original's last name away): the opening and
+// the load are told that the shop is in use, a clean-up or a conversion of its own is refused
+// as in use, and nothing the running conversion made is touched; that one then ends as alone.
+TEST_F(StoreTest, ASecondOpeningDuringAConversionFindsTheShopInUse)
+{
+    const QString folder = tmp.path() + t("/access");
+    const QList<JetTable> tables = shopTables(program + t("/new/catalog.mdb"));
+    writeAccessShop(folder, JetVersion::Jet4, tables, program + t("/new"));
+    const QByteArray original = readBytes(folder + t("/catalog.mdb"));
+    const QString hold = tmp.file(t("fermo"));
+    ASSERT_TRUE(QDir().mkpath(hold));
+    ChildRun run;
+    std::atomic<bool> ended { false };
+    std::thread child([&] {
+        run = runChild(QCoreApplication::applicationFilePath(), { t("--gtest_filter=AccessShopChild.Convert") },
+                       ChildOptions { {},
+                                      { { t("MX_ACCESS_CHILD"), folder },
+                                        { t("MX_ACCESS_CHILD_PROGRAM"), program },
+                                        { t("MX_ACCESS_CHILD_HOLD"), hold } },
+                                      true });
+        ended = true;
+    });
+    const auto resume = [&] {
+        writeBytes(hold + t("/via"), "");
+        child.join();
+    };
+    while (!ended && !QFileInfo::exists(hold + t("/fermo")))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended) {
+        resume();
+        FAIL() << "the conversion did not reach its rename: " << run.out.toStdString();
+    }
+    const auto during = folderBytes(folder);
+    EXPECT_EQ(during.at(t("catalog.mdb.access")), original);
+    EXPECT_EQ(during.count(t("catalog.mdb.mxconv")), 1u);
+
+    const QString inUso = t("Il database è utilizzato da un altro utente.");
+    state.CartelleVerificate = true;
+    EXPECT_FALSE(store->ApriNegozio(folder));
+    EXPECT_EQ(user.messageTexts(), QStringList { inUso });
+    user.clear();
+    state.CartellaNegozio = folder;
+    user.answer(MsgResult::No, inUso + t("\nSi desidera aprire un altro negozio?"));
+    EXPECT_EQ(store->CaricaNegozio(), 0);
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    const auto kind = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (const DbError& e) {
+            return DbError::kindName(e.kind());
+        }
+        return t("none");
+    };
+    EXPECT_EQ(kind([&] { (void)CompletaConversioneAccess(folder); }), t("InUse"));
+    EXPECT_EQ(kind([&] { (void)ConvertiNegozioAccess(folder, program); }), t("InUse"));
+    EXPECT_TRUE(folderBytes(folder) == during);
+
+    resume();
+    EXPECT_TRUE(run.ok()) << run.out.toStdString();
+    EXPECT_EQ(storeRows(folder + t("/catalog.mdb"), tables), tableRows(tables));
+    EXPECT_EQ(readBytes(folder + t("/catalog.mdb.access")), original);
+    EXPECT_EQ(provvisori(folder), QStringList());
 }
 
 // A process killed at any step of the conversion leaves the untouched original or the finished
