@@ -656,13 +656,15 @@ TEST(AccessShopChild, Convert)
         GTEST_SKIP() << "only run as a child process";
     const int killAt = qEnvironmentVariableIntValue("MX_ACCESS_CHILD_KILL");
     const QString hold = qEnvironmentVariable("MX_ACCESS_CHILD_HOLD");
+    const pid_t parent = ::getppid();
     int count = 0;
     fs::FaultInjection killer([&](fs::Op op, const QString& path) {
         if (++count == killAt)
             ::kill(::getpid(), SIGKILL);
         if (!hold.isEmpty() && op == fs::Op::Rename && path == folder + t("/catalog.mdb")) {
             (void)QFile(hold + t("/fermo")).open(QIODevice::WriteOnly);
-            while (!QFileInfo::exists(hold + t("/via")))
+            // Also a test that ended without saying so lets it go.
+            while (!QFileInfo::exists(hold + t("/via")) && ::getppid() == parent)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return false;
@@ -684,27 +686,33 @@ TEST_F(StoreTest, ASecondOpeningDuringAConversionFindsTheShopInUse)
     const QByteArray original = readBytes(folder + t("/catalog.mdb"));
     const QString hold = tmp.file(t("fermo"));
     ASSERT_TRUE(QDir().mkpath(hold));
-    ChildRun run;
-    std::atomic<bool> ended { false };
-    std::thread child([&] {
-        run = runChild(QCoreApplication::applicationFilePath(), { t("--gtest_filter=AccessShopChild.Convert") },
-                       ChildOptions { {},
-                                      { { t("MX_ACCESS_CHILD"), folder },
-                                        { t("MX_ACCESS_CHILD_PROGRAM"), program },
-                                        { t("MX_ACCESS_CHILD_HOLD"), hold } },
-                                      true });
-        ended = true;
+    // The other copy, let go on and waited for however the test ends.
+    struct Child {
+        QString hold;
+        ChildRun run;
+        std::atomic<bool> ended { false };
+        std::thread thread;
+        void resume()
+        {
+            if (!thread.joinable())
+                return;
+            writeBytes(hold + t("/via"), "");
+            thread.join();
+        }
+        ~Child() { resume(); }
+    } child { hold };
+    child.thread = std::thread([&] {
+        child.run = runChild(QCoreApplication::applicationFilePath(), { t("--gtest_filter=AccessShopChild.Convert") },
+                             ChildOptions { {},
+                                            { { t("MX_ACCESS_CHILD"), folder },
+                                              { t("MX_ACCESS_CHILD_PROGRAM"), program },
+                                              { t("MX_ACCESS_CHILD_HOLD"), hold } },
+                                            true });
+        child.ended = true;
     });
-    const auto resume = [&] {
-        writeBytes(hold + t("/via"), "");
-        child.join();
-    };
-    while (!ended && !QFileInfo::exists(hold + t("/fermo")))
+    while (!child.ended && !QFileInfo::exists(hold + t("/fermo")))
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended) {
-        resume();
-        FAIL() << "the conversion did not reach its rename: " << run.out.toStdString();
-    }
+    ASSERT_FALSE(child.ended) << "the conversion did not reach its rename: " << child.run.out.toStdString();
     const auto during = folderBytes(folder);
     EXPECT_EQ(during.at(t("catalog.mdb.access")), original);
     EXPECT_EQ(during.count(t("catalog.mdb.mxconv")), 1u);
@@ -730,8 +738,8 @@ TEST_F(StoreTest, ASecondOpeningDuringAConversionFindsTheShopInUse)
     EXPECT_EQ(kind([&] { (void)ConvertiNegozioAccess(folder, program); }), t("InUse"));
     EXPECT_TRUE(folderBytes(folder) == during);
 
-    resume();
-    EXPECT_TRUE(run.ok()) << run.out.toStdString();
+    child.resume();
+    EXPECT_TRUE(child.run.ok()) << child.run.out.toStdString();
     EXPECT_EQ(storeRows(folder + t("/catalog.mdb"), tables), tableRows(tables));
     EXPECT_EQ(readBytes(folder + t("/catalog.mdb.access")), original);
     EXPECT_EQ(provvisori(folder), QStringList());
