@@ -8,6 +8,7 @@
 #include "common/childprocess.h"
 #include "common/vetusshop.h"
 #include "platform/codepage.h"
+#include "platform/db/foreigndb.h"
 #include "platform/filesystem.h"
 #include "shop/accessshop.h"
 #include "shop/upgrade.h"
@@ -593,6 +594,32 @@ TEST_F(StoreTest, LeftoversOfAStoppedConversionGoAtTheNextOpening)
     EXPECT_EQ(window.results.value(0), 1);
     EXPECT_EQ(provvisori(folder), QStringList());
     EXPECT_EQ(readBytes(folder + t("/catalog.mdb.access")), pristine.at(t("catalog.mdb")));
+}
+
+// Where no Access file can be read on this system (here libmdb as if it lacked its reference to
+// perror, through which its messages are caught), the opening and the load say so and why, as
+// they show a database that cannot be opened, and the folder stays as it was.
+TEST_F(StoreTest, AnAccessShopWhereAccessFilesCannotBeReadIsRefusedWithTheReason)
+{
+    const QString folder = tmp.path() + t("/access");
+    writeAccessShop(folder, JetVersion::Jet4, shopTables(program + t("/new/catalog.mdb")), program + t("/new"));
+    const auto before = folderBytes(folder);
+    struct Restore {
+        ~Restore() { (void)foreigndb::reinstallLibmdbCapture(); }
+    } restore;
+    const QString why = foreigndb::reinstallLibmdbCapture(
+        [](const QByteArray& name) { return name == "perror" ? QByteArray() : name; });
+    ASSERT_TRUE(why.startsWith(t("Su questo sistema non è possibile leggere i file di Access: "))) << why.toStdString();
+    state.CartelleVerificate = true;
+
+    EXPECT_FALSE(store->ApriNegozio(folder));
+    EXPECT_EQ(user.messageTexts(), QStringList { t("Impossibile aprire il database:\nOther ") + why });
+    user.clear();
+    state.CartellaNegozio = folder;
+    user.answer(MsgResult::No, why + t("\nSi desidera aprire un altro negozio?"));
+    EXPECT_EQ(store->CaricaNegozio(), 0);
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_TRUE(folderBytes(folder) == before);
 }
 
 // A rename that fails late: until catalog.mdb takes its conversion the folder stays as it was;
