@@ -13,6 +13,11 @@
 // removes); from then on the folder is a converted shop, and a companion that has not yet taken
 // its conversion when the process stops or a rename fails takes it at the next opening, without
 // the question being asked again.
+//
+// Both run under the shop's lock, the advisory lock that the exclusive open of catalog.mdb
+// takes (platform/db/database.h), held from their first step to their last: a copy of the
+// program that has the shop open, or converts or cleans up the folder, keeps every other out
+// (they throw DbError(InUse)), so a second opening never removes what a running conversion made.
 #include <QString>
 #include <QStringList>
 
@@ -52,7 +57,9 @@ struct EsitoConversioneAccess {
 // place (source.mdb, which every build makes anew, is only set aside), and for mxftp.mdb a line
 // in the site upload's log says why the next publish sends every file. When a companion cannot
 // take its conversion after catalog.mdb took its own, daCompletare says so and the next
-// CompletaConversioneAccess finishes the work.
+// CompletaConversioneAccess finishes the work. A catalog.mdb that is no longer an Access file
+// once the lock is taken (another copy converted the folder meanwhile) is refused, and nothing
+// changes. Throws DbError(InUse) when another holds the shop's lock.
 EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QString& programFolder);
 
 // What the opening of a shop folder does first with what a conversion stopped (or failed) before
@@ -60,6 +67,8 @@ EsitoConversioneAccess ConvertiNegozioAccess(const QString& folder, const QStrin
 // takes its own; otherwise the temporary files go, and so do the second names of the originals
 // that such a conversion made, and the folder is as it was. Returns "" when done, else why a
 // companion could not take its conversion (Italian, for the user; the next opening tries again).
+// Throws DbError(InUse) when another holds the shop's lock: a copy of the program that converts
+// the folder or has the shop open.
 QString CompletaConversioneAccess(const QString& folder);
 
 } // namespace mx

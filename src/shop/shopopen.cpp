@@ -95,8 +95,27 @@ bool ShopStore::ApriNegozio(const QString& argument)
             return Esito::Rifiutata;
         };
 
-        // What a conversion of the folder stopped before its end left is finished or removed first.
-        if (const QString motivo = CompletaConversioneAccess(folder); !motivo.isEmpty()) {
+        // An error before the folder is opened: the shop's lock held by another copy of the
+        // program (one that converts the folder or has the shop open) means the shop is in use;
+        // any other is the database's that cannot be opened.
+        const auto rifiuta = [&](const DbError& e) {
+            if (e.kind() == DbErrorKind::InUse)
+                MsgBox(negozioInUso(), MsgIcon::Exclamation);
+            else
+                avvisoApertura(e);
+            m_state.CartelleVerificate = true;
+            return false;
+        };
+
+        // What a conversion of the folder stopped before its end left is finished or removed first,
+        // under the shop's lock.
+        QString motivo;
+        try {
+            motivo = CompletaConversioneAccess(folder);
+        } catch (const DbError& e) {
+            return rifiuta(e);
+        }
+        if (!motivo.isEmpty()) {
             MsgBox(conversioneIncompleta(motivo), MsgIcon::Exclamation);
             m_state.CartelleVerificate = true;
             return false;
@@ -110,17 +129,17 @@ bool ShopStore::ApriNegozio(const QString& argument)
         // consent, before anything of the folder changes; a refusal leaves it as it was.
         bool access = isAccessFile(folder + m_state.NomeFileCatalogo);
         if (accepted && access) {
-            QString rifiuto;
+            bool convertito = false;
             try {
-                rifiuto = rifiutoVersione(versioneAccess(folder + m_state.NomeFileCatalogo));
+                const QString rifiuto = rifiutoVersione(versioneAccess(folder + m_state.NomeFileCatalogo));
+                if (!rifiuto.isEmpty())
+                    MsgBox(rifiuto, MsgIcon::Exclamation);
+                else
+                    convertito = convertiAccess(folder);
             } catch (const DbError& e) {
-                avvisoApertura(e);
-                m_state.CartelleVerificate = true;
-                return false;
+                return rifiuta(e);
             }
-            if (!rifiuto.isEmpty())
-                MsgBox(rifiuto, MsgIcon::Exclamation);
-            if (!rifiuto.isEmpty() || !convertiAccess(folder)) {
+            if (!convertito) {
                 m_state.CartelleVerificate = true;
                 return false;
             }

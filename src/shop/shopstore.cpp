@@ -2,6 +2,7 @@
 #include "shop/shopstore.h"
 
 #include "platform/db/datasource.h"
+#include "platform/db/foreigndb.h"
 #include "platform/files.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
@@ -74,8 +75,16 @@ int ShopStore::CaricaNegozio()
     if (folder.isEmpty())
         return 0;
 
-    // What a conversion of the folder stopped before its end left is finished or removed first.
-    if (const QString motivo = CompletaConversioneAccess(folder); !motivo.isEmpty()) {
+    // What a conversion of the folder stopped before its end left is finished or removed first,
+    // under the shop's lock: a copy of the program that converts the folder or has the shop open
+    // holds it, and the shop is in use.
+    QString motivo;
+    try {
+        motivo = CompletaConversioneAccess(folder);
+    } catch (const DbError& e) {
+        return gestisciErrore(e.kind());
+    }
+    if (!motivo.isEmpty()) {
         if (MsgBox(conversioneIncompleta(motivo) + QLatin1Char('\n') + kAltroNegozio, MsgIcon::Exclamation,
                    MsgButtons::YesNo)
             != MsgResult::Yes)
@@ -154,6 +163,8 @@ int ShopStore::caricaAccess(const QString& path)
     qint64 version = 0;
     try {
         version = versioneAccess(path);
+    } catch (const AccessUnreadableError& e) {
+        return gestisciErrore(e.kind(), e.message());
     } catch (const DbError& e) {
         return gestisciErrore(e.kind());
     }
@@ -166,8 +177,12 @@ int ShopStore::caricaAccess(const QString& path)
             return 0;
         return ApriNegozio(QStringLiteral("*")) ? 2 : 0;
     }
-    if (convertiAccess(m_state.CartellaNegozio))
-        return -1;
+    try {
+        if (convertiAccess(m_state.CartellaNegozio))
+            return -1;
+    } catch (const DbError& e) {
+        return gestisciErrore(e.kind());
+    }
     if (MsgBox(kAltroNegozio, MsgIcon::Question, MsgButtons::YesNo) != MsgResult::Yes)
         return 0;
     return ApriNegozio(QStringLiteral("*")) ? 2 : 0;
@@ -193,12 +208,17 @@ QString ShopStore::conversioneIncompleta(const QString& motivo)
         + QStringLiteral("\nLa conversione sarà completata alla prossima apertura del negozio.");
 }
 
-int ShopStore::gestisciErrore(DbErrorKind kind)
+QString ShopStore::negozioInUso()
+{
+    return QStringLiteral("Il database è utilizzato da un altro utente.");
+}
+
+int ShopStore::gestisciErrore(DbErrorKind kind, const QString& motivo)
 {
     QString text;
     switch (kind) {
     case DbErrorKind::InUse:
-        text = QStringLiteral("Il database è utilizzato da un altro utente.");
+        text = negozioInUso();
         break;
     case DbErrorKind::ReadOnly: {
         const QString question = QStringLiteral("Il file \"") + m_state.NomeFileCatalogo.mid(1)
@@ -214,7 +234,9 @@ int ShopStore::gestisciErrore(DbErrorKind kind)
         break;
     }
     default:
-        text = QStringLiteral("Il database è corrotto, oppure sono stati cancellati alcuni file del programma.");
+        text = !motivo.isEmpty()
+            ? motivo
+            : QStringLiteral("Il database è corrotto, oppure sono stati cancellati alcuni file del programma.");
         break;
     }
     text += QLatin1Char('\n') + kAltroNegozio;

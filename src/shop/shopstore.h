@@ -69,17 +69,21 @@ public:
 
 private:
     void chiudiDatabase();
-    int gestisciErrore(DbErrorKind kind);
+    // The load's handler of a database error: its message by kind (motivo in place of the one
+    // of a damaged database, where the error says why better), then the offer of another shop.
+    int gestisciErrore(DbErrorKind kind, const QString& motivo = {});
     // A shop whose catalog.mdb is an Access file, met by the load: -1 when the load goes on
     // (converted), otherwise the load's result.
     int caricaAccess(const QString& path);
     // The conversion of an Access shop folder, asked first: True when converted; False when
     // the user declined it or it failed (the folder is then as it was; a failure is shown), or
     // when catalog.mdb took its conversion but a companion not yet (said; the next opening
-    // finishes it).
+    // finishes it). Throws DbError(InUse) when another copy of the program holds the shop.
     bool convertiAccess(const QString& folder);
     // The message about a conversion that catalog.mdb took but a companion not yet.
     static QString conversioneIncompleta(const QString& motivo);
+    // The message about a shop that another copy of the program holds.
+    static QString negozioInUso();
     void riparaSolaLettura();
     void impostaCartelleLavoro();
     void verificaTemplate();

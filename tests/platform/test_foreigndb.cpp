@@ -13,7 +13,10 @@
 #include <atomic>
 #include <clocale>
 #include <cmath>
+#include <condition_variable>
 #include <fcntl.h>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
@@ -354,7 +357,9 @@ private:
 
 // What another thread writes on standard error while a file is read (a Qt warning through the
 // stream, a sanitizer's report straight to the descriptor) is not the file's: the sound file is
-// read whole, and every line reaches standard error as it was written.
+// read whole, and every line reaches standard error as it was written. The other thread writes
+// its lines inside every capture of libmdb's messages, which waits for them, however the two
+// threads are given the processor.
 TEST(ForeignDb, OtherThreadsMessagesDoNotRefuseASoundFile)
 {
     TempDir dir;
@@ -364,34 +369,98 @@ TEST(ForeignDb, OtherThreadsMessagesDoNotRefuseASoundFile)
     const QString log = dir.file(mx::test::t("stderr.log"));
     QByteArray written; // by the other thread, in its order
     QStringList reads;
+    int captures = 0;
     {
         StderrToFile redirected(log);
-        std::atomic<bool> done { false };
+        std::mutex m;
+        std::condition_variable changed;
+        int answered = 0;
+        bool done = false;
         std::thread other([&] {
-            for (int n = 1; !done; ++n) {
-                if (n % 2) {
-                    const QByteArray line = QByteArrayLiteral("riga ") + QByteArray::number(n)
-                        + QByteArrayLiteral(" dell'altro thread\n");
-                    std::fputs(line.constData(), stderr);
-                    written += line;
-                } else {
-                    const QByteArray line = QByteArrayLiteral("riga ") + QByteArray::number(n)
-                        + QByteArrayLiteral(" scritta sul descrittore\n");
-                    if (::write(STDERR_FILENO, line.constData(), size_t(line.size())) == line.size())
-                        written += line;
-                }
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::unique_lock<std::mutex> lock(m);
+            for (;;) {
+                changed.wait(lock, [&] { return done || captures > answered; });
+                if (captures == answered)
+                    return;
+                const QByteArray number = QByteArray::number(answered + 1);
+                const QByteArray line = QByteArrayLiteral("riga ") + number + QByteArrayLiteral(" dell'altro thread\n");
+                std::fputs(line.constData(), stderr);
+                written += line;
+                const QByteArray raw = QByteArrayLiteral("riga ") + number + QByteArrayLiteral(" scritta sul descrittore\n");
+                if (::write(STDERR_FILENO, raw.constData(), size_t(raw.size())) == raw.size())
+                    written += raw;
+                ++answered;
+                changed.notify_all();
             }
+        });
+        foreigndb::setLibmdbCaptureHook([&] {
+            std::unique_lock<std::mutex> lock(m);
+            ++captures;
+            changed.notify_all();
+            changed.wait(lock, [&] { return answered == captures; });
         });
         for (int i = 0; i < 5; ++i)
             reads << readAll(path);
-        done = true;
+        foreigndb::setLibmdbCaptureHook({});
+        {
+            const std::lock_guard<std::mutex> lock(m);
+            done = true;
+        }
+        changed.notify_all();
         other.join();
     }
     for (const QString& read : std::as_const(reads))
         EXPECT_TRUE(read == clean) << read.left(300).toStdString();
-    EXPECT_GT(written.count('\n'), 10);
+    EXPECT_GE(captures, 5 * 4); // at least one for each table of each read
+    EXPECT_EQ(written.count('\n'), 2 * captures);
     EXPECT_EQ(readBytes(log), written);
+}
+
+// Where libmdb's messages cannot be caught (here libmdb's references seen without one of the two
+// names, or with one taken for the other), no Access file is read: the owner reads, in Italian,
+// that they cannot be read on this system and why, never a file read without its messages.
+// The process's own databases are still read.
+TEST(ForeignDb, AccessFilesAreRefusedWhereLibmdbsMessagesCannotBeCaught)
+{
+    TempDir dir;
+    const QString access = writeDatabase(Backend::Jet4, dir.file(mx::test::t("pulito.mdb")), { emptyTable() });
+    const QString layer = writeDatabase(Backend::Layer, dir.file(mx::test::t("catalog.mdb")), { emptyTable() });
+    const QString clean = readAll(access);
+    ASSERT_TRUE(clean.startsWith(mx::test::t("Vuota\n"))) << clean.toStdString();
+    struct Restore {
+        ~Restore() { (void)foreigndb::reinstallLibmdbCapture(); }
+    } restore;
+    // libmdb's names, those given read as `as`.
+    const auto without = [](const QByteArrayList& names, const QByteArray& as = {}) {
+        return [names, as](const QByteArray& name) { return names.contains(name) ? as : name; };
+    };
+    const struct {
+        const char* name;
+        std::function<QByteArray(const QByteArray&)> seen;
+        const char* missing;
+    } cases[] = {
+        { "no perror", without({ "perror" }), "manca il riferimento a perror, attraverso il quale" },
+        { "no stderr", without({ "stderr" }), "manca il riferimento a stderr, attraverso il quale" },
+        { "perror taken for stderr", without({ "perror" }, "stderr"), "manca il riferimento a perror, attraverso il quale" },
+        { "neither", without({ "perror", "stderr" }), "mancano i riferimenti a stderr e perror, attraverso i quali" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString problem = foreigndb::reinstallLibmdbCapture(c.seen);
+        EXPECT_TRUE(problem.startsWith(
+            mx::test::t("Su questo sistema non è possibile leggere i file di Access: nella libreria libmdb.so")))
+            << problem.toStdString();
+        EXPECT_TRUE(problem.contains(mx::test::t(c.missing))) << problem.toStdString();
+        try {
+            (void)ForeignDatabase::open(access);
+            ADD_FAILURE() << "read";
+        } catch (const AccessUnreadableError& e) {
+            EXPECT_EQ(e.message(), problem);
+        }
+        EXPECT_TRUE(readAll(layer).startsWith(mx::test::t("Vuota\n")));
+    }
+    EXPECT_EQ(foreigndb::reinstallLibmdbCapture(), QString());
+    EXPECT_EQ(readAll(access), clean);
 }
 
 // What libmdb itself reports while it reads refuses the file, and still reaches standard error:

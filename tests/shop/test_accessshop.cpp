@@ -8,17 +8,21 @@
 #include "common/childprocess.h"
 #include "common/vetusshop.h"
 #include "platform/codepage.h"
+#include "platform/db/foreigndb.h"
 #include "platform/filesystem.h"
 #include "shop/accessshop.h"
 #include "shop/upgrade.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace mx;
@@ -592,6 +596,32 @@ TEST_F(StoreTest, LeftoversOfAStoppedConversionGoAtTheNextOpening)
     EXPECT_EQ(readBytes(folder + t("/catalog.mdb.access")), pristine.at(t("catalog.mdb")));
 }
 
+// Where no Access file can be read on this system (here libmdb as if it lacked its reference to
+// perror, through which its messages are caught), the opening and the load say so and why, as
+// they show a database that cannot be opened, and the folder stays as it was.
+TEST_F(StoreTest, AnAccessShopWhereAccessFilesCannotBeReadIsRefusedWithTheReason)
+{
+    const QString folder = tmp.path() + t("/access");
+    writeAccessShop(folder, JetVersion::Jet4, shopTables(program + t("/new/catalog.mdb")), program + t("/new"));
+    const auto before = folderBytes(folder);
+    struct Restore {
+        ~Restore() { (void)foreigndb::reinstallLibmdbCapture(); }
+    } restore;
+    const QString why = foreigndb::reinstallLibmdbCapture(
+        [](const QByteArray& name) { return name == "perror" ? QByteArray() : name; });
+    ASSERT_TRUE(why.startsWith(t("Su questo sistema non è possibile leggere i file di Access: "))) << why.toStdString();
+    state.CartelleVerificate = true;
+
+    EXPECT_FALSE(store->ApriNegozio(folder));
+    EXPECT_EQ(user.messageTexts(), QStringList { t("Impossibile aprire il database:\nOther ") + why });
+    user.clear();
+    state.CartellaNegozio = folder;
+    user.answer(MsgResult::No, why + t("\nSi desidera aprire un altro negozio?"));
+    EXPECT_EQ(store->CaricaNegozio(), 0);
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
+    EXPECT_TRUE(folderBytes(folder) == before);
+}
+
 // A rename that fails late: until catalog.mdb takes its conversion the folder stays as it was;
 // once it has, the shop is converted and a companion that could not take its own yet takes it
 // at the next opening, which does not ask again.
@@ -642,22 +672,123 @@ TEST_F(StoreTest, LateFailureLeavesTheFolderAsItWasOrIsFinishedAtTheNextOpening)
     EXPECT_EQ(provvisori(folder), QStringList());
 }
 
-// The child side of the kill test: converts MX_ACCESS_CHILD's folder and kills itself with
-// SIGKILL at the file operation numbered MX_ACCESS_CHILD_KILL (from 1).
+// The child side of the kill test and of the second opening: converts MX_ACCESS_CHILD's folder
+// and kills itself with SIGKILL at the file operation numbered MX_ACCESS_CHILD_KILL (from 1);
+// or, with MX_ACCESS_CHILD_HOLD (a folder), stops just before the rename of a conversion over
+// the database MX_ACCESS_CHILD_HOLD_AT, says so with the file "fermo" there and goes on once
+// the file "via" is there.
 TEST(AccessShopChild, Convert)
 {
     const QString folder = qEnvironmentVariable("MX_ACCESS_CHILD");
     if (folder.isEmpty())
         GTEST_SKIP() << "only run as a child process";
     const int killAt = qEnvironmentVariableIntValue("MX_ACCESS_CHILD_KILL");
+    const QString hold = qEnvironmentVariable("MX_ACCESS_CHILD_HOLD");
+    const QString heldAt = folder + QLatin1Char('/') + qEnvironmentVariable("MX_ACCESS_CHILD_HOLD_AT");
+    const pid_t parent = ::getppid();
     int count = 0;
-    fs::FaultInjection killer([&](fs::Op, const QString&) {
+    fs::FaultInjection killer([&](fs::Op op, const QString& path) {
         if (++count == killAt)
             ::kill(::getpid(), SIGKILL);
+        if (!hold.isEmpty() && op == fs::Op::Rename && path == heldAt) {
+            (void)QFile(hold + t("/fermo")).open(QIODevice::WriteOnly);
+            // Also a test that ended without saying so lets it go.
+            while (!QFileInfo::exists(hold + t("/via")) && ::getppid() == parent)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
         return false;
     });
     const EsitoConversioneAccess esito = ConvertiNegozioAccess(folder, qEnvironmentVariable("MX_ACCESS_CHILD_PROGRAM"));
     EXPECT_TRUE(esito.convertito) << esito.motivo.toStdString();
+}
+
+// A second copy of the program opens the folder while the first converts it: at the moment
+// between the second name of the original and the rename of the conversion over catalog.mdb
+// (a clean-up of the folder then would take the original's last name away), and once
+// catalog.mdb is the conversion, while a companion takes its own (the lock is then on the new
+// file of that name). The opening and the load are told that the shop is in use, a clean-up or
+// a conversion of its own is refused as in use, and nothing the running conversion made is
+// touched; that one then ends as it would alone.
+TEST_F(StoreTest, ASecondOpeningDuringAConversionFindsTheShopInUse)
+{
+    const QList<JetTable> tables = shopTables(program + t("/new/catalog.mdb"));
+    const QString inUso = t("Il database è utilizzato da un altro utente.");
+    for (const char* heldAt : { "catalog.mdb", "mxftp.mdb" }) {
+        SCOPED_TRACE(heldAt);
+        const QString folder = tmp.file(t("access_") + QLatin1String(heldAt));
+        writeAccessShop(folder, JetVersion::Jet4, tables, program + t("/new"));
+        const auto pristine = folderBytes(folder);
+        const QString hold = tmp.file(t("fermo_") + QLatin1String(heldAt));
+        ASSERT_TRUE(QDir().mkpath(hold));
+        // The other copy, let go on and waited for however the test ends.
+        struct Child {
+            explicit Child(QString folder)
+                : hold(std::move(folder))
+            {
+            }
+            QString hold;
+            ChildRun run;
+            std::atomic<bool> ended { false };
+            std::thread thread;
+            void resume()
+            {
+                if (!thread.joinable())
+                    return;
+                writeBytes(hold + t("/via"), "");
+                thread.join();
+            }
+            ~Child() { resume(); }
+        } child(hold);
+        child.thread = std::thread([&] {
+            child.run = runChild(QCoreApplication::applicationFilePath(), { t("--gtest_filter=AccessShopChild.Convert") },
+                                 ChildOptions { {},
+                                                { { t("MX_ACCESS_CHILD"), folder },
+                                                  { t("MX_ACCESS_CHILD_PROGRAM"), program },
+                                                  { t("MX_ACCESS_CHILD_HOLD"), hold },
+                                                  { t("MX_ACCESS_CHILD_HOLD_AT"), QLatin1String(heldAt) } },
+                                                true });
+            child.ended = true;
+        });
+        while (!child.ended && !QFileInfo::exists(hold + t("/fermo")))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(child.ended) << "the conversion did not reach the rename: " << child.run.out.toStdString();
+        const auto during = folderBytes(folder);
+        const QString held = QLatin1String(heldAt);
+        EXPECT_EQ(during.at(held + t(".access")), pristine.at(held));
+        EXPECT_EQ(during.count(held + t(".mxconv")), 1u);
+        EXPECT_EQ(isAccessFile(folder + t("/catalog.mdb")), held == t("catalog.mdb"));
+
+        user.clear();
+        state.CartelleVerificate = true;
+        EXPECT_FALSE(store->ApriNegozio(folder));
+        EXPECT_EQ(user.messageTexts(), QStringList { inUso });
+        user.clear();
+        state.CartellaNegozio = folder;
+        user.answer(MsgResult::No, inUso + t("\nSi desidera aprire un altro negozio?"));
+        EXPECT_EQ(store->CaricaNegozio(), 0);
+        EXPECT_TRUE(user.ok()) << user.report().toStdString();
+        const auto kind = [](const std::function<void()>& f) {
+            try {
+                f();
+            } catch (const DbError& e) {
+                return DbError::kindName(e.kind());
+            }
+            return t("none");
+        };
+        EXPECT_EQ(kind([&] { (void)CompletaConversioneAccess(folder); }), t("InUse"));
+        EXPECT_EQ(kind([&] { (void)ConvertiNegozioAccess(folder, program); }), t("InUse"));
+        EXPECT_TRUE(folderBytes(folder) == during);
+
+        child.resume();
+        EXPECT_TRUE(child.run.ok()) << child.run.out.toStdString();
+        EXPECT_EQ(storeRows(folder + t("/catalog.mdb"), tables), tableRows(tables));
+        for (const char* name : { "catalog.mdb", "mxftp.mdb", "source.new" }) {
+            const QString path = folder + QLatin1Char('/') + QLatin1String(name);
+            EXPECT_FALSE(isAccessFile(path)) << name;
+            EXPECT_EQ(readBytes(path + t(".access")), pristine.at(QLatin1String(name))) << name;
+        }
+        EXPECT_EQ(provvisori(folder), QStringList());
+    }
 }
 
 // A process killed at any step of the conversion leaves the untouched original or the finished

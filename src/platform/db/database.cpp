@@ -274,6 +274,16 @@ Database Database::open(const QString& path, OpenMode mode, bool readOnly)
     return Database(c);
 }
 
+bool Database::isOpenHere(const QString& path)
+{
+    const QFileInfo fi(path);
+    if (!fi.isFile())
+        return false;
+    std::lock_guard<std::recursive_mutex> guard(registryLock());
+    const auto existing = registry().value(fi.canonicalFilePath()).lock();
+    return existing && existing->db;
+}
+
 Database Database::openPrivate(const QString& path, bool readOnly)
 {
     const QFileInfo fi(path);

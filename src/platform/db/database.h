@@ -97,6 +97,10 @@ public:
     // own (the process holds the file's). One thread at a time uses it; a read-only one has no
     // type-check triggers, as it cannot write.
     static Database openPrivate(const QString& path, bool readOnly = true);
+    // Whether this process has the database file at path open through open(): a connection
+    // that holds the file's advisory lock (shared or exclusive), so no other process holds it
+    // exclusively.
+    static bool isOpenHere(const QString& path);
     // Creates a new, empty database file and opens it (the given mode). An existing file or link
     // fails with Other ("database already exists") and is left alone (a link is never followed);
     // a missing folder with NotFound.

@@ -32,10 +32,15 @@
 // non si legge per intero." (the catalogue is the table MSysObjects), as a DamagedDatabaseError.
 // readRows may have handed on some rows before it throws; a caller that writes them keeps its
 // writes in a transaction.
+// Where the reader cannot tell libmdb's messages from the rest of the process's (see
+// foreigndb_mdb.cpp), no Access file is read: opening one throws an AccessUnreadableError (kind
+// Other) whose message tells the owner, in Italian, that Access files cannot be read on this
+// system and why.
 #include "platform/db/dberror.h"
 #include "platform/db/jettype.h"
 #include "platform/db/value.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +54,15 @@ class DamagedDatabaseError : public DbError {
 public:
     explicit DamagedDatabaseError(const QString& message)
         : DbError(DbErrorKind::NotADatabase, message)
+    {
+    }
+};
+
+// The error of an Access file on a system where none can be read (see above).
+class AccessUnreadableError : public DbError {
+public:
+    explicit AccessUnreadableError(const QString& message)
+        : DbError(DbErrorKind::Other, message)
     {
     }
 };
@@ -107,6 +121,16 @@ namespace foreigndb {
 // The backends (foreigndb_mdb.cpp, foreigndb_sqlite.cpp); the caller has checked the kind.
 std::unique_ptr<ForeignDatabase> openJet(const QString& path);
 std::unique_ptr<ForeignDatabase> openSqlite(const QString& path);
+
+// For tests of the capture of libmdb's messages (foreigndb_mdb.cpp), never while a file is read.
+// Installs it again, each name among libmdb's references read as seen gives it (so that a test
+// can make one missing, or take it for another; without seen, as libmdb has them), and returns
+// why it cannot be installed, "" when it is. Until the next call every Access file is refused
+// with that reason.
+QString reinstallLibmdbCapture(const std::function<QByteArray(const QByteArray& name)>& seen = {});
+// Called on the reading thread each time a capture of libmdb's messages begins, while it is on
+// (an empty function: nothing).
+void setLibmdbCaptureHook(std::function<void()> hook);
 } // namespace foreigndb
 
 } // namespace mx

@@ -26,12 +26,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTime>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <link.h>
 #include <sys/mman.h>
@@ -92,14 +94,17 @@ int fixedSizeOf(int type)
 // into a damaged one) and swallow a sanitizer's report raised inside the call; interposing
 // glibc's printing functions would reach every library of the process.
 //
-// So the narrowest hook is libmdb's own references to them: the two entries of its global
-// offset table that the dynamic linker filled with the address of glibc's stderr variable and
-// of perror. They are pointed, once, at a stream of ours and at a perror of ours that writes on
+// So the narrowest hook is libmdb's own references to them: the entries of its global offset
+// table that the dynamic linker filled with the address of glibc's stderr variable and of
+// perror. They are pointed, once, at a stream of ours and at a perror of ours that writes on
 // it; nothing else in the process uses those entries, so every other writer, on any thread,
 // reaches the real standard error unchanged, and descriptor 2 is never touched. The stream hands
 // what it receives to the capture of the thread that writes (libmdb runs on the reading thread);
-// outside a capture it passes it on to standard error. Where the entries cannot be found (a
-// libmdb linked otherwise), no Access file is read rather than read without its messages.
+// outside a capture it passes it on to standard error. The libmdb is the one whose code the
+// reader calls (the loaded object that holds mdb_open), and each of the two names must have its
+// entries there: where one is missing (a libmdb linked otherwise, or into the program itself),
+// nothing is pointed anywhere and no Access file is read, rather than read without its messages;
+// the owner is told so.
 namespace libmdbmessages {
 
 thread_local QByteArray* t_capture = nullptr;
@@ -113,7 +118,7 @@ ssize_t writeCaptured(void*, const char* data, size_t size)
     return ::write(STDERR_FILENO, data, size);
 }
 
-FILE* g_stream = nullptr; // what libmdb's entry for stderr names
+FILE* g_stream = nullptr; // what libmdb's entries for stderr name
 
 void perrorOnStream(const char* text)
 {
@@ -133,21 +138,42 @@ T* dynamicPointer(ElfW(Addr) base, ElfW(Addr) value)
     return reinterpret_cast<T*>(value < base ? base + value : value);
 }
 
-struct Redirection {
-    int entries = 0; // the entries pointed at ours: stderr and perror
+// The names whose entries are pointed at ours, and what each entry is given.
+struct Name {
+    const char* name;
+    void* target;
+};
+const Name kNames[] = {
+    { "stderr", &g_stream },
+    { "perror", reinterpret_cast<void*>(&perrorOnStream) },
+};
+constexpr int kNameCount = int(sizeof kNames / sizeof kNames[0]);
+
+struct Installation {
+    ElfW(Addr) code = 0;                                  // mdb_open, in the libmdb wanted
+    std::function<QByteArray(const QByteArray&)> seen;    // a test's view of the names
+    bool found = false;                                   // an object holds code
+    QString problem;                                      // why it cannot be installed
 };
 
-int redirect(dl_phdr_info* info, size_t, void* data)
+QString libraryName(const char* path)
 {
-    const char* path = info->dlpi_name ? info->dlpi_name : "";
-    const char* slash = std::strrchr(path, '/');
-    if (std::strncmp(slash ? slash + 1 : path, "libmdb.so", 9) != 0)
-        return 0;
+    return QFileInfo(QFile::decodeName(path)).fileName();
+}
+
+// Points the entries of the object that holds the wanted code at ours, when every name has its
+// entries there; otherwise sets why not, and leaves every entry as it was.
+int install(dl_phdr_info* info, size_t, void* data)
+{
+    auto& in = *static_cast<Installation*>(data);
     const ElfW(Addr) base = info->dlpi_addr;
+    bool holds = false;
     const ElfW(Dyn)* dynamic = nullptr;
     ElfW(Addr) relroStart = 0, relroEnd = 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type == PT_LOAD && in.code >= base + ph.p_vaddr && in.code < base + ph.p_vaddr + ph.p_memsz)
+            holds = true;
         if (ph.p_type == PT_DYNAMIC)
             dynamic = reinterpret_cast<const ElfW(Dyn)*>(base + ph.p_vaddr);
         if (ph.p_type == PT_GNU_RELRO) {
@@ -155,14 +181,21 @@ int redirect(dl_phdr_info* info, size_t, void* data)
             relroEnd = relroStart + ph.p_memsz;
         }
     }
-    if (!dynamic)
+    if (!holds)
+        return 0;
+    in.found = true;
+    const QString library = libraryName(info->dlpi_name ? info->dlpi_name : "");
+    if (!library.startsWith(QLatin1String("libmdb.so"))) {
+        in.problem = QStringLiteral("la libreria libmdb (mdbtools) non è caricata come libreria a sé ma fa parte di %1")
+                         .arg(library.isEmpty() ? QStringLiteral("Mercatix") : library);
         return 1;
+    }
     const ElfW(Sym)* symbols = nullptr;
     const char* names = nullptr;
     const ElfW(Rela)* relocations[2] = {};
     size_t sizes[2] = {};
     bool rela = true;
-    for (const ElfW(Dyn)* d = dynamic; d->d_tag != DT_NULL; ++d)
+    for (const ElfW(Dyn)* d = dynamic; d && d->d_tag != DT_NULL; ++d)
         switch (d->d_tag) {
         case DT_SYMTAB: symbols = dynamicPointer<const ElfW(Sym)>(base, d->d_un.d_ptr); break;
         case DT_STRTAB: names = dynamicPointer<const char>(base, d->d_un.d_ptr); break;
@@ -173,10 +206,13 @@ int redirect(dl_phdr_info* info, size_t, void* data)
         case DT_PLTREL: rela = d->d_un.d_val == DT_RELA; break;
         default: break;
         }
-    if (!symbols || !names || !rela)
+    if (!symbols || !names || !rela) {
+        in.problem = QStringLiteral("la tabella dei simboli della libreria %1 non è nella forma attesa").arg(library);
         return 1;
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    auto& result = *static_cast<Redirection*>(data);
+    }
+    // Every entry of each name first: nothing is pointed anywhere unless both names have theirs.
+    QList<std::pair<void**, void*>> entries;
+    bool present[kNameCount] = {};
     for (int table = 0; table < 2; ++table)
         for (size_t i = 0; relocations[table] && i < sizes[table] / sizeof(ElfW(Rela)); ++i) {
             const ElfW(Rela)& r = relocations[table][i];
@@ -185,43 +221,86 @@ int redirect(dl_phdr_info* info, size_t, void* data)
 #else
             const auto symbol = ELF32_R_SYM(r.r_info);
 #endif
-            const char* name = names + symbols[symbol].st_name;
-            void* target = nullptr;
-            if (std::strcmp(name, "stderr") == 0)
-                target = &g_stream;
-            else if (std::strcmp(name, "perror") == 0)
-                target = reinterpret_cast<void*>(&perrorOnStream);
-            if (!target)
-                continue;
-            auto* entry = reinterpret_cast<void**>(base + r.r_offset);
-            // The entries the dynamic linker made read-only after filling them are made
-            // writable for the one write.
-            const ElfW(Addr) page = reinterpret_cast<ElfW(Addr)>(entry) & ~ElfW(Addr)(pageSize - 1);
-            const bool readOnly = page >= (relroStart & ~ElfW(Addr)(pageSize - 1)) && page + pageSize <= relroEnd;
-            if (readOnly && mprotect(reinterpret_cast<void*>(page), size_t(pageSize), PROT_READ | PROT_WRITE) != 0)
-                return 1;
-            *entry = target;
-            if (readOnly)
-                (void)mprotect(reinterpret_cast<void*>(page), size_t(pageSize), PROT_READ);
-            ++result.entries;
+            const QByteArray name(names + symbols[symbol].st_name);
+            const QByteArray seen = in.seen ? in.seen(name) : name;
+            for (int n = 0; n < kNameCount; ++n)
+                if (seen == kNames[n].name) {
+                    present[n] = true;
+                    entries.append({ reinterpret_cast<void**>(base + r.r_offset), kNames[n].target });
+                }
         }
+    QStringList missing;
+    for (int n = 0; n < kNameCount; ++n)
+        if (!present[n])
+            missing << QLatin1String(kNames[n].name);
+    if (!missing.isEmpty()) {
+        in.problem = missing.size() == 1
+            ? QStringLiteral("nella libreria %1 manca il riferimento a %2, attraverso il quale il programma ne raccoglie i "
+                             "messaggi")
+                  .arg(library, missing.first())
+            : QStringLiteral("nella libreria %1 mancano i riferimenti a %2, attraverso i quali il programma ne raccoglie i "
+                             "messaggi")
+                  .arg(library, missing.join(QStringLiteral(" e ")));
+        return 1;
+    }
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    for (const auto& [entry, target] : std::as_const(entries)) {
+        // The entries the dynamic linker made read-only after filling them are made writable
+        // for the one write.
+        const ElfW(Addr) page = reinterpret_cast<ElfW(Addr)>(entry) & ~ElfW(Addr)(pageSize - 1);
+        const bool readOnly = page >= (relroStart & ~ElfW(Addr)(pageSize - 1)) && page + pageSize <= relroEnd;
+        if (readOnly && mprotect(reinterpret_cast<void*>(page), size_t(pageSize), PROT_READ | PROT_WRITE) != 0) {
+            in.problem = QStringLiteral("impossibile modificare i riferimenti della libreria %1 (%2)")
+                             .arg(library, QString::fromLocal8Bit(std::strerror(errno)));
+            return 1;
+        }
+        *entry = target;
+        if (readOnly)
+            (void)mprotect(reinterpret_cast<void*>(page), size_t(pageSize), PROT_READ);
+    }
     return 1;
 }
 
-// Points libmdb's entries at the stream, once; false when that cannot be done (libmdb's messages
-// could then not be told from others, and nothing is read).
-bool prepare()
+// Installs the capture; returns why it cannot be ("" when it is), as the owner reads it.
+QString installCapture(const std::function<QByteArray(const QByteArray&)>& seen)
 {
-    static const bool ready = [] {
+    QString problem;
+    if (!g_stream) {
         static const cookie_io_functions_t functions { nullptr, &writeCaptured, nullptr, nullptr };
-        g_stream = fopencookie(nullptr, "w", functions);
-        if (!g_stream || std::setvbuf(g_stream, nullptr, _IONBF, 0) != 0)
-            return false;
-        Redirection result;
-        dl_iterate_phdr(&redirect, &result);
-        return result.entries >= 2;
-    }();
-    return ready;
+        FILE* stream = fopencookie(nullptr, "w", functions);
+        if (stream && std::setvbuf(stream, nullptr, _IONBF, 0) == 0)
+            g_stream = stream;
+        else
+            problem = QStringLiteral("impossibile creare il canale che raccoglie i messaggi della libreria libmdb");
+    }
+    if (problem.isEmpty()) {
+        Installation in;
+        in.code = reinterpret_cast<ElfW(Addr)>(&mdb_open);
+        in.seen = seen;
+        dl_iterate_phdr(&install, &in);
+        problem = in.found ? in.problem : QStringLiteral("la libreria libmdb (mdbtools) non risulta caricata");
+    }
+    if (problem.isEmpty())
+        return {};
+    return QStringLiteral("Su questo sistema non è possibile leggere i file di Access: %1. Senza raccogliere i messaggi "
+                          "della libreria libmdb, con cui essa segnala un file danneggiato, il programma non saprebbe "
+                          "distinguere un file danneggiato da uno integro.")
+        .arg(problem);
+}
+
+// One capture at a time in the process (see MdbWarnings); the installation, made by the first
+// capture, and the test's hook are kept under the same lock.
+struct State {
+    std::mutex gate;
+    bool tried = false;
+    QString problem;
+    std::function<void()> hook;
+};
+
+State& state()
+{
+    static State s;
+    return s;
 }
 
 } // namespace libmdbmessages
@@ -229,16 +308,22 @@ bool prepare()
 // What libmdb writes while one of its calls runs on this thread: caught for the time of the
 // capture, then passed on to standard error and reported. libmdb keeps state of its own beyond a
 // handle and is not known to be safe on two threads at once: one capture, and so one call, at a
-// time in the process.
+// time in the process; a capture is never opened inside another. Throws AccessUnreadableError
+// when the capture cannot be installed.
 class MdbWarnings {
 public:
     MdbWarnings()
     {
-        if (!libmdbmessages::prepare())
-            throw DbError(DbErrorKind::Other,
-                          QStringLiteral("the messages of libmdb cannot be told from the program's: no Access file is read"));
-        m_previous = libmdbmessages::t_capture;
+        libmdbmessages::State& s = libmdbmessages::state();
+        if (!s.tried) {
+            s.problem = libmdbmessages::installCapture({});
+            s.tried = true;
+        }
+        if (!s.problem.isEmpty())
+            throw AccessUnreadableError(s.problem);
         libmdbmessages::t_capture = &m_text;
+        if (s.hook)
+            s.hook();
     }
     ~MdbWarnings() { warned(); }
     MdbWarnings(const MdbWarnings&) = delete;
@@ -250,22 +335,15 @@ public:
         if (m_ended)
             return !m_text.isEmpty();
         m_ended = true;
-        libmdbmessages::t_capture = m_previous;
+        libmdbmessages::t_capture = nullptr;
         if (!m_text.isEmpty())
             std::fwrite(m_text.constData(), 1, size_t(m_text.size()), stderr);
         return !m_text.isEmpty();
     }
 
 private:
-    static std::mutex& gate()
-    {
-        static std::mutex m;
-        return m;
-    }
-
-    std::lock_guard<std::mutex> m_lock { gate() };
+    std::lock_guard<std::mutex> m_lock { libmdbmessages::state().gate };
     QByteArray m_text;
-    QByteArray* m_previous = nullptr;
     bool m_ended = false;
 };
 
@@ -538,6 +616,22 @@ private:
 std::unique_ptr<ForeignDatabase> openJet(const QString& path)
 {
     return std::make_unique<MdbDatabase>(path);
+}
+
+QString reinstallLibmdbCapture(const std::function<QByteArray(const QByteArray&)>& seen)
+{
+    libmdbmessages::State& s = libmdbmessages::state();
+    const std::lock_guard<std::mutex> lock(s.gate);
+    s.problem = libmdbmessages::installCapture(seen);
+    s.tried = true;
+    return s.problem;
+}
+
+void setLibmdbCaptureHook(std::function<void()> hook)
+{
+    libmdbmessages::State& s = libmdbmessages::state();
+    const std::lock_guard<std::mutex> lock(s.gate);
+    s.hook = std::move(hook);
 }
 
 } // namespace mx::foreigndb
