@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
-"""Checks that every source file compiled in a unity batch also compiles on its own.
+"""Checks that no source file of a unity batch leans on another file of its batch.
 
     scripts/compile_alone.py BUILD_DIR [JOBS]
 
 A unity batch compiles eight files as one, so a file that lacks an include can borrow it from a
 file before it in the batch and nobody notices until the batches change. This reads the unity
 files of an already built folder (its compile_commands.json, its generated moc and resource
-files), and runs clang's syntax check on each file of every batch alone, with the compile
-options of its batch. The first file of a batch, and files outside batches, are compiled on
-their own by the build already.
+files), and runs clang's syntax check on each file of every batch without the other files, with
+the compile options of its batch and its precompiled header. The first file of a batch, and
+files outside batches, are compiled without other files by the build already.
+
+That is all it checks: the precompiled header (the common Qt, standard and GoogleTest headers
+of cmake/pch.cmake) stays in, as it is in every build, batched or not, so a file that uses one
+of those headers without including it passes here and fails only a build with -DMX_PCH=OFF.
+Checking without it would parse those headers again for every file, which costs CI far more
+than the check itself (docs/testrig.md).
 
 A syntax check is enough to find a missing declaration and is far cheaper than a second build:
 clang's precompiled headers can hold the templates their headers instantiate

@@ -6,8 +6,9 @@
 #   scripts/sanitize.sh [ctest arguments]
 #       AddressSanitizer and UndefinedBehaviorSanitizer, the suite but for the suites named
 #       below, in build-asan (or $MX_SANITIZE_DIR). It also builds the benchmarks (not run), so
-#       that they cannot break unseen, and checks that every file of a unity batch compiles on
-#       its own (scripts/compile_alone.py), since a batch can lend a file the include it lacks.
+#       that they cannot break unseen, and checks that every file of a unity batch compiles
+#       without the other files of its batch (scripts/compile_alone.py), since a batch can lend
+#       a file the include it lacks.
 #   scripts/sanitize.sh --thread [ctest arguments]
 #       ThreadSanitizer, the build's tests (tests/sitebuild: the languages, merges and writer of
 #       the site build run on threads of their own), in build-tsan (or $MX_SANITIZE_DIR).

@@ -13,6 +13,7 @@
 #include "shop/uploadlist.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 
 namespace mx {
 
@@ -38,6 +39,33 @@ PublishInputs publishInputs(const ShopState& shop, const DataSource& g)
     in.shopAddress = url.isEmpty() ? QString() : siteUrl + QStringLiteral("/index") + shop.EstensionePagine;
     in.database = updateDbInputs(shop.CartellaNegozio, shop.CartellaSito, siteUrl, g);
     return in;
+}
+
+QString impostazioniInternetMancanti(const PublishInputs& in, bool manuale)
+{
+    const struct {
+        bool needed;
+        const QString& value;
+        const char* box; // its label and frame, as the tab shows them
+    } boxes[] = {
+        { !manuale, in.host, "\"Nome Host o indirizzo IP\" (Parametri FTP)" },
+        { !manuale, in.user, "\"Username\" (Parametri FTP)" },
+        { true, in.database.dbHostname, "\"Host del database\" (Database)" },
+        { true, in.database.dbName, "\"Nome del database\" (Database)" },
+        { true, in.database.url, "\"URL del sito\" (Indirizzi Internet)" },
+    };
+    QStringList caselle;
+    for (const auto& b : boxes)
+        if (b.needed && b.value.trimmed().isEmpty())
+            caselle << QString::fromUtf8(b.box);
+    if (caselle.isEmpty())
+        return {};
+    const QString crlf = QStringLiteral("\r\n");
+    const bool una = caselle.size() == 1;
+    return QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet ")
+        + (una ? QStringLiteral("non è compilata la casella:") : QStringLiteral("non sono compilate le caselle:")) + crlf
+        + QStringLiteral("- ") + caselle.join(crlf + QStringLiteral("- ")) + crlf + crlf
+        + (una ? QStringLiteral("Compilarla") : QStringLiteral("Compilarle")) + QStringLiteral(", quindi aggiornare di nuovo il sito.");
 }
 
 PublishRun::PublishRun(PublishInputs inputs, UploadView* view)
@@ -124,8 +152,10 @@ PublishRun::End PublishRun::run()
                MsgIcon::Exclamation);
         return End::BuildIncomplete;
     }
-    // Nothing is prepared or sent while a box the run needs is empty.
-    const QString mancanti = impostazioniInternetMancanti(m_in.host, m_in.user, m_in.database.url, o.TrasferimentoManuale == 1);
+    // Nothing is prepared or sent while a box the run needs is empty: pages sent ahead of a
+    // database load that cannot succeed would leave every page of the live shop without its
+    // catalogue.
+    const QString mancanti = impostazioniInternetMancanti(m_in, o.TrasferimentoManuale == 1);
     if (!mancanti.isEmpty()) {
         MsgBox(mancanti, MsgIcon::Exclamation);
         return End::SettingsMissing;

@@ -5,9 +5,10 @@
 // box into cancel(); it closes itself when run() returns.
 //
 // The run refuses an upload list without its closing "#" (a stopped build) and settings of the
-// Internet tab it needs left empty, naming each box, and stops when the scripts of the database
-// could not be written, before anything is sent. The scripts go with
-// the site folder every time, under the names only the build token gives (publishedScriptName).
+// Internet tab it needs left empty (the database's among them), naming each box, and stops when
+// the scripts of the database could not be written, before anything is sent. The scripts go
+// with the site folder every time, under the names only the build token gives
+// (publishedScriptName).
 #include "publish/incremental.h"
 #include "publish/mxftpini.h"
 #include "publish/updatedb.h"
@@ -40,6 +41,13 @@ struct PublishInputs {
 
 // The inputs from the open shop and the current record of dataGenerale (Null read as "").
 PublishInputs publishInputs(const ShopState& shop, const DataSource& dataGenerale);
+
+// The boxes of the Internet tab a run needs and finds empty, as the message that names each
+// box and its frame; "" when none is empty. The FTP host and user name are needed unless the
+// folders are copied by hand (manuale); the database's host and name and the site's address
+// always, since every run ends by loading the database through the site, whichever options it
+// has: pages sent without it would find no catalogue.
+QString impostazioniInternetMancanti(const PublishInputs& in, bool manuale);
 
 class PublishRun {
 public:

@@ -52,24 +52,6 @@ QString connectionStatus(const QString& host, const QString& folder)
     return QStringLiteral("Connessione a ") + host + QLatin1Char('/') + folder;
 }
 
-QString impostazioniInternetMancanti(const QString& host, const QString& user, const QString& url, bool manuale)
-{
-    QStringList caselle;
-    if (!manuale && host.trimmed().isEmpty())
-        caselle << QStringLiteral("\"Nome Host o indirizzo IP\" (Parametri FTP)");
-    if (!manuale && user.trimmed().isEmpty())
-        caselle << QStringLiteral("\"Username\" (Parametri FTP)");
-    if (url.trimmed().isEmpty())
-        caselle << QStringLiteral("\"URL del sito\" (Indirizzi Internet)");
-    if (caselle.isEmpty())
-        return {};
-    const bool una = caselle.size() == 1;
-    return QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet ")
-        + (una ? QStringLiteral("non è compilata la casella:") : QStringLiteral("non sono compilate le caselle:")) + crlf()
-        + QStringLiteral("- ") + caselle.join(crlf() + QStringLiteral("- ")) + crlf() + crlf()
-        + (una ? QStringLiteral("Compilarla") : QStringLiteral("Compilarle")) + QStringLiteral(", quindi aggiornare di nuovo il sito.");
-}
-
 QString protocolLogLine(const QString& raw)
 {
     if (raw.startsWith(QStringLiteral("PASS ")))

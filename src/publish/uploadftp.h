@@ -28,10 +28,6 @@ class SentFiles;
 QString ftpErrorText(const FtpResult& r);
 // the status line while connecting to a normalised host and folder ("." for none);
 QString connectionStatus(const QString& host, const QString& folder);
-// the boxes of the Internet tab that a run needs and finds empty, before it connects: the FTP
-// host and user name (unless the folders are copied by hand) and the site's address, as the
-// message that names each box and its frame; "" when none is empty;
-QString impostazioniInternetMancanti(const QString& host, const QString& user, const QString& url, bool manuale);
 // a protocol line as the logs keep it: the password line as "PASS (hidden)" and a line break,
 // "" for the client's bare "Send", which is not logged.
 QString protocolLogLine(const QString& raw);

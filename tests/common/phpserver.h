@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QHostAddress>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -17,9 +18,11 @@ namespace mx::test {
 
 // A php -S of its own, serving a folder, with the mail going to a file; with workers above 1,
 // that many requests are answered at once (as a real server does), else one after the other.
+// settings: more php.ini settings ("name=value") for this server.
 class PhpServer {
 public:
-    PhpServer(const QString& docRoot, const QString& mailFile, const QString& sendmail, int workers = 1)
+    PhpServer(const QString& docRoot, const QString& mailFile, const QString& sendmail, int workers = 1,
+              const QStringList& settings = {})
     {
         writeBytes(sendmail, "#!/bin/sh\n{ cat; echo '----'; } >> '" + mailFile.toLocal8Bit() + "'\n");
         QFile::setPermissions(sendmail, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -27,12 +30,14 @@ public:
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
         probe.close();
+        QStringList args{QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"), QStringLiteral("-d"),
+                         QStringLiteral("sendmail_path=") + sendmail};
+        for (const QString& setting : settings)
+            args << QStringLiteral("-d") << setting;
+        args << QStringLiteral("-S") << QStringLiteral("127.0.0.1:%1").arg(port) << QStringLiteral("-t") << docRoot;
         // The workers' count reaches php -S only through its environment.
         m_php = std::make_unique<ChildProcess>(
-            QStringLiteral("php"),
-            QStringList{QStringLiteral("-d"), QStringLiteral("default_charset=windows-1252"), QStringLiteral("-d"),
-                        QStringLiteral("sendmail_path=") + sendmail, QStringLiteral("-S"),
-                        QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-t"), docRoot},
+            QStringLiteral("php"), args,
             sendmail + QStringLiteral(".log"),
             workers > 1 ? QList<QPair<QString, QString>>{{QStringLiteral("PHP_CLI_SERVER_WORKERS"), QString::number(workers)}}
                         : QList<QPair<QString, QString>>{});

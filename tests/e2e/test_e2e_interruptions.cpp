@@ -92,6 +92,8 @@ TEST(E2eChild, Run)
         in.folderFTP = env("MX_FOLDER");
         in.folderCGI = env("MX_FOLDER") + QStringLiteral("/bo");
         in.database.url = QStringLiteral("http://127.0.0.1"); // the database upload is replaced below
+        in.database.dbHostname = QStringLiteral("127.0.0.1");
+        in.database.dbName = QStringLiteral("negozio");
         PublishRun run(in);
         run.steps().databaseUpload = [] { return QStringLiteral("OK"); };
         run.load();

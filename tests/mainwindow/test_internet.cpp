@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace mx::test {
@@ -25,12 +26,21 @@ protected:
         QApplication::processEvents();
     }
     QString testo(const char* name) { return casella(QString::fromUtf8(name))->text(); }
-    // Whether the record holds value within a moment (the saves of every key are coalesced).
+    // Whether the record comes to hold value (the saves of every key are coalesced).
     bool salvato(const char* field, const Value& value)
     {
-        for (int i = 0; i < 40 && impostazione(field) != value; ++i)
-            QTest::qWait(50);
-        return impostazione(field) == value;
+        return QTest::qWaitFor([&] { return impostazione(field) == value; }, 30000);
+    }
+    // Lets the coalesced save of the keys typed run (the window's single-shot timer of 250 ms),
+    // however long the machine takes to get there.
+    bool salvataggioFatto()
+    {
+        return QTest::qWaitFor([this] {
+            for (QTimer* t : main->findChildren<QTimer*>(Qt::FindDirectChildrenOnly))
+                if (t->isSingleShot() && t->interval() == 250 && t->isActive())
+                    return false;
+            return true;
+        }, 30000);
     }
     void internet()
     {
@@ -186,9 +196,9 @@ TEST_F(InternetTest, ASettingsRecordThatCannotBeWrittenIsToldOnce)
     execShop(program, QStringLiteral("PRAGMA query_only = 1"));
     scrivi(casella(QStringLiteral("txtHost")), QStringLiteral("ftp.esempio.it"));
     scrivi(casella(QStringLiteral("txtUsername")), QStringLiteral("utente"));
-    QTest::qWait(400);
+    ASSERT_TRUE(salvataggioFatto());
     scrivi(casella(QStringLiteral("txtUsername")), QStringLiteral("utente1"));
-    QTest::qWait(400);
+    ASSERT_TRUE(salvataggioFatto());
     ASSERT_EQ(user.messages().size(), 1);
     EXPECT_EQ(user.lastMessage().icon, MsgIcon::Exclamation);
     EXPECT_FALSE(user.lastMessage().text.contains(QStringLiteral("utente")));
@@ -200,7 +210,7 @@ TEST_F(InternetTest, ASettingsRecordThatCannotBeWrittenIsToldOnce)
     EXPECT_EQ(impostazione("hostname"), Value(QStringLiteral("ftp.esempio.it")));
     execShop(program, QStringLiteral("PRAGMA query_only = 1"));
     scrivi(casella(QStringLiteral("txtHost")), QStringLiteral("ftp2"));
-    QTest::qWait(400);
+    ASSERT_TRUE(salvataggioFatto());
     EXPECT_EQ(user.messages().size(), 2);
     execShop(program, QStringLiteral("PRAGMA query_only = 0"));
     EXPECT_TRUE(user.ok()) << user.report().toStdString();

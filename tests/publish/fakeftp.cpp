@@ -190,6 +190,8 @@ void FakeFtpServer::finishStor(Session& s)
 void FakeFtpServer::onLine(Session& s, const QString& line)
 {
     m_commands << line;
+    if (onCommand)
+        onCommand(line);
     const QString upper = line.toUpper();
     for (const QString& p : std::as_const(m_silent))
         if (upper.startsWith(p))

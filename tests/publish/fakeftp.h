@@ -56,6 +56,8 @@ public:
     void holdStor(bool hold) { m_holdStor = hold; }
     // Called when a STOR command arrives, with its file name.
     std::function<void(const QString&)> onStor;
+    // Called with every line received, before anything is done with it (a silent one too).
+    std::function<void(const QString&)> onCommand;
     // Refuses RNTO with 553 (a server that does not rename).
     void refuseRename(bool refuse) { m_refuseRename = refuse; }
 

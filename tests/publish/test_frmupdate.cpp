@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <algorithm>
+#include <optional>
 #include <QDir>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
@@ -292,34 +293,46 @@ TEST(FrmUpdate, EscapeKeyNeitherHidesNorStopsTheUpload)
     EXPECT_EQ(w.result(), int(QDialog::Accepted));
 }
 
+// The request never ends by itself: the test cancels it once the bar has moved and the focus
+// was tried, however long the machine takes to get there.
 TEST(FrmUpdate, BarMovesWhileWaitingAndTheButtonPassesTheFocusOn)
 {
     StubHttpServer server;
     server.answer("/updatedb.php", StubHttpServer::kHang);
-    server.answer("/updatedb.php?w=phpinfo", "diag");
+    ScriptedInteraction user;
+    user.onUnexpected(ScriptedInteraction::Unexpected::Record);
+    user.answer(MsgResult::Yes, QStringLiteral("Si desidera comunque interrompere l'aggiornamento?"));
     Shop shop(server.url(), "1");
     frmUpdate w(shop.in);
-    w.job().setTimeoutMs(3500);
+    w.job().setTimeoutMs(600000);
     auto* bar = w.findChild<QWidget*>(QStringLiteral("Shape1"));
     auto* strip = w.findChild<QWidget*>(QStringLiteral("Picture1"));
-    ASSERT_TRUE(bar && strip);
+    auto* annulla = w.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"));
+    ASSERT_TRUE(bar && strip && annulla);
     EXPECT_EQ(strip->size(), QSize(321, 17)); // 4815 by 255 twips
     EXPECT_EQ(bar->width(), 1);
-    QList<int> widths;
+    int widest = bar->width();
+    std::optional<bool> focusPassed;
     QTimer sample;
-    QObject::connect(&sample, &QTimer::timeout, [&] { widths << bar->width(); });
-    sample.start(500);
-    bool focusPassed = false;
-    QTimer::singleShot(1500, [&] {
-        w.findChild<QPushButton*>(QStringLiteral("cmdAnnulla"))->setFocus();
-        QCoreApplication::processEvents();
-        focusPassed = strip->hasFocus() || QApplication::focusWidget() == strip;
+    QObject::connect(&sample, &QTimer::timeout, [&] {
+        widest = std::max(widest, bar->width());
+        if (!focusPassed && !server.requests.isEmpty()) {
+            annulla->setFocus();
+            QCoreApplication::processEvents();
+            focusPassed = strip->hasFocus() || QApplication::focusWidget() == strip;
+        }
+        if (focusPassed && widest > 3) {
+            sample.stop();
+            annulla->click();
+        }
     });
+    sample.start(100);
     w.show();
     w.exec();
     // Two pixels every half second while the request waits, and 0 once it has ended.
-    ASSERT_GE(widths.size(), 6);
-    EXPECT_GT(*std::max_element(widths.begin(), widths.end()), 3);
+    EXPECT_GT(widest, 3);
     EXPECT_EQ(bar->width(), 0);
-    EXPECT_TRUE(focusPassed);
+    EXPECT_EQ(focusPassed, std::optional<bool>(true));
+    EXPECT_EQ(w.result(), int(QDialog::Rejected));
+    EXPECT_TRUE(user.ok()) << user.report().toStdString();
 }

@@ -231,9 +231,9 @@ TEST(FtpClient, SlowConnectionIsAwaitedToTheEnd)
 TEST(FtpClient, SilentServerTimesOutAndEndsTheSession)
 {
     Session s;
-    s.client.settings().timeoutMs = 300;
     s.server.silentOn(QStringLiteral("CWD"));
     ASSERT_TRUE(s.client.connectAndLogin().ok());
+    s.client.settings().timeoutMs = 300; // for the silent command only, however slow the login
     const FtpResult r = s.client.cwd(QStringLiteral("www"));
     EXPECT_EQ(r.code, FtpCode::TimedOut);
     EXPECT_FALSE(r.message.isEmpty());

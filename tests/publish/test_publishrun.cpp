@@ -70,6 +70,8 @@ struct PubRig {
         in.shopAddress = QStringLiteral("http://negozio.example/index.php");
         in.database.url = QStringLiteral("http://negozio.example");
         in.database.siteUrl = in.database.url;
+        in.database.dbHostname = QStringLiteral("localhost");
+        in.database.dbName = QStringLiteral("negozio");
         if (edit)
             edit(in);
         return in;
@@ -177,42 +179,54 @@ TEST(PublishRun, UploadListOfAStoppedBuildIsRefusedBeforeAnythingIsSent)
 }
 
 // Boxes of the Internet tab left empty: the run names each one and where it is, and neither
-// prepares nor sends anything; folders copied by hand need no FTP host or user name.
+// prepares nor sends anything; folders copied by hand need no FTP host or user name, but the
+// database is loaded all the same, so its host and name are needed whatever the options.
 TEST(PublishRun, EmptyInternetSettingsAreNamedBeforeAnythingIsSent)
 {
     const QString nl = QStringLiteral("\r\n");
     const QString host = QStringLiteral("- \"Nome Host o indirizzo IP\" (Parametri FTP)");
     const QString user = QStringLiteral("- \"Username\" (Parametri FTP)");
+    const QString dbHost = QStringLiteral("- \"Host del database\" (Database)");
+    const QString dbName = QStringLiteral("- \"Nome del database\" (Database)");
     const QString url = QStringLiteral("- \"URL del sito\" (Indirizzi Internet)");
     const QString una = QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet non è compilata la casella:") + nl;
     const QString piu = QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet non sono compilate le caselle:") + nl;
     const QString fineUna = nl + nl + QStringLiteral("Compilarla, quindi aggiornare di nuovo il sito.");
     const QString finePiu = nl + nl + QStringLiteral("Compilarle, quindi aggiornare di nuovo il sito.");
     const QString h = QStringLiteral("127.0.0.1"), u = QStringLiteral("web"), a = QStringLiteral("http://negozio.example");
+    const QString dh = QStringLiteral("localhost"), dn = QStringLiteral("negozio");
     struct Case {
         const char* what;
-        QString host, user, url;
-        bool byHand;
+        const char* ini; // nullptr: no mxftp.ini (every default)
+        QString host, user, dbHost, dbName, url;
         QString message; // "" = the run goes on
     };
+    const char* byHand = OPTIONS("-1", "-1");
+    const char* changedOnly = OPTIONS("0", "0");
     const Case cases[] = {
-        { "all empty", {}, {}, {}, false, piu + host + nl + user + nl + url + finePiu },
-        { "blank host", QStringLiteral("  "), u, a, false, una + host + fineUna },
-        { "no user", h, {}, a, false, una + user + fineUna },
-        { "no address", h, u, {}, false, una + url + fineUna },
-        { "by hand, no address", {}, {}, {}, true, una + url + fineUna },
-        { "by hand", {}, {}, a, true, {} },
+        { "all empty", nullptr, {}, {}, {}, {}, {}, piu + host + nl + user + nl + dbHost + nl + dbName + nl + url + finePiu },
+        { "blank host", nullptr, QStringLiteral("  "), u, dh, dn, a, una + host + fineUna },
+        { "no user", nullptr, h, {}, dh, dn, a, una + user + fineUna },
+        { "no address", nullptr, h, u, dh, dn, {}, una + url + fineUna },
+        { "no database", nullptr, h, u, {}, QStringLiteral(" "), a, piu + dbHost + nl + dbName + finePiu },
+        { "no database name", changedOnly, h, u, dh, {}, a, una + dbName + fineUna },
+        { "no database host", nullptr, h, u, {}, dn, a, una + dbHost + fineUna },
+        { "by hand, no address", byHand, {}, {}, dh, dn, {}, una + url + fineUna },
+        { "by hand, no database", byHand, {}, {}, {}, {}, a, piu + dbHost + nl + dbName + finePiu },
+        { "by hand", byHand, {}, {}, dh, dn, a, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PubRig r;
-        if (c.byHand)
-            r.options(OPTIONS("-1", "-1"));
+        if (c.ini)
+            r.options(c.ini);
         r.site(QStringLiteral("index.htm"));
         r.list();
         r.edit = [&c](PublishInputs& in) {
             in.host = c.host;
             in.user = c.user;
+            in.database.dbHostname = c.dbHost;
+            in.database.dbName = c.dbName;
             in.database.url = c.url;
         };
         r.user.onUnexpected(ScriptedInteraction::Unexpected::Record);
@@ -227,6 +241,7 @@ TEST(PublishRun, EmptyInternetSettingsAreNamedBeforeAnythingIsSent)
         EXPECT_EQ(r.user.lastMessage().icon, MsgIcon::Exclamation);
         EXPECT_TRUE(r.calls.isEmpty()) << r.calls.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(r.server.connections(), 0);
+        EXPECT_TRUE(r.server.files().isEmpty());
     }
 }
 

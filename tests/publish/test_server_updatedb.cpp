@@ -4,6 +4,7 @@
 // serves), a hanging server, a copy of the script that the server's opcode cache still runs
 // after an upload, credentials with quotes and the short diagnostic. The scripts lie
 // on the server under the names only the build token gives (publishedScriptName).
+#include "common/phpserver.h"
 #include "common/services.h"
 #include "platform/codepage.h"
 #include "publish/dbexport.h"
@@ -28,6 +29,7 @@ namespace {
 struct Published {
     ServerSite site;
     BuiltShop shop{2};
+    QString served; // the site's address where a test serves it itself ("" = site.url())
 
     explicit Published(const char* engine = "")
     {
@@ -64,7 +66,7 @@ struct Published {
         UpdateDbInputs in;
         in.shopFolder = shop.folders.shop;
         in.siteFolder = shop.folders.site;
-        in.siteUrl = site.url();
+        in.siteUrl = served.isEmpty() ? site.url() : served;
         in.token = shop.token;
         in.hostname = QStringLiteral("ftp.negozio.it");
         in.url = QStringLiteral("www.negozio.it");
@@ -268,15 +270,21 @@ TEST(ServerUpdateDb, HangingServerEndsWithTheTimeOut)
 }
 
 // The web server's opcode cache keeps running a compiled script until it next looks at the
-// file, every two seconds on a stock PHP, and it takes only files older than two seconds. So a
+// file (every two seconds on a stock PHP), and it takes only files older than two seconds. So a
 // script of an earlier build, dated an hour back and run once, is what the server still runs
-// when the new one (dated half an hour back) has just been uploaded and is posted at once.
+// when the new one (dated half an hour back) has just been uploaded and is posted soon after.
+// The site is served here by a php -S whose cache looks at the file once an hour only, so that
+// the earlier build's copy is still run however long the machine takes between the posts.
 TEST(ServerUpdateDb, AScriptOfTheLastUploadThatTheServerStillRunsGivesWayToTheNewOne)
 {
     MX_REQUIRE_SERVICES();
     Published p;
+    TempDir mail;
+    const PhpServer php(services().docRoot, mail.file(QStringLiteral("mail.txt")), mail.file(QStringLiteral("sendmail.sh")), 1,
+                        { QStringLiteral("opcache.revalidate_freq=3600") });
+    p.served = php.url(p.site.name);
     const QString file = p.site.file(QStringLiteral("updatedb.php"));
-    const QString url = p.site.url() + QStringLiteral("/updatedb.php");
+    const QString url = p.served + QStringLiteral("/updatedb.php");
     const QByteArray refusal = "accesso al database non autorizzato";
     const auto uploadScript = [&](const QString& token, int minutesAgo) {
         p.site.token = token;

@@ -276,11 +276,15 @@ TEST(UploadFtp, RefusedSizeAnnouncementIsHarmless)
 TEST(UploadFtp, SilentServerEndsTheRunWithAMessage)
 {
     UploadRun r;
-    r.up.client().settings().timeoutMs = 300;
     r.server.addFolder(QStringLiteral("/www"));
     r.shop.put(QStringLiteral("a.htm"), "a");
     r.shop.put(QStringLiteral("b.htm"), "b");
     r.server.silentOn(QStringLiteral("STOR"));
+    // The short time-out is for the unanswered send only, however slow the steps before it.
+    r.server.onCommand = [&r](const QString& line) {
+        if (line.startsWith(QStringLiteral("STOR ")))
+            r.up.client().settings().timeoutMs = 300;
+    };
     EXPECT_FALSE(r.site());
     ASSERT_EQ(r.user.messages().size(), 1);
     EXPECT_EQ(r.user.lastMessage().text, QStringLiteral("Errore: Tempo scaduto: il server non risponde"));
