@@ -15,7 +15,6 @@
 #include "publish/test_server_support.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
@@ -140,10 +139,13 @@ TEST(ServerCustomers, WrongBackOfficeLoginsHoldNoWorker)
 {
     MX_REQUIRE_SERVICES();
     CustomerShop a(QStringLiteral("B0B0B0"));
-    const QString bo = a.url("bo/index.php");
+    // A server of its own on which a script that sleeps stops with an error: a wrong login that
+    // held its worker for a while would not be answered at all, however fast the machine.
+    TempDir mail;
+    const PhpServer php(services().docRoot, mail.file(QStringLiteral("mail.txt")), mail.file(QStringLiteral("sendmail.sh")), 4,
+                        {QStringLiteral("disable_functions=sleep,usleep,time_nanosleep,time_sleep_until")});
+    const QString bo = php.url(a.site.name + QStringLiteral("/bo/index.php"));
     std::vector<std::unique_ptr<QProcess>> burst;
-    QElapsedTimer t;
-    t.start();
     for (int i = 0; i < 10; ++i) {
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral("php"), {QStringLiteral("-r"),
@@ -156,23 +158,24 @@ TEST(ServerCustomers, WrongBackOfficeLoginsHoldNoWorker)
     }
     int refused = 0;
     for (auto& p : burst) {
-        ASSERT_TRUE(p->waitForFinished(30000));
+        ASSERT_TRUE(p->waitForFinished(120000));
         const QString page = fromCp1252(p->readAllStandardOutput());
         refused += page.contains(QStringLiteral("non corretti")) || page.contains(QStringLiteral("Troppi tentativi"));
     }
     EXPECT_EQ(refused, 10);
-    // With a second's sleep each, four workers would need three seconds at least.
-    EXPECT_LT(t.elapsed(), 2800);
 
+    // The wait is the server's own record: the test holds it, then ends it, so the answers do
+    // not depend on how long the burst took.
+    const auto setWait = [&](const char* fino) {
+        a.site.query(QStringLiteral("UPDATE mx_accessi SET fino = %1 WHERE fino > 0").arg(QString::fromLatin1(fino)));
+    };
+    setWait("UNIX_TIMESTAMP() + 3600");
     const QByteArray right = "utente=gestore&password=segreta";
     QByteArray h;
     EXPECT_TRUE(fromCp1252(httpFetch(bo, right, &h)).contains(QStringLiteral("Troppi tentativi")));
-    QElapsedTimer wait;
-    wait.start();
-    while (!h.contains("Location: index.php") && wait.elapsed() < 10000) {
-        h.clear();
-        httpFetch(bo, right, &h);
-    }
+    setWait("UNIX_TIMESTAMP() - 1");
+    h.clear();
+    httpFetch(bo, right, &h);
     EXPECT_TRUE(h.contains("Location: index.php")) << h.constData();
 }
 
@@ -383,6 +386,9 @@ TEST(ServerCustomers, ALockedAccountWaitsInEverySpelling)
         for (int i = 0; i < 10; ++i)
             ASSERT_EQ(login(k, a, "us=" + c.locked + "&pw=sbagliata", nullptr, qPrintable(QStringLiteral("127.0.1.%1").arg(i + 1))), 'w')
                 << i;
+        // The account's wait, which the tenth failure set, is made to last while the test looks at
+        // it, however slowly the machine goes on.
+        a.site.query(QStringLiteral("UPDATE mx_accessi SET fino = UNIX_TIMESTAMP() + 3600 WHERE fino > 0"));
         int from = 0;
         for (const QByteArray& spelling : c.spellings) {
             SCOPED_TRACE(spelling.constData());
