@@ -119,13 +119,18 @@ void SvuotaCartella(const QString& folder)
     if (folder.isEmpty() || !fs::listEntries(at, &entries))
         return;
     for (const fs::DirEntry& e : entries) {
-        if (e.kind != fs::EntryKind::File || e.name.startsWith(QLatin1Char('.')))
-            continue;
         const fs::Place file = fs::entryPlace(at, e);
-        const std::optional<fs::EntryStatus> status = fs::entryStatus(file);
-        if (status && status->kind == fs::EntryKind::File && status->ownerWritable)
-            (void)fs::remove(file); // read-only files stay
+        if (eliminataSvuotando(e, file))
+            (void)fs::remove(file);
     }
+}
+
+bool eliminataSvuotando(const fs::DirEntry& entry, const fs::Place& at)
+{
+    if (entry.kind != fs::EntryKind::File || entry.name.startsWith(QLatin1Char('.')))
+        return false;
+    const std::optional<fs::EntryStatus> status = fs::entryStatus(at);
+    return status && status->kind == fs::EntryKind::File && status->ownerWritable; // read-only files stay
 }
 
 QString ListaFile(const QString& root, const QString& relative)

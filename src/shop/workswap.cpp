@@ -9,8 +9,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
-#include <optional>
-
 namespace mx {
 
 namespace {
@@ -33,18 +31,10 @@ QString nomeLibero(const QString& folder, const QString& prefix, quint32* numero
     }
 }
 
-// What emptying a folder of its files leaves there (SvuotaCartella): sub-folders, hidden
-// entries, read-only files, and links and special files, which it does not list.
-bool restaNellaCartella(const fs::DirEntry& entry, const fs::Place& at)
-{
-    if (entry.kind != fs::EntryKind::File || entry.name.startsWith(QLatin1Char('.')))
-        return true;
-    const std::optional<fs::EntryStatus> status = fs::entryStatus(at);
-    return !status || !status->ownerWritable;
-}
-
-// Moves into work what emptying the previous work folder old would have left there, removes
-// the rest of old and, when nothing is left in it, old itself. Each entry by its own bytes.
+// Moves into work what emptying the previous work folder old would have left there
+// (SvuotaCartella: sub-folders, hidden entries, read-only files, links and special files),
+// removes the rest of old and, when nothing is left in it, old itself. Each entry by its own
+// bytes.
 void conserva(const QString& old, const QString& work)
 {
     const fs::Place from = fs::place(old), to = fs::place(work);
@@ -52,7 +42,7 @@ void conserva(const QString& old, const QString& work)
     (void)fs::listEntries(from, &entries);
     for (const fs::DirEntry& e : entries) {
         const fs::Place entry = fs::entryPlace(from, e), target = fs::copyPlace(to, e);
-        if (!restaNellaCartella(e, entry))
+        if (eliminataSvuotando(e, entry))
             (void)fs::remove(entry);
         else if (!fs::entryStatus(target))
             (void)fs::rename(entry, target);
