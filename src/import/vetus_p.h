@@ -31,8 +31,10 @@ void copiaGenerale(const ForeignTable& generale, Database& db);
 
 // Copies the ordinary files of sourceWork (no sub-folders, no hidden files; a missing folder
 // has none) into a new hidden folder of shopFolder (nuovaCartellaLavoro) and returns its path
-// and, in numero, its mark; every file is on the disk when it returns. ErroreImportazione when
-// the folder cannot be made or a file cannot be copied (the new folder is removed again).
+// and, in numero, its mark; every file is on the disk when it returns. Two names that read
+// alike (one in UTF-8, one in the code page) arrive both, each under its own bytes.
+// ErroreImportazione when the folder cannot be made or a file cannot be copied (the new folder
+// is removed again).
 QString preparaLavoro(const QString& sourceWork, const QString& shopFolder, quint32* numero);
 
 } // namespace vetus

@@ -114,14 +114,10 @@ bool copyFile(const QString& from, const QString& to) { return fs::copy(from, to
 
 bool copyFileScratch(const QString& from, const QString& to) { return fs::copy(from, to, fs::Durability::Scratch); }
 
-namespace {
-
 void logSkipped(const QString& path)
 {
     qWarning().noquote() << QStringLiteral("Saltato perché non è un file né una cartella: ") + path;
 }
-
-} // namespace
 
 QStringList logSkippedEntries(const QString& folder)
 {
@@ -134,21 +130,22 @@ QStringList logSkippedEntries(const QString& folder)
 namespace {
 
 // Copies the entries of the folder from into the existing folder to, sub-folders first made.
-bool copyFolderEntries(const QString& from, const QString& to)
+// Each entry is reached by its own bytes, so that twin names are two files in the copy too.
+bool copyFolderEntries(const fs::Place& from, const fs::Place& to)
 {
     QList<fs::DirEntry> entries;
     if (!fs::listEntries(from, &entries))
         return false;
     bool ok = true;
     for (const fs::DirEntry& e : entries) {
-        const QString path = joinPath(from, e.name);
-        const QString target = joinPath(to, e.name);
+        const fs::Place path = fs::entryPlace(from, e);
+        const fs::Place target = fs::copyPlace(to, e);
         if (e.kind == fs::EntryKind::Folder)
             ok = fs::makeFolder(target) && copyFolderEntries(path, target) && ok;
         else if (e.kind == fs::EntryKind::File)
-            ok = copyFile(path, target) && ok;
+            ok = fs::copy(path, target) && ok;
         else
-            logSkipped(path);
+            logSkipped(path.path);
     }
     return ok;
 }
@@ -157,7 +154,7 @@ bool copyFolderEntries(const QString& from, const QString& to)
 
 bool copyFolder(const QString& from, const QString& to)
 {
-    return folderExists(from) && fs::makeFolder(to) && copyFolderEntries(from, to);
+    return folderExists(from) && fs::makeFolder(to) && copyFolderEntries(fs::place(from), fs::place(to));
 }
 
 bool writeFileAtomic(const QString& path, const QByteArray& bytes)

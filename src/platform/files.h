@@ -2,7 +2,8 @@
 // Files and paths. Paths use "/" separators. Names are matched without regard to case where
 // the program relies on it; a "hidden" file is a dot-file. A name on disk that is not UTF-8
 // reads as Windows-1252 and is found again from that text (platform/filesystem.h); copies and
-// new files are named in UTF-8.
+// new files are named in UTF-8, but for twin names (a name in UTF-8 and in the code page side
+// by side), which a copy of their folder keeps under their own bytes.
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -46,13 +47,16 @@ bool folderExists(const QString& path); // a folder
 [[nodiscard]] bool copyFileScratch(const QString& from, const QString& to);
 // Copies a folder tree (hidden files included) into to, which is made when missing: every
 // sub-folder is made, every file copied over files of the same name; links and special files
-// are left out (named in the log, see logSkippedEntries). Failures are skipped; returns false
-// when anything failed.
+// are left out (named in the log, see logSkippedEntries), and so is whatever becomes one
+// between the listing and the copy. Twin names are copied each with its own content under its
+// own bytes (fs::copyPlace). Failures are skipped; returns false when anything failed.
 [[nodiscard]] bool copyFolder(const QString& from, const QString& to);
 // Names in the program's log (a warning line each: "Saltato perché non è un file né una
 // cartella: " and the path) the entries of folder that the listings leave out: links, whatever
 // they point to, and special files. Returns their names.
 QStringList logSkippedEntries(const QString& folder);
+// Names path in the log with that line: for a walk that lists the folder itself.
+void logSkipped(const QString& path);
 
 // Replaces path with bytes atomically: writes a temporary file beside it, then renames it.
 // The temporary file is synced before the rename. On failure the old file (if any) is intact

@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -17,6 +18,7 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace mx::fs {
@@ -131,6 +133,36 @@ QString decodeName(const QByteArray& name)
     return utf8.hasError() ? fromCp1252(name) : text;
 }
 
+namespace {
+
+// The bytes of name in the folder whose path on disk is prefix (ended by "/", or empty): the
+// name in UTF-8, unless only its code-page spelling exists there (only bytes that are not UTF-8
+// read as the code page).
+QByteArray spelled(const QByteArray& prefix, const QString& name)
+{
+    const QByteArray utf8 = prefix + name.toUtf8();
+    struct stat st {};
+    if (isAscii(name.toUtf8()) || ::lstat(utf8.constData(), &st) == 0 || errno != ENOENT || !isCp1252(name))
+        return utf8;
+    const QByteArray codePage = toCp1252(name);
+    if (!isUtf8(codePage) && ::lstat((prefix + codePage).constData(), &st) == 0)
+        return prefix + codePage;
+    return utf8;
+}
+
+// The path on disk of the entry name (bytes) of the folder at folder (bytes).
+QByteArray inFolder(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+QString inFolder(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
 QByteArray nativePath(const QString& path)
 {
     const QByteArray utf8 = path.toUtf8();
@@ -139,17 +171,22 @@ QByteArray nativePath(const QString& path)
     struct stat st {};
     if (::lstat(utf8.constData(), &st) == 0 || errno != ENOENT)
         return utf8;
-    // Some part is missing as UTF-8: its folder spelled as on disk, then the name in the code
-    // page when the entry exists so (only bytes that are not UTF-8 read as the code page).
+    // Some part is missing as UTF-8: its folder spelled as on disk, then the name.
     const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QString name = path.mid(slash + 1);
-    const QByteArray folder = slash < 0 ? QByteArray() : nativePath(path.left(slash)) + '/';
-    if (isCp1252(name)) {
-        const QByteArray codePage = toCp1252(name);
-        if (!isUtf8(codePage) && ::lstat((folder + codePage).constData(), &st) == 0)
-            return folder + codePage;
-    }
-    return folder + name.toUtf8();
+    return spelled(slash < 0 ? QByteArray() : nativePath(path.left(slash)) + '/', path.mid(slash + 1));
+}
+
+Place place(const QString& path) { return { path, nativePath(path) }; }
+
+Place entryPlace(const Place& folder, const DirEntry& entry)
+{
+    return { inFolder(folder.path, entry.name), inFolder(folder.native, entry.native), true };
+}
+
+Place copyPlace(const Place& to, const DirEntry& entry)
+{
+    const QByteArray prefix = inFolder(to.native, QByteArray());
+    return { inFolder(to.path, entry.name), entry.twin ? prefix + entry.native : spelled(prefix, entry.name), true };
 }
 
 FaultInjection::FaultInjection(std::function<bool(Op, const QString&)> fail, int error)
@@ -172,19 +209,23 @@ bool injected(Op op, const QString& path)
 namespace {
 
 // Opens a file to read it whole or in part: its descriptor and size (and, when asked, its
-// status), or -1 (the failure noted).
-int openToRead(const QString& path, qint64* size, struct stat* info = nullptr)
+// status), or -1 (the failure noted). With onlyFile, nothing but an ordinary file under that
+// very name: a link is refused (ELOOP), never followed, and a pipe opens without waiting for a
+// writer, to be refused.
+int openToRead(const Place& file, qint64* size, struct stat* info = nullptr, bool onlyFile = false)
 {
+    const QString& path = file.path;
     if (failInjected(Op::Open, path))
         return -1;
-    const int fd = ::open(native(path).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.native.constData(), O_RDONLY | O_CLOEXEC | (onlyFile ? O_NOFOLLOW | O_NONBLOCK : 0));
     if (fd < 0) {
         fail(QStringLiteral("Apertura di"), path, errno);
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-        const int e = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    const bool known = ::fstat(fd, &st) == 0;
+    if (!known || S_ISDIR(st.st_mode) || (onlyFile && !S_ISREG(st.st_mode))) {
+        const int e = !known ? errno : S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         closeQuietly(fd);
         fail(QStringLiteral("Lettura di"), path, e);
         return -1;
@@ -234,7 +275,7 @@ bool readFile(const QString& path, QByteArray* out, qint64 limit)
 {
     out->clear();
     qint64 size = 0;
-    const int fd = openToRead(path, &size);
+    const int fd = openToRead(place(path), &size);
     return fd >= 0 && readOpen(fd, path, limit, size, out);
 }
 
@@ -242,7 +283,7 @@ bool readFileTail(const QString& path, qint64 count, QByteArray* out)
 {
     out->clear();
     qint64 size = 0;
-    const int fd = openToRead(path, &size);
+    const int fd = openToRead(place(path), &size);
     if (fd < 0)
         return false;
     const qint64 wanted = std::min<qint64>(std::max<qint64>(count, 0), size);
@@ -291,45 +332,87 @@ Temporary temporaryName(const QString& path, const QByteArray& target, int n, bo
     return { path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + QString::fromLatin1(name), target.left(cut) + name };
 }
 
-// Removes the file at temporary when a write that stopped before its end left it: an ordinary
-// file that no running write holds locked. Anything else (a link, a pipe, a folder, a file whose
-// write runs) stays. True when the name is free afterwards.
-bool removeLeftover(const QByteArray& temporary)
+// Locks the file open as fd (path: its name, for the fault plan) against other writes: 0, or
+// why it could not: EWOULDBLOCK when another holds it, anything else where the file system
+// has no locks.
+int lockFile(int fd, const QString& path)
 {
+    if (failInjected(Op::Lock, path))
+        return lastErrorCode();
+    return ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : errno;
+}
+
+// Whether the name on disk still holds the file open as fd.
+bool stillNamed(int fd, const QByteArray& name)
+{
+    struct stat mine {}, named {};
+    return ::fstat(fd, &mine) == 0 && ::lstat(name.constData(), &named) == 0 && sameEntry(mine, named);
+}
+
+// Where the file system has no locks, a temporary file that nothing changed for so long is
+// taken for the left-over of a stopped write. A running write changes its file at every step
+// up to the sync before its rename; a write held up for longer loses its file and fails at its
+// rename, reporting it (putInPlace).
+constexpr qint64 kLeftoverAge = 60 * 60;
+
+std::atomic<qint64> g_clockShift{0};
+
+// Whether the file of status st last changed kLeftoverAge ago or earlier. The change time,
+// which no write can set back (unlike the modification time a copy sets).
+bool unchangedForLong(const struct stat& st)
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec) + g_clockShift.load() - qint64(st.st_ctim.tv_sec) >= kLeftoverAge;
+}
+
+// Removes the file at temporary when a write that stopped before its end left it: an ordinary
+// file that no running write holds locked (where there are no locks: one unchanged for
+// kLeftoverAge). Anything else (a link, a pipe, a folder, a file whose write runs) stays. True
+// when the name is free afterwards.
+bool removeLeftover(const Temporary& temporary)
+{
+    const QByteArray& name = temporary.native;
     struct stat named {};
-    if (::lstat(temporary.constData(), &named) != 0)
+    if (::lstat(name.constData(), &named) != 0)
         return errno == ENOENT;
     if (!S_ISREG(named.st_mode))
         return false;
-    const int fd = ::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
-    struct stat opened {}, again {};
-    // Locked here, no write can take it any more; still the same file under that name.
-    const bool leftover = ::fstat(fd, &opened) == 0 && sameEntry(opened, named) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && ::lstat(temporary.constData(), &again) == 0 && sameEntry(again, opened);
-    const bool removed = leftover && (::unlink(temporary.constData()) == 0 || errno == ENOENT);
+    struct stat opened {};
+    bool leftover = ::fstat(fd, &opened) == 0 && sameEntry(opened, named);
+    if (leftover) {
+        // Locked here, no write can take it any more; without locks, a write that took the name
+        // meanwhile has a new file there, which the check of the name below tells apart.
+        const int locked = lockFile(fd, temporary.path);
+        leftover = locked == 0 || (locked != EWOULDBLOCK && unchangedForLong(opened));
+    }
+    leftover = leftover && stillNamed(fd, name);
+    const bool removed = leftover && (::unlink(name.constData()) == 0 || errno == ENOENT);
     closeQuietly(fd);
     return removed;
 }
 
-// Creates the temporary file of a write to path (target on disk): new, never through a link,
-// locked until the write ends. The descriptor, or -1 with the failure noted.
-int createTemporary(const QString& path, const QByteArray& target, mode_t mode, Temporary* temporary)
+// Creates the temporary file of a write to target: new, never through a link, locked until the
+// write ends. The descriptor, or -1 with the failure noted.
+int createTemporary(const Place& target, mode_t mode, Temporary* temporary)
 {
     bool shortName = false;
     bool retried = false;
     for (int n = 0; n < kTemporaryNames; ++n) {
-        *temporary = temporaryName(path, target, n, shortName);
+        *temporary = temporaryName(target.path, target.native, n, shortName);
         if (failInjected(Op::Open, temporary->path))
             return -1;
         const int fd = ::open(temporary->native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
-            // A file system without locks leaves the file unlocked, and no other write takes
-            // it for a left-over either (its lock fails the same way).
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK)
+            // Another write may take the new file for a left-over before it is locked: held
+            // locked by it right now, or gone from the name (then another file may be there).
+            // A file system without locks leaves it unlocked; its age keeps it from the others.
+            if (lockFile(fd, temporary->path) != EWOULDBLOCK && stillNamed(fd, temporary->native))
                 return fd;
-            ::close(fd); // taken for a left-over in the instant before the lock: it goes
+            ::close(fd); // the next name
         } else if (errno == ENAMETOOLONG && !shortName) {
             shortName = true;
             n = -1;
@@ -337,14 +420,19 @@ int createTemporary(const QString& path, const QByteArray& target, mode_t mode, 
         } else if (errno != EEXIST) {
             fail(QStringLiteral("Creazione di"), temporary->path, errno);
             return -1;
-        } else if (!retried && removeLeftover(temporary->native)) {
+        } else if (!retried && removeLeftover(*temporary)) {
             retried = true;
             --n; // the same name again
             continue;
         }
         retried = false;
     }
-    fail(QStringLiteral("Creazione di"), temporaryName(path, target, 0, shortName).path, EEXIST);
+    t_lastError = QStringLiteral("Impossibile scrivere ") + target.path
+        + QStringLiteral(": i nomi dei file provvisori, da ") + temporaryName(target.path, target.native, 0, shortName).path
+        + QStringLiteral(" a ") + temporaryName(target.path, target.native, kTemporaryNames - 1, shortName).path
+        + QStringLiteral(", sono tutti occupati (file di altre scritture, in corso o interrotte, o altro). "
+                         "Se nessun'altra scrittura è in corso, eliminarli.");
+    t_lastErrorCode = errno = EEXIST;
     return -1;
 }
 
@@ -372,17 +460,20 @@ void removeTemporary(int fd, const QByteArray& temporary)
         ::unlink(temporary.constData());
 }
 
-bool writeAtomicWithTime(const QString& path, const QByteArray& bytes, Durability durability,
+bool writeAtomicWithTime(const Place& file, const QByteArray& bytes, Durability durability,
                          const std::optional<timespec>& modified, SyncCollector* collector)
 {
-    const QByteArray target = native(path);
+    const QString& path = file.path;
+    const QByteArray& target = file.native;
+    // The mode of the file under that name itself, never of what a link there points to, and
+    // never a set-ID or sticky bit.
     mode_t mode = 0666;
     struct stat old {};
-    const bool hadOld = ::stat(target.constData(), &old) == 0;
+    const bool hadOld = ::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
     if (hadOld)
-        mode = old.st_mode & 07777;
+        mode = old.st_mode & 0777;
     Temporary temporary;
-    const int fd = createTemporary(path, target, mode, &temporary);
+    const int fd = createTemporary(file, mode, &temporary);
     if (fd < 0)
         return false;
     if (hadOld)
@@ -435,21 +526,26 @@ bool writeAtomic(const QString& path, const QByteArray& bytes, Durability durabi
         }
         time = t;
     }
-    return writeAtomicWithTime(path, bytes, durability, time, collector);
+    return writeAtomicWithTime(place(path), bytes, durability, time, collector);
+}
+
+bool copy(const Place& from, const Place& to, Durability durability)
+{
+    qint64 size = 0;
+    struct stat st {};
+    const int fd = openToRead(from, &size, &st, true);
+    if (fd < 0)
+        return false;
+    QByteArray bytes;
+    const bool read = readOpen(fd, from.path, -1, size, &bytes);
+    if (!read)
+        return false;
+    return writeAtomicWithTime(to, bytes, durability, st.st_mtim, nullptr);
 }
 
 bool copy(const QString& from, const QString& to, Durability durability)
 {
-    qint64 size = 0;
-    struct stat st {};
-    const int fd = openToRead(from, &size, &st);
-    if (fd < 0)
-        return false;
-    QByteArray bytes;
-    const bool read = readOpen(fd, from, -1, size, &bytes);
-    if (!read)
-        return false;
-    return writeAtomicWithTime(to, bytes, durability, st.st_mtim, nullptr);
+    return copy(place(from), place(to), durability);
 }
 
 bool createNew(const QString& path)
@@ -492,19 +588,21 @@ bool openForWriting(QFile& file, const QString& path, bool append)
     return true;
 }
 
-bool rename(const QString& from, const QString& to)
+bool rename(const Place& from, const Place& to)
 {
-    if (failInjected(Op::Rename, to))
+    if (failInjected(Op::Rename, to.path))
         return false;
-    const QByteArray source = native(from), target = native(to);
     struct stat moved {}, replaced {};
-    if (::lstat(source.constData(), &moved) == 0 && S_ISLNK(moved.st_mode)
-        && ::lstat(target.constData(), &replaced) == 0 && !S_ISLNK(replaced.st_mode))
-        return fail(QStringLiteral("Cambio di nome di ") + from + QStringLiteral(" (un collegamento) in"), to, ELOOP);
-    if (::rename(source.constData(), target.constData()) != 0)
-        return fail(QStringLiteral("Cambio di nome di ") + from + QStringLiteral(" in"), to, errno);
+    if (::lstat(from.native.constData(), &moved) == 0 && S_ISLNK(moved.st_mode)
+        && ::lstat(to.native.constData(), &replaced) == 0 && !S_ISLNK(replaced.st_mode))
+        return fail(QStringLiteral("Cambio di nome di ") + from.path + QStringLiteral(" (un collegamento) in"), to.path,
+                    ELOOP);
+    if (::rename(from.native.constData(), to.native.constData()) != 0)
+        return fail(QStringLiteral("Cambio di nome di ") + from.path + QStringLiteral(" in"), to.path, errno);
     return true;
 }
+
+bool rename(const QString& from, const QString& to) { return rename(place(from), place(to)); }
 
 bool link(const QString& from, const QString& to)
 {
@@ -515,14 +613,16 @@ bool link(const QString& from, const QString& to)
     return true;
 }
 
-bool remove(const QString& path)
+bool remove(const Place& file)
 {
-    if (failInjected(Op::Remove, path))
+    if (failInjected(Op::Remove, file.path))
         return false;
-    if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
-        return fail(QStringLiteral("Eliminazione di"), path, errno);
+    if (::unlink(file.native.constData()) != 0 && errno != ENOENT)
+        return fail(QStringLiteral("Eliminazione di"), file.path, errno);
     return true;
 }
+
+bool remove(const QString& path) { return remove(place(path)); }
 
 namespace {
 
@@ -561,6 +661,20 @@ bool makeFolder(const QString& folder)
     if (makePath(folder))
         return true;
     return fail(QStringLiteral("Creazione della cartella"), folder, errno ? errno : EACCES);
+}
+
+bool makeFolder(const Place& folder)
+{
+    if (failInjected(Op::MakeFolder, folder.path))
+        return false;
+    if (::mkdir(folder.native.constData(), 0777) == 0)
+        return true;
+    const int error = errno;
+    // One there already: a folder itself, never a link to one.
+    struct stat st {};
+    if (error == EEXIST && ::lstat(folder.native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
+    return fail(QStringLiteral("Creazione della cartella"), folder.path, error == EEXIST ? ENOTDIR : error);
 }
 
 namespace {
@@ -606,35 +720,62 @@ bool syncFiles(const QStringList& paths)
     return syncFolders(paths) && ok;
 }
 
-bool listEntries(const QString& folder, QList<DirEntry>* entries)
+namespace {
+
+EntryKind kindOf(mode_t mode)
+{
+    return S_ISREG(mode) ? EntryKind::File : S_ISDIR(mode) ? EntryKind::Folder : S_ISLNK(mode) ? EntryKind::Link : EntryKind::Other;
+}
+
+} // namespace
+
+std::optional<EntryStatus> entryStatus(const Place& at)
+{
+    struct stat st {};
+    if (::lstat(at.native.constData(), &st) != 0)
+        return std::nullopt;
+    return EntryStatus { kindOf(st.st_mode), (st.st_mode & S_IWUSR) != 0 };
+}
+
+bool listEntries(const QString& folder, QList<DirEntry>* entries) { return listEntries(place(folder), entries); }
+
+bool listEntries(const Place& folder, QList<DirEntry>* entries)
 {
     entries->clear();
-    if (failInjected(Op::List, folder))
+    if (failInjected(Op::List, folder.path))
         return false;
-    const QByteArray dirPath = native(folder);
-    DIR* dir = ::opendir(dirPath.constData());
-    if (!dir)
-        return fail(QStringLiteral("Lettura della cartella"), folder, errno);
+    const QByteArray& dirPath = folder.native;
+    const int fd = ::open(dirPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | (folder.listed ? O_NOFOLLOW : 0));
+    DIR* dir = fd < 0 ? nullptr : ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return fail(QStringLiteral("Lettura della cartella"), folder.path, error);
+    }
+    QHash<QString, int> seen;
     while (const dirent* e = ::readdir(dir)) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
-        unsigned char type = e->d_type;
-        if (type == DT_UNKNOWN) {
+        const QByteArray bytes(n);
+        EntryKind kind = e->d_type == DT_REG ? EntryKind::File
+            : e->d_type == DT_DIR            ? EntryKind::Folder
+            : e->d_type == DT_LNK            ? EntryKind::Link
+                                             : EntryKind::Other;
+        if (e->d_type == DT_UNKNOWN) {
             // The entry itself, never what a link points to.
-            struct stat st {};
-            const QByteArray full = dirPath + '/' + n;
-            if (::lstat(full.constData(), &st) != 0)
+            const std::optional<EntryStatus> status = entryStatus({ QString(), inFolder(dirPath, bytes) });
+            if (!status)
                 continue; // gone meanwhile
-            type = S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : DT_UNKNOWN;
+            kind = status->kind;
         }
-        const EntryKind kind = type == DT_REG ? EntryKind::File
-            : type == DT_DIR                  ? EntryKind::Folder
-            : type == DT_LNK                  ? EntryKind::Link
-                                              : EntryKind::Other;
-        entries->append(DirEntry { decodeName(QByteArray(n)), kind });
+        entries->append(DirEntry { decodeName(bytes), kind, bytes });
+        ++seen[entries->last().name];
     }
     ::closedir(dir);
+    for (DirEntry& e : *entries)
+        e.twin = seen.value(e.name) > 1;
     return true;
 }
 
@@ -732,6 +873,10 @@ bool SyncCollector::sync()
         t_lastError = error; // the first failure is the one to report
     return filesOk && foldersOk;
 }
+
+ClockShift::ClockShift(qint64 seconds) : m_previous(g_clockShift.exchange(seconds)) {}
+
+ClockShift::~ClockShift() { g_clockShift = m_previous; }
 
 QString lastError() { return t_lastError; }
 

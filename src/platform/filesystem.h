@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace mx::fs {
 
@@ -31,6 +32,8 @@ enum class Op {
     Sync,   // flushing a file (or a folder's entries) to the disk
     List,
     MakeFolder,
+    Lock,   // locking a write's temporary file (against a remover of left-overs), or a left-over
+            // to remove it; a failure here is a file system without locks
 };
 
 // A test's fault plan, installed for its lifetime (one at a time; the innermost wins). fail is
@@ -77,22 +80,36 @@ enum class Durability {
 };
 
 // Replaces path with bytes: writes a temporary file beside it, optionally sets its modification
-// time, syncs it (see Durability) and renames it over path. An existing file keeps its
-// permissions. On failure the temporary file is removed and path is untouched. A Deferred write
-// is recorded by collector once it is in place.
+// time, syncs it (see Durability) and renames it over path. An existing ordinary file keeps its
+// permissions, less the set-user-ID, set-group-ID and sticky bits; anything else under path (a
+// link, whatever it points to) gives the new file the default mode. On failure the temporary
+// file is removed and path is untouched. A Deferred write is recorded by collector once it is in
+// place.
 //
 // The temporary file is path + ".mxnew", created new: never an existing entry, never through a
 // link. When that name is taken (a link, a pipe, the file of a write still running) the write
 // takes a name of its own (".mxnew1", ".mxnew2", ...); a file that a stopped write left there
-// (no write holds it: a write locks its temporary file until it is in place) is removed and its
-// name used, so left-overs never pile up. A name too long to take the suffix gets a short
-// hidden temporary name instead. The rename refuses a temporary name that no longer holds the
-// file written (a link put in its place): a link never takes the place of path.
+// is removed and its name used, so left-overs never pile up. A write locks its temporary file
+// until it is in place, so a file no one holds locked is a left-over; where the file system has
+// no locks, a file unchanged for an hour (kLeftoverAge) is taken for one (a write stopped for
+// longer then fails at its rename, reporting it, and path stays as it was). When every name is
+// taken the write fails naming what holds them. A name too long to take the suffix gets a
+// short hidden temporary name instead.
+//
+// What the folder held before the write begins never takes path's place: a link under path is
+// replaced by an ordinary file, links, pipes and files under the temporary names are passed by,
+// and nothing outside the folder is written. A process that changes the folder while the write
+// runs is another matter: the rename refuses a temporary name that no longer holds the file
+// written (a link put in its place before that check), but between the check and the rename a
+// link can still take the temporary name, and then path. A folder that others may write into
+// is no place for files the program must trust.
 [[nodiscard]] bool writeAtomic(const QString& path, const QByteArray& bytes,
                                Durability durability = Durability::Synced,
                                const QDateTime& modified = QDateTime(), SyncCollector* collector = nullptr);
 
-// Copies the file from over to (writeAtomic), keeping from's modification time.
+// Copies the file from over to (writeAtomic), keeping from's modification time. Only an
+// ordinary file is copied: a link under from (put there after a listing saw a file, say) is
+// refused (ELOOP), never followed, and so is a pipe, device or folder.
 [[nodiscard]] bool copy(const QString& from, const QString& to, Durability durability = Durability::Synced);
 
 // Creates path as a new, empty file for a writer that makes its content itself (a database
@@ -135,12 +152,50 @@ QByteArray nativePath(const QString& path);
 // to (it is never followed), a device, pipe or socket is Other.
 enum class EntryKind { File, Folder, Link, Other };
 struct DirEntry {
-    QString name;
+    QString name;                      // as text (decodeName)
     EntryKind kind = EntryKind::Other;
+    QByteArray native;                 // the name's bytes on disk
+    // Another entry of the folder reads as the same text: one name in UTF-8, its twin in the
+    // code page (an archive from Windows unpacked beside files saved here leaves them so). A
+    // path as text reaches only the first (see decodeName); a Place reaches each.
+    bool twin = false;
 };
 // The entries of folder ("." and ".." left out, in no order), each with its kind. False when
 // the folder cannot be read.
 [[nodiscard]] bool listEntries(const QString& folder, QList<DirEntry>* entries);
+
+// A file or folder as the seam reaches it: its path as text (for messages, the fault plan and
+// the log) and the bytes that name it on disk. A walk through a tree goes from place to place,
+// so that twin names (DirEntry::twin) stay two files, each reached by its own bytes.
+struct Place {
+    QString path;
+    QByteArray native;
+    // Found by a listing (entryPlace, copyPlace): a link put under its name since is never
+    // followed, not even to a folder (listEntries refuses it, ELOOP).
+    bool listed = false;
+};
+// The place a path as text names (nativePath).
+Place place(const QString& path);
+// The entry of folder, as listed there: by its own bytes.
+Place entryPlace(const Place& folder, const DirEntry& entry);
+// Where a copy (or a move) of entry goes in the folder to: under its name, spelled as to
+// already holds that name, else in UTF-8; a twin under its own bytes, so that neither twin
+// takes the other's place.
+Place copyPlace(const Place& to, const DirEntry& entry);
+[[nodiscard]] bool listEntries(const Place& folder, QList<DirEntry>* entries);
+// What is at a place, as the entry itself says (a link is never followed), and whether its
+// owner may write it; nullopt when nothing is there.
+struct EntryStatus {
+    EntryKind kind = EntryKind::Other;
+    bool ownerWritable = false;
+};
+std::optional<EntryStatus> entryStatus(const Place& at);
+// As copy, rename, remove and makeFolder above, on places. makeFolder makes the folder itself
+// only (its parent must exist); a folder already there will do, a link to one will not.
+[[nodiscard]] bool copy(const Place& from, const Place& to, Durability durability = Durability::Synced);
+[[nodiscard]] bool rename(const Place& from, const Place& to);
+[[nodiscard]] bool remove(const Place& path);
+[[nodiscard]] bool makeFolder(const Place& folder);
 // The entries of folder (names only, in no order): its ordinary files (with folders = false) or
 // its real sub-folders; links and special files are neither. False when the folder cannot be
 // read.
@@ -179,6 +234,19 @@ private:
     QStringList m_files;
     When m_when;
     std::unique_ptr<Background> m_background;
+};
+
+// A test's clock, installed for its lifetime: the seam reads the system's time moved by
+// seconds (where it judges the age of a left-over temporary file, see writeAtomic).
+class ClockShift {
+public:
+    explicit ClockShift(qint64 seconds);
+    ~ClockShift();
+    ClockShift(const ClockShift&) = delete;
+    ClockShift& operator=(const ClockShift&) = delete;
+
+private:
+    qint64 m_previous;
 };
 
 // The text of the last failure of this thread's seam operations (the system's reason), for

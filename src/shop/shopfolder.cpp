@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <optional>
 
 namespace mx {
 
@@ -19,45 +20,63 @@ const QString kServerPath = QStringLiteral("serverpath.net");
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 
-// Appends the list of root + relative to list; counts what it leaves out in skipped.
-void appendList(const QString& root, const QString& relative, QString& list, int& skipped)
+// The entries of folder that its list holds, in the list's order (by name without regard to
+// case): ordinary files and real folders, hidden ones left out. Links and special files (named
+// in the log) and names holding a CR or LF are left out and counted in skipped; a folder that
+// cannot be read has none and counts one.
+QList<fs::DirEntry> listed(const fs::Place& folder, int& skipped)
 {
-    const QString folder = relative.startsWith(QLatin1Char('/')) ? root + relative : joinPath(root, relative);
-    // Ordinary files and real folders only: a link is never followed out of the tree.
-    QStringList files, folders;
-    if (!fs::list(folder, false, &files) || !fs::list(folder, true, &folders)) {
+    QList<fs::DirEntry> all, entries;
+    if (!fs::listEntries(folder, &all)) {
         ++skipped;
-        return;
+        return {};
     }
-    skipped += int(logSkippedEntries(folder).size());
-    struct Entry {
-        QString name;
-        bool folder;
-    };
-    QList<Entry> entries;
-    for (const QString& name : files)
-        entries.append({ name, false });
-    for (const QString& name : folders)
-        entries.append({ name, true });
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
-        return c != 0 ? c < 0 : a.name < b.name;
-    });
-    QStringList subfolders;
-    for (const Entry& e : entries) {
-        if (e.name.startsWith(QLatin1Char('.')))
-            continue; // hidden
-        if (e.name.contains(QLatin1Char('\r')) || e.name.contains(QLatin1Char('\n'))) {
+    for (const fs::DirEntry& e : all) {
+        if (e.kind != fs::EntryKind::File && e.kind != fs::EntryKind::Folder) {
+            logSkipped(fs::entryPlace(folder, e).path); // never followed out of the tree
             ++skipped;
-            continue;
+        } else if (e.name.startsWith(QLatin1Char('.'))) {
+            continue; // hidden
+        } else if (e.name.contains(QLatin1Char('\r')) || e.name.contains(QLatin1Char('\n'))) {
+            ++skipped;
+        } else {
+            entries << e;
         }
-        const QString path = relative + QLatin1Char('/') + e.name;
-        list += (e.folder ? QStringLiteral(">") : QString()) + path + kCrLf;
-        if (e.folder)
-            subfolders << path;
     }
-    for (const QString& sub : subfolders)
-        appendList(root, sub, list, skipped);
+    std::sort(entries.begin(), entries.end(), [](const fs::DirEntry& a, const fs::DirEntry& b) {
+        const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.name != b.name ? a.name < b.name : a.native < b.native;
+    });
+    return entries;
+}
+
+// Appends the list of folder, whose path relative to the root is relative, to list; counts
+// what it leaves out in skipped.
+void appendList(const fs::Place& folder, const QString& relative, QString& list, int& skipped)
+{
+    const QList<fs::DirEntry> entries = listed(folder, skipped);
+    for (const fs::DirEntry& e : entries)
+        list += (e.kind == fs::EntryKind::Folder ? QStringLiteral(">") : QString()) + relative + QLatin1Char('/') + e.name
+            + kCrLf;
+    for (const fs::DirEntry& e : entries)
+        if (e.kind == fs::EntryKind::Folder)
+            appendList(fs::entryPlace(folder, e), relative + QLatin1Char('/') + e.name, list, skipped);
+}
+
+// Copies what the list of from names into to, in the list's order, each entry reached by its own
+// bytes (two names that read alike, one in UTF-8 and one in the code page, are two files in the
+// copy too); counts in failed what was not copied.
+void copyListed(const fs::Place& from, const fs::Place& to, int& failed)
+{
+    const QList<fs::DirEntry> entries = listed(from, failed);
+    for (const fs::DirEntry& e : entries) {
+        const fs::Place target = fs::copyPlace(to, e);
+        const bool ok = e.kind == fs::EntryKind::Folder ? fs::makeFolder(target) : fs::copy(fs::entryPlace(from, e), target);
+        failed += ok ? 0 : 1;
+    }
+    for (const fs::DirEntry& e : entries)
+        if (e.kind == fs::EntryKind::Folder)
+            copyListed(fs::entryPlace(from, e), fs::copyPlace(to, e), failed);
 }
 
 QString cleanAbsolute(const QString& path)
@@ -94,41 +113,40 @@ bool ScriviServerPath(const QString& programFolder, const QString& folder)
 
 void SvuotaCartella(const QString& folder)
 {
-    for (const QString& name : listFiles(folder, QStringLiteral("*"))) {
-        const QString path = joinPath(folder, name);
-        const QFileInfo info(path);
-        if (!info.isFile() || !(info.permissions() & QFileDevice::WriteOwner))
-            continue; // read-only files stay, as the listing of ordinary files leaves them
-        QFile::remove(path);
+    // Each file by its own bytes: a name in the code page goes too, and so do both twins.
+    const fs::Place at = fs::place(folder);
+    QList<fs::DirEntry> entries;
+    if (folder.isEmpty() || !fs::listEntries(at, &entries))
+        return;
+    for (const fs::DirEntry& e : entries) {
+        const fs::Place file = fs::entryPlace(at, e);
+        if (eliminataSvuotando(e, file))
+            (void)fs::remove(file);
     }
+}
+
+bool eliminataSvuotando(const fs::DirEntry& entry, const fs::Place& at)
+{
+    if (entry.kind != fs::EntryKind::File || entry.name.startsWith(QLatin1Char('.')))
+        return false;
+    const std::optional<fs::EntryStatus> status = fs::entryStatus(at);
+    return status && status->kind == fs::EntryKind::File && status->ownerWritable; // read-only files stay
 }
 
 QString ListaFile(const QString& root, const QString& relative)
 {
     QString list;
     int skipped = 0;
-    appendList(root, relative, list, skipped);
+    const QString folder = relative.startsWith(QLatin1Char('/')) ? root + relative : joinPath(root, relative);
+    appendList(fs::place(folder), relative, list, skipped);
     return list;
 }
 
 int CopiaCartella(const QString& source, const QString& destination)
 {
-    QString list;
+    // A destination that does not exist is not made: each entry fails there.
     int failed = 0;
-    appendList(source, QString(), list, failed);
-    const bool destinationExists = folderExists(destination);
-    for (const QString& line : list.split(kCrLf, Qt::SkipEmptyParts)) {
-        const bool folder = line.startsWith(QLatin1Char('>'));
-        QString rest = folder ? line.mid(1) : line;
-        if (rest.startsWith(QLatin1Char('/')))
-            rest.remove(0, 1);
-        if (rest.isEmpty())
-            continue;
-        const bool ok = destinationExists
-            && (folder ? fs::makeFolder(joinPath(destination, rest))
-                       : copyFile(joinPath(source, rest), joinPath(destination, rest)));
-        failed += ok ? 0 : 1;
-    }
+    copyListed(fs::place(source), fs::place(destination), failed);
     return failed;
 }
 

@@ -6,6 +6,11 @@
 
 namespace mx {
 
+namespace fs {
+struct DirEntry;
+struct Place;
+} // namespace fs
+
 // The shop folder the next load opens, as the main window's load reads it from serverpath.net
 // in the program folder: the program folder when the file is missing, unreadable or empty,
 // otherwise its first line with blanks trimmed (which may be empty: no folder named).
@@ -17,9 +22,12 @@ QString LeggiServerPath(const QString& programFolder);
 // byte-order mark, which LeggiServerPath recognises. False when the file could not be written.
 [[nodiscard]] bool ScriviServerPath(const QString& programFolder, const QString& folder);
 
-// Deletes the ordinary files of folder: sub-folders, hidden files and read-only files (no
-// owner write permission) stay; a file that cannot be deleted is skipped. Never reports.
+// Deletes the ordinary files of folder, names in the code page included: sub-folders, hidden
+// files and read-only files (no owner write permission) stay; a file that cannot be deleted is
+// skipped. Never reports.
 void SvuotaCartella(const QString& folder);
+// Whether SvuotaCartella deletes entry, listed in its folder at place.
+bool eliminataSvuotando(const fs::DirEntry& entry, const fs::Place& at);
 
 // The folder-tree copy, which the shop store and the shop export share.
 //
@@ -38,10 +46,12 @@ QString ListaFile(const QString& root, const QString& relative);
 // Copies the tree that ListaFile lists for source into destination, which must exist (it is
 // not created): each listed folder is made, each listed file copied over a file of that name
 // (written beside it, synced and renamed, keeping its modification time); files of destination
-// that source lacks stay. Every failure is skipped and the copy goes on. Returns how many
-// entries were not copied: failed folders and files, entries left out of the list (links to
-// folders, names with CR or LF) and folders that could not be read (a missing source counts
-// one). With a missing destination every entry fails.
+// that source lacks stay. Each entry is reached by its own bytes: two names that read alike
+// (one in UTF-8, one in the code page), listed twice, are two entries of the copy too. Every
+// failure is skipped and the copy goes on. Returns how many entries were not copied: failed
+// folders and files, entries left out of the list (links, special files, names with CR or LF)
+// and folders that could not be read (a missing source counts one). With a missing
+// destination every entry fails.
 int CopiaCartella(const QString& source, const QString& destination);
 
 // True for the root of a file system ("/", and the drive form "C:/" or "C:\"), where no shop

@@ -31,26 +31,21 @@ QString nomeLibero(const QString& folder, const QString& prefix, quint32* numero
     }
 }
 
-// What emptying a folder of its files leaves there (SvuotaCartella): sub-folders, hidden
-// entries and read-only files.
-bool restaNellaCartella(const QFileInfo& entry)
-{
-    return !entry.isFile() || entry.fileName().startsWith(QLatin1Char('.'))
-        || !(entry.permissions() & QFileDevice::WriteOwner);
-}
-
-// Moves into work what emptying the previous work folder old would have left there, removes
-// the rest of old and, when nothing is left in it, old itself.
+// Moves into work what emptying the previous work folder old would have left there
+// (SvuotaCartella: sub-folders, hidden entries, read-only files, links and special files),
+// removes the rest of old and, when nothing is left in it, old itself. Each entry by its own
+// bytes.
 void conserva(const QString& old, const QString& work)
 {
-    const QFileInfoList entries =
-        QDir(old).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& entry : entries) {
-        const QString target = joinPath(work, entry.fileName());
-        if (!restaNellaCartella(entry))
-            (void)fs::remove(entry.filePath());
-        else if (!QFileInfo::exists(target))
-            (void)fs::rename(entry.filePath(), target);
+    const fs::Place from = fs::place(old), to = fs::place(work);
+    QList<fs::DirEntry> entries;
+    (void)fs::listEntries(from, &entries);
+    for (const fs::DirEntry& e : entries) {
+        const fs::Place entry = fs::entryPlace(from, e), target = fs::copyPlace(to, e);
+        if (eliminataSvuotando(e, entry))
+            (void)fs::remove(entry);
+        else if (!fs::entryStatus(target))
+            (void)fs::rename(entry, target);
     }
     QDir().rmdir(old);
 }
@@ -94,14 +89,19 @@ void sostituisciLavoro(const QString& prepared, const QString& work)
             (void)fs::rename(old, work);
         }
     }
-    // The folders could not be swapped: the files one by one, as far as they go.
+    // The folders could not be swapped: the files one by one, as far as they go, each by its
+    // own bytes (twin names stay two files).
     (void)fs::makeFolder(work);
     SvuotaCartella(work);
-    for (const QString& name : listFiles(prepared)) {
-        const QString from = joinPath(prepared, name);
-        const QString to = joinPath(work, name);
-        if (!fs::rename(from, to))
-            (void)copyFile(from, to);
+    const fs::Place from = fs::place(prepared), to = fs::place(work);
+    QList<fs::DirEntry> entries;
+    (void)fs::listEntries(from, &entries);
+    for (const fs::DirEntry& e : entries) {
+        if (e.kind != fs::EntryKind::File || e.name.startsWith(QLatin1Char('.')))
+            continue;
+        const fs::Place file = fs::entryPlace(from, e), target = fs::copyPlace(to, e);
+        if (!fs::rename(file, target))
+            (void)fs::copy(file, target);
     }
     QDir(prepared).removeRecursively();
 }

@@ -20,10 +20,11 @@ QString nuovaCartellaLavoro(const QString& shopFolder, quint32* numero);
 void segnaCartellaLavoro(Database& db, quint32 numero);
 
 // Puts the prepared folder in the place of work after the change committed. What emptying work
-// of its ordinary files would leave there (sub-folders, hidden files, read-only files) moves
-// into the new work; the previous files are removed. When the folders cannot be swapped, work is
-// emptied of its files and the prepared files are moved into it one by one (a file that cannot
-// be moved is skipped). Never fails.
+// of its ordinary files would leave there (sub-folders, hidden files, read-only files, links and
+// special files) moves into the new work; the previous files are removed. When the folders
+// cannot be swapped, work is emptied of its files and the prepared files are moved into it one
+// by one (a file that cannot be moved is skipped). Every entry is reached by its own bytes, so
+// that two names that read alike (one in UTF-8, one in the code page) stay two. Never fails.
 void sostituisciLavoro(const QString& prepared, const QString& work);
 
 // Finishes or undoes what a stopped swap left in shopFolder: the prepared folder whose number db

@@ -12,11 +12,36 @@
 #include <QPushButton>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
+
+void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"';
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x20 && uchar(c) < 0x7f && c != '"' && c != '\\')
+            *os << c;
+        else
+            *os << "\\x" << QByteArray(1, c).toHex().constData();
+    }
+    *os << '"';
+}
+
+void PrintTo(const QMap<QByteArray, QByteArray>& map, std::ostream* os)
+{
+    *os << '{';
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        *os << (it == map.cbegin() ? " " : ", ");
+        PrintTo(it.key(), os);
+        *os << " = ";
+        PrintTo(it.value(), os);
+    }
+    *os << " }";
+}
 
 namespace mx::test {
 
@@ -161,6 +186,71 @@ void writeNativeFile(const QByteArray& path, const QByteArray& bytes)
     ::close(fd);
     if (!whole)
         throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+namespace {
+
+void addNativeTree(const QByteArray& folder, const QByteArray& relative, QMap<QByteArray, QByteArray>& tree)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        throw std::runtime_error("cannot list " + folder.toStdString());
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name == "." || name == "..")
+            continue;
+        const QByteArray path = folder + '/' + name, key = relative.isEmpty() ? name : relative + '/' + name;
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0)
+            throw std::runtime_error("cannot read " + path.toStdString());
+        if (S_ISDIR(st.st_mode)) {
+            tree.insert(key, "<dir>");
+            addNativeTree(path, key, tree);
+        } else if (S_ISLNK(st.st_mode)) {
+            char target[4096];
+            const ssize_t n = ::readlink(path.constData(), target, sizeof target);
+            tree.insert(key, "-> " + QByteArray(target, n < 0 ? 0 : int(n)));
+        } else {
+            QFile file;
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                throw std::runtime_error("cannot read " + path.toStdString());
+            tree.insert(key, file.readAll());
+        }
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+QMap<QByteArray, QByteArray> nativeTree(const QString& folder)
+{
+    QMap<QByteArray, QByteArray> tree;
+    addNativeTree(QFile::encodeName(folder), QByteArray(), tree);
+    return tree;
+}
+
+QMap<QByteArray, QByteArray> writeTwinNames(const QString& folder, bool subFolders)
+{
+    // Each file: its name on disk, its name in the copy, its content.
+    struct File {
+        const char *written, *copied, *content;
+    };
+    QList<File> files { { "perch\xc3\xa9.jpg", "perch\xc3\xa9.jpg", "da Linux" },
+                        { "perch\xe9.jpg", "perch\xe9.jpg", "da Windows" },
+                        { "sol\xf2.txt", "sol\xc3\xb2.txt", "solo" } };
+    QMap<QByteArray, QByteArray> copied;
+    if (subFolders) {
+        files.append({ { "Caff\xc3\xa8/men\xc3\xb9.htm", "Caff\xc3\xa8/men\xc3\xb9.htm", "menu di Linux" },
+                       { "Caff\xe8/men\xf9.htm", "Caff\xe8/men\xc3\xb9.htm", "menu di Windows" } });
+        copied.insert("Caff\xc3\xa8", "<dir>");
+        copied.insert("Caff\xe8", "<dir>");
+    }
+    for (const File& f : files) {
+        writeNativeFile(QFile::encodeName(folder) + '/' + f.written, f.content);
+        copied.insert(f.copied, f.content);
+    }
+    return copied;
 }
 
 namespace {

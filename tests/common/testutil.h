@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers shared by every test binary.
 #include <QByteArray>
+#include <QMap>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,10 @@ class QWidget;
 
 // How GoogleTest shows a text and a stored value in a failure.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+// Bytes as a C string literal, those outside printable ASCII escaped ("perch\xe9.jpg").
+void PrintTo(const QByteArray& bytes, std::ostream* os);
+// A map of names on disk (nativeTree) as "key" = "value" pairs.
+void PrintTo(const QMap<QByteArray, QByteArray>& map, std::ostream* os);
 namespace mx {
 inline void PrintTo(const Value& v, std::ostream* os) { *os << describe(v).toStdString(); }
 } // namespace mx
@@ -95,6 +100,19 @@ bool makeSymlink(const QString& target, const QString& link);
 // code page, as an archive made on Windows unpacks it), making the folder named by the bytes
 // before the last "/" when it is missing.
 void writeNativeFile(const QByteArray& path, const QByteArray& bytes);
+
+// The tree below folder as it is on disk, names as bytes: each entry's path relative to folder
+// ("x/b.txt") with what it holds: a file its content, a folder "<dir>", a link "-> " and its
+// target.
+QMap<QByteArray, QByteArray> nativeTree(const QString& folder);
+
+// Writes into folder what an archive from Windows unpacked beside files saved here leaves:
+// "perché.jpg" twice, its name once in UTF-8 and once in the code page, each with a content of
+// its own, and "solò.txt" in the code page alone; with subFolders, "Caffè/menù.htm" twice, the
+// folder's name once in UTF-8 and once in the code page. Returns what a copy of the folder
+// holds (nativeTree): every file with its own content, the twins each under its own bytes, the
+// names in the code page alone in UTF-8.
+QMap<QByteArray, QByteArray> writeTwinNames(const QString& folder, bool subFolders);
 
 // The program's log while it lives: the lines that name an entry a listing or copy skipped
 // ("Saltato perché ..."), sorted.

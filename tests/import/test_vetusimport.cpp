@@ -329,6 +329,29 @@ TEST_F(VetusImportTest, WorkFilesWithCodePageAndLongNamesAreImported)
     EXPECT_EQ(folderContents(shop + t("/work")), expected);
 }
 
+// Work files whose names read alike, "perché.jpg" once in UTF-8 and once in the code page (an
+// archive from Windows unpacked beside files saved here), both arrive with their own contents,
+// and so they do when the work folders cannot be swapped and the files move one by one.
+TEST_F(VetusImportTest, TwinWorkFileNamesArriveEachWithItsOwnContent)
+{
+    for (const bool oneByOne : { false, true }) {
+        SCOPED_TRACE(oneByOne ? "one by one" : "the folders swapped");
+        QDir(vetus).removeRecursively();
+        write(JetVersion::Jet4, fullVetusShop(db()));
+        QMap<QByteArray, QByteArray> expected = writeTwinNames(vetus + t("/work"), false);
+        const QMap<QString, QByteArray> work = importedWork();
+        for (auto it = work.cbegin(); it != work.cend(); ++it)
+            expected.insert(it.key().toUtf8(), it.value());
+        std::optional<fs::FaultInjection> refuse;
+        if (oneByOne)
+            refuse.emplace([](fs::Op op, const QString& path) {
+                return op == fs::Op::Rename && QFileInfo(path).fileName().startsWith(t(".work-old-"));
+            });
+        ASSERT_EQ(importa(), kImportato) << user.report().toStdString();
+        EXPECT_EQ(nativeTree(shop + t("/work")), expected);
+    }
+}
+
 // A source without a work folder leaves the shop's work folder without its files.
 TEST_F(VetusImportTest, NoSourceWorkFolderLeavesWorkWithoutFiles)
 {

@@ -570,3 +570,178 @@ TEST(Files, CodePageAndLongestNamesAreListedReadAndCopied)
     EXPECT_EQ(test::readBytes(dst.file(longest)), "di nuovo");
     EXPECT_EQ(nativeNames(dst.path()).size(), 4);
 }
+
+// A folder holding a name twice, once in UTF-8 and once in the code page (as an archive from
+// Windows unpacked beside files saved here leaves "perché.jpg"), lists both under the one
+// text. A copy of the tree holds both, each with its own content under its own bytes, and so
+// for two such folders; copied again over it, each twin replaces its own. A name in the code
+// page alone is copied as UTF-8.
+TEST(Files, TwinNamesAreCopiedEachWithItsOwnContent)
+{
+    TempDir src, dst;
+    const QMap<QByteArray, QByteArray> copied = test::writeTwinNames(src.path(), true);
+    const QString perche = QString::fromUtf8("perché.jpg");
+    EXPECT_EQ(listFiles(src.path()), (QStringList { perche, perche, QString::fromUtf8("solò.txt") }));
+    for (const char* round : { "into an empty folder", "over the first copy" }) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(copyFolder(src.path(), dst.path())) << fs::lastError().toStdString();
+        EXPECT_EQ(test::nativeTree(dst.path()), copied);
+    }
+}
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(-1);
+}
+
+mode_t currentUmask()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+} // namespace
+
+// A file replaced atomically takes its mode from what its own name holds: a link planted there,
+// to an outside file that is set-user-ID and writable by everyone, gives way to an ordinary
+// file of the default mode, and the outside file stays as it was. An ordinary file keeps its
+// permissions, never a set-ID or sticky bit.
+TEST(Files, AReplacedFileNeverTakesTheModeOfALinksTargetNorASetIdBit)
+{
+    TempDir folder, outside;
+    const QString open = outside.file(QStringLiteral("aperto.sh"));
+    makeFile(open, "esterno");
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 04777), 0);
+    const QString index = folder.file(QStringLiteral("index.htm"));
+    ASSERT_TRUE(test::makeSymlink(open, index));
+    ASSERT_TRUE(fs::writeAtomic(index, "pagina")) << fs::lastError().toStdString();
+    EXPECT_TRUE(isPlainFile(index));
+    EXPECT_EQ(modeOf(index), 0666 & ~currentUmask());
+    EXPECT_EQ(test::readBytes(index), "pagina");
+    EXPECT_EQ(modeOf(open), mode_t(04777));
+    EXPECT_EQ(test::readBytes(open), "esterno");
+
+    const mode_t cases[][2] = { { 0640, 0640 }, { 04755, 0755 }, { 06777, 0777 }, { 01644, 0644 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c[0]);
+        ASSERT_EQ(::chmod(QFile::encodeName(index).constData(), c[0]), 0);
+        ASSERT_TRUE(fs::writeAtomic(index, "ancora")) << fs::lastError().toStdString();
+        EXPECT_EQ(modeOf(index), c[1]);
+    }
+}
+
+// A copy opens its source as an ordinary file under that very name: a link there is refused,
+// never followed, and nothing is written. So in a copy of a folder that someone changes: a
+// link put in the place of a file or of a sub-folder after the listing saw it brings nothing
+// from outside, and the copy reports the failure.
+TEST(Files, ACopyNeverFollowsALinkAtItsSource)
+{
+    TempDir outside, copy;
+    const QString secret = outside.file(QStringLiteral("segreto.txt"));
+    makeFile(secret, "segreto");
+    QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner);
+    const QString link = copy.file(QStringLiteral("logo.jpg"));
+    ASSERT_TRUE(test::makeSymlink(secret, link));
+    EXPECT_FALSE(fs::copy(link, copy.file(QStringLiteral("copia.jpg"))));
+    EXPECT_FALSE(fs::lastError().isEmpty());
+    EXPECT_EQ(test::nativeTree(copy.path()).keys(), QList<QByteArray> { "logo.jpg" });
+
+    const struct {
+        const char* name;
+        fs::Op seen; // the step at which the link takes its place
+    } swaps[] = { { "logo.jpg", fs::Op::Open }, { "sotto", fs::Op::List } };
+    for (const auto& c : swaps) {
+        SCOPED_TRACE(c.name);
+        TempDir folder, into;
+        makeFile(folder.file(QStringLiteral("logo.jpg")), "logo");
+        makeFile(folder.file(QStringLiteral("sotto/b.txt")), "b");
+        const QString at = folder.file(QString::fromLatin1(c.name));
+        bool swapped = false;
+        bool copied = true;
+        {
+            const fs::FaultInjection swap([&](fs::Op op, const QString& path) {
+                if (op == c.seen && path == at && !swapped)
+                    swapped = QDir(at).removeRecursively() | QFile::remove(at)
+                        && test::makeSymlink(c.seen == fs::Op::Open ? secret : outside.path(), at);
+                return false;
+            });
+            copied = copyFolder(folder.path(), into.path());
+        }
+        ASSERT_TRUE(swapped);
+        EXPECT_FALSE(copied);
+        const QMap<QByteArray, QByteArray> tree = test::nativeTree(into.path());
+        EXPECT_FALSE(tree.values().contains("segreto")) << testing::PrintToString(tree);
+    }
+    EXPECT_EQ(test::readBytes(secret), "segreto");
+}
+
+// Between the creation of a write's temporary file and its lock, another write may take it for
+// a left-over and remove it, and a third may make a file of its own under the name. The write
+// takes another name and succeeds; what the others left stays.
+TEST(Files, ATemporaryFileTakenAwayBeforeItsLockIsLeftForAnotherName)
+{
+    for (const bool retaken : { false, true }) {
+        SCOPED_TRACE(retaken ? "removed, then made anew by another write" : "removed");
+        TempDir folder;
+        const QString path = folder.file(QStringLiteral("stato.ini"));
+        const QString temporary = path + QStringLiteral(".mxnew");
+        makeFile(path, "vecchio");
+        int taken = 0;
+        bool written = false;
+        {
+            const fs::FaultInjection remover([&](fs::Op op, const QString& at) {
+                if (op == fs::Op::Lock && at == temporary && taken++ == 0 && QFile::remove(at) && retaken)
+                    test::writeBytes(at, "altra scrittura");
+                return false;
+            });
+            written = fs::writeAtomic(path, "nuovo");
+        }
+        EXPECT_TRUE(written) << fs::lastError().toStdString();
+        EXPECT_GE(taken, 1);
+        EXPECT_EQ(test::readBytes(path), "nuovo");
+        EXPECT_EQ(entriesOf(folder.path()), retaken ? names({ "stato.ini", "stato.ini.mxnew" }) : names({ "stato.ini" }));
+        if (retaken) {
+            EXPECT_EQ(test::readBytes(temporary), "altra scrittura");
+        }
+    }
+}
+
+// Where the file system has no locks, a lock cannot tell a stopped write's left-over from the
+// file of a write still running. Files under the temporary names that changed within the hour
+// stay, and when they hold every name the write fails naming them; an hour on, they are taken
+// for left-overs and go, and writes of the name work again without piling any up.
+TEST(Files, WithoutLocksLeftoversGoOnceOldAndAreNamedBefore)
+{
+    TempDir folder;
+    const QString path = folder.file(QStringLiteral("stato.ini"));
+    makeFile(path, "vecchio");
+    QStringList leftovers;
+    for (int n = 0; n < 20; ++n) {
+        leftovers << QStringLiteral("stato.ini.mxnew") + (n ? QString::number(n) : QString());
+        test::writeBytes(folder.file(leftovers.last()), "avanzo");
+    }
+    const QStringList before = entriesOf(folder.path());
+    const fs::FaultInjection noLocks([](fs::Op op, const QString&) { return op == fs::Op::Lock; }, ENOLCK);
+
+    EXPECT_FALSE(fs::writeAtomic(path, "nuovo"));
+    const QString error = fs::lastError();
+    EXPECT_TRUE(error.contains(path + QStringLiteral(".mxnew ")) && error.contains(path + QStringLiteral(".mxnew15,"))
+                && error.contains(QStringLiteral("eliminarli")))
+        << error.toStdString();
+    EXPECT_EQ(entriesOf(folder.path()), before);
+    EXPECT_EQ(test::readBytes(path), "vecchio");
+
+    const fs::ClockShift anHourOn(60 * 60);
+    for (const char* bytes : { "nuovo", "ancora", "di nuovo" })
+        ASSERT_TRUE(fs::writeAtomic(path, bytes)) << fs::lastError().toStdString();
+    EXPECT_EQ(test::readBytes(path), "di nuovo");
+    leftovers.front() = QStringLiteral("stato.ini"); // its name taken for the writes, and gone with them
+    leftovers.sort();
+    QStringList after = entriesOf(folder.path());
+    after.sort();
+    EXPECT_EQ(after, leftovers);
+}

@@ -201,15 +201,26 @@ TEST(FolderCopy, ASubFolderListAndAMissingDestination)
     EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/manca")));
 }
 
+namespace {
+
+// The two folders of a copy, made in tmp: "sorgente" and "destinazione".
+std::pair<QString, QString> sourceAndDestination(const TempDir& tmp)
+{
+    const QString src = tmp.path() + QStringLiteral("/sorgente");
+    const QString dst = tmp.path() + QStringLiteral("/destinazione");
+    QDir().mkpath(src);
+    QDir().mkpath(dst);
+    return { src, dst };
+}
+
+} // namespace
+
 // Names that an archive made on Windows left in the code page are listed as their text, and
 // their copies bear the names as UTF-8; a name of the longest legal length is copied too.
 TEST(FolderCopy, CodePageAndLongestNamesAreListedAndCopied)
 {
     TempDir tmp;
-    const QString src = tmp.path() + QStringLiteral("/sorgente");
-    const QString dst = tmp.path() + QStringLiteral("/destinazione");
-    QDir().mkpath(src);
-    QDir().mkpath(dst);
+    const auto [src, dst] = sourceAndDestination(tmp);
     writeNativeFile(QFile::encodeName(src) + "/perch\xe8.jpg", "P");
     writeNativeFile(QFile::encodeName(src) + "/Caff\xe8/men\xf9.htm", "M");
     const QString lungo = QString(251, QLatin1Char('l')) + QStringLiteral(".htm"); // 255 bytes
@@ -220,6 +231,20 @@ TEST(FolderCopy, CodePageAndLongestNamesAreListedAndCopied)
     EXPECT_EQ(CopiaCartella(src, dst), 0);
     EXPECT_EQ(treeOf(dst), strings({ "Caffè/", "Caffè/menù.htm=M" }) + QStringList { lungo + QStringLiteral("=L") }
                                + strings({ "perchè.jpg=P" }));
+}
+
+// Names that read alike ("perché.jpg" in UTF-8 and in the code page side by side, as an archive
+// from Windows unpacked beside files saved here leaves it, and two "Caffè" folders so) are
+// listed twice; the copy holds both, each with its own content under its own bytes.
+TEST(FolderCopy, TwinNamesAreCopiedEachWithItsOwnContent)
+{
+    TempDir tmp;
+    const auto [src, dst] = sourceAndDestination(tmp);
+    const QMap<QByteArray, QByteArray> copied = writeTwinNames(src, true);
+    EXPECT_EQ(ListaFile(src, QString()), t(">/Caffè\r\n>/Caffè\r\n/perché.jpg\r\n/perché.jpg\r\n/solò.txt\r\n"
+                                           "/Caffè/menù.htm\r\n/Caffè/menù.htm\r\n"));
+    EXPECT_EQ(CopiaCartella(src, dst), 0);
+    EXPECT_EQ(nativeTree(dst), copied);
 }
 
 TEST(ShopFolder, PathTests)
