@@ -77,6 +77,14 @@ protected:
     {
         return mysqlRows(m_dbName, QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = '%1' AND STATE = 'User lock'").arg(m_dbName));
     }
+    // What the shop's connections are doing, for a failure's message.
+    std::string connections()
+    {
+        return mysqlRows(m_dbName, QStringLiteral("SELECT CONCAT_WS(' | ', ID, COMMAND, TIME, STATE, LEFT(INFO, 120)) FROM information_schema.PROCESSLIST "
+                                                  "WHERE DB = '%1'").arg(m_dbName))
+            .join('\n')
+            .toStdString();
+    }
 
     bool m_registered = false;
 };
@@ -446,7 +454,7 @@ TEST_F(ServerCharges, OrdersSentWhileTheKeyIsAddedGetCodesOfTheirOwn)
     {
         PostsAtOnce impatient(order, {body});
         QList<QByteArray> waiting;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return (waiting = waitingForALock()).size() == 1; }, 20000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (waiting = waitingForALock()).size() == 1; }, 20000)) << connections();
         // Its wait ends, as one that outlasted its bound.
         sql(QStringLiteral("KILL QUERY ") + QString::fromLatin1(waiting.front()));
         const auto answers = impatient.answers();
@@ -455,7 +463,7 @@ TEST_F(ServerCharges, OrdersSentWhileTheKeyIsAddedGetCodesOfTheirOwn)
         EXPECT_EQ(ordersKeys(), "PRIMARY:0");
     }
     PostsAtOnce waiting(order, {body, body});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return waitingForALock().size() == 2; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitingForALock().size() == 2; }, 20000)) << connections();
     lock.release();
     for (const auto& answer : waiting.answers())
         codes.insert(ownOrder(answer));
