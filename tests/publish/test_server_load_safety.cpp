@@ -248,12 +248,18 @@ TEST(ServerLoadSafety, ALoadAfterAnotherOfTheLanguageSaysItWasJustLoaded)
                                              QStringLiteral("--batch"), QStringLiteral("-N"), s.site.name});
     ASSERT_TRUE(holder.waitForStarted(10000));
     holder.write("SELECT GET_LOCK('" + lock + "', 0);\n");
+    // The site's connections waiting for the lock (other tests' scripts take locks of their own).
     auto waiting = [&](int n) {
-        return s.site.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE INFO LIKE 'SELECT GET_LOCK(%'"))
+        return s.site.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                                           "AND INFO LIKE 'SELECT GET_LOCK(%'"))
                == QByteArray::number(n) + "\n";
     };
     ASSERT_TRUE(QTest::qWaitFor([&] { return s.site.query(QStringLiteral("SELECT IS_USED_LOCK('%1') IS NOT NULL").arg(QString::fromLatin1(lock))) == "1\n"; }, 20000));
-    Fetch one(s.url(), s.body()), two(s.url(), s.body());
+    // The second load is sent once the first waits: a worker of php -S that took both
+    // connections at once would run them one after the other, the second never reaching the lock.
+    Fetch one(s.url(), s.body());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting(1); }, 20000));
+    Fetch two(s.url(), s.body());
     ASSERT_TRUE(QTest::qWaitFor([&] { return waiting(2); }, 20000));
     holder.write("SELECT RELEASE_LOCK('" + lock + "');\n");
     holder.closeWriteChannel();

@@ -462,11 +462,16 @@ TEST_F(ServerCharges, OrdersSentWhileTheKeyIsAddedGetCodesOfTheirOwn)
         codes.insert(ownOrder(answers[0]));
         EXPECT_EQ(ordersKeys(), "PRIMARY:0");
     }
-    PostsAtOnce waiting(order, {body, body});
+    // The second order is sent once the first waits: a worker of php -S that took both
+    // connections at once would run them one after the other, the second never reaching the lock.
+    PostsAtOnce first(order, {body});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waitingForALock().size() == 1; }, 20000)) << connections();
+    PostsAtOnce second(order, {body});
     ASSERT_TRUE(QTest::qWaitFor([&] { return waitingForALock().size() == 2; }, 20000)) << connections();
     lock.release();
-    for (const auto& answer : waiting.answers())
-        codes.insert(ownOrder(answer));
+    for (PostsAtOnce* waiting : {&first, &second})
+        for (const auto& answer : waiting->answers())
+            codes.insert(ownOrder(answer));
 
     EXPECT_EQ(codes.size(), 3u);
     EXPECT_FALSE(codes.count("DOPPIO"));
