@@ -5,16 +5,12 @@
 #include "platform/db/foreigndb.h"
 #include "platform/files.h"
 #include "platform/filesystem.h"
+#include "shop/shoplock.h"
 #include "shop/upgrade.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mx {
 
@@ -107,96 +103,6 @@ bool verificaOriginaleLibero(const QString& path)
                                               "Spostarlo in un'altra cartella, quindi aprire di nuovo il negozio.")
                                    .arg(nomeFile(kept), nomeFile(path)) };
 }
-
-// The shop's lock: the advisory lock (flock) that the exclusive open of the shop's database
-// takes on catalog.mdb (database.h), taken here without waiting around what the opening does
-// to the folder's databases before it opens the shop: the clean-up of a stopped conversion and
-// the conversion itself. So a copy of the program that has the shop open keeps them out, and a
-// conversion keeps out every other copy (a second start, or another computer on a shared
-// folder: a network file system takes flock to its server) until it is done, instead of
-// finding its temporary files and the second name of its original and removing them.
-// The lock is the file's, not the name's, and a conversion gives the name catalog.mdb to
-// another file: it locks its store before the rename, so whatever file holds the name is
-// locked from the first step to the last. Whoever locks the file just as it loses the name
-// finds so and tries the file that holds it now.
-class BloccoNegozio {
-public:
-    // Throws DbError(InUse) when another process holds the lock; where this process holds it
-    // (the shop database open here), nothing more is taken. A folder without catalog.mdb (or
-    // with something else than a file under that name) has no lock to take, and nothing to
-    // convert.
-    explicit BloccoNegozio(const QString& folder)
-        : m_catalogo(joinPath(folder, kCatalogo))
-    {
-        for (int tentativo = 0; tentativo < 16; ++tentativo) {
-            struct stat aperto {};
-            const int fd = apri(m_catalogo, &aperto);
-            if (fd < 0)
-                return;
-            if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-                ::close(fd);
-                // This process has the shop open (its database holds the lock): no other
-                // process holds it, nor converts the folder.
-                if (Database::isOpenHere(m_catalogo))
-                    return;
-                throw inUso();
-            }
-            struct stat nominato {};
-            if (::stat(QFile::encodeName(m_catalogo).constData(), &nominato) == 0 && nominato.st_dev == aperto.st_dev
-                && nominato.st_ino == aperto.st_ino) {
-                m_fds.append(fd);
-                return;
-            }
-            ::close(fd); // another file took the name meanwhile: that one
-        }
-        throw inUso();
-    }
-    ~BloccoNegozio()
-    {
-        for (const int fd : std::as_const(m_fds)) {
-            ::flock(fd, LOCK_UN);
-            ::close(fd);
-        }
-    }
-    BloccoNegozio(const BloccoNegozio&) = delete;
-    BloccoNegozio& operator=(const BloccoNegozio&) = delete;
-
-    // Locks the file at path as well, before it takes the name catalog.mdb.
-    void segui(const QString& path)
-    {
-        struct stat aperto {};
-        const int fd = apri(path, &aperto);
-        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            m_fds.append(fd);
-            return;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        throw ConversioneFallita { QStringLiteral("impossibile bloccare il file %1 per la conversione.").arg(nomeFile(path)) };
-    }
-
-private:
-    // Opens the ordinary file at path for its lock: for writing where it can (a network file
-    // system lends an exclusive lock only to a file open for writing; nothing is written), else
-    // for reading. -1 when there is no such file.
-    static int apri(const QString& path, struct stat* st)
-    {
-        const QByteArray name = QFile::encodeName(path);
-        // Never waiting on a pipe put under the name.
-        int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd < 0)
-            fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        if (fd >= 0 && (::fstat(fd, st) != 0 || !S_ISREG(st->st_mode))) {
-            ::close(fd);
-            fd = -1;
-        }
-        return fd;
-    }
-    DbError inUso() const { return DbError(DbErrorKind::InUse, QStringLiteral("shop in use: ") + m_catalogo); }
-
-    QString m_catalogo;
-    QList<int> m_fds;
-};
 
 // Copies every row of each table of dst that src holds into it, in one transaction: the empty
 // database's rows of that table go, the source's come with their keys; a column of dst that
@@ -305,7 +211,8 @@ void completaConversione(const QString& path, const QString& tmp, BloccoNegozio*
 {
     const QString kept = path + kSuffissoOriginale;
     if (blocco)
-        blocco->segui(tmp);
+        if (!blocco->segui(tmp))
+            throw ConversioneFallita { QStringLiteral("impossibile bloccare il file %1 per la conversione.").arg(nomeFile(tmp)) };
     const bool giaConservato = verificaOriginaleLibero(path); // by a conversion stopped before its end
     if (!giaConservato && !fs::link(path, kept) && !copyFile(path, kept))
         throw ConversioneFallita { QStringLiteral("impossibile conservare il file originale come %1.").arg(nomeFile(kept)) };

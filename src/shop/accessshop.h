@@ -14,10 +14,11 @@
 // its conversion when the process stops or a rename fails takes it at the next opening, without
 // the question being asked again.
 //
-// Both run under the shop's lock, the advisory lock that the exclusive open of catalog.mdb
-// takes (platform/db/database.h), held from their first step to their last: a copy of the
-// program that has the shop open, or converts or cleans up the folder, keeps every other out
-// (they throw DbError(InUse)), so a second opening never removes what a running conversion made.
+// Both run under the shop's lock (shop/shoplock.h), the advisory lock that the exclusive open
+// of catalog.mdb takes (platform/db/database.h), held from their first step to their last: a
+// copy of the program that has the shop open, or converts or cleans up the folder, keeps every
+// other out (they throw DbError(InUse)), so a second opening never removes what a running
+// conversion made.
 #include <QString>
 #include <QStringList>
 

@@ -6,26 +6,21 @@
 #include "platform/numbers.h"
 #include "platform/pump.h"
 #include "platform/settings.h"
+#include "shop/shoplock.h"
 
 namespace mx {
 
 namespace {
 
-// Compacts mdb into catalog.tm0 and swaps it in. False when any step failed; mdb is then the
-// database as it was.
-bool compactInPlace(const QString& folder, const QString& mdb)
+// The steps of compactInPlace, with the lock held.
+bool swapCompacted(BloccoNegozio& blocco, const QString& mdb, const QString& tmp, const QString& tm0)
 {
-    const QString tmp = joinPath(folder, QStringLiteral("catalog.tmp"));
-    const QString tm0 = joinPath(folder, QStringLiteral("catalog.tm0"));
     if (!fs::remove(tmp) || !fs::remove(tm0))
         return false;
-    try {
-        if (fs::injected(fs::Op::Write, tm0))
-            return false;
-        Database::compact(mdb, tm0);
-    } catch (const DbError&) {
+    if (fs::injected(fs::Op::Write, tm0))
         return false;
-    }
+    // A connection of its own, which takes no lock of its own beside the shop's.
+    Database::openPrivate(mdb, true).compactTo(tm0);
     // The compacted copy is on the disk before it takes the database's name.
     if (!fs::syncFiles({ tm0 }))
         return false;
@@ -34,9 +29,28 @@ bool compactInPlace(const QString& folder, const QString& mdb)
         (void)fs::remove(tmp);
         return false;
     }
-    if (!fs::rename(tm0, mdb))
+    if (!blocco.segui(tm0) || !fs::rename(tm0, mdb))
         return false;
     return fs::syncFiles({ mdb });
+}
+
+// Compacts mdb into catalog.tm0 and swaps it in, under the shop's lock from the first step to
+// the last (shoplock.h): another copy of the program that opens the shop meanwhile is told that
+// it is in use, instead of writing into the file that the compacted copy is about to replace
+// (its changes would stay in catalog.tmp). False when any step failed, or when the shop is open
+// (here or elsewhere); mdb is then the database as it was.
+bool compactInPlace(const QString& folder, const QString& mdb)
+{
+    const QString tmp = joinPath(folder, QStringLiteral("catalog.tmp"));
+    const QString tm0 = joinPath(folder, QStringLiteral("catalog.tm0"));
+    try {
+        BloccoNegozio blocco(folder);
+        if (!blocco.preso())
+            return false;
+        return swapCompacted(blocco, mdb, tmp, tm0);
+    } catch (const DbError&) {
+        return false;
+    }
 }
 
 } // namespace

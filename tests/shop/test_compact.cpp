@@ -1,6 +1,8 @@
 // Compaction of the shop database on every tenth close by the user.
 #include "shop/test_store_base.h"
 
+#include "platform/db_fixture.h"
+
 #include "platform/settings.h"
 #include "shop/compaction.h"
 #include "shop/shopfolder.h"
@@ -21,9 +23,13 @@ protected:
         SaveSetting(kApp, QStringLiteral("Times"), QString());
         SaveSetting(kApp, QStringLiteral("Compact"), QString());
         folder = shop(QStringLiteral("negozio"));
-        // Free pages for the compaction to give back.
+        ballast();
+    }
+    // Free pages for the compaction to give back.
+    void ballast()
+    {
         Database db = Database::open(mdb());
-        db.execute(QStringLiteral("CREATE TABLE zavorra (testo MEMO)"));
+        db.execute(QStringLiteral("CREATE TABLE IF NOT EXISTS zavorra (testo MEMO)"));
         Transaction t(db);
         for (int i = 0; i < 200; ++i)
             db.execute(QStringLiteral("INSERT INTO zavorra (testo) VALUES (?)"), { QString(2000, QLatin1Char('x')) });
@@ -163,6 +169,57 @@ TEST_F(CompactTest, FailuresKeepTheDatabase)
         EXPECT_EQ(QFile::exists(file("catalog.tm0")), c.tm0Left);
         EXPECT_FALSE(shown); // the notice always goes away
     }
+}
+
+// Another copy of the program that opens the shop while it is compacted is told that it is in
+// use, at every step: before the copy is read, between the copy and the swap (it would write
+// into the file that the swap sets aside), and once the compacted copy holds the name. A shop
+// open in this process is not compacted. (flock sets one open file against another, also within
+// one process, so the other copy's open is done here.)
+TEST_F(CompactTest, AnOpeningDuringTheCompactionFindsTheShopInUse)
+{
+    struct Moment {
+        const char* name;
+        fs::Op op;
+        const char* path;
+    };
+    const Moment moments[] = {
+        { "before the copy is made", fs::Op::Write, "catalog.tm0" },
+        { "before the swap", fs::Op::Rename, "catalog.mdb" },
+        { "after the swap", fs::Op::Sync, "catalog.mdb" },
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        QFile::remove(file("catalog.tmp"));
+        ballast();
+        const QByteArray before = readBytes(mdb());
+        SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
+        int tries = 0;
+        fs::FaultInjection pause([&](fs::Op op, const QString& path) {
+            if (op == m.op && path.endsWith(QLatin1String(m.path))) {
+                ++tries;
+                EXPECT_EQ(errorKind([&] { Database::open(mdb(), OpenMode::Exclusive); }), DbErrorKind::InUse);
+            }
+            return false;
+        });
+        EXPECT_TRUE(CompattaCatalogo(folder));
+        EXPECT_EQ(tries, 1);
+        EXPECT_LT(QFileInfo(mdb()).size(), before.size());
+        EXPECT_EQ(readBytes(file("catalog.tmp")), before);
+        // Once it is done, the shop opens.
+        EXPECT_EQ(generaleValue(folder, QStringLiteral("versione")).toInt(), 1002);
+        EXPECT_NO_THROW(Database::open(mdb(), OpenMode::Exclusive).close());
+    }
+
+    QFile::remove(file("catalog.tmp"));
+    Database open = Database::open(mdb(), OpenMode::Exclusive);
+    const QByteArray before = readBytes(mdb());
+    SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
+    EXPECT_FALSE(CompattaCatalogo(folder));
+    EXPECT_EQ(readBytes(mdb()), before);
+    EXPECT_FALSE(QFile::exists(file("catalog.tmp")));
+    EXPECT_FALSE(QFile::exists(file("catalog.tm0")));
+    EXPECT_EQ(times(), QStringLiteral("0"));
 }
 
 // The user's close counts and compacts; the reloads of the shop never do.
