@@ -5,6 +5,7 @@
 #include "platform/filesystem.h"
 #include "platform/interaction.h"
 #include "platform/sysservices.h"
+#include "platform/text.h"
 #include "publish/firewall.h"
 #include "publish/sentfiles.h"
 #include "shop/buildmarker.h"
@@ -60,11 +61,10 @@ QString impostazioniInternetMancanti(const PublishInputs& in, bool manuale)
             caselle << QString::fromUtf8(b.box);
     if (caselle.isEmpty())
         return {};
-    const QString crlf = QStringLiteral("\r\n");
     const bool una = caselle.size() == 1;
     return QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet ")
-        + (una ? QStringLiteral("non è compilata la casella:") : QStringLiteral("non sono compilate le caselle:")) + crlf
-        + QStringLiteral("- ") + caselle.join(crlf + QStringLiteral("- ")) + crlf + crlf
+        + (una ? QStringLiteral("non è compilata la casella:") : QStringLiteral("non sono compilate le caselle:")) + kCrLf
+        + QStringLiteral("- ") + caselle.join(kCrLf + QStringLiteral("- ")) + kCrLf + kCrLf
         + (una ? QStringLiteral("Compilarla") : QStringLiteral("Compilarle")) + QStringLiteral(", quindi aggiornare di nuovo il sito.");
 }
 
