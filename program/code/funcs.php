@@ -752,15 +752,18 @@ MXTAG, 1));
 }
 
 // Whether an answer password proves the answer to the payment of the order of a code: the order
-// must be stored, confirmed, have taken its request password and have had no answer yet; only
-// then is the password looked for, and it is used up with that order alone (kept in the order's
-// otp_risposta, in one transaction that also frees the payment's row of mx_otp_sospesi). An
-// answer for any other order touches no password. A right password is always taken, whatever
-// wrong ones came before it: the bank's passwords are not guessable, and a count kept on the
-// order would let anybody who knows its code bar its payment's answer. Wrong ones are counted
-// per address only, as failed logins are (mx_accesso, scope risposta).
-// true: proven; false: not proven; null: a wrong password from an address that waits after too
-// many, or the database cannot tell.
+// must be stored, confirmed and have taken its request password. The bank sends one answer to
+// two addresses, to the shop's server and with the customer's return, in either order and
+// maybe at once: an order already answered is proven every time by the password it keeps in
+// its otp_risposta, and by no other, and nothing is used up. For an order not yet answered, a
+// wrong password counts against its client address, as failed logins do (mx_accesso, scope
+// risposta), and from an address that waits after too many wrong ones every try is refused
+// before any password is looked up; otherwise the password is looked for, and used up with
+// that order alone (mx_otp_prendi_risposta), in the transaction of the count. The bank's server
+// sends no wrong answers, so its right one is never held up; a count kept on the order would
+// let anybody who knows its code bar its payment's answer.
+// true: proven; false: not proven (a wrong password, another order's, or an address that waits);
+// null: the database cannot tell.
 function mx_otp_risposta($codice, $pwd) {
 	$pwd = (string)$pwd;
 	if ($pwd === '' || strlen($pwd) > 255) { return false; }
@@ -770,34 +773,42 @@ function mx_otp_risposta($codice, $pwd) {
 	$q = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ?");
 	if (!$q || !mysqli_stmt_bind_param($q, "i", $ordine['ID']) || !mysqli_stmt_execute($q)) { return null; }
 	$riga = mysqli_fetch_row(mysqli_stmt_get_result($q));
-	if (!$riga || (string)$riga[0] !== '') { return false; }
+	if (!$riga) { return false; }
+	if ((string)$riga[0] !== '') { return hash_equals((string)$riga[0], $pwd); }
 	$sospesi = mx_otp_sospesi($l);
-	// A failed statement (a deadlock among them) is tried again.
+	// A failed statement (a deadlock among them) is tried again: nothing of it was kept.
 	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
-		$presa = mx_otp_prendi_risposta($l, $ordine['ID'], $pwd, $sospesi);
-		if ($presa !== null) { break; }
+		$esito = mx_accesso($l, "risposta", null, function () use ($l, $ordine, $pwd, $sospesi) {
+			return mx_otp_prendi_risposta($l, $ordine['ID'], $pwd, $sospesi);
+		});
+		if ($esito[0] != "errore") { return $esito[0] == "ok"; }
 	}
-	if ($presa !== "errata") { return $presa === null ? null : $presa === "presa"; }
-	$esito = mx_accesso($l, "risposta", null, function () { return false; });
-	return $esito[0] == "errato" ? false : null;
+	return null;
 }
 
-// Takes an answer password from the list for the order of an ID that has had no answer, in one
-// transaction, with the order's row of mx_otp_sospesi (when the table is there). "presa": taken;
-// "errata": not in the list; "tardi": in the list, but another answer came first; null: the
-// database failed. Anything but "presa" changes nothing.
+// The answer password given for the order of an ID, inside the transaction of the count
+// (mx_accesso). The order's row is locked first, so that the answers of one order are judged
+// one after the other: an answer kept meanwhile proves the order when it is this password (the
+// same answer arriving twice at once) and refuses any other. Else the password is taken from
+// the list, kept in the order's otp_risposta, and the payment's row of mx_otp_sospesi (when the
+// table is there) freed. true: proven; false: not in the list, or the order answered with
+// another; null: the database failed, and nothing done here may be kept.
 function mx_otp_prendi_risposta($l, $id, $pwd, $sospesi) {
-	if (!mysqli_begin_transaction($l)) { return null; }
+	$o = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ? FOR UPDATE");
+	if (!$o || !mysqli_stmt_bind_param($o, "i", $id) || !mysqli_stmt_execute($o)) { return null; }
+	$riga = mysqli_fetch_row(mysqli_stmt_get_result($o));
+	if (!$riga) { return false; }
+	if ((string)$riga[0] !== '') { return hash_equals((string)$riga[0], $pwd); }
 	$d = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 2 AND pwd = ?");
-	$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp_risposta = ? WHERE ID = ? AND (otp_risposta IS NULL OR otp_risposta = '')");
-	$s = $sospesi ? mysqli_prepare($l, "DELETE FROM mx_otp_sospesi WHERE ordine = ?") : true;
-	if (!$d || !$u || !$s || !mysqli_stmt_bind_param($d, "s", $pwd) || !mysqli_stmt_execute($d)) { mysqli_rollback($l); return null; }
-	if (mysqli_stmt_affected_rows($d) != 1) { mysqli_rollback($l); return "errata"; }
-	if (!mysqli_stmt_bind_param($u, "si", $pwd, $id) || !mysqli_stmt_execute($u)) { mysqli_rollback($l); return null; }
-	if (mysqli_stmt_affected_rows($u) != 1) { mysqli_rollback($l); return "tardi"; }
-	if ($sospesi && (!mysqli_stmt_bind_param($s, "i", $id) || !mysqli_stmt_execute($s))) { mysqli_rollback($l); return null; }
-	if (!mysqli_commit($l)) { mysqli_rollback($l); return null; }
-	return "presa";
+	if (!$d || !mysqli_stmt_bind_param($d, "s", $pwd) || !mysqli_stmt_execute($d)) { return null; }
+	if (mysqli_stmt_affected_rows($d) != 1) { return false; }
+	$u = mysqli_prepare($l, "UPDATE mx_ordini SET otp_risposta = ? WHERE ID = ?");
+	if (!$u || !mysqli_stmt_bind_param($u, "si", $pwd, $id) || !mysqli_stmt_execute($u) || mysqli_stmt_affected_rows($u) != 1) { return null; }
+	if ($sospesi) {
+		$s = mysqli_prepare($l, "DELETE FROM mx_otp_sospesi WHERE ordine = ?");
+		if (!$s || !mysqli_stmt_bind_param($s, "i", $id) || !mysqli_stmt_execute($s)) { return null; }
+	}
+	return true;
 }
 
 // One password of the one-time lists the shop loaded into mx_OTP (type 1 requests, 2 answers),

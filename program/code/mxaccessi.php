@@ -16,7 +16,8 @@ if (!function_exists('mx_accesso')) {
 // $ambito: whose tries ("clienti", "backoffice", ...); $conto: the account as the caller keys
 // it - an account that exists by its stored key, never by the text typed, so that every
 // spelling that finds it counts as one - or null to count the address alone; $verifica: the
-// check, true for a success.
+// check, true for a success, or null when it cannot tell (the database failed): then nothing
+// it changed is kept, nothing is counted, and the answer is "errore".
 // Returns array(esito, seconds): "ok", "errato", "attesa" (refused, seconds of wait left) or
 // "errore" (the database could not tell: refused as well).
 function mx_accesso($link, $ambito, $conto, $verifica) {
@@ -55,7 +56,12 @@ function mx_accesso($link, $ambito, $conto, $verifica) {
 		mysqli_query($link, "COMMIT");
 		return array("attesa", $attesa);
 	}
-	$ok = (bool)$verifica();
+	$ok = $verifica();
+	if ($ok === null) {
+		mysqli_query($link, "ROLLBACK");
+		return array("errore", 0);
+	}
+	$ok = (bool)$ok;
 	foreach ($chiavi as $i => $k) {
 		list(, $errori, $ultimo) = $righe[$k];
 		if ($ok) {

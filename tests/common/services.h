@@ -16,9 +16,12 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace mx::test {
 
@@ -118,22 +121,27 @@ struct MysqlResult {
     QByteArray err;
 };
 
+// The MariaDB command-line client's login as the test account over TCP, in batch mode; its
+// password goes in the environment (MYSQL_PWD), never on the command line.
+inline QStringList mysqlLogin()
+{
+    const Services& s = services();
+    return {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"), QStringLiteral("-h127.0.0.1"),
+            QStringLiteral("-P%1").arg(s.mysqlPort), QStringLiteral("-u") + s.mysqlUser, QStringLiteral("--batch"),
+            QStringLiteral("--default-character-set=latin1")};
+}
+
 // Runs the MariaDB command-line client as the test account over TCP, with `input` on its
 // standard input. Arguments such as "-N", "-e", "SQL", or a database name follow the login.
 inline MysqlResult mysql(const QStringList& args, const QByteArray& input = QByteArray(), int timeoutMs = 120000)
 {
     const Services& s = services();
     MysqlResult r;
-    QStringList all{QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"),
-                    QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(s.mysqlPort),
-                    QStringLiteral("-u") + s.mysqlUser, QStringLiteral("--batch"),
-                    QStringLiteral("--default-character-set=latin1")};
-    all += args;
     ChildOptions options;
     options.input = input;
     options.environment = {{QStringLiteral("MYSQL_PWD"), s.mysqlPassword}}; // not on the command line
     options.timeoutMs = timeoutMs;
-    const ChildRun run = runChild(QStringLiteral("mariadb"), all, options);
+    const ChildRun run = runChild(QStringLiteral("mariadb"), mysqlLogin() + args, options);
     if (!run.started)
         return r;
     if (!run.finished) {
@@ -144,6 +152,19 @@ inline MysqlResult mysql(const QStringList& args, const QByteArray& input = QByt
     r.out = run.out;
     r.err = run.err;
     return r;
+}
+
+// A session of the client on a database, left running: each statement written to it runs as it
+// comes, so a transaction or a lock it takes is held until a later statement ends it, or until
+// the session ends (its input closed). Its standard output has the rows, without column names.
+inline std::unique_ptr<QProcess> mysqlSession(const QString& database)
+{
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), services().mysqlPassword);
+    p->setProcessEnvironment(env);
+    p->start(QStringLiteral("mariadb"), mysqlLogin() + QStringList{QStringLiteral("--unbuffered"), QStringLiteral("-N"), database});
+    return p;
 }
 
 // The rows of a query on a database, tab-separated, one each (the test fails when the client does).

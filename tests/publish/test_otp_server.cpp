@@ -13,7 +13,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace mx;
 using namespace mx::test;
@@ -272,13 +274,26 @@ struct OtpPages {
                                     headers, QByteArray(), from));
     }
     // Where the answer page sends the customer: "payok", "payerr", or "" when it says so itself.
-    QString answer(const QByteArray& query, const QString& from = QString()) const
+    QString answer(const QByteArray& query, const QString& from = QString()) const { return answerEnd(*answerStart(query, from)); }
+    // The answer page's request, left running, and where it sent the customer once it ended.
+    std::unique_ptr<QProcess> answerStart(const QByteArray& query, const QString& from = QString()) const
     {
-        QByteArray headers;
-        httpFetch(site.url() + QStringLiteral("/s2sotp.php?") + QString::fromLatin1(query), QByteArray(), &headers, QByteArray(), from);
+        return httpStart(site.url() + QStringLiteral("/s2sotp.php?") + QString::fromLatin1(query), QByteArray(), QByteArray(), from);
+    }
+    static QString answerEnd(QProcess& request)
+    {
+        request.waitForFinished(60000);
         const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("Location: http://negozio.example/(pay[a-z]+)\\.php"))
-                                              .match(QString::fromLatin1(headers));
+                                              .match(QString::fromLatin1(request.readAllStandardError()));
         return m.captured(1);
+    }
+    // Makes the wait that ten wrong answers from the address from began last an hour, however
+    // slowly the test goes on; the rows changed (1 when that wait was there).
+    QByteArray holdWait(const QString& from) const
+    {
+        return site.query(QStringLiteral("UPDATE mx_accessi SET fino = UNIX_TIMESTAMP() + 3600 WHERE chiave = "
+                                         "SHA2('risposta|indirizzo|%1', 256) AND errori = 10 AND fino > 0; SELECT ROW_COUNT();")
+                              .arg(from));
     }
     // The passwords of a type still in the list, sorted.
     QByteArray left(int type) const
@@ -336,9 +351,9 @@ TEST(OtpPages, AnAnswerPasswordIsUsedOnlyWithItsOrder)
 // A stranger cannot bar an honest payment's answer: wrong answer passwords are counted per
 // address only. After twelve wrong answers for an order from twelve strangers, and ten more from
 // one stranger whose address then waits (the server's record says so, and the test holds that
-// wait for an hour), the gateway's right answer takes the order to payok; a right answer is taken
-// even from the address that waits, whose wrong ones are told as not confirmed, while another
-// address's wrong one is only wrong.
+// wait for an hour), the gateway's right answer takes the order to payok. The address that waits
+// has every answer refused as a wrong one, the right password of another order too, which stays
+// in the list for the gateway's answer; another address's wrong one is only wrong.
 TEST(OtpPages, WrongAnswersFromStrangersNeverBarTheRightOne)
 {
     MX_REQUIRE_SERVICES();
@@ -355,17 +370,124 @@ TEST(OtpPages, WrongAnswersFromStrangersNeverBarTheRightOne)
     const QString stranger = QStringLiteral("127.0.1.99");
     for (int i = 1; i <= 10; ++i)
         EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=y" + QByteArray::number(i), stranger), QStringLiteral("payerr")) << i;
-    EXPECT_EQ(p.site.query(QStringLiteral("UPDATE mx_accessi SET fino = UNIX_TIMESTAMP() + 3600 WHERE chiave = "
-                                          "SHA2('risposta|indirizzo|%1', 256) AND errori = 10 AND fino > 0; SELECT ROW_COUNT();")
-                               .arg(stranger)),
-              "1\n");
-    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=y11", stranger), QString());
+    ASSERT_EQ(p.holdWait(stranger), "1\n");
+    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=y11", stranger), QStringLiteral("payerr"));
     EXPECT_EQ(p.answer("c=payok&codice=O2&pwd=z1", QStringLiteral("127.0.1.98")), QStringLiteral("payerr"));
+    EXPECT_EQ(p.answer("c=payok&codice=O2&pwd=a2", stranger), QStringLiteral("payerr"));
     EXPECT_EQ(p.left(2), "a1,a2");
     EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1")), QStringLiteral("payok"));
-    EXPECT_EQ(p.answer("c=payok&codice=O2&pwd=a2", stranger), QStringLiteral("payok"));
+    EXPECT_EQ(p.answer("c=payok&codice=O2&pwd=a2", QStringLiteral("127.0.2.1")), QStringLiteral("payok"));
     EXPECT_EQ(p.left(2), "");
     EXPECT_EQ(p.site.query(QStringLiteral("SELECT codice, otp_risposta FROM mx_ordini ORDER BY codice")), "O1\ta1\nO2\ta2\n");
+}
+
+// Nobody guesses answer passwords without a limit, not even for an order of his own: after ten
+// wrong answers an address waits, and every answer it sends then is refused before any password
+// is looked up, a right one too: nothing is used up, and the customer is sent to payerr as for a
+// wrong one. So is an answer that arrives while the address's count is being written (here a
+// session of the test holds the count's row, and lets it go with the address made to wait): it
+// is judged once the count is written. The bank's server, which sends no wrong answers, is never
+// held up.
+TEST(OtpPages, AnAddressThatWaitsHasEveryAnswerRefusedBeforeAnyPasswordIsLookedUp)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(1, 2));
+    ASSERT_NO_FATAL_FAILURE(p.order("O1"));
+    const QString customer = QStringLiteral("127.0.5.1");
+    ASSERT_EQ(formPassword(p.request("O1", customer)), QStringLiteral("r1"));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=g" + QByteArray::number(i), customer), QStringLiteral("payerr")) << i;
+    ASSERT_EQ(p.holdWait(customer), "1\n");
+    for (const char* password : {"a1", "a2"})
+        EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=" + QByteArray(password), customer), QStringLiteral("payerr")) << password;
+    EXPECT_EQ(p.left(2), "a1,a2");
+
+    // A count being written when the answer comes.
+    const QString other = QStringLiteral("127.0.5.2");
+    const std::unique_ptr<QProcess> holder = mysqlSession(p.site.name);
+    ASSERT_TRUE(holder->waitForStarted(10000));
+    holder->write("START TRANSACTION; INSERT INTO mx_accessi (chiave, errori, ultimo, fino) VALUES (SHA2('risposta|indirizzo|"
+                  + other.toLatin1() + "', 256), 10, UNIX_TIMESTAMP(), UNIX_TIMESTAMP() + 3600); SELECT 'held';\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holder->readAllStandardOutput().contains("held"); }, 20000));
+    // The answer's count, held by the row of the test's session (other tests use databases of
+    // their own).
+    const auto held = [&] {
+        return p.site.query(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                                           "AND INFO LIKE 'INSERT IGNORE INTO mx_accessi%'"));
+    };
+    const std::unique_ptr<QProcess> during = p.answerStart("c=payok&codice=O1&pwd=a1", other);
+    // Seen waiting, or (where the password is looked up first) answered without waiting.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held() == "1\n" || during->state() == QProcess::NotRunning; }, 20000));
+    holder->write("COMMIT;\n");
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(20000));
+    EXPECT_EQ(p.answerEnd(*during), QStringLiteral("payerr"));
+    EXPECT_EQ(p.left(2), "a1,a2");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT IFNULL(otp_risposta, '') FROM mx_ordini WHERE codice = 'O1'")), "\n");
+
+    EXPECT_EQ(p.answer("c=payok&codice=O1&pwd=a1", QStringLiteral("127.0.2.1")), QStringLiteral("payok"));
+    EXPECT_EQ(p.left(2), "a2");
+}
+
+// The bank sends one answer to two addresses of the shop: to the server (s2sotp.php, which
+// records it) and with the customer's return (s2sotp.php?c=payok). In either order, and both at
+// once, the return goes to payok, the password is used up once and kept with the order, and the
+// server's call records the answer exactly as the return does. Another password for the answered
+// order is refused and stays in the list.
+TEST(OtpPages, TheSameAnswerProvesItsOrderEachTimeItArrives)
+{
+    MX_REQUIRE_SERVICES();
+    OtpPages p;
+    ASSERT_NO_FATAL_FAILURE(p.passwords(4, 5));
+    const QString bank = QStringLiteral("127.0.2.1"), customer = QStringLiteral("127.0.6.1");
+    const auto server = [&](const QByteArray& code, const QByteArray& password) {
+        return p.answer("codice=" + code + "&pwd=" + password, bank);
+    };
+    const auto back = [&](const QByteArray& code, const QByteArray& password) {
+        return p.answer("c=payok&codice=" + code + "&pwd=" + password, customer);
+    };
+    const QByteArray codes[] = {"S1", "S2", "S3", "S4"};
+    for (const QByteArray& code : codes) {
+        ASSERT_NO_FATAL_FAILURE(p.order(code));
+        ASSERT_FALSE(formPassword(p.request(code, customer)).isEmpty());
+    }
+    // The server's call alone, as the return alone leaves the order.
+    server("S1", "a1");
+    EXPECT_EQ(back("S2", "a2"), QStringLiteral("payok"));
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT codice, otp_risposta FROM mx_ordini WHERE codice IN ('S1', 'S2') ORDER BY codice")),
+              "S1\ta1\nS2\ta2\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*) FROM mx_otp_sospesi WHERE ordine IN "
+                                          "(SELECT ID FROM mx_ordini WHERE codice IN ('S1', 'S2'))")),
+              "0\n");
+    // Each then comes the other way, and again.
+    EXPECT_EQ(back("S1", "a1"), QStringLiteral("payok"));
+    server("S2", "a2");
+    EXPECT_EQ(back("S2", "a2"), QStringLiteral("payok"));
+    EXPECT_EQ(back("S1", "a1"), QStringLiteral("payok"));
+    // Both at once, a few times over.
+    const auto start = [&](const QByteArray& query, const QString& from) { return p.answerStart(query, from); };
+    auto s3 = start("codice=S3&pwd=a3", bank);
+    auto r3 = start("c=payok&codice=S3&pwd=a3", customer);
+    auto r4 = start("c=payok&codice=S4&pwd=a4", customer);
+    auto s4 = start("codice=S4&pwd=a4", bank);
+    auto r4b = start("c=payok&codice=S4&pwd=a4", customer);
+    p.answerEnd(*s3);
+    p.answerEnd(*s4);
+    EXPECT_EQ(p.answerEnd(*r3), QStringLiteral("payok"));
+    EXPECT_EQ(p.answerEnd(*r4), QStringLiteral("payok"));
+    EXPECT_EQ(p.answerEnd(*r4b), QStringLiteral("payok"));
+    // Another password for an answered order.
+    EXPECT_EQ(back("S1", "a5"), QStringLiteral("payerr"));
+    EXPECT_EQ(server("S1", "a5"), QStringLiteral("payerr"));
+    EXPECT_EQ(p.left(2), "a5");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT codice, otp_risposta FROM mx_ordini ORDER BY codice")),
+              "S1\ta1\nS2\ta2\nS3\ta3\nS4\ta4\n");
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*) FROM mx_otp_sospesi")), "0\n");
+    // Nothing of this was a wrong answer.
+    EXPECT_EQ(p.site.query(QStringLiteral("SELECT COUNT(*) FROM mx_accessi WHERE errori > 0 AND chiave = SHA2('risposta|indirizzo|%1', 256)")
+                               .arg(customer)),
+              "0\n");
 }
 
 // Customers who share an address (an office, a provider, a proxy) and pay by card each get a

@@ -236,16 +236,10 @@ TEST(ServerLoadSafety, ALoadAfterAnotherOfTheLanguageSaysItWasJustLoaded)
     MX_REQUIRE_SERVICES();
     LoadSite s;
     s.upload();
-    const Services& sv = services();
     const QByteArray lock = "mx_carica_" + QCryptographicHash::hash((s.site.name + QStringLiteral("|")).toLatin1(),
                                                                     QCryptographicHash::Md5).toHex();
-    QProcess holder;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), sv.mysqlPassword);
-    holder.setProcessEnvironment(env);
-    holder.start(QStringLiteral("mariadb"), {QStringLiteral("--no-defaults"), QStringLiteral("--protocol=tcp"), QStringLiteral("-h127.0.0.1"),
-                                             QStringLiteral("-P%1").arg(sv.mysqlPort), QStringLiteral("-u") + sv.mysqlUser,
-                                             QStringLiteral("--batch"), QStringLiteral("-N"), s.site.name});
+    const std::unique_ptr<QProcess> session = mysqlSession(s.site.name);
+    QProcess& holder = *session;
     ASSERT_TRUE(holder.waitForStarted(10000));
     holder.write("SELECT GET_LOCK('" + lock + "', 0);\n");
     // The site's connections waiting for the lock (other tests' scripts take locks of their own).

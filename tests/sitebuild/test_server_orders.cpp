@@ -411,12 +411,22 @@ TEST_F(ServerPayments, RequestPasswordIsSpentOnlyByAStoredOrderOnce)
     EXPECT_NE(second, first);
     EXPECT_EQ(left(), "28");
     EXPECT_EQ(stored("P1", "otp"), first);
-    // The answer password proves the answer once.
+    // The answer password is used up once, with its order, which it proves again each time the
+    // same answer arrives (the bank sends it to the server and with the customer's return); no
+    // other password proves that order.
     QByteArray headers;
     site(QStringLiteral("s2sotp.php?c=payok&codice=P1&pwd=r1"), QByteArray(), &headers);
     EXPECT_TRUE(headers.contains("/payok.php")) << headers.constData();
     site(QStringLiteral("s2sotp.php?c=payok&codice=P1&pwd=r1"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payok.php")) << headers.constData();
+    site(QStringLiteral("s2sotp.php?c=payok&codice=P1&pwd=r2"), QByteArray(), &headers);
     EXPECT_TRUE(headers.contains("/payerr.php")) << headers.constData();
+    site(QStringLiteral("s2sotp.php?c=payok&codice=P2&pwd=r1"), QByteArray(), &headers);
+    EXPECT_TRUE(headers.contains("/payerr.php")) << headers.constData();
+    EXPECT_EQ(stored("P1", "otp_risposta"), QStringLiteral("r1"));
+    EXPECT_EQ(mysql({QStringLiteral("-N"), m_dbName, QStringLiteral("-e"), QStringLiteral("SELECT COUNT(*) FROM mx_OTP WHERE pwdtype = 2")})
+                  .out.trimmed(),
+              "0");
 }
 
 } // namespace
