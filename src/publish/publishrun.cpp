@@ -51,7 +51,6 @@ QString impostazioniInternetMancanti(const PublishInputs& in, bool manuale)
     } boxes[] = {
         { !manuale, in.host, "\"Nome Host o indirizzo IP\" (Parametri FTP)" },
         { !manuale, in.user, "\"Username\" (Parametri FTP)" },
-        { true, in.database.dbHostname, "\"Host del database\" (Database)" },
         { true, in.database.dbName, "\"Nome del database\" (Database)" },
         { true, in.database.url, "\"URL del sito\" (Indirizzi Internet)" },
     };

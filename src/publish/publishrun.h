@@ -44,9 +44,10 @@ PublishInputs publishInputs(const ShopState& shop, const DataSource& dataGeneral
 
 // The boxes of the Internet tab a run needs and finds empty, as the message that names each
 // box and its frame; "" when none is empty. The FTP host and user name are needed unless the
-// folders are copied by hand (manuale); the database's host and name and the site's address
-// always, since every run ends by loading the database through the site, whichever options it
-// has: pages sent without it would find no catalogue.
+// folders are copied by hand (manuale); the database's name and the site's address always,
+// since every run ends by loading the database through the site, whichever options it has:
+// pages sent without it would find no catalogue. An empty database host is no gap: the shop's
+// scripts and the back office then connect to the web server's own (localhost).
 QString impostazioniInternetMancanti(const PublishInputs& in, bool manuale);
 
 class PublishRun {

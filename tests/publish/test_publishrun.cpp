@@ -180,13 +180,13 @@ TEST(PublishRun, UploadListOfAStoppedBuildIsRefusedBeforeAnythingIsSent)
 
 // Boxes of the Internet tab left empty: the run names each one and where it is, and neither
 // prepares nor sends anything; folders copied by hand need no FTP host or user name, but the
-// database is loaded all the same, so its host and name are needed whatever the options.
+// database is loaded all the same, so its name is needed whatever the options. An empty
+// database host publishes: the server's scripts then use the web server's own.
 TEST(PublishRun, EmptyInternetSettingsAreNamedBeforeAnythingIsSent)
 {
     const QString nl = QStringLiteral("\r\n");
     const QString host = QStringLiteral("- \"Nome Host o indirizzo IP\" (Parametri FTP)");
     const QString user = QStringLiteral("- \"Username\" (Parametri FTP)");
-    const QString dbHost = QStringLiteral("- \"Host del database\" (Database)");
     const QString dbName = QStringLiteral("- \"Nome del database\" (Database)");
     const QString url = QStringLiteral("- \"URL del sito\" (Indirizzi Internet)");
     const QString una = QStringLiteral("Impossibile aggiornare il sito: nella scheda Internet non è compilata la casella:") + nl;
@@ -204,15 +204,16 @@ TEST(PublishRun, EmptyInternetSettingsAreNamedBeforeAnythingIsSent)
     const char* byHand = OPTIONS("-1", "-1");
     const char* changedOnly = OPTIONS("0", "0");
     const Case cases[] = {
-        { "all empty", nullptr, {}, {}, {}, {}, {}, piu + host + nl + user + nl + dbHost + nl + dbName + nl + url + finePiu },
+        { "all empty", nullptr, {}, {}, {}, {}, {}, piu + host + nl + user + nl + dbName + nl + url + finePiu },
         { "blank host", nullptr, QStringLiteral("  "), u, dh, dn, a, una + host + fineUna },
         { "no user", nullptr, h, {}, dh, dn, a, una + user + fineUna },
         { "no address", nullptr, h, u, dh, dn, {}, una + url + fineUna },
-        { "no database", nullptr, h, u, {}, QStringLiteral(" "), a, piu + dbHost + nl + dbName + finePiu },
+        { "no database", nullptr, h, u, {}, QStringLiteral(" "), a, una + dbName + fineUna },
         { "no database name", changedOnly, h, u, dh, {}, a, una + dbName + fineUna },
-        { "no database host", nullptr, h, u, {}, dn, a, una + dbHost + fineUna },
+        { "no database host", nullptr, h, u, {}, dn, a, {} },
         { "by hand, no address", byHand, {}, {}, dh, dn, {}, una + url + fineUna },
-        { "by hand, no database", byHand, {}, {}, {}, {}, a, piu + dbHost + nl + dbName + finePiu },
+        { "by hand, no database", byHand, {}, {}, {}, {}, a, una + dbName + fineUna },
+        { "by hand, no database host", byHand, {}, {}, {}, dn, a, {} },
         { "by hand", byHand, {}, {}, dh, dn, a, {} },
     };
     for (const Case& c : cases) {
@@ -231,7 +232,9 @@ TEST(PublishRun, EmptyInternetSettingsAreNamedBeforeAnythingIsSent)
         };
         r.user.onUnexpected(ScriptedInteraction::Unexpected::Record);
         if (c.message.isEmpty()) {
-            r.user.answer(MsgResult::Ok, r.shop.site).answer(MsgResult::No, kVedere);
+            if (c.ini == byHand)
+                r.user.answer(MsgResult::Ok, r.shop.site);
+            r.user.answer(MsgResult::No, kVedere);
             EXPECT_EQ(r.run(), PublishRun::End::Published);
             EXPECT_TRUE(r.user.ok()) << r.user.report().toStdString();
             continue;
