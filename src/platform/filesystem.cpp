@@ -209,15 +209,16 @@ bool injected(Op op, const QString& path)
 namespace {
 
 // Opens a file to read it whole or in part: its descriptor and size (and, when asked, its
-// status), or -1 (the failure noted). With onlyFile, nothing but an ordinary file under that
-// very name: a link is refused (ELOOP), never followed, and a pipe opens without waiting for a
-// writer, to be refused.
+// status), or -1 (the failure noted). With onlyFile, nothing but an ordinary file: a pipe opens
+// without waiting for a writer, to be refused; and at a place found by a listing, only the
+// entry itself: a link put under its name is refused (ELOOP), never followed.
 int openToRead(const Place& file, qint64* size, struct stat* info = nullptr, bool onlyFile = false)
 {
     const QString& path = file.path;
     if (failInjected(Op::Open, path))
         return -1;
-    const int fd = ::open(file.native.constData(), O_RDONLY | O_CLOEXEC | (onlyFile ? O_NOFOLLOW | O_NONBLOCK : 0));
+    const int flags = (onlyFile ? O_NONBLOCK : 0) | (onlyFile && file.listed ? O_NOFOLLOW : 0);
+    const int fd = ::open(file.native.constData(), O_RDONLY | O_CLOEXEC | flags);
     if (fd < 0) {
         fail(QStringLiteral("Apertura di"), path, errno);
         return -1;

@@ -108,8 +108,11 @@ enum class Durability {
                                const QDateTime& modified = QDateTime(), SyncCollector* collector = nullptr);
 
 // Copies the file from over to (writeAtomic), keeping from's modification time. Only an
-// ordinary file is copied: a link under from (put there after a listing saw a file, say) is
-// refused (ELOOP), never followed, and so is a pipe, device or folder.
+// ordinary file is copied, never a pipe, device or folder. A path the caller names (a picture
+// the user chose, the program's own files) is read through its link, if it is one; a place
+// found by a listing (Place::listed, the copy of a folder's entries) is read only as the entry
+// itself: a link put under its name after the listing saw a file is refused (ELOOP), never
+// followed.
 [[nodiscard]] bool copy(const QString& from, const QString& to, Durability durability = Durability::Synced);
 
 // Creates path as a new, empty file for a writer that makes its content itself (a database
@@ -171,7 +174,8 @@ struct Place {
     QString path;
     QByteArray native;
     // Found by a listing (entryPlace, copyPlace): a link put under its name since is never
-    // followed, not even to a folder (listEntries refuses it, ELOOP).
+    // followed, not even to a folder (listEntries and copy refuse it, ELOOP). A place the
+    // caller names (place) is reached through a link, as any path is.
     bool listed = false;
 };
 // The place a path as text names (nativePath).

@@ -634,21 +634,35 @@ TEST(Files, AReplacedFileNeverTakesTheModeOfALinksTargetNorASetIdBit)
     }
 }
 
-// A copy opens its source as an ordinary file under that very name: a link there is refused,
-// never followed, and nothing is written. So in a copy of a folder that someone changes: a
-// link put in the place of a file or of a sub-folder after the listing saw it brings nothing
-// from outside, and the copy reports the failure.
-TEST(Files, ACopyNeverFollowsALinkAtItsSource)
+// A file the caller names is copied through its link, as the user sees it (a picture chosen in
+// a folder of links, the program's own files installed as links): the copy is a file with the
+// target's bytes, and the target stays. A pipe under the name is refused without waiting for a
+// writer. An entry found by listing a folder is another matter: a copy of a folder that someone
+// changes opens each entry as an ordinary file under that very name, so a link put in the place
+// of a file or of a sub-folder after the listing saw it is refused, never followed, brings
+// nothing from outside, and the copy reports the failure.
+TEST(Files, ACopyFollowsALinkItIsGivenButNeverOnePutInAListedEntrysPlace)
 {
     TempDir outside, copy;
     const QString secret = outside.file(QStringLiteral("segreto.txt"));
     makeFile(secret, "segreto");
     QFile::setPermissions(secret, QFile::ReadOwner | QFile::WriteOwner);
+    const QString picture = outside.file(QStringLiteral("foto.jpg"));
+    makeFile(picture, "\xFF\xD8 foto");
     const QString link = copy.file(QStringLiteral("logo.jpg"));
-    ASSERT_TRUE(test::makeSymlink(secret, link));
-    EXPECT_FALSE(fs::copy(link, copy.file(QStringLiteral("copia.jpg"))));
-    EXPECT_FALSE(fs::lastError().isEmpty());
-    EXPECT_EQ(test::nativeTree(copy.path()).keys(), QList<QByteArray> { "logo.jpg" });
+    ASSERT_TRUE(test::makeSymlink(picture, link));
+    ASSERT_TRUE(copyFile(link, copy.file(QStringLiteral("copia.jpg")))) << fs::lastError().toStdString();
+    EXPECT_TRUE(fs::copy(link, copy.file(QStringLiteral("altra.jpg")))) << fs::lastError().toStdString();
+    for (const char* name : { "copia.jpg", "altra.jpg" }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(QFileInfo(copy.file(QLatin1String(name))).isSymLink());
+        EXPECT_EQ(test::readBytes(copy.file(QLatin1String(name))), "\xFF\xD8 foto");
+    }
+    EXPECT_EQ(test::readBytes(picture), "\xFF\xD8 foto");
+    const QString pipe = copy.file(QStringLiteral("tubo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(copyFile(pipe, copy.file(QStringLiteral("tubo.jpg"))));
+    EXPECT_FALSE(QFile::exists(copy.file(QStringLiteral("tubo.jpg"))));
 
     const struct {
         const char* name;
