@@ -38,16 +38,18 @@ BloccoNegozio::BloccoNegozio(const QString& folder)
 {
     const auto inUso = [&] { return DbError(DbErrorKind::InUse, QStringLiteral("shop in use: ") + m_catalogo); };
     for (int tentativo = 0; tentativo < 16; ++tentativo) {
+        // This process has the shop open (its database holds the lock): no other process holds
+        // it, nor works on the folder. No descriptor of the file is opened then: closing one
+        // would drop every POSIX lock this process holds on it, the open database's own among
+        // them.
+        if (Database::isOpenHere(m_catalogo))
+            return;
         struct stat aperto {};
         const int fd = apriPerBlocco(m_catalogo, &aperto);
         if (fd < 0)
             return;
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             ::close(fd);
-            // This process has the shop open (its database holds the lock): no other process
-            // holds it, nor works on the folder.
-            if (Database::isOpenHere(m_catalogo))
-                return;
             throw inUso();
         }
         struct stat nominato {};

@@ -19,8 +19,9 @@ namespace mx {
 class BloccoNegozio {
 public:
     // Throws DbError(InUse) when another process holds the lock; where this process holds it
-    // (the shop database open here), nothing more is taken. A folder without catalog.mdb (or
-    // with something else than a file under that name) has no lock to take.
+    // (the shop database open here), nothing more is taken, and no descriptor of the file is
+    // opened (closing one would drop the open database's own POSIX locks). A folder without
+    // catalog.mdb (or with something else than a file under that name) has no lock to take.
     explicit BloccoNegozio(const QString& folder);
     ~BloccoNegozio();
     BloccoNegozio(const BloccoNegozio&) = delete;

@@ -6,8 +6,12 @@
 #include "platform/settings.h"
 #include "shop/compaction.h"
 #include "shop/shopfolder.h"
+#include "shop/shoplock.h"
 
 #include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace mx;
 using namespace mx::test;
@@ -220,6 +224,51 @@ TEST_F(CompactTest, AnOpeningDuringTheCompactionFindsTheShopInUse)
     EXPECT_FALSE(QFile::exists(file("catalog.tmp")));
     EXPECT_FALSE(QFile::exists(file("catalog.tm0")));
     EXPECT_EQ(times(), QStringLiteral("0"));
+}
+
+namespace {
+
+// The POSIX locks this process holds on the file at path (as /proc/locks lists them: an SQLite
+// connection's locks are of this kind, and any close of a descriptor of the file drops them all).
+int posixLocksHeld(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    int held = 0;
+    const QByteArray pid = QByteArray::number(qint64(::getpid()));
+    const QByteArray inode = ':' + QByteArray::number(quint64(st.st_ino));
+    for (const QByteArray& line : readBytes(QStringLiteral("/proc/locks")).split('\n')) {
+        const QList<QByteArray> f = line.simplified().split(' ');
+        held += f.size() >= 6 && f[1] == "POSIX" && f[4] == pid && f[5].endsWith(inode) ? 1 : 0;
+    }
+    return held;
+}
+
+} // namespace
+
+// Where this process has the shop open in the middle of a write, the shop's lock (taken alone,
+// or by the compaction that finds the shop open) leaves the database's own locks as they were:
+// it opens and closes no descriptor of the file, so no other client can write into it while the
+// write goes on.
+TEST_F(CompactTest, TheShopsLockLeavesTheOpenDatabasesLocks)
+{
+    Database open = Database::open(mdb(), OpenMode::Exclusive);
+    Transaction t(open);
+    open.execute(QStringLiteral("INSERT INTO zavorra (testo) VALUES ('in corso')"));
+    const int held = posixLocksHeld(mdb());
+    ASSERT_GT(held, 0) << "the write holds no POSIX lock on catalog.mdb";
+    {
+        BloccoNegozio lock(folder);
+        EXPECT_FALSE(lock.preso());
+        EXPECT_EQ(posixLocksHeld(mdb()), held);
+    }
+    EXPECT_EQ(posixLocksHeld(mdb()), held);
+    SaveSetting(kApp, QStringLiteral("Times"), QStringLiteral("9"));
+    EXPECT_FALSE(CompattaCatalogo(folder));
+    EXPECT_EQ(posixLocksHeld(mdb()), held);
+    t.commit();
+    EXPECT_EQ(open.scalar(QStringLiteral("SELECT COUNT(*) FROM zavorra WHERE testo = 'in corso'")).toInt(), 1);
 }
 
 // The user's close counts and compacts; the reloads of the shop never do.
