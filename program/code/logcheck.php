@@ -15,6 +15,22 @@ function mx_ritorno($back, $home) {
 	return $home;
 }
 
+// Where a login that succeeded leads: back to the page it came from, but never to the answer of
+// an earlier try. The customers' page of this language loses its m (the answer) and s (its
+// wait); its other values, the code of a registration's mail among them, stay.
+function mx_ritorno_entrato($back, $login) {
+	$q = strpos($back, "?");
+	if ($q === false) { return $back; }
+	$pagina = substr($back, 0, $q);
+	if (substr($pagina, -strlen($login) - 1) !== "/" . $login && $pagina !== $login) { return $back; }
+	$resto = array();
+	foreach (explode("&", substr($back, $q + 1)) as $valore) {
+		$nome = urldecode(explode("=", $valore, 2)[0]);
+		if ($valore !== "" && $nome !== "m" && $nome !== "s") { $resto[] = $valore; }
+	}
+	return $pagina . ($resto ? "?" . implode("&", $resto) : "");
+}
+
 function mx_entra($row) {
 	session_regenerate_id(true);
 	$_SESSION['mx_cliente'] = (int)$row['ID'];
@@ -292,4 +308,4 @@ if ($row['conferma'] !== null) {
 	$row['nome'] = $mx_scelta['nome'];
 }
 mx_entra($row);
-header("Location: " . $mx_back);
+header("Location: " . mx_ritorno_entrato($mx_back, $mx_login));

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -130,6 +131,57 @@ TEST(ServerCustomers, EachShopKeepsItsCustomersAndTheBackOfficeItsSession)
     httpFetch(a.url("logcheck.php?esci=1"), QByteArray(), nullptr, both);
     EXPECT_EQ(httpFetch(a.url("chi.php"), QByteArray(), nullptr, cookieA), "0|");
     EXPECT_TRUE(fromCp1252(httpFetch(a.url("bo/index.php"), QByteArray(), nullptr, both)).contains(QStringLiteral("Esci")));
+}
+
+// A customer who mistypes his password lands on the customers' page with the refusal; its login
+// box posts that page as the way back, and his right login then leads to the customers' page
+// without the refusal, logged in. Whatever way back a login posts, the customers' page loses
+// only its answer (m) and that answer's wait (s): the code of a registration's mail and every
+// value of another page stay, and a way back off the site is never taken.
+TEST(ServerCustomers, ARightLoginAfterARefusedOneIsNotToldItWasWrong)
+{
+    MX_REQUIRE_SERVICES();
+    CustomerShop a(QStringLiteral("A7A7A7"));
+    a.customer("Anna", "anna%40a.example");
+    const LoginKind& k = kLogins[0];
+    // Where a login sends the customer.
+    const auto location = [&](const QByteArray& body, QByteArray* headers = nullptr) {
+        QByteArray h;
+        httpFetch(a.url("logcheck.php"), body, &h);
+        if (headers)
+            *headers = h;
+        return QRegularExpression(QStringLiteral("Location: ([^\r\n]*)")).match(QString::fromLatin1(h)).captured(1);
+    };
+    ASSERT_EQ(location(k.wrong), QStringLiteral("login.php?m=1"));
+    const QString refused = fromCp1252(httpFetch(a.url("login.php?m=1")));
+    ASSERT_TRUE(refused.contains(QStringLiteral("E-mail o password non corretti"))) << refused.toStdString();
+    const QString back = QRegularExpression(QStringLiteral("name=\"back\" value=\"([^\"]*)\"")).match(refused).captured(1);
+    ASSERT_TRUE(back.endsWith(QStringLiteral("/login.php?m=1"))) << back.toStdString();
+    const QString page = back.left(back.indexOf(QLatin1Char('?')));
+
+    QByteArray h;
+    ASSERT_EQ(location(k.right + "&back=" + QUrl::toPercentEncoding(back), &h), page);
+    const QByteArray cookie = cookieValue(setCookie(h, "MXSA7A7A7="));
+    const QString after = fromCp1252(httpFetch(services().httpUrl(page.mid(1)), QByteArray(), nullptr, cookie));
+    EXPECT_TRUE(after.contains(QStringLiteral("Anna - <a href=\"logcheck.php?esci=1\">Esci</a>"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("non corretti"))) << after.toStdString();
+
+    const struct {
+        QByteArray back, to;
+    } cases[] = {
+        {"login.php?m=1", "login.php"},
+        {"/negozio/login.php?c=0a1b&m=6&s=30", "/negozio/login.php?c=0a1b"},
+        {"login.php?m=23&t=.37.", "login.php?t=.37."},
+        {"/negozio/login.php", "/negozio/login.php"},
+        {"carrello.php?m=1&s=2", "carrello.php?m=1&s=2"},
+        {"/negozio/altrologin.php?m=1", "/negozio/altrologin.php?m=1"},
+        {"login_l2.php?m=1", "login_l2.php?m=1"}, // another language's page, whose box posts to its own script
+        {"//altro.example/login.php?m=1", "index.php"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.back.constData());
+        EXPECT_EQ(location(k.right + "&back=" + QUrl::toPercentEncoding(QString::fromLatin1(c.back))), QString::fromLatin1(c.to));
+    }
 }
 
 // Ten wrong logins at once answer at once (a worker of the web server is never held to slow
