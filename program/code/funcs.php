@@ -770,11 +770,8 @@ function mx_otp_risposta($codice, $pwd) {
 	$l = mx_link();
 	$ordine = mx_ordine_confermato($codice);
 	if ($ordine === null || (string)$ordine['otp'] === '') { return false; }
-	$q = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ?");
-	if (!$q || !mysqli_stmt_bind_param($q, "i", $ordine['ID']) || !mysqli_stmt_execute($q)) { return null; }
-	$riga = mysqli_fetch_row(mysqli_stmt_get_result($q));
-	if (!$riga) { return false; }
-	if ((string)$riga[0] !== '') { return hash_equals((string)$riga[0], $pwd); }
+	$gia = mx_otp_gia_risposta($l, $ordine['ID'], $pwd, false);
+	if ($gia !== '') { return $gia; }
 	$sospesi = mx_otp_sospesi($l);
 	// A failed statement (a deadlock among them) is tried again: nothing of it was kept.
 	for ($tentativo = 0; $tentativo < 3; $tentativo++) {
@@ -786,6 +783,17 @@ function mx_otp_risposta($codice, $pwd) {
 	return null;
 }
 
+// What the answer kept with the order of an ID says of the password given: true when it is that
+// password, false when it is another (or there is no such order), '' while the order has had no
+// answer, null when the database cannot tell. Read locked (FOR UPDATE) with $lock.
+function mx_otp_gia_risposta($l, $id, $pwd, $lock) {
+	$q = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ?" . ($lock ? " FOR UPDATE" : ""));
+	if (!$q || !mysqli_stmt_bind_param($q, "i", $id) || !mysqli_stmt_execute($q)) { return null; }
+	$riga = mysqli_fetch_row(mysqli_stmt_get_result($q));
+	if (!$riga) { return false; }
+	return (string)$riga[0] === '' ? '' : hash_equals((string)$riga[0], $pwd);
+}
+
 // The answer password given for the order of an ID, inside the transaction of the count
 // (mx_accesso). The order's row is locked first, so that the answers of one order are judged
 // one after the other: an answer kept meanwhile proves the order when it is this password (the
@@ -794,11 +802,8 @@ function mx_otp_risposta($codice, $pwd) {
 // table is there) freed. true: proven; false: not in the list, or the order answered with
 // another; null: the database failed, and nothing done here may be kept.
 function mx_otp_prendi_risposta($l, $id, $pwd, $sospesi) {
-	$o = mysqli_prepare($l, "SELECT otp_risposta FROM mx_ordini WHERE ID = ? FOR UPDATE");
-	if (!$o || !mysqli_stmt_bind_param($o, "i", $id) || !mysqli_stmt_execute($o)) { return null; }
-	$riga = mysqli_fetch_row(mysqli_stmt_get_result($o));
-	if (!$riga) { return false; }
-	if ((string)$riga[0] !== '') { return hash_equals((string)$riga[0], $pwd); }
+	$gia = mx_otp_gia_risposta($l, $id, $pwd, true);
+	if ($gia !== '') { return $gia; }
 	$d = mysqli_prepare($l, "DELETE FROM mx_OTP WHERE pwdtype = 2 AND pwd = ?");
 	if (!$d || !mysqli_stmt_bind_param($d, "s", $pwd) || !mysqli_stmt_execute($d)) { return null; }
 	if (mysqli_stmt_affected_rows($d) != 1) { return false; }

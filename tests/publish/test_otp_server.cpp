@@ -466,12 +466,11 @@ TEST(OtpPages, TheSameAnswerProvesItsOrderEachTimeItArrives)
     EXPECT_EQ(back("S2", "a2"), QStringLiteral("payok"));
     EXPECT_EQ(back("S1", "a1"), QStringLiteral("payok"));
     // Both at once, a few times over.
-    const auto start = [&](const QByteArray& query, const QString& from) { return p.answerStart(query, from); };
-    auto s3 = start("codice=S3&pwd=a3", bank);
-    auto r3 = start("c=payok&codice=S3&pwd=a3", customer);
-    auto r4 = start("c=payok&codice=S4&pwd=a4", customer);
-    auto s4 = start("codice=S4&pwd=a4", bank);
-    auto r4b = start("c=payok&codice=S4&pwd=a4", customer);
+    auto s3 = p.answerStart("codice=S3&pwd=a3", bank);
+    auto r3 = p.answerStart("c=payok&codice=S3&pwd=a3", customer);
+    auto r4 = p.answerStart("c=payok&codice=S4&pwd=a4", customer);
+    auto s4 = p.answerStart("codice=S4&pwd=a4", bank);
+    auto r4b = p.answerStart("c=payok&codice=S4&pwd=a4", customer);
     p.answerEnd(*s3);
     p.answerEnd(*s4);
     EXPECT_EQ(p.answerEnd(*r3), QStringLiteral("payok"));
